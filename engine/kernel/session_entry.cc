@@ -1,0 +1,176 @@
+// The engine's entry for the front end. WINBASEM keeps the callbacks, checks
+// versions, obtains the workspace, runs the start-up driver and the job loop,
+// and shuts down in a fixed order; MSEXIT and ABTERM leave for the shutdown
+// from any depth; WINBASEKILL is the front end's emergency clean-up.
+#include <cstdint>
+#include <exception>
+
+#include "engine/blocks/block_library.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/message_payloads.h"
+#include "engine/kernel/recovery_frames.h"
+#include "engine/kernel/session_record.h"
+#include "engine/kernel/startup_seams.h"
+#include "engine/kernel/version_check.h"
+#include "platform/win/crt_streams.h"
+#include "zevo/frontend_link.h"
+#include "zevo/session.h"
+
+extern "C" {
+const zevo_engine_version CTL_VERSION = {60002, 60002, 105, __DATE__ " " __TIME__};
+}
+
+namespace zevo::kernel {
+namespace {
+
+constexpr std::string_view kMemoryTrashed = "Possible memory trashing.";
+
+// Marks the current stack position as the lowest seen, so that the stack
+// used since the session began can be reported later.
+[[gnu::noinline]] void mark_stack() {
+  volatile char here = 0;
+  session().stack_mark = reinterpret_cast<std::uintptr_t>(&here);
+}
+
+// Runs one shutdown step; a recovery frame raised inside shutdown must not
+// leave WINBASEM, so it ends that step only.
+template <typename Step>
+void shutdown_step(Step step) {
+  try {
+    step();
+  } catch (const EndOfSession&) {
+  } catch (const NextCommand&) {
+  } catch (const std::exception&) {
+  }
+}
+
+bool obtain_workspace(SessionRecord& s) {
+  std::int32_t requested = s.options.workspace_bytes;
+  WorkspaceGrant grant = obtain_workspace_block(s.workspace, requested);
+  if (!grant.obtained) {
+    const win::FormatArgument args[] = {grant.last_size};
+    send_text(IPCT_SYSERR, caller_text(100, 256, args, "Insufficient memory to execute."));
+    return false;
+  }
+  if (grant.usable < requested) {
+    const win::FormatArgument args[] = {requested, grant.usable};
+    send_text(IPCT_NOTE, caller_text(101, 256, args, "Running with reduced workspace."));
+  }
+  return true;
+}
+
+// The job loop: the next-command frame returns here with status -1.
+void run_job_loop(SessionRecord& s) {
+  std::int32_t status = 0;
+  std::uint8_t procedure_flag = 0;
+  for (;;) {
+    try {
+      do {
+        seam::mstask(status, s.workspace.area(), procedure_flag);
+      } while (status != 0);
+      return;
+    } catch (const NextCommand&) {
+      status = -1;
+    }
+  }
+}
+
+void shut_down(SessionRecord& s) {
+  shutdown_step([] { seam::vssdel(); });
+  shutdown_step([] { seam::vssfre(); });
+  shutdown_step([] { seam::fclall(); });
+  win::crt_close_all();
+  shutdown_step([] { seam::msuserdel(); });
+  shutdown_step([] { seam::msdlls(0); });
+  GuardCheck guards = check_guard_words(s.workspace);
+  if (!guards.leading_intact) send_text(IPCT_NOTE, caller_text(102, 256, {}, kMemoryTrashed));
+  if (!guards.trailing_intact) send_text(IPCT_NOTE, caller_text(103, 256, {}, kMemoryTrashed));
+  release_workspace_block(s.workspace);
+}
+
+std::int32_t run_session(const char* options, const zevo_version_record* caller,
+                         const char* module, const Callbacks& callbacks) {
+  SessionRecord& s = session();
+  s = SessionRecord{};
+  s.callbacks = callbacks;
+  CMNSYS.ATTACH.store_word(1);
+  // A missing version record reads as version 0, which every check refuses.
+  static constexpr zevo_version_record kNoVersion = {0, 0};
+  s.caller_version = caller ? caller : &kNoVersion;
+  CMNSYS.CALLER = s.caller_version->current;
+  CMNSYS.ENGVER = CTL_VERSION.current;
+  s.caller_module = module ? module : "";
+  s.caller_handle = win::get_module_handle(s.caller_module);
+
+  mark_stack();
+  seam::install_floating_point_handler();
+  seam::set_character_max();
+
+  const zevo_version_record engine = {CTL_VERSION.current, CTL_VERSION.oldest};
+  bool compatible =
+      check_versions(engine, *s.caller_version, s.caller_version->oldest, "ZEVOKERN.DLL",
+                     s.caller_module) &&
+      check_versions(COM_VERSION, engine, kBlockLibraryVersionRequired, "ZEVOBLOC.DLL",
+                     "ZEVOKERN.DLL");
+  if (compatible) {
+    try {
+      if (options) {
+        seam::msopts(options, 0);
+        CMNSYS.ATTACH.set(s.options.attached);
+      }
+      if (obtain_workspace(s)) {
+        // The end-of-session frame: MSEXIT, ABTERM, a stop request or any
+        // escaping failure goes straight to the shutdown.
+        try {
+          seam::inmem(s.workspace.area(), s.workspace.cells);
+          seam::msstrt(s.workspace.area());
+          seam::msdlls(1);
+          if (options) seam::msopts(options, 1);
+          run_job_loop(s);
+        } catch (const EndOfSession&) {
+        } catch (const NextCommand&) {
+        } catch (const std::exception&) {
+        }
+        shut_down(s);
+      }
+    } catch (const EndOfSession&) {
+      // Raised before the workspace was held: nothing of it to shut down.
+    }
+    s.options.command_file.reset();
+    s.options.journal_file.reset();
+    s.options.temp_directory.reset();
+    shutdown_step([] { seam::msplcl(); });
+  }
+  std::int32_t end_type = IPCT_END;
+  std::int32_t result = IPCMSG(&end_type, "");
+  // The front end's callbacks are valid only for the session it runs.
+  s.callbacks = Callbacks{};
+  return result;
+}
+
+}  // namespace
+}  // namespace zevo::kernel
+
+using namespace zevo::kernel;
+
+extern "C" {
+
+ZEVO_API int32_t WINBASEM(const char* options, const zevo_version_record* caller,
+                          const char* module, int32_t* /*reserved1*/, int32_t* /*reserved2*/,
+                          zevo_cbkget get, zevo_cbkput put, zevo_cbkrst reset,
+                          zevo_cbkset setting, zevo_cbkfls flush, zevo_cbkyld yield) {
+  return run_session(options, caller, module, Callbacks{get, put, reset, setting, flush, yield});
+}
+
+ZEVO_API void MSEXIT(int32_t* /*ignored*/) { throw EndOfSession{EndOfSession::Reason::kExit}; }
+
+ZEVO_API void ABTERM(int32_t* /*ignored*/) { throw EndOfSession{EndOfSession::Reason::kAbnormal}; }
+
+ZEVO_API void WINBASEKILL(void) {
+  seam::msuserdel();
+  seam::msdlls(0);
+  zevo::win::crt_close_all();
+  release_workspace_block(session().workspace);
+}
+
+}  // extern "C"

@@ -1,0 +1,60 @@
+// The session record: what WINBASEM keeps for the one session an engine
+// instance runs at a time (the front end's callbacks and version, its module,
+// the start-option values, the workspace block). Every field is set afresh at
+// each entry to WINBASEM.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/kernel/workspace_block.h"
+#include "platform/win/format_text.h"
+#include "platform/win/modules.h"
+#include "zevo/session.h"
+
+namespace zevo::kernel {
+
+struct Callbacks {
+  zevo_cbkget get = nullptr;
+  zevo_cbkput put = nullptr;
+  zevo_cbkrst reset = nullptr;
+  zevo_cbkset setting = nullptr;
+  zevo_cbkfls flush = nullptr;
+  zevo_cbkyld yield = nullptr;
+};
+
+// Values of the start options; texts are absent until an option gives one.
+struct StartOptionValues {
+  std::optional<std::string> command_file;    // c
+  std::optional<std::string> journal_file;    // j
+  std::optional<std::string> temp_directory;  // t
+  std::optional<std::string> variable_sets;   // v
+  bool append_journal = false;                // a
+  bool journal_on = true;                     // j
+  bool attached = true;                       // w
+  std::int32_t workspace_bytes = kDefaultWorkspaceBytes;
+};
+
+struct SessionRecord {
+  Callbacks callbacks;
+  const zevo_version_record* caller_version = nullptr;
+  std::string caller_module;
+  win::ModuleHandle caller_handle = 0;
+  std::int16_t interrupt_armed = 0;
+  StartOptionValues options;
+  WorkspaceBlock workspace;
+  std::uintptr_t stack_mark = 0;  // lowest stack address seen
+};
+
+SessionRecord& session();
+
+// Text ID of the front end's string resources, loaded into a buffer of
+// BUFFER_CHARS characters and formatted with ARGS; FALLBACK when the text
+// cannot be loaded or does not fit the arguments.
+std::string caller_text(int id, std::size_t buffer_chars,
+                        std::span<const win::FormatArgument> args, std::string_view fallback);
+
+}  // namespace zevo::kernel

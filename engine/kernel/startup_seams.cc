@@ -1,0 +1,52 @@
+// SEAMS: stand-ins for routines of later kernel steps; see startup_seams.h.
+#include "engine/kernel/startup_seams.h"
+
+#include <cfenv>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/kernel_block_defaults.h"
+#include "zevo/frontend_link.h"
+
+namespace zevo::kernel::seam {
+
+void msopts(const char*, int) {}
+
+void inmem(std::byte*, std::int32_t) {}
+
+void msstrt(std::byte*) {
+  set_kernel_block_start_values();
+  IPCMCH(CMNGLB.SYSMIS, CMNMCH.HIGHST, CMNMCH.LOWEST);
+}
+
+void mstask(std::int32_t& status, std::byte*, std::uint8_t&) {
+  constexpr int kLineBuffer = 2000;
+  char line[kLineBuffer];
+  for (;;) {
+    std::int32_t type = IPCT_LINE;
+    std::int32_t length = 0;
+    std::int32_t extra = -1;
+    std::int32_t result = IPCGET(&type, &length, line, &extra);
+    if (result == 3) {  // nothing yet: let the front end run and ask again
+      YIELDQQ();
+      continue;
+    }
+    status = result == 0 ? 1 : 0;
+    return;
+  }
+}
+
+void msdlls(std::int32_t) {}
+void msuserdel() {}
+void fclall() {}
+void vssdel() {}
+void vssfre() {}
+void msplcl() {}
+
+void install_floating_point_handler() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  fedisableexcept(FE_ALL_EXCEPT);
+}
+
+void set_character_max() {}
+
+}  // namespace zevo::kernel::seam

@@ -1,0 +1,49 @@
+// SEAMS. The routines WINBASEM calls that later steps of the kernel build:
+// start options, workspace memory, the start-up driver, the job loop,
+// procedure libraries, files, variable sets and the pooled heap. Each is the
+// least that lets a session start and end, and each is replaced by the real
+// routine when that step lands; none of them is the feature itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zevo::kernel::seam {
+
+// Start options, pass 0 (take the values) and pass 1 (report invalid ones).
+// SEAM: takes no values and reports nothing.
+void msopts(const char* options, int pass);
+
+// Hands the workspace area to the memory manager. SEAM: nothing.
+void inmem(std::byte* area, std::int32_t cells);
+
+// The start-up driver. SEAM: gives the kernel blocks their start values and
+// announces the machine values, as the defaults step will; nothing else.
+void msstrt(std::byte* area);
+
+// One step of the job loop. SEAM: reads one input line through the front
+// end and sets STATUS 0 when the input has ended, 1 otherwise; the line is
+// not processed.
+void mstask(std::int32_t& status, std::byte* area, std::uint8_t& procedure_flag);
+
+// Procedure libraries (MODE 1: stray copies, 0: all) and the user library.
+// SEAM: no library is ever loaded, so nothing to free.
+void msdlls(std::int32_t mode);
+void msuserdel();
+
+// Closes every file handle and deletes scratch files. SEAM: no handles yet.
+void fclall();
+
+// Variable sets: delete the store, free the sets. SEAM: none exist.
+void vssdel();
+void vssfre();
+
+// Closes the pooled heap's pools. SEAM: no pools yet.
+void msplcl();
+
+// Floating-point error handler and the double-byte character length.
+// SEAM: the unit is reset and exceptions stay masked; no handler yet.
+void install_floating_point_handler();
+void set_character_max();
+
+}  // namespace zevo::kernel::seam

@@ -1,0 +1,12 @@
+// The front end's string resources: the texts the engine loads from the
+// front end's module by number and fills with its arguments.
+#pragma once
+
+#include "platform/win/modules.h"
+
+namespace zevo::frontend {
+
+// Texts 100 to 104: workspace and version failures at session entry.
+win::StringTable front_end_texts();
+
+}  // namespace zevo::frontend

@@ -1,0 +1,60 @@
+// Storage of the named global blocks, with the values the block library
+// supplies: the system-missing value, the machine constants and the message
+// file's record length. Everything else starts as zero and is given its start
+// value by the engine at session start.
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+#include "engine/blocks/block_library.h"
+#include "engine/blocks/kernel_blocks.h"
+
+using namespace zevo::blocks;
+
+extern "C" {
+
+zevo_version_record COM_VERSION = {60002, 60002};
+
+CmnSys CMNSYS = {};
+// The system-missing value is the most negative double: no arithmetic on
+// ordinary data reaches it by accident, and it sorts below every value.
+CmnGlb CMNGLB = [] {
+  CmnGlb block{};
+  block.SYSMIS = -DBL_MAX;
+  block.SYSMS4 = -FLT_MAX;
+  return block;
+}();
+CmnIns CMNINS = {};
+CmaIns CMAINS = {};
+CmaGlb CMAGLB = {};
+CmaMch CMAMCH = {};
+CmnMch CMNMCH = {
+    .HIGHST = DBL_MAX,
+    // The lowest storable value is the next double above the missing value.
+    .LOWEST = std::nextafter(-DBL_MAX, 0.0),
+    .EPS = DBL_EPSILON,
+    .MXINT8 = 9007199254740992.0,  // 2^53
+    .RNDLIM = 1e15,
+    .CHRTHI = DBL_MAX,
+    .CHRTLO = std::nextafter(-DBL_MAX, 0.0),
+    .TINYHI = 1e-30,
+    .BLANK8 = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
+    .TINYLO = -1e-30,
+    .MXINT4 = 16777216.0f,  // 2^24
+    .MAXBYT = INT32_MAX,
+    .CNTMAX = INT32_MAX,
+    .PNTMAX = INT32_MAX,
+};
+CmnHlp CMNHLP = {};
+CmnErr CMNERR = {.NGROUP = -1, .HANDLE = 0, .INDEX = 0, .RECLEN = 112};
+CmnGob CMNGOB = {};
+CmaGrf CMAGRF = {};
+CmnGrf CMNGRF = {};
+CmnSqc CMNSQC = {};
+CmaSqc CMASQC = {};
+CmnPrl CMNPRL = {};
+
+CmnSys* _CMNSYS = &CMNSYS;
+CmnGlb* _CMNGLB = &CMNGLB;
+
+}  // extern "C"

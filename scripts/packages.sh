@@ -1,0 +1,21 @@
+# Installs the Debian packages the build needs, only those that are missing,
+# so a prepared machine starts at once. Sourced by scripts/test and scripts/run.
+ZEVO_PACKAGES=(cmake ninja-build g++ gcc googletest libgtest-dev libgmock-dev libbenchmark-dev
+               libblas-dev libreadline-dev)
+
+zevo_install_packages() {
+  local missing=()
+  local package
+  for package in "${ZEVO_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+  fi
+}
