@@ -91,7 +91,9 @@ void shut_down(SessionRecord& s) {
 std::int32_t run_session(const char* options, const zevo_version_record* caller,
                          const char* module, const Callbacks& callbacks) {
   SessionRecord& s = session();
+  auto error_hook = std::move(s.error_hook);
   s = SessionRecord{};
+  s.error_hook = std::move(error_hook);
   s.callbacks = callbacks;
   CMNSYS.ATTACH.store_word(1);
   // A missing version record reads as version 0, which every check refuses.

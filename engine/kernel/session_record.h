@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,8 @@ struct SessionRecord {
   StartOptionValues options;
   WorkspaceBlock workspace;
   std::uintptr_t stack_mark = 0;  // lowest stack address seen
+  // Test hook of the error reporter; it outlives sessions.
+  std::function<void(std::int32_t, std::int32_t, std::int32_t)> error_hook;
 };
 
 SessionRecord& session();
