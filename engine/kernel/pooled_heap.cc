@@ -22,9 +22,10 @@ struct alignas(kParagraphBytes) HeapBlock {
 static_assert(sizeof(HeapBlock) == kParagraphBytes);
 
 // The record at the head of a segment. It is counted as the segment's
-// paragraph 0, so that every size, split and limit is that of the 16-bit
-// layout; its 64-bit links need three paragraphs, and the two extra ones are
-// obtained from the platform on top of the counted size.
+// paragraph 0, one paragraph as with 32-bit links, so that sizes, splits and
+// limits come out in the paragraphs callers count on; its 64-bit links need
+// three paragraphs, and the two extra ones are obtained from the platform on
+// top of the counted size.
 struct alignas(kParagraphBytes) HeapSegment {
   HeapSegment* next;
   HeapSegment* previous;
