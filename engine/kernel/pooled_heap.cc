@@ -41,7 +41,7 @@ constexpr std::size_t kRecordBytes = sizeof(HeapSegment);
 // Bytes the record takes beyond the one paragraph it is counted as.
 constexpr std::size_t kRecordExtra = kRecordBytes - kParagraphBytes;
 
-bool valid_pool(std::int32_t pool) { return pool >= 0 && pool < kPoolCount; }
+bool valid_pool(std::int32_t pool) { return pool >= 0 && pool < kHeapPoolCount; }
 
 std::byte* bytes_of(const void* p) { return static_cast<std::byte*>(const_cast<void*>(p)); }
 
@@ -79,7 +79,7 @@ bool wholly_free(HeapSegment* segment) {
          first->paragraphs == segment->paragraphs - 1;
 }
 
-void release_segment(PoolList& list, HeapSegment* segment) {
+void release_segment(HeapPoolList& list, HeapSegment* segment) {
   if (segment->next)
     segment->next->previous = segment->previous;
   else
@@ -93,7 +93,7 @@ void release_segment(PoolList& list, HeapSegment* segment) {
   win::global_free(handle);
 }
 
-HeapSegment* new_segment(PoolList& list, std::int32_t paragraphs) {
+HeapSegment* new_segment(HeapPoolList& list, std::int32_t paragraphs) {
   // Slack for aligning the record on a paragraph, whatever the platform's
   // own alignment.
   std::size_t bytes = kRecordExtra + static_cast<std::size_t>(paragraphs) * kParagraphBytes +
@@ -172,7 +172,7 @@ Located locate(std::int32_t pool, void* data) {
 // Puts HEADER (a block in use of SEGMENT, between N.before and N.after) back
 // in the free list, merging it with the neighbours it touches, and applies
 // the release rule to the segment.
-void free_located(PoolList& list, HeapSegment* segment, HeapBlock* header, FreeNeighbours n) {
+void free_located(HeapPoolList& list, HeapSegment* segment, HeapBlock* header, FreeNeighbours n) {
   header->link = n.after;
   if (n.after && block_end(header) == bytes_of(n.after)) {
     header->paragraphs = static_cast<std::uint16_t>(header->paragraphs + n.after->paragraphs);
@@ -197,7 +197,7 @@ void free_located(PoolList& list, HeapSegment* segment, HeapBlock* header, FreeN
   if (empty > 1) release_segment(list, segment);
 }
 
-void free_block(PoolList& list, HeapSegment* segment, HeapBlock* header) {
+void free_block(HeapPoolList& list, HeapSegment* segment, HeapBlock* header) {
   free_located(list, segment, header, free_neighbours(segment, header));
 }
 
@@ -225,7 +225,7 @@ PooledHeapState& pooled_heap() {
   return state;
 }
 
-void* pool_allocate(std::int32_t pool, std::int32_t count, std::int32_t element_size) {
+void* heap_allocate(std::int32_t pool, std::int32_t count, std::int32_t element_size) {
   if (!valid_pool(pool)) return nullptr;
   // In 64 bits: a 32-bit product could wrap to a small positive total and
   // hand out less than the caller will use.
@@ -242,7 +242,7 @@ void* pool_allocate(std::int32_t pool, std::int32_t count, std::int32_t element_
   if (need64 > kMostParagraphsNeeded) return nullptr;
   auto need = static_cast<std::int32_t>(need64);
 
-  PoolList& list = pooled_heap().pools[pool];
+  HeapPoolList& list = pooled_heap().pools[pool];
   HeapSegment* segment = nullptr;
   HeapBlock* block = nullptr;
   HeapBlock* before = nullptr;
@@ -277,20 +277,20 @@ void* pool_allocate(std::int32_t pool, std::int32_t count, std::int32_t element_
   return bytes_of(block) + kParagraphBytes + pad;
 }
 
-void pool_free(std::int32_t pool, void* data) {
+void heap_free(std::int32_t pool, void* data) {
   if (!valid_pool(pool) || !data) return;
   Located at = locate(pool, data);
   if (!at.header) return;
   free_located(pooled_heap().pools[pool], at.segment, at.header, at.neighbours);
 }
 
-void* pool_reallocate(std::int32_t pool, void* data, std::int32_t size) {
+void* heap_reallocate(std::int32_t pool, void* data, std::int32_t size) {
   if (!valid_pool(pool)) return nullptr;
   if (size <= 0) {
-    pool_free(pool, data);
+    heap_free(pool, data);
     return nullptr;
   }
-  if (!data) return pool_allocate(pool, size, 1);
+  if (!data) return heap_allocate(pool, size, 1);
   Located at = locate(pool, data);
   if (!at.header) return nullptr;
   HeapSegment* segment = at.segment;
@@ -324,31 +324,31 @@ void* pool_reallocate(std::int32_t pool, void* data, std::int32_t size) {
     }
     return data;
   }
-  void* moved = pool_allocate(pool, size, 1);
+  void* moved = heap_allocate(pool, size, 1);
   if (!moved) return nullptr;
   std::memcpy(moved, data, static_cast<std::size_t>(std::min(size, capacity)));
   free_block(pooled_heap().pools[pool], segment, h);
   return moved;
 }
 
-void close_pool(std::int32_t pool) {
+void close_heap_pool(std::int32_t pool) {
   if (!valid_pool(pool)) return;
-  PoolList& list = pooled_heap().pools[pool];
+  HeapPoolList& list = pooled_heap().pools[pool];
   while (list.first) release_segment(list, list.first);
 }
 
-void close_all_pools() {
-  for (std::int32_t pool = kPoolCount - 1; pool >= 0; --pool) close_pool(pool);
+void close_all_heap_pools() {
+  for (std::int32_t pool = kHeapPoolCount - 1; pool >= 0; --pool) close_heap_pool(pool);
 }
 
-std::vector<SegmentLayout> pool_layout(std::int32_t pool) {
-  std::vector<SegmentLayout> layout;
+std::vector<HeapSegmentLayout> heap_pool_layout(std::int32_t pool) {
+  std::vector<HeapSegmentLayout> layout;
   if (!valid_pool(pool)) return layout;
   for (HeapSegment* s = pooled_heap().pools[pool].first; s; s = s->next) {
-    SegmentLayout segment{s->paragraphs, {}};
+    HeapSegmentLayout segment{s->paragraphs, {}};
     for (HeapBlock* b = s->first_free; b; b = next_free(b)) {
-      auto first = static_cast<std::int32_t>((bytes_of(b) - segment_begin(s)) / kParagraphBytes) + 1;
-      segment.free_blocks.push_back({first, b->paragraphs});
+      auto first = (bytes_of(b) - segment_begin(s)) / kParagraphBytes + 1;
+      segment.free_blocks.push_back({static_cast<std::int32_t>(first), b->paragraphs});
     }
     layout.push_back(std::move(segment));
   }

@@ -11,7 +11,7 @@
 
 namespace zevo::kernel {
 
-inline constexpr std::int32_t kPoolCount = 10;           // pools 0..9; 0 is the general pool
+inline constexpr std::int32_t kHeapPoolCount = 10;           // pools 0..9; 0 is the general pool
 inline constexpr std::int32_t kParagraphBytes = 16;
 inline constexpr std::int32_t kSmallSegmentParagraphs = 512;  // 8 KB: the least a segment gets
 inline constexpr std::int32_t kSearchedSegmentParagraphs = 4096;  // larger ones are never searched
@@ -21,7 +21,7 @@ inline constexpr std::int32_t kMostParagraphsNeeded = 65534;  // a segment of ne
 
 struct HeapSegment;  // the record at the head of every segment (pooled_heap.cc)
 
-struct PoolList {
+struct HeapPoolList {
   HeapSegment* first = nullptr;
   HeapSegment* last = nullptr;
 };
@@ -30,7 +30,7 @@ struct PoolList {
 // engine's thread (or a procedure library during the engine's call into it)
 // comes here, so the tables are unguarded.
 struct PooledHeapState {
-  std::array<PoolList, kPoolCount> pools{};
+  std::array<HeapPoolList, kHeapPoolCount> pools{};
 };
 
 // The one instance of the pool tables.
@@ -40,35 +40,35 @@ PooledHeapState& pooled_heap();
 // the data begins PAD bytes after a paragraph boundary (PAD is 0 unless the
 // request exceeds 65504 bytes). Null for a bad pool, a total of 0 or less or
 // above 1048528 bytes, an element above 65504 bytes, or no platform memory.
-void* pool_allocate(std::int32_t pool, std::int32_t count, std::int32_t element_size);
+void* heap_allocate(std::int32_t pool, std::int32_t count, std::int32_t element_size);
 
 // Gives DATA back to POOL. A bad pool, a null DATA, or an address that is not
 // a block in use of that pool does nothing.
-void pool_free(std::int32_t pool, void* data);
+void heap_free(std::int32_t pool, void* data);
 
 // Resizes DATA to SIZE bytes, in place when it can, else by moving it. SIZE 0
 // frees the block (result null); a null DATA allocates. Null when a move finds
 // no memory (DATA then stays as it was), for a bad pool, or for an address
 // that is not a block in use of that pool.
-void* pool_reallocate(std::int32_t pool, void* data, std::int32_t size);
+void* heap_reallocate(std::int32_t pool, void* data, std::int32_t size);
 
 // Releases every segment of POOL; its blocks become invalid. A bad pool does
-// nothing. close_all_pools closes pools 9 down to 0 (engine shutdown).
-void close_pool(std::int32_t pool);
-void close_all_pools();
+// nothing. close_all_heap_pools closes pools 9 down to 0 (engine shutdown).
+void close_heap_pool(std::int32_t pool);
+void close_all_heap_pools();
 
 // What a pool holds, for tests and diagnostics: each segment in list order
 // with its size and its free blocks in address order. Positions count
 // paragraphs from the segment's record, which is paragraph 0.
-struct FreeBlockLayout {
+struct HeapFreeBlockLayout {
   std::int32_t first_paragraph;
   std::int32_t paragraphs;
-  bool operator==(const FreeBlockLayout&) const = default;
+  bool operator==(const HeapFreeBlockLayout&) const = default;
 };
-struct SegmentLayout {
+struct HeapSegmentLayout {
   std::int32_t paragraphs;  // record included
-  std::vector<FreeBlockLayout> free_blocks;
+  std::vector<HeapFreeBlockLayout> free_blocks;
 };
-std::vector<SegmentLayout> pool_layout(std::int32_t pool);
+std::vector<HeapSegmentLayout> heap_pool_layout(std::int32_t pool);
 
 }  // namespace zevo::kernel

@@ -10,35 +10,35 @@ namespace kernel = zevo::kernel;
 extern "C" {
 
 ZEVO_API void* _ZEVOPOOLHALLOC(int16_t pool, int32_t count, uint16_t size) {
-  return kernel::pool_allocate(pool, count, size);
+  return kernel::heap_allocate(pool, count, size);
 }
 
 ZEVO_API void* _ZEVOPOOLMALLOC(int16_t pool, uint16_t size) {
-  return kernel::pool_allocate(pool, size, 1);
+  return kernel::heap_allocate(pool, size, 1);
 }
 
-ZEVO_API void _ZEVOPOOLFREE(int16_t pool, void* ptr) { kernel::pool_free(pool, ptr); }
+ZEVO_API void _ZEVOPOOLFREE(int16_t pool, void* ptr) { kernel::heap_free(pool, ptr); }
 
 ZEVO_API void* _ZEVOPOOLREALLOC(int16_t pool, void* ptr, uint16_t size) {
-  return kernel::pool_reallocate(pool, ptr, size);
+  return kernel::heap_reallocate(pool, ptr, size);
 }
 
 ZEVO_API void ZEVOPOOLCLOSE(int16_t* pool) {
-  if (pool) kernel::close_pool(*pool);
+  if (pool) kernel::close_heap_pool(*pool);
 }
 
 ZEVO_API void* _ZEVOHALLOC(int32_t count, uint16_t size) {
-  return kernel::pool_allocate(0, count, size);
+  return kernel::heap_allocate(0, count, size);
 }
 
-ZEVO_API void* _ZEVOMALLOC(uint16_t size) { return kernel::pool_allocate(0, size, 1); }
+ZEVO_API void* _ZEVOMALLOC(uint16_t size) { return kernel::heap_allocate(0, size, 1); }
 
 ZEVO_API void* _ZEVOREALLOC(void* ptr, uint16_t size) {
-  return kernel::pool_reallocate(0, ptr, size);
+  return kernel::heap_reallocate(0, ptr, size);
 }
 
-ZEVO_API void _ZEVOFREE(void* ptr) { kernel::pool_free(0, ptr); }
+ZEVO_API void _ZEVOFREE(void* ptr) { kernel::heap_free(0, ptr); }
 
-ZEVO_API void MSPLCL(void) { kernel::close_all_pools(); }
+ZEVO_API void MSPLCL(void) { kernel::close_all_heap_pools(); }
 
 }  // extern "C"

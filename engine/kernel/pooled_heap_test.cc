@@ -16,7 +16,7 @@
 namespace zevo::kernel {
 namespace {
 
-using Free = std::vector<FreeBlockLayout>;
+using Free = std::vector<HeapFreeBlockLayout>;
 
 class PooledHeap : public ::testing::Test {
  protected:
@@ -52,7 +52,7 @@ TEST_F(PooledHeap, FirstSmallAllocationMakesA512ParagraphSegment) {
   void* p = _ZEVOMALLOC(1);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(offset_in_paragraph(p), 0u);
-  auto layout = pool_layout(0);
+  auto layout = heap_pool_layout(0);
   ASSERT_EQ(layout.size(), 1u);
   EXPECT_EQ(layout[0].paragraphs, 512);
   EXPECT_EQ(layout[0].free_blocks, (Free{{3, 509}})) << "header and data take paragraphs 1 and 2";
@@ -92,19 +92,19 @@ TEST_F(PooledHeap, LargeRequestGetsASegmentOfItsOwnThatLaterSearchesSkip) {
   ASSERT_NE(big, nullptr);
   EXPECT_EQ(offset_in_paragraph(big), 0u) << "65504 mod 1 is 0: no pad";
   std::memset(big, 0xA5, 70000);
-  auto layout = pool_layout(0);
+  auto layout = heap_pool_layout(0);
   ASSERT_EQ(layout.size(), 1u);
   EXPECT_EQ(layout[0].paragraphs, 4377) << "need 4376 paragraphs, plus the record";
   EXPECT_TRUE(layout[0].free_blocks.empty());
 
   void* small = _ZEVOMALLOC(16);
   ASSERT_NE(small, nullptr);
-  layout = pool_layout(0);
+  layout = heap_pool_layout(0);
   ASSERT_EQ(layout.size(), 2u);
   EXPECT_EQ(layout[1].paragraphs, 512);
 
   _ZEVOFREE(big);
-  layout = pool_layout(0);
+  layout = heap_pool_layout(0);
   ASSERT_EQ(layout.size(), 1u) << "a large segment goes back as soon as it is free";
   EXPECT_EQ(layout[0].paragraphs, 512);
   EXPECT_EQ(segments_held(), 1u);
@@ -114,11 +114,11 @@ TEST_F(PooledHeap, LargestRequestFillsA65535ParagraphSegment) {
   auto* p = static_cast<unsigned char*>(_ZEVOPOOLHALLOC(0, 1048528, 1));
   ASSERT_NE(p, nullptr);
   std::memset(p, 1, 1048528);
-  auto layout = pool_layout(0);
+  auto layout = heap_pool_layout(0);
   ASSERT_EQ(layout.size(), 1u);
   EXPECT_EQ(layout[0].paragraphs, 65535);
   _ZEVOFREE(p);
-  EXPECT_TRUE(pool_layout(0).empty());
+  EXPECT_TRUE(heap_pool_layout(0).empty());
 }
 
 TEST_F(PooledHeap, PadPlacesTheDataAfterAParagraphBoundary) {
@@ -143,7 +143,7 @@ TEST_F(PooledHeap, PadPlacesTheDataAfterAParagraphBoundary) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(offset_in_paragraph(p), c.offset);
     std::memset(p, 0x5A, static_cast<std::size_t>(c.count) * c.size);
-    auto layout = pool_layout(0);
+    auto layout = heap_pool_layout(0);
     ASSERT_EQ(layout.size(), 1u);
     EXPECT_EQ(layout[0].paragraphs, c.segment);
     EXPECT_EQ(layout[0].free_blocks, c.free_blocks);
@@ -157,15 +157,15 @@ TEST_F(PooledHeap, OneEmptySmallSegmentStaysAsReserve) {
   void* b = _ZEVOMALLOC(8000);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  ASSERT_EQ(pool_layout(0).size(), 2u);
+  ASSERT_EQ(heap_pool_layout(0).size(), 2u);
 
   _ZEVOFREE(a);
-  auto layout = pool_layout(0);
+  auto layout = heap_pool_layout(0);
   ASSERT_EQ(layout.size(), 2u) << "the only wholly free segment is kept";
   EXPECT_EQ(layout[0].free_blocks, (Free{{1, 511}}));
 
   _ZEVOFREE(b);
-  layout = pool_layout(0);
+  layout = heap_pool_layout(0);
   ASSERT_EQ(layout.size(), 1u) << "a second wholly free small segment goes back";
   EXPECT_EQ(segments_held(), 1u);
 
@@ -182,11 +182,11 @@ TEST_F(PooledHeap, FreeingMergesWithBothNeighbours) {
   ASSERT_NE(d, nullptr);
   _ZEVOFREE(a);
   _ZEVOFREE(c);
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, (Free{{1, 3}, {7, 3}, {13, 499}}));
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, (Free{{1, 3}, {7, 3}, {13, 499}}));
   _ZEVOFREE(b);
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, (Free{{1, 9}, {13, 499}}));
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, (Free{{1, 9}, {13, 499}}));
   _ZEVOFREE(d);
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, (Free{{1, 511}}));
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, (Free{{1, 511}}));
   void* again = _ZEVOMALLOC(32);
   EXPECT_EQ(again, a) << "first fit takes the lowest block";
 }
@@ -198,31 +198,32 @@ TEST_F(PooledHeap, ReallocShrinksAndGrowsInPlace) {
   for (int i = 0; i < 160; ++i) a[i] = static_cast<unsigned char>(i);
 
   EXPECT_EQ(_ZEVOREALLOC(a, 16), a);
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, (Free{{3, 9}, {14, 498}})) << "the tail is freed";
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, (Free{{3, 9}, {14, 498}})) << "the tail is freed";
 
   EXPECT_EQ(_ZEVOREALLOC(a, 100), a) << "grows into the free block above";
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, (Free{{9, 3}, {14, 498}}));
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, (Free{{9, 3}, {14, 498}}));
   for (int i = 0; i < 16; ++i) ASSERT_EQ(a[i], i);
 
   EXPECT_EQ(_ZEVOREALLOC(a, 160), a) << "takes the rest of the free block above";
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, (Free{{14, 498}}));
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, (Free{{14, 498}}));
 
   auto* moved = static_cast<unsigned char*>(_ZEVOREALLOC(a, 1000));
   ASSERT_NE(moved, nullptr);
   EXPECT_NE(moved, a) << "b is in the way";
   for (int i = 0; i < 16; ++i) ASSERT_EQ(moved[i], i);
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, (Free{{1, 11}, {78, 434}})) << "the old place is free";
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, (Free{{1, 11}, {78, 434}}))
+      << "the old place is free";
 }
 
 TEST_F(PooledHeap, ReallocEdgeArguments) {
   void* p = _ZEVOREALLOC(nullptr, 40);
   ASSERT_NE(p, nullptr) << "a null pointer allocates";
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, (Free{{5, 507}}));
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, (Free{{5, 507}}));
   EXPECT_EQ(_ZEVOPOOLREALLOC(10, p, 80), nullptr) << "bad pool";
   EXPECT_EQ(_ZEVOPOOLREALLOC(1, p, 80), nullptr) << "not a block of pool 1";
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, (Free{{5, 507}})) << "the block is untouched";
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, (Free{{5, 507}})) << "the block is untouched";
   EXPECT_EQ(_ZEVOREALLOC(p, 0), nullptr) << "size 0 frees";
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, (Free{{1, 511}}));
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, (Free{{1, 511}}));
 }
 
 TEST_F(PooledHeap, FailedMoveLeavesTheBlockAsItWas) {
@@ -232,10 +233,10 @@ TEST_F(PooledHeap, FailedMoveLeavesTheBlockAsItWas) {
   ASSERT_NE(c, nullptr);
   _ZEVOFREE(b);  // a free block right after a, too small for what follows
   std::memset(a, 7, 100);
-  auto before = pool_layout(0)[0].free_blocks;
+  auto before = heap_pool_layout(0)[0].free_blocks;
   win::set_global_alloc_hook([](std::size_t) { return std::size_t{0}; });
   EXPECT_EQ(_ZEVOREALLOC(a, 60000), nullptr);
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, before);
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, before);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(a[i], 7);
   win::set_global_alloc_hook({});
   _ZEVOFREE(a);
@@ -249,7 +250,7 @@ TEST_F(PooledHeap, AddressesThatAreNotBlocksInUseAreIgnored) {
   std::memset(a, 0, 64);
   std::memset(b, 0, 64);
   _ZEVOFREE(a);
-  auto free_after_one = pool_layout(0)[0].free_blocks;
+  auto free_after_one = heap_pool_layout(0)[0].free_blocks;
   int on_stack = 0;
   void* strays[] = {
       a,              // freed already
@@ -261,8 +262,8 @@ TEST_F(PooledHeap, AddressesThatAreNotBlocksInUseAreIgnored) {
   _ZEVOPOOLFREE(3, b);   // another pool's block
   _ZEVOPOOLFREE(10, b);  // bad pool
   _ZEVOFREE(nullptr);
-  EXPECT_EQ(pool_layout(0)[0].free_blocks, free_after_one);
-  EXPECT_TRUE(pool_layout(3).empty());
+  EXPECT_EQ(heap_pool_layout(0)[0].free_blocks, free_after_one);
+  EXPECT_TRUE(heap_pool_layout(3).empty());
 }
 
 TEST_F(PooledHeap, PlatformRefusalGivesNull) {
@@ -273,7 +274,7 @@ TEST_F(PooledHeap, PlatformRefusalGivesNull) {
   EXPECT_EQ(_ZEVOMALLOC(10), nullptr);
   win::set_global_lock_failure(false);
   EXPECT_EQ(segments_held(), 0u) << "a block that cannot be locked is given back";
-  EXPECT_TRUE(pool_layout(0).empty());
+  EXPECT_TRUE(heap_pool_layout(0).empty());
 }
 
 TEST_F(PooledHeap, PoolCloseFreesThePoolsSegments) {
@@ -287,8 +288,8 @@ TEST_F(PooledHeap, PoolCloseFreesThePoolsSegments) {
 
   ZEVOPOOLCLOSE(&pool);
   EXPECT_EQ(segments_held(), 1u);
-  EXPECT_TRUE(pool_layout(3).empty());
-  EXPECT_EQ(pool_layout(0).size(), 1u) << "other pools keep theirs";
+  EXPECT_TRUE(heap_pool_layout(3).empty());
+  EXPECT_EQ(heap_pool_layout(0).size(), 1u) << "other pools keep theirs";
 
   EXPECT_NE(_ZEVOPOOLMALLOC(3, 10), nullptr) << "a closed pool is used again at once";
   std::int16_t bad = 10;
@@ -296,10 +297,10 @@ TEST_F(PooledHeap, PoolCloseFreesThePoolsSegments) {
   ZEVOPOOLCLOSE(nullptr);
   EXPECT_EQ(segments_held(), 2u);
 
-  for (std::int16_t p = 0; p < kPoolCount; ++p) ASSERT_NE(_ZEVOPOOLMALLOC(p, 10), nullptr);
+  for (std::int16_t p = 0; p < kHeapPoolCount; ++p) ASSERT_NE(_ZEVOPOOLMALLOC(p, 10), nullptr);
   MSPLCL();
   EXPECT_EQ(segments_held(), 0u);
-  for (std::int16_t p = 0; p < kPoolCount; ++p) EXPECT_TRUE(pool_layout(p).empty());
+  for (std::int16_t p = 0; p < kHeapPoolCount; ++p) EXPECT_TRUE(heap_pool_layout(p).empty());
 }
 
 bool filled(const unsigned char* p, std::size_t n, unsigned char fill) {
@@ -322,9 +323,9 @@ TEST_F(PooledHeap, MixedWorkloadKeepsContentsAndFreeLists) {
   };
   auto check_all = [&] {
     for (const Live& l : live) ASSERT_TRUE(filled(l.data, l.size, l.fill));
-    for (const SegmentLayout& s : pool_layout(2)) {
+    for (const HeapSegmentLayout& s : heap_pool_layout(2)) {
       std::int32_t end = 0;  // of the previous free block; touching ones are merged
-      for (const FreeBlockLayout& f : s.free_blocks) {
+      for (const HeapFreeBlockLayout& f : s.free_blocks) {
         ASSERT_GT(f.first_paragraph, end);
         end = f.first_paragraph + f.paragraphs;
         ASSERT_LE(end, s.paragraphs);
@@ -359,7 +360,7 @@ TEST_F(PooledHeap, MixedWorkloadKeepsContentsAndFreeLists) {
   }
   check_all();
   for (const Live& l : live) _ZEVOPOOLFREE(2, l.data);
-  auto layout = pool_layout(2);
+  auto layout = heap_pool_layout(2);
   ASSERT_EQ(layout.size(), 1u) << "only the reserve is left";
   EXPECT_EQ(layout[0].free_blocks, (Free{{1, 511}}));
 }
