@@ -8,6 +8,7 @@
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/message_payloads.h"
+#include "engine/kernel/pooled_heap.h"
 #include "engine/kernel/recovery_frames.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/startup_seams.h"
@@ -141,7 +142,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
     s.options.command_file.reset();
     s.options.journal_file.reset();
     s.options.temp_directory.reset();
-    shutdown_step([] { seam::msplcl(); });
+    shutdown_step([] { close_all_heap_pools(); });
   }
   std::int32_t end_type = IPCT_END;
   std::int32_t result = IPCMSG(&end_type, "");

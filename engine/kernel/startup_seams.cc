@@ -40,7 +40,6 @@ void msuserdel() {}
 void fclall() {}
 void vssdel() {}
 void vssfre() {}
-void msplcl() {}
 
 void install_floating_point_handler() {
   std::feclearexcept(FE_ALL_EXCEPT);

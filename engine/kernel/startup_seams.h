@@ -1,6 +1,6 @@
 // SEAMS. The routines WINBASEM calls that later steps of the kernel build:
 // start options, workspace memory, the start-up driver, the job loop,
-// procedure libraries, files, variable sets and the pooled heap. Each is the
+// procedure libraries, files and variable sets. Each is the
 // least that lets a session start and end, and each is replaced by the real
 // routine when that step lands; none of them is the feature itself.
 #pragma once
@@ -37,9 +37,6 @@ void fclall();
 // Variable sets: delete the store, free the sets. SEAM: none exist.
 void vssdel();
 void vssfre();
-
-// Closes the pooled heap's pools. SEAM: no pools yet.
-void msplcl();
 
 // Floating-point error handler and the double-byte character length.
 // SEAM: the unit is reset and exceptions stay masked; no handler yet.

@@ -35,29 +35,36 @@ void pad_into(std::string& out, std::string_view body, const Conversion& c, bool
 }
 
 std::string integer_text(std::int32_t value, const Conversion& c) {
-  char digits[32];
+  auto magnitude = static_cast<unsigned>(value);
+  const char* prefix = "";
+  const char* digits_format = "%u";
   switch (c.type) {
     case 'd':
     case 'i':
-      std::snprintf(digits, sizeof digits, "%u",
-                    value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value));
+      if (value < 0) {
+        magnitude = 0u - magnitude;
+        prefix = "-";
+      }
       break;
     case 'u':
-      std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(value));
       break;
     case 'x':
-      std::snprintf(digits, sizeof digits, "%x", static_cast<unsigned>(value));
+      digits_format = "%x";
+      if (c.alternate && value != 0) prefix = "0x";
       break;
     default:  // 'X'
-      std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(value));
+      digits_format = "%X";
+      if (c.alternate && value != 0) prefix = "0X";
       break;
   }
-  std::string body = digits;
-  if (c.precision && body.size() < *c.precision) body.insert(0, *c.precision - body.size(), '0');
-  if ((c.type == 'x' || c.type == 'X') && c.alternate && value != 0) {
-    body.insert(0, c.type == 'x' ? "0x" : "0X");
-  }
-  if ((c.type == 'd' || c.type == 'i') && value < 0) body.insert(0, "-");
+  char digits[16];
+  int n = std::snprintf(digits, sizeof digits, digits_format, magnitude);
+  std::size_t zeros = c.precision && *c.precision > static_cast<std::size_t>(n)
+                          ? *c.precision - static_cast<std::size_t>(n)
+                          : 0;
+  std::string body(prefix);
+  body.append(zeros, '0');
+  body.append(digits, static_cast<std::size_t>(n));
   return body;
 }
 
