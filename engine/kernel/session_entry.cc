@@ -12,6 +12,7 @@
 #include "engine/kernel/recovery_frames.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/startup_seams.h"
+#include "engine/kernel/text_utilities.h"
 #include "engine/kernel/version_check.h"
 #include "platform/win/crt_streams.h"
 #include "zevo/frontend_link.h"
@@ -107,7 +108,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
 
   mark_stack();
   seam::install_floating_point_handler();
-  seam::set_character_max();
+  set_character_max();
 
   const zevo_version_record engine = {CTL_VERSION.current, CTL_VERSION.oldest};
   bool compatible =

@@ -46,6 +46,5 @@ void install_floating_point_handler() {
   fedisableexcept(FE_ALL_EXCEPT);
 }
 
-void set_character_max() {}
 
 }  // namespace zevo::kernel::seam

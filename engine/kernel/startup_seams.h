@@ -38,9 +38,8 @@ void fclall();
 void vssdel();
 void vssfre();
 
-// Floating-point error handler and the double-byte character length.
-// SEAM: the unit is reset and exceptions stay masked; no handler yet.
+// Floating-point error handler. SEAM: the unit is reset and exceptions stay
+// masked; no handler yet.
 void install_floating_point_handler();
-void set_character_max();
 
 }  // namespace zevo::kernel::seam
