@@ -253,11 +253,93 @@ std::int32_t flush_binary(std::int32_t handle) {
 
 namespace {
 
+// The common case of a compressed read, with the cursor in registers: whole
+// groups and raw items taken straight from the block buffer, no type map and
+// no own missing value. Stops (state written back) where the general loop
+// must take over; returns the items delivered.
+std::int32_t read_compressed_fast(FileInfoBlock& block, std::uint8_t* out, std::int32_t count) {
+  if (block.is_pseudo() || block.type_map_on || block.own_sysmis || block.buffer.empty()) return 0;
+  const std::uint8_t* buf = block.buffer.data();
+  std::size_t cur = block.buf_cur;
+  const std::size_t end = block.buf_end;
+  int index = block.code_index;
+  std::uint8_t codes[8];
+  std::memcpy(codes, block.code_block.data(), 8);
+  const double sysmis = file_layer().sysmis;
+  const int bias = block.int_bias;
+  FileLayerState::DecodeTable& table = file_layer().decode;
+  if (!table.made || table.bias != block.int_bias || table.sysmis_bits != bits_of(sysmis)) {
+    for (int code = 1; code <= 251; ++code) table.values[code] = bits_of(code - bias);
+    table.values[kMissing] = bits_of(sysmis);
+    table.values[kBlanks] = kEightBlanks;
+    table.bias = block.int_bias;
+    table.sysmis_bits = bits_of(sysmis);
+    table.made = true;
+  }
+  std::int32_t done = 0;
+  while (done < count) {
+    // A whole group whose raw items are all in the buffer and which holds
+    // no padding or end code: decoded without branching on the codes.
+    if (index >= 8 && count - done >= 8 && end - cur >= 72) {
+      std::memcpy(codes, buf + cur, 8);
+      bool plain = true;
+      for (int k = 0; k < 8; ++k) plain &= codes[k] != kPadding && codes[k] != kEndOfData;
+      if (plain) {
+        std::size_t at = cur + 8;
+        std::uint8_t* item = out + 8 * static_cast<std::size_t>(done);
+        for (int k = 0; k < 8; ++k) {
+          std::uint64_t raw;
+          std::memcpy(&raw, buf + at, 8);
+          // Masks, not branches: raw and coded items mix unpredictably.
+          std::uint64_t is_raw = codes[k] == kRaw;
+          std::uint64_t mask = 0 - is_raw;
+          std::uint64_t value = (raw & mask) | (table.values[codes[k]] & ~mask);
+          std::memcpy(item + 8 * k, &value, 8);
+          at += static_cast<std::size_t>(is_raw << 3);
+        }
+        cur = at;
+        done += 8;
+        continue;
+      }
+      cur += 8;
+      index = 0;
+    }
+    if (index >= 8) {
+      if (end - cur < 8) break;
+      std::memcpy(codes, buf + cur, 8);
+      cur += 8;
+      index = 0;
+    }
+    std::uint8_t code = codes[index];
+    std::uint8_t* item = out + 8 * static_cast<std::size_t>(done);
+    if (code >= 1 && code <= 251) {
+      double value = static_cast<double>(code - bias);
+      std::memcpy(item, &value, 8);
+    } else if (code == kRaw) {
+      if (end - cur < 8) break;
+      std::memcpy(item, buf + cur, 8);
+      cur += 8;
+    } else if (code == kMissing) {
+      std::memcpy(item, &sysmis, 8);
+    } else if (code == kBlanks) {
+      std::memcpy(item, &kEightBlanks, 8);
+    } else {
+      break;  // padding and the end code: the general loop
+    }
+    ++index;
+    ++done;
+  }
+  block.buf_cur = cur;
+  block.code_index = static_cast<std::int16_t>(index);
+  std::memcpy(block.code_block.data(), codes, 8);
+  return done;
+}
+
 // Compressed read of COUNT items; false at the end with nothing stored.
 bool read_compressed(FileInfoBlock& block, std::uint8_t* out, std::int32_t count) {
   const double sysmis = file_layer().sysmis;
   const std::uint64_t file_missing = bits_of(block.file_sysmis);
-  std::int32_t done = 0;
+  std::int32_t done = read_compressed_fast(block, out, count);
   while (done < count) {
     if (block.code_index >= 8) {
       int error = 0;

@@ -79,6 +79,10 @@ struct FileInfoBlock {
   double file_sysmis = 0;                   // the file's system-missing value
   std::FILE* stream = nullptr;
   std::int64_t line_pos = -1;   // where the last text line read began
+  // Bytes the last text line took, when its start is the stream position
+  // less these (kept instead of asking the system for the position of every
+  // line); -1 when line_pos holds the start itself.
+  std::int64_t line_bytes = -1;
   std::int64_t rec_count = 0;   // direct access: records; virtual: bytes
   std::int64_t buf_pos = 0;     // file position of buffer[0]
   FileBytes buffer;             // block buffer of a binary file
@@ -156,6 +160,14 @@ struct FileLayerState {
   std::string date;               // mm/dd/yy
   ConsoleLine console;
   FileBytes image_buffer;         // shared record buffer of image files
+  // Item values of compression codes for one bias and missing value, made
+  // again when either changes (the decoder's lookup table).
+  struct DecodeTable {
+    bool made = false;
+    std::int16_t bias = 0;
+    std::uint64_t sysmis_bits = 0;
+    std::array<std::uint64_t, 256> values{};
+  } decode;
 };
 
 FileLayerState& file_layer();

@@ -68,15 +68,56 @@ bool read_stream_line(FileInfoBlock& block, std::span<std::uint8_t> out) {
   std::size_t at = 0;
   bool any = false;
   bool ended_by_eof = false;
+  std::int64_t taken = 0;
   int c;
-  flockfile(stream);
+  // The engine is single-threaded: the stream is read without its lock.
   while (true) {
+    // Runs of ordinary characters are taken straight from the stream's
+    // buffer (glibc's read pointers); the rest goes character by character.
+    char* p = stream->_IO_read_ptr;
+    char* e = stream->_IO_read_end;
+    if (p < e) {
+      auto* nl = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+      std::size_t run = static_cast<std::size_t>((nl ? nl : e) - p);
+      // The CR of a CR LF end is dropped here; other CR, zero bytes and
+      // tabs take the character-by-character path.
+      std::size_t body = nl && run > 0 && p[run - 1] == '\r' ? run - 1 : run;
+      bool special = std::memchr(p, '\r', body) || std::memchr(p, '\t', body) ||
+                     std::memchr(p, 0, body);
+      if (!special) {
+        std::size_t keep = std::min(body, out.size() - std::min(at, out.size()));
+        std::memcpy(out.data() + at, p, keep);
+        at += keep;
+      } else {
+        for (std::size_t i = 0; i < run; ++i) {
+          char ch = p[i];
+          if (ch == '\r' || ch == 0) continue;
+          if (ch == '\t') {
+            std::size_t stop = std::min(out.size(), (at / 4 + 1) * 4);
+            while (at < stop) out[at++] = ' ';
+          } else if (at < out.size()) {
+            out[at++] = static_cast<std::uint8_t>(ch);
+          }
+        }
+      }
+      taken += static_cast<std::int64_t>(run);
+      any = any || run > 0;
+      stream->_IO_read_ptr = p + run;
+      if (nl) {
+        stream->_IO_read_ptr += 1;
+        ++taken;
+        any = true;
+        break;
+      }
+      continue;
+    }
     c = getc_unlocked(stream);
     if (c == EOF) {
       ended_by_eof = true;
       break;
     }
     any = true;
+    ++taken;
     if (c == '\n') break;
     if (c == '\r' || c == 0) continue;
     if (c == '\t') {
@@ -87,7 +128,9 @@ bool read_stream_line(FileInfoBlock& block, std::span<std::uint8_t> out) {
     }
   }
   bool error = ended_by_eof && std::ferror(stream);
-  funlockfile(stream);
+
+  block.line_pos = 0;
+  block.line_bytes = taken;
   if (!any) {
     if (error) fail_platform("FcGMv (getc)", "", errno, &block);
     std::memset(out.data(), ' ', out.size());
@@ -344,14 +387,14 @@ std::int32_t read_text_record(std::int32_t handle, std::span<std::uint8_t> out, 
   FileInfoBlock& block = fisetup(handle, kCharacter);
   check_state(block, tables::kTextRead, "FcGMv");
   bool is_stdin = block.std_name == "stdin";
-  block.line_pos = is_stdin ? -1 : std::ftell(block.stream);
+  block.line_bytes = -1;
   block.block_left_saved = block.block_left;
   if (block.mode == kModeCharacter || block.mode == 0) {
+    block.line_pos = -1;
     eof = is_stdin ? read_console_line(out) : read_stream_line(block, out);
-  } else if (block.mode == kMode360) {
-    eof = read_360_record(block, out);
   } else {
-    eof = read_binary_mode(block, out);
+    block.line_pos = std::ftell(block.stream);
+    eof = block.mode == kMode360 ? read_360_record(block, out) : read_binary_mode(block, out);
   }
   block.state = eof ? kAtEnd : kReading;
   return block.state;
@@ -429,7 +472,9 @@ void backspace_text(std::int32_t handle) {
   FileInfoBlock& block = fisetup(handle, kCharacter);
   check_state(block, tables::kBackspace, "FcBsp");
   if (block.line_pos < 0) fail(1210, "FcBsp", &block);
-  if (std::fseek(block.stream, block.line_pos, SEEK_SET) != 0)
+  std::int64_t start = block.line_pos;
+  if (block.line_bytes >= 0) start = std::ftell(block.stream) - block.line_bytes;
+  if (start < 0 || std::fseek(block.stream, static_cast<long>(start), SEEK_SET) != 0)
     fail_platform("FcBsp", "", errno, &block);
   block.block_left = block.block_left_saved;
   block.state = kReading;
