@@ -115,9 +115,9 @@ TEST_F(FileLayerTest, InfoRecordReadsBackWhatWasDefined) {
 
   describe(path("data.txt"));
   std::int32_t data = define("DATA");
-  std::string spec = dir + "/./sub/../data.txt  ";
-  std::int32_t len = static_cast<std::int32_t>(spec.size());
-  FINFO3(&found, spec.c_str(), &len);
+  std::string given = dir + "/./sub/../data.txt  ";
+  std::int32_t len = static_cast<std::int32_t>(given.size());
+  FINFO3(&found, given.c_str(), &len);
   EXPECT_EQ(found, data);
 }
 
