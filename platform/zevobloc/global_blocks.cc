@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/blocks/block_library.h"
+#include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 
 using namespace zevo::blocks;
@@ -53,6 +54,12 @@ CmnGrf CMNGRF = {};
 CmnSqc CMNSQC = {};
 CmaSqc CMASQC = {};
 CmnPrl CMNPRL = {};
+// The info record is cleared over all its words by the FINFO routines.
+CmnIo CMNIO = [] {
+  CmnIo block{};
+  block.NWORDS = kInfoRecordWords;
+  return block;
+}();
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;

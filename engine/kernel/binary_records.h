@@ -1,0 +1,28 @@
+// Binary records of kind-2 files: raw and compressed case reads and writes
+// through the block buffer, positions, flush, bias, file system-missing
+// value and type map. The internal API behind FBWRTR, FBREAD, FBPRD, FBNOTE,
+// FBPNT, FBFLSH, FSETBS, FSETSM and FSetTp; faults throw FileFault.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/kernel/file_handles.h"
+
+namespace zevo::kernel {
+
+std::int32_t write_binary(std::int32_t handle, const void* buf, std::int32_t count,
+                          std::int32_t size, bool compress);
+std::int32_t read_binary(std::int32_t handle, void* buf, std::int32_t count, std::int32_t size,
+                         bool compress, bool& eof);
+std::int32_t read_binary_partial(std::int32_t handle, void* buf,
+                                 std::span<const std::int32_t> triples, std::int32_t size,
+                                 bool compress, bool& eof);
+std::int32_t note_binary(std::int32_t handle);
+void point_binary(std::int32_t handle, std::int32_t pos);
+std::int32_t flush_binary(std::int32_t handle);
+void set_bias(std::int32_t handle, double bias);
+void set_file_sysmis(std::int32_t handle, double sysmis);
+std::int32_t set_type_map(std::int32_t handle, std::span<const std::int32_t> types);
+
+}  // namespace zevo::kernel

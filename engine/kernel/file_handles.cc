@@ -1,0 +1,821 @@
+// Logical files: the handle table, FileInfoBlocks, definition, opening,
+// closing and deletion of handles, scratch files in the session's private
+// directory, and the I/O error report that every file routine shares.
+// Record routines are in text_records.cc, binary_records.cc,
+// direct_access_files.cc, virtual_files.cc and pseudo_files.cc.
+#include "engine/kernel/file_handles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "engine/kernel/error_report.h"
+#include "engine/kernel/file_names.h"
+#include "engine/kernel/listing_seam.h"
+#include "engine/kernel/session_record.h"
+#include "zevo/frontend_link.h"
+
+namespace zevo::kernel {
+
+namespace seam {
+namespace {
+int allocations_before_failure = -1;
+bool fail_as_heap_error = false;
+bool last_heap_error = false;
+}
+
+void* file_memory(std::size_t bytes) {
+  last_heap_error = false;
+  if (allocations_before_failure == 0) {
+    last_heap_error = fail_as_heap_error;
+    return nullptr;
+  }
+  if (allocations_before_failure > 0) --allocations_before_failure;
+  return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void release_file_memory(void* memory) { std::free(memory); }
+
+bool file_memory_heap_error() { return last_heap_error; }
+
+void fail_file_memory_after(int count, bool heap_error) {
+  allocations_before_failure = count;
+  fail_as_heap_error = heap_error;
+}
+}  // namespace seam
+
+bool FileBytes::allocate(std::size_t size) {
+  reset();
+  auto* p = static_cast<std::uint8_t*>(seam::file_memory(size));
+  if (!p) return false;
+  std::memset(p, 0, size);
+  memory_.reset(p);
+  size_ = size;
+  return true;
+}
+
+std::string_view FileInfoBlock::path_text() const {
+  if (path.empty()) return {};
+  return std::string_view(reinterpret_cast<const char*>(path.data()), path.size() - 1);
+}
+
+void FileBlockRelease::operator()(FileInfoBlock* block) const {
+  block->~FileInfoBlock();
+  seam::release_file_memory(block);
+}
+
+FileBlockPtr make_file_info_block() {
+  void* memory = seam::file_memory(sizeof(FileInfoBlock));
+  if (!memory) {
+    if (seam::file_memory_heap_error()) fail(1209, "MakeFileInfoBlock");
+    return nullptr;
+  }
+  auto* block = new (memory) FileInfoBlock;
+  block->file_sysmis = file_layer().sysmis;
+  return FileBlockPtr(block);
+}
+
+FileLayerState& file_layer() {
+  static FileLayerState state = [] {
+    FileLayerState s;
+    s.sysmis = -DBL_MAX;
+    return s;
+  }();
+  return state;
+}
+
+// ---------------------------------------------------------------------------
+// Faults and the I/O error report.
+
+void fail(std::int32_t number, std::string_view routine, FileInfoBlock* block,
+          std::string_view text) {
+  throw FileFault{number, std::string(routine), std::string(text), block};
+}
+
+std::string io_text(std::string_view step, int code) {
+  std::string text;
+  if (!step.empty()) text = std::string(step) + ":  ";
+  if (code < 2) {
+    text += "return code:  " + std::to_string(code);
+  } else {
+    text += std::strerror(code);
+  }
+  return text;
+}
+
+void fail_platform(std::string_view routine, std::string_view step, int code,
+                   FileInfoBlock* block) {
+  fail(1209, routine, block, io_text(step, code == 0 ? 1 : code));
+}
+
+namespace {
+
+void send_console_now(std::string_view text) {
+  std::int32_t type = IPCT_CONSOLE;
+  std::int32_t flags = 0;
+  auto length = static_cast<std::int32_t>(text.size());
+  std::int32_t extra = 0;
+  IPCPUT(&type, &flags, &length, text.data(), &extra);
+}
+
+std::string hex(std::uintptr_t value) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  do {
+    out.insert(out.begin(), digits[value & 15]);
+    value >>= 4;
+  } while (value);
+  return out;
+}
+
+}  // namespace
+
+void io_report(std::string_view routine, std::string_view text, FileInfoBlock* block,
+               std::int32_t number, std::int32_t level) {
+  FileLayerState& layer = file_layer();
+  if (++layer.io_report_nesting > 1) {
+    flush_console();
+    send_console_now("I/O error when trying to report an I/O error.");
+    send_console_now("Possible causes are insufficient disk space and inability to access zevo.err.");
+    return;
+  }
+  if (number == 0) level = 0;
+  std::vector<std::string> lines;
+  if (block) {
+    if (block->has_path()) {
+      lines.push_back("File: " + std::string(block->path_text().substr(0, 74)));
+    } else if (block->is_standard()) {
+      lines.push_back("Standard I/O unit: " + block->std_name);
+    } else {
+      lines.push_back("ZEVO Handle: " + block->logical_name);
+    }
+  }
+  if (!routine.empty() && level == 5)
+    lines.push_back("Error detected in: " + std::string(routine.substr(0, 61)));
+  if (!text.empty()) {
+    lines.push_back("Error: " + std::string(text.substr(0, 73)));
+    if (block && level == 5) {
+      lines.push_back("File pointer:  0x" + hex(reinterpret_cast<std::uintptr_t>(block->stream)));
+      if (block->stream) lines.push_back("File number:  " + std::to_string(fileno(block->stream)));
+    }
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) seam::listing_line(2, i == 0 ? 2 : 1, lines[i]);
+  if (block && level == 5) closit(*block, true);
+  // Reset before ERROR: at level 5 it leaves through the end-of-session frame.
+  layer.io_report_nesting = 0;
+  if (number != 0) report_error(number, 1, level);
+}
+
+// A catastrophic ERROR ends the job itself; under a test hook it returns and
+// the exported routine returns with its outputs at their safe values.
+void io_fatal(const FileFault& fault) {
+  io_report(fault.routine, fault.text, fault.block, fault.number, 5);
+}
+
+void count_file_call() {
+  FileLayerState& layer = file_layer();
+  if (++layer.call_counter >= 10) {
+    layer.call_counter = 0;
+    YIELDQQ();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Handle checks and the state tables.
+
+FileInfoBlock& fisetup(std::int32_t handle, std::int16_t kind) {
+  if (handle < 1 || handle > kMaxHandle) fail(1227, "fisetup");
+  FileInfoBlock* block = file_layer().handles[handle].get();
+  if (!block) fail(1228, "fisetup");
+  // A file not open (kind 0) takes the routine's kind, so that the state
+  // check can report 1217 or reopen a closed file as that kind.
+  if (kind != 0 && block->kind == kKindNone) block->kind = kind;
+  if (kind != 0 && block->kind != kind) fail(1229, "fisetup", block);
+  return *block;
+}
+
+int truncate_stream(FileInfoBlock& block) {
+  if (!block.stream) return EBADF;
+  if (std::fflush(block.stream) != 0) return errno;
+  if (ftruncate(fileno(block.stream), 0) != 0) return errno;
+  if (std::fseek(block.stream, 0, SEEK_SET) != 0) return errno;
+  return 0;
+}
+
+int commit_stream(std::FILE* stream) {
+  if (std::fflush(stream) != 0) return errno;
+  int copy = dup(fileno(stream));
+  if (copy < 0 || close(copy) != 0) return errno;
+  return 0;
+}
+
+std::int32_t lopcheck(FileInfoBlock& block, const StateTable& table) {
+  if (block.state < 0 || block.state > 6) return 1218;
+  switch (table[block.state]) {
+    case 0:
+      return 1217;
+    case 1:
+      return 0;
+    case 2:
+      return openit(block, kRead);
+    case 3: {
+      if (std::int32_t rc = openit(block, kWrite)) return rc;
+      if (table[kOpen] == 5) {
+        if (block.kind == kBinary) {
+          if (int code = block_truncate(block)) fail_platform("lopcheck", "StreamReopen", code, &block);
+        } else if (int code = truncate_stream(block)) {
+          fail_platform("lopcheck (NXT_OWR FTRUNC)", "", code, &block);
+        }
+        block.rec_count = 0;
+      }
+      return 0;
+    }
+    case 4:
+      if (std::fseek(block.stream, 0, SEEK_END) != 0)
+        fail_platform("lopcheck (NXT_APP)", "", errno, &block);
+      return 0;
+    case 5:
+      if (block.trunc_pending) {
+        if (block.kind == kBinary) {
+          if (int code = block_truncate(block)) fail_platform("lopcheck", "StreamTrunc", code, &block);
+        } else if (int code = truncate_stream(block)) {
+          fail_platform("lopcheck (NXT_TRN)", "", code, &block);
+        }
+        block.trunc_pending = false;
+        block.rec_count = 0;
+      }
+      return 0;
+    case 6:
+      return 1254;
+    default:
+      return 1218;
+  }
+}
+
+void check_state(FileInfoBlock& block, const StateTable& table, std::string_view routine) {
+  if (std::int32_t rc = lopcheck(block, table)) fail(rc, routine, &block);
+}
+
+// ---------------------------------------------------------------------------
+// Open, flush, close.
+
+namespace {
+
+std::int32_t default_record_length(const FileInfoBlock& block) {
+  if (block.mode == kModeMultipunch) return 160;
+  if (block.kind == kImage) return 80;
+  if (block.kind == kDirectLoad || block.kind == kDirect) return 512;
+  return 1024;
+}
+
+bool file_exists(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0;
+}
+
+}  // namespace
+
+std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
+  const char* how = nullptr;
+  std::FILE* standard = nullptr;
+  const std::int16_t kind = block.kind;
+  if (kind == kCharacter && (block.mode == kModeCharacter || block.mode == 0)) {
+    if (block.mode == 0) block.mode = kModeCharacter;
+    if (block.std_name == "stdin") {
+      if (open_mode != kRead) return 1212;
+      standard = stdin;
+    } else if (block.std_name == "stdout") {
+      if (open_mode == kRead || open_mode == kUpdate) return 1213;
+      standard = stdout;
+    } else if (block.std_name == "stderr") {
+      if (open_mode == kRead || open_mode == kUpdate) return 1214;
+      standard = stderr;
+    } else {
+      static const char* const modes[] = {"rb", "wb+", "ab", "rb+"};
+      // Any other open mode would leave the file without a stream.
+      if (open_mode < kRead || open_mode > kUpdate) return 1215;
+      how = modes[open_mode - 1];
+    }
+  } else if (kind == kDirect) {
+    if (open_mode == kAppend) return 1268;
+    how = open_mode == kRead ? "rb" : "rb+";
+  } else if (kind == kDirectLoad) {
+    how = "wb+";
+    block.rec_count = 0;
+  } else if (kind == kVirtual) {
+    how = "wb+";
+  } else if (kind == kBinary || kind == kImage || kind == kCharacter) {
+    if (block.mode == kMode360) {
+      if (block.rec_form == kRecNone) return 1277;
+      if (block.rec_form == kRecF && block.lrecl == 0) return 1278;
+    }
+    if (open_mode == kAppend) return 1268;
+    if (open_mode < kRead || open_mode > kUpdate) return 1215;
+    how = open_mode == kRead ? "rb" : open_mode == kWrite ? "wb+" : "rb+";
+  } else {
+    return 1215;
+  }
+
+  if (standard) {
+    block.stream = standard;
+  } else {
+    if (!block.has_path()) return 1260;
+    const char* path = reinterpret_cast<const char*>(block.path.data());
+    if (open_mode == kRead && access(path, R_OK) != 0) return 1216;
+    if (open_mode == kUpdate && access(path, R_OK | W_OK) != 0) return 1216;
+    if ((open_mode == kWrite || open_mode == kAppend) && file_exists(path) && access(path, W_OK) != 0)
+      return 1216;
+    std::FILE* stream = std::fopen(path, how);
+    if (kind == kBinary) {
+      if (!stream) return 1251;
+      std::setvbuf(stream, nullptr, _IONBF, 0);
+      block.stream = stream;
+      if (!make_block_buffer(block)) {
+        std::fclose(stream);
+        block.stream = nullptr;
+        return 1253;
+      }
+      block.buf_pos = 0;
+      block.buf_cur = block.buf_end = 0;
+    } else {
+      if (!stream) return 1216;
+      block.stream = stream;
+    }
+    if (kind == kDirectLoad || kind == kDirect) {
+      bool seekable = std::fseek(stream, 16, SEEK_SET) == 0 && std::ftell(stream) == 16 &&
+                      std::fseek(stream, 0, SEEK_SET) == 0;
+      if (!seekable) {
+        std::fclose(stream);
+        block.stream = nullptr;
+        return 1270;
+      }
+    }
+    if (block.scratch) block.created = true;
+  }
+  if (block.lrecl == 0) block.lrecl = default_record_length(block);
+  if (kind == kDirect) {
+    if (std::fseek(block.stream, 0, SEEK_END) != 0) fail_platform("openit", "", errno, &block);
+    long length = std::ftell(block.stream);
+    if (length < 0) fail_platform("openit", "", errno, &block);
+    block.rec_count = length / block.lrecl;
+  }
+  block.state = kOpen;
+  block.open_mode = open_mode;
+  block.last_length = 0;
+  block.line_pos = -1;
+  block.trunc_pending = open_mode == kUpdate;
+  block.block_left = block.block_left_saved = 0;
+  return 0;
+}
+
+int flushit(FileInfoBlock& block, bool quiet) {
+  int code = 0;
+  auto failed = [&](std::string_view routine, std::string_view step, int error) {
+    if (!quiet) fail_platform(routine, step, error, &block);
+    if (code == 0) code = error == 0 ? EIO : error;
+  };
+  if (block.std_name == "stdout" || block.std_name == "stderr") {
+    flush_console();
+  } else if (block.std_name == "stdin") {
+  } else if (block.kind == kBinary) {
+    if (block.state == kWriting && block.code_index > 0 && !block.is_pseudo()) {
+      if (int error = write_pending_group(block)) failed("flushit", "StreamWrite", error);
+    }
+    if (block.stream && !block.is_pseudo()) {
+      if (int error = block_write_out(block)) failed("flushit", "StreamQuiesc", error);
+    }
+  } else if (block.state == kWriting && block.stream) {
+    if (block.kind == kCharacter && block.mode == kModeBinary) {
+      if (std::fputc(130, block.stream) == EOF) failed("flushit (VBS)", "", errno);
+    } else if (block.kind == kCharacter && block.mode == kModeCharacter && block.asa) {
+      if (std::fputc('\n', block.stream) == EOF) failed("flushit (ASA)", "", errno);
+    }
+    if (std::fflush(block.stream) != 0) {
+      failed("flushit (fflush)", "", errno);
+    } else if (int error = commit_stream(block.stream)) {
+      failed("flushit (close)", "", error);
+    }
+  }
+  block.code_index = 0;
+  block.raw_count = 0;
+  block.code_block.fill(0);
+  block.block_left = block.block_left_saved = 0;
+  return code;
+}
+
+bool closit(FileInfoBlock& block, bool quiet) {
+  bool error = false;
+  int code = 0;
+  if (block.is_open()) {
+    code = flushit(block, true);
+    error = code != 0;
+    if (!error && !block.chan_buf.empty()) IPCRST();
+    if (block.is_pseudo()) {
+      block.chan_cur = 0;
+      block.chan_avail = 0;
+    }
+    if (block.stream && !block.is_standard()) {
+      if (std::fclose(block.stream) != 0 && !error) {
+        error = true;
+        code = errno;
+      }
+    }
+    block.state = kClosed;
+  }
+  block.buffer.reset();
+  block.buf_cur = block.buf_end = 0;
+  block.buf_pos = 0;
+  block.type_map.reset();
+  block.type_map_on = false;
+  block.type_map_cur = 0;
+  block.pc_lengths.reset();
+  block.block_left = block.block_left_saved = 0;
+  block.stream = nullptr;
+  block.trunc_pending = false;
+  if (error && !quiet) fail_platform("closit", "", code, nullptr);
+  return error;
+}
+
+// ---------------------------------------------------------------------------
+// Definitions.
+
+bool set_path(FileInfoBlock& block, std::string_view text) {
+  FileBytes copy;
+  if (!copy.allocate(text.size() + 1)) return false;
+  std::memcpy(copy.data(), text.data(), text.size());
+  block.path = std::move(copy);
+  return true;
+}
+
+namespace {
+
+std::string name_of_field(std::string_view name) {
+  name = name.substr(0, 8);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.remove_suffix(1);
+  return std::string(name);
+}
+
+bool is_blank(std::string_view field) {
+  return field.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
+}
+
+blocks::CmnIo& info() {
+  FileLayerState& layer = file_layer();
+  return layer.info ? *layer.info : CMNIO;
+}
+
+// Takes the record layout words of the info record into BLOCK.
+void take_info(FileInfoBlock& block) {
+  const blocks::CmnIo& record = info();
+  if (record.LRECL > 0) block.lrecl = record.LRECL;
+  if (record.MODE > 0) block.mode = static_cast<std::int16_t>(record.MODE);
+  if (record.SCRTCH != 0) block.scratch = record.SCRTCH == 1;
+  if (record.ASA != 0) block.asa = record.ASA == 1;
+  std::string_view form(record.RECFM, 2);
+  if (form == "F ") block.rec_form = kRecF;
+  if (form == "V ") block.rec_form = kRecV;
+  if (form == "VS") block.rec_form = kRecVS;
+}
+
+}  // namespace
+
+std::int32_t describe_handle(FileInfoBlock& block, std::string_view name);
+
+std::int32_t find_handle(std::string_view name) {
+  std::string wanted = name_of_field(name);
+  FileLayerState& layer = file_layer();
+  for (int h = 1; h <= kMaxHandle; ++h)
+    if (layer.handles[h] && layer.handles[h]->logical_name == wanted) return h;
+  return 0;
+}
+
+std::int32_t lowest_free_handle() {
+  FileLayerState& layer = file_layer();
+  for (int h = 1; h <= kMaxHandle; ++h)
+    if (!layer.handles[h]) return h;
+  return 0;
+}
+
+std::int32_t define_handle(std::int32_t& handle, std::string_view name) {
+  FileLayerState& layer = file_layer();
+  std::int32_t defined = find_handle(name);
+  if (defined != 0) {
+    if (handle == 0) handle = defined;
+    if (handle != defined || layer.handles[defined]->kind != 0) return 1219;
+  } else {
+    if (handle == 0) {
+      handle = lowest_free_handle();
+      if (handle == 0) return 1222;
+    } else if (handle < 1 || handle > kMaxHandle) {
+      return 1220;
+    } else if (layer.handles[handle]) {
+      return 1221;
+    }
+    FileBlockPtr block = make_file_info_block();
+    if (!block) return 1206;
+    layer.handles[handle] = std::move(block);
+  }
+  std::int32_t rc = describe_handle(*layer.handles[handle], name);
+  // A new definition that failed leaves its handle free.
+  if (rc != 0 && defined == 0) layer.handles[handle].reset();
+  return rc;
+}
+
+std::int32_t describe_handle(FileInfoBlock& block, std::string_view name) {
+  block.logical_name = name_of_field(name);
+  take_info(block);
+  const blocks::CmnIo& record = info();
+  std::string file_name;
+  bool named = false;
+  block.std_name.clear();
+  std::string standard = name_of_field(std::string_view(record.STDNAM, 8));
+  if (!standard.empty()) {
+    for (char& c : standard) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (standard == "stdin" || standard == "stdout" || standard == "stderr") {
+      block.std_name = standard;
+      file_name = standard;
+      named = true;
+    }
+  }
+  if (block.std_name.empty()) {
+    std::string_view field(record.FNAME, sizeof record.FNAME);
+    if (!is_blank(field)) {
+      auto normal = normalise_name(field);
+      if (!normal) return 1258;
+      file_name = *normal;
+      named = true;
+    } else if (record.SCRTCH != 1) {
+      return 1259;
+    }
+  }
+  if (named && !set_path(block, file_name)) return 1257;
+  return 0;
+}
+
+void fill_info_record(const FileInfoBlock* block) {
+  blocks::CmnIo& record = info();
+  std::int32_t words = std::clamp(record.NWORDS, 0, blocks::kInfoRecordWords);
+  std::memset(reinterpret_cast<std::uint8_t*>(&record) + sizeof(std::int32_t), 0,
+              static_cast<std::size_t>(words) * 4);
+  if (!block) {
+    record.KIND = -1;
+    return;
+  }
+  record.KIND = block->kind;
+  record.MODE = block->mode;
+  record.LRECL = block->lrecl;
+  record.SCRTCH = block->scratch ? 1 : -1;
+  record.ASA = block->asa ? 1 : -1;
+  record.STDFLG = block->is_standard() ? 1 : -1;
+  blocks::set_text(record.STDNAM, block->std_name);
+  if (block->has_path()) blocks::set_text(record.FNAME, block->path_text());
+  blocks::blank(record.RECFM);
+  static const char* const forms[] = {"F ", "V ", "VS"};
+  if (block->rec_form >= kRecF && block->rec_form <= kRecVS)
+    std::memcpy(record.RECFM, forms[block->rec_form - 1], 2);
+}
+
+// ---------------------------------------------------------------------------
+// Open, close, undefine, delete, rename, rewind.
+
+std::int32_t open_handle(std::int32_t handle, std::int32_t open_mode) {
+  if (handle < 1 || handle > kMaxHandle) return 1224;
+  FileInfoBlock* found = file_layer().handles[handle].get();
+  if (!found) return 1225;
+  FileInfoBlock& block = *found;
+  std::int32_t wanted = info().KIND != 0 ? info().KIND : block.kind;
+  if (wanted == 0) return 1226;
+  bool same_kind = wanted == block.kind || (block.kind == kDirectLoad && wanted == kDirect);
+  if (block.is_open() && same_kind && block.open_mode != kAppend && open_mode != kAppend &&
+      (open_mode == kRead || block.open_mode == kWrite || block.open_mode == kUpdate)) {
+    flushit(block, false);
+    if (block.kind == kBinary) {
+      if (int code = block_point(block, 0)) fail_platform("FOpen2", "StreamSeek", code, &block);
+    } else if (block.stream && !block.is_standard() && std::fseek(block.stream, 0, SEEK_SET) != 0) {
+      fail_platform("FOpen2", "", errno, &block);
+    }
+    block.kind = static_cast<std::int16_t>(wanted);
+    block.state = kOpen;
+    return 0;
+  }
+  if (block.is_open()) closit(block, false);
+  block.kind = static_cast<std::int16_t>(wanted);
+  if (block.scratch && !block.has_path()) {
+    std::string name = temporary_name();
+    if (!set_path(block, name)) return 1257;
+  }
+  take_info(block);
+  std::int32_t rc = openit(block, open_mode);
+  if (rc != 0) block.kind = 0;
+  return rc;
+}
+
+void close_handle(FileInfoBlock& block) {
+  closit(block, false);
+  block.kind = 0;
+}
+
+void remove_scratch(FileInfoBlock& block) {
+  if (!block.scratch || !block.created || !block.has_path()) return;
+  std::string path(block.path_text());
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+  if (fd >= 0) close(fd);
+  unlink(path.c_str());
+  block.created = false;
+}
+
+void undefine_handle(std::int32_t handle) {
+  FileBlockPtr& slot = file_layer().handles[handle];
+  if (!slot) return;
+  closit(*slot, false);
+  remove_scratch(*slot);
+  slot.reset();
+}
+
+std::int32_t delete_file(std::int32_t handle) {
+  FileInfoBlock* block = file_layer().handles[handle].get();
+  if (!block) return 0;
+  closit(*block, false);
+  std::string path(block->path_text());
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+  if (fd < 0) return 1271;
+  close(fd);
+  if (unlink(path.c_str()) != 0) return 1272;
+  block->created = false;
+  return 0;
+}
+
+std::int32_t rename_file(std::int32_t handle) {
+  FileInfoBlock& block = fisetup(handle, 0);
+  std::string_view field(info().FNAME, sizeof info().FNAME);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\0')) field.remove_suffix(1);
+  std::string target(field);
+  std::string source(block.path_text());
+  if (target.empty() || source.empty()) return 1274;
+  std::remove(target.c_str());
+  if (std::rename(source.c_str(), target.c_str()) != 0) return 1274;
+  if (!set_path(block, target)) return 1257;
+  return 0;
+}
+
+void rewind_handle(std::int32_t handle) {
+  FileInfoBlock& block = fisetup(handle, 0);
+  if (block.kind != kCharacter && block.kind != kBinary && block.kind != kImage)
+    fail(1231, "FRwind", &block);
+  if (block.open_mode == kAppend && block.is_open()) fail(1260, "FRwind", &block);
+  if (block.is_open()) {
+    flushit(block, false);
+    if (block.chan_dir == 0) {
+      if (block.kind == kBinary) {
+        if (int code = block_point(block, 0)) fail_platform("FRwind", "StreamSeek", code, &block);
+      } else if (block.stream && !block.is_standard()) {
+        if (std::fseek(block.stream, 0, SEEK_SET) != 0) fail_platform("FRwind", "", errno, &block);
+        std::clearerr(block.stream);
+      }
+    } else if (block.chan_dir == 1) {
+      IPCRST();
+      block.chan_fresh = true;
+    }
+    block.state = kOpen;
+    block.last_length = 0;
+    block.line_pos = -1;
+  }
+  if (block.chan_dir == 1) {
+    block.chan_avail = 0;
+    block.chan_cur = 0;
+  }
+  block.type_map.reset();
+  block.type_map_on = false;
+  block.type_map_cur = 0;
+  block.block_left = block.block_left_saved = 0;
+}
+
+bool verify_file(std::int32_t handle) {
+  FileInfoBlock& block = fisetup(handle, 0);
+  if (block.is_standard()) return true;
+  if (!block.has_path()) return false;
+  struct stat status;
+  std::string path(block.path_text());
+  return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+// ---------------------------------------------------------------------------
+// The session and its scratch files.
+
+void init_file_layer(double sysmis, bool attached, blocks::CmnIo* info_record) {
+  FileLayerState& layer = file_layer();
+  for (auto& slot : layer.handles) slot.reset();
+  layer.sysmis = sysmis;
+  layer.attached = attached;
+  layer.info = info_record;
+  layer.io_report_nesting = 0;
+  layer.console = ConsoleLine{};
+  layer.call_counter = 0;
+  layer.temp_counter = -1;
+  layer.session_directory.clear();
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d/%02d/%02d", (local.tm_mon + 1) % 100, local.tm_mday % 100,
+                local.tm_year % 100);
+  layer.date = date;
+  layer.initialised = true;
+}
+
+namespace {
+
+// The directory under which a session makes its private directory.
+std::string temporary_base() {
+  std::string base;
+  if (const auto& option = session().options.temp_directory) {
+    base = *option;
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+  } else {
+    for (const char* name : {"ZEVOTMP", "ZEVOTEMP", "TMP", "TEMP"}) {
+      if (const char* value = std::getenv(name)) {
+        base = std::string_view(value).substr(0, std::string_view(value).find(';'));
+        break;
+      }
+    }
+  }
+  auto normal = base.empty() ? std::nullopt : normalise_name(base);
+  return normal ? *normal : std::string("/tmp");
+}
+
+// Makes the session's private directory (mode 0700); fatal 1208 when it
+// cannot be made.
+const std::string& session_directory() {
+  FileLayerState& layer = file_layer();
+  if (layer.session_directory.empty()) {
+    std::string base = temporary_base();
+    if (base.back() != '/') base += '/';
+    std::string pattern = base + "zevo-XXXXXX";
+    if (!mkdtemp(pattern.data())) fail(1208, "TempName");
+    layer.session_directory = pattern + "/";
+  }
+  return layer.session_directory;
+}
+
+}  // namespace
+
+std::string temporary_name() {
+  const std::string& directory = session_directory();
+  FileLayerState& layer = file_layer();
+  while (true) {
+    ++layer.temp_counter;
+    if (layer.temp_counter > 999) fail(1208, "TempName");
+    std::string name = directory + "zevob" + std::to_string(layer.temp_counter) + ".tmp";
+    // Made here with O_EXCL, so the name is the session's alone.
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+      close(fd);
+      return name;
+    }
+    if (errno != EEXIST) fail(1208, "TempName");
+  }
+}
+
+void scrub_scratch_files() {
+  const std::string& directory = file_layer().session_directory;
+  if (directory.empty()) return;
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name(entry->d_name);
+    if (name.size() < 9 || name.substr(0, 5) != "zevob" || name.substr(name.size() - 4) != ".tmp")
+      continue;
+    std::string path = directory + std::string(name);
+    int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd >= 0) close(fd);
+    unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
+void close_all_files() {
+  FileLayerState& layer = file_layer();
+  if (!layer.initialised) return;
+  for (int h = 1; h <= kMaxHandle; ++h) {
+    FileBlockPtr& slot = layer.handles[h];
+    if (!slot) continue;
+    closit(*slot, true);
+    remove_scratch(*slot);
+    slot.reset();
+  }
+  if (!layer.session_directory.empty()) {
+    scrub_scratch_files();
+    rmdir(layer.session_directory.c_str());
+    layer.session_directory.clear();
+  }
+}
+
+}  // namespace zevo::kernel

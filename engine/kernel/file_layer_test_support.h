@@ -1,0 +1,120 @@
+// Test support for the file layer: a fixture with a private temporary
+// directory (ZEVOTMP points into it), a fresh file layer and an error
+// capture, and helpers that describe a file in the info record.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cfloat>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/blocks/file_blocks.h"
+#include "engine/kernel/error_report.h"
+#include "engine/kernel/file_handles.h"
+#include "engine/kernel/file_names.h"
+#include "frontend/scripted_front_end.h"
+#include "zevo/files.h"
+
+namespace zevo::testing {
+
+class FileLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zevo-file-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    setenv("ZEVOTMP", (dir + "/scratch").c_str(), 1);
+    std::filesystem::create_directory(dir + "/scratch");
+    start_layer();
+  }
+  void TearDown() override {
+    FCLALL();
+    kernel::seam::fail_file_memory_after(-1);
+    unsetenv("ZEVOTMP");
+    std::filesystem::remove_all(dir);
+  }
+  void start_layer() {
+    double sysmis = -DBL_MAX;
+    std::uint8_t attach = 1;
+    CIOINI(&sysmis, &attach, nullptr);
+  }
+
+  // Describes a file in the info record: everything cleared but what is given.
+  static void describe(std::string_view file, std::int32_t kind = 0, std::int32_t mode = 0,
+                       std::int32_t lrecl = 0, std::int32_t scratch = 0, std::int32_t asa = 0,
+                       std::string_view std_name = "", std::string_view recfm = "") {
+    std::int32_t words = CMNIO.NWORDS;
+    std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0, static_cast<std::size_t>(words) * 4);
+    CMNIO.KIND = kind;
+    CMNIO.MODE = mode;
+    CMNIO.LRECL = lrecl;
+    CMNIO.SCRTCH = scratch;
+    CMNIO.ASA = asa;
+    blocks::set_text(CMNIO.STDNAM, std_name);
+    blocks::set_text(CMNIO.RECFM, recfm);
+    blocks::set_text(CMNIO.FNAME, file);
+  }
+
+  // Defines NAME on the lowest free handle; returns the handle.
+  static std::int32_t define(std::string_view name) {
+    char field[8];
+    std::memset(field, ' ', 8);
+    std::memcpy(field, name.data(), std::min<std::size_t>(8, name.size()));
+    std::int32_t handle = 0, flag = -1, rc = -1;
+    FDEFIN2(&handle, field, &flag, &rc);
+    EXPECT_EQ(rc, 0) << name;
+    return handle;
+  }
+
+  // Defines and opens a file of KIND in OPEN_MODE.
+  std::int32_t open_file(std::string_view name, std::string_view file, std::int32_t kind,
+                         std::int32_t open_mode, std::int32_t mode = 0, std::int32_t lrecl = 0) {
+    describe(file, kind, mode, lrecl);
+    std::int32_t handle = define(name);
+    std::int32_t rc = -1;
+    FOPEN2(&handle, &open_mode, &rc);
+    EXPECT_EQ(rc, 0) << name;
+    return handle;
+  }
+
+  std::string path(std::string_view leaf) const { return dir + "/" + std::string(leaf); }
+
+  static std::string contents(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void write_contents(const std::string& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  std::vector<std::int32_t> numbers() const {
+    std::vector<std::int32_t> out;
+    for (const auto& e : capture.errors) out.push_back(e.number);
+    return out;
+  }
+
+  std::string dir;
+  kernel::ErrorCapture capture;
+};
+
+// Runs BODY once inside a session of FE, from the first get of the job loop.
+inline void inside_session(frontend::ScriptedFrontEnd& fe, const std::function<void()>& body) {
+  bool done = false;
+  fe.on_get = [&](std::int32_t) {
+    if (!done) {
+      done = true;
+      body();
+    }
+  };
+  fe.run();
+  ASSERT_TRUE(done);
+}
+
+}  // namespace zevo::testing

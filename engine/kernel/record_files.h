@@ -1,0 +1,37 @@
+// Direct-access files (kinds 4 and 5: fixed records numbered from 1), virtual
+// record files (kind 3: pieces addressed by their 1-based byte position) and
+// pseudo files and pipes: the internal API behind FDLOAD ... FVFLSH, FPSUDO,
+// FPSURE and FPIPE. Faults throw FileFault (file_handles.h).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/kernel/file_handles.h"
+
+namespace zevo::kernel {
+
+// Direct access. LISTED: a write failure is listed and returned as 1209
+// instead of ending the job.
+std::int32_t load_record(std::int32_t handle, const void* buf, std::int32_t count,
+                         std::int32_t size, std::int32_t& recno, bool listed);
+std::int32_t update_record(std::int32_t handle, const void* buf, std::int32_t count,
+                           std::int32_t size, std::int32_t recno, bool listed);
+void extend_direct(std::int32_t handle, std::int32_t base, std::int32_t n);
+void read_record(std::int32_t handle, void* buf, std::int32_t len, std::int32_t n,
+                 std::int32_t recno, bool& eof);
+
+// Virtual record files.
+std::int32_t load_piece(std::int32_t handle, const void* data, std::int32_t count,
+                        std::int32_t size);
+void point_piece(std::int32_t handle, std::int32_t pos);
+void read_piece(std::int32_t handle, void* buf, std::int32_t count, std::int32_t size);
+std::int32_t cut_virtual(std::int32_t handle, std::int32_t pos);
+void flush_virtual(std::int32_t handle);
+
+// Pseudo files and pipes.
+std::int32_t define_pseudo(std::int32_t kind, std::int32_t open_mode, std::int32_t direction,
+                           std::int32_t& handle);
+void reset_pseudo(std::int32_t handle);
+std::int32_t define_pipe(int fd, std::int32_t kind, std::int32_t direction, std::int32_t& handle);
+
+}  // namespace zevo::kernel

@@ -1,0 +1,25 @@
+// Text records of character and image files, and the console line; the
+// internal API behind FCGMN, FCGSTM, FCPMN, FCFLSH, FCBSP, F8GMV and F8PMV.
+// Faults throw FileFault (file_handles.h); the exported routines report them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/kernel/file_handles.h"
+
+namespace zevo::kernel {
+
+// Reads the next record into OUT (padded); returns the new state.
+std::int32_t read_text_record(std::int32_t handle, std::span<std::uint8_t> out, bool& eof);
+// Reads up to OUT.size() raw bytes; the count read.
+std::int32_t read_stream_bytes(std::int32_t handle, std::span<std::uint8_t> out);
+void write_text_record(std::int32_t handle, std::string_view text);
+void flush_text_file(std::int32_t handle);
+void backspace_text(std::int32_t handle);
+std::int32_t read_image_record(std::int32_t handle, std::span<std::int32_t> out, std::int32_t size,
+                               bool& eof);
+void write_image_record(std::int32_t handle, std::span<const std::int32_t> in, std::int32_t size);
+
+}  // namespace zevo::kernel
