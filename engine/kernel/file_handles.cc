@@ -20,12 +20,12 @@
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/file_names.h"
 #include "engine/kernel/listing_seam.h"
+#include "engine/kernel/pooled_heap.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::kernel {
 
-namespace seam {
 namespace {
 int allocations_before_failure = -1;
 bool fail_as_heap_error = false;
@@ -39,10 +39,11 @@ void* file_memory(std::size_t bytes) {
     return nullptr;
   }
   if (allocations_before_failure > 0) --allocations_before_failure;
-  return std::malloc(bytes == 0 ? 1 : bytes);
+  if (bytes > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  return heap_allocate(0, bytes == 0 ? 1 : static_cast<std::int32_t>(bytes), 1);
 }
 
-void release_file_memory(void* memory) { std::free(memory); }
+void release_file_memory(void* memory) { heap_free(0, memory); }
 
 bool file_memory_heap_error() { return last_heap_error; }
 
@@ -50,11 +51,10 @@ void fail_file_memory_after(int count, bool heap_error) {
   allocations_before_failure = count;
   fail_as_heap_error = heap_error;
 }
-}  // namespace seam
 
 bool FileBytes::allocate(std::size_t size) {
   reset();
-  auto* p = static_cast<std::uint8_t*>(seam::file_memory(size));
+  auto* p = static_cast<std::uint8_t*>(file_memory(size));
   if (!p) return false;
   std::memset(p, 0, size);
   memory_.reset(p);
@@ -69,13 +69,13 @@ std::string_view FileInfoBlock::path_text() const {
 
 void FileBlockRelease::operator()(FileInfoBlock* block) const {
   block->~FileInfoBlock();
-  seam::release_file_memory(block);
+  release_file_memory(block);
 }
 
 FileBlockPtr make_file_info_block() {
-  void* memory = seam::file_memory(sizeof(FileInfoBlock));
+  void* memory = file_memory(sizeof(FileInfoBlock));
   if (!memory) {
-    if (seam::file_memory_heap_error()) fail(1209, "MakeFileInfoBlock");
+    if (file_memory_heap_error()) fail(1209, "MakeFileInfoBlock");
     return nullptr;
   }
   auto* block = new (memory) FileInfoBlock;

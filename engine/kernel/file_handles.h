@@ -41,9 +41,8 @@ enum FileState : std::int16_t {
   kAtEnd = 6,
 };
 
-namespace seam {
-// SEAM: every FileInfoBlock and buffer of the file layer is allocated here
-// (pool 0 of the pooled heap once it lands). Null when there is no memory.
+// Every FileInfoBlock and buffer of the file layer comes from pool 0 of the
+// pooled heap through here. Null when there is no memory.
 void* file_memory(std::size_t bytes);
 void release_file_memory(void* memory);
 // Whether the last failed allocation was a heap error rather than no room.
@@ -51,7 +50,6 @@ bool file_memory_heap_error();
 // Test hook: the allocation after the next COUNT ones fails (-1: none fails),
 // as a heap error when HEAP_ERROR.
 void fail_file_memory_after(int count, bool heap_error = false);
-}  // namespace seam
 
 // A buffer of the file layer's memory; empty when not allocated.
 class FileBytes {
@@ -65,7 +63,7 @@ class FileBytes {
 
  private:
   struct Release {
-    void operator()(std::uint8_t* p) const { seam::release_file_memory(p); }
+    void operator()(std::uint8_t* p) const { release_file_memory(p); }
   };
   std::unique_ptr<std::uint8_t[], Release> memory_;
   std::size_t size_ = 0;

@@ -211,15 +211,15 @@ TEST_F(FileLayerTest, TheThousandthTemporaryNameIsTheLast) {
 
 TEST_F(FileLayerTest, AllocationFailuresGiveTheirMessages) {
   describe(path("m.dat"));
-  kernel::seam::fail_file_memory_after(0);
+  kernel::fail_file_memory_after(0);
   std::int32_t handle = 0, flag = 0, rc = 0;
   FDEFIN2(&handle, field8("M").c_str(), &flag, &rc);
   EXPECT_EQ(rc, 1206);
-  kernel::seam::fail_file_memory_after(1);  // the block, not the path
+  kernel::fail_file_memory_after(1);  // the block, not the path
   handle = 0;
   FDEFIN2(&handle, field8("M").c_str(), &flag, &rc);
   EXPECT_EQ(rc, 1257);
-  kernel::seam::fail_file_memory_after(0, true);
+  kernel::fail_file_memory_after(0, true);
   handle = 0;
   FDEFIN2(&handle, field8("Q").c_str(), &flag, &rc);
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{1209}) << "a heap error is fatal";

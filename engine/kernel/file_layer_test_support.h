@@ -35,7 +35,7 @@ class FileLayerTest : public ::testing::Test {
   }
   void TearDown() override {
     FCLALL();
-    kernel::seam::fail_file_memory_after(-1);
+    kernel::fail_file_memory_after(-1);
     unsetenv("ZEVOTMP");
     std::filesystem::remove_all(dir);
   }

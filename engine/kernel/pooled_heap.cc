@@ -220,9 +220,11 @@ HeapBlock* take_block(HeapSegment* segment, HeapBlock* block, HeapBlock* before,
 
 }  // namespace
 
+// Never destroyed, so that blocks given back while the process exits (by
+// the file layer's state, say) still find their pool.
 PooledHeapState& pooled_heap() {
-  static PooledHeapState state;
-  return state;
+  static PooledHeapState* state = new PooledHeapState;
+  return *state;
 }
 
 void* heap_allocate(std::int32_t pool, std::int32_t count, std::int32_t element_size) {

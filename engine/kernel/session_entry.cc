@@ -7,6 +7,7 @@
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/file_handles.h"
 #include "engine/kernel/message_payloads.h"
 #include "engine/kernel/pooled_heap.h"
 #include "engine/kernel/recovery_frames.h"
@@ -80,7 +81,7 @@ void run_job_loop(SessionRecord& s) {
 void shut_down(SessionRecord& s) {
   shutdown_step([] { seam::vssdel(); });
   shutdown_step([] { seam::vssfre(); });
-  shutdown_step([] { seam::fclall(); });
+  shutdown_step([] { close_all_files(); });
   win::crt_close_all();
   shutdown_step([] { seam::msuserdel(); });
   shutdown_step([] { seam::msdlls(0); });

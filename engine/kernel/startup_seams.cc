@@ -5,6 +5,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/kernel_block_defaults.h"
+#include "zevo/files.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::kernel::seam {
@@ -16,6 +17,8 @@ void inmem(std::byte*, std::int32_t) {}
 void msstrt(std::byte*) {
   set_kernel_block_start_values();
   IPCMCH(CMNGLB.SYSMIS, CMNMCH.HIGHST, CMNMCH.LOWEST);
+  std::uint8_t attach = CMNSYS.ATTACH ? 1 : 0;
+  CIOINI(&CMNGLB.SYSMIS, &attach, nullptr);
 }
 
 void mstask(std::int32_t& status, std::byte*, std::uint8_t&) {
@@ -37,7 +40,6 @@ void mstask(std::int32_t& status, std::byte*, std::uint8_t&) {
 
 void msdlls(std::int32_t) {}
 void msuserdel() {}
-void fclall() {}
 void vssdel() {}
 void vssfre() {}
 

@@ -1,6 +1,6 @@
 // SEAMS. The routines WINBASEM calls that later steps of the kernel build:
 // start options, workspace memory, the start-up driver, the job loop,
-// procedure libraries, files and variable sets. Each is the
+// procedure libraries and variable sets. Each is the
 // least that lets a session start and end, and each is replaced by the real
 // routine when that step lands; none of them is the feature itself.
 #pragma once
@@ -17,8 +17,9 @@ void msopts(const char* options, int pass);
 // Hands the workspace area to the memory manager. SEAM: nothing.
 void inmem(std::byte* area, std::int32_t cells);
 
-// The start-up driver. SEAM: gives the kernel blocks their start values and
-// announces the machine values, as the defaults step will; nothing else.
+// The start-up driver. SEAM: gives the kernel blocks their start values,
+// announces the machine values and starts the file layer, as the defaults
+// and files steps will; nothing else (no fixed logical files yet).
 void msstrt(std::byte* area);
 
 // One step of the job loop. SEAM: reads one input line through the front
@@ -30,9 +31,6 @@ void mstask(std::int32_t& status, std::byte* area, std::uint8_t& procedure_flag)
 // SEAM: no library is ever loaded, so nothing to free.
 void msdlls(std::int32_t mode);
 void msuserdel();
-
-// Closes every file handle and deletes scratch files. SEAM: no handles yet.
-void fclall();
 
 // Variable sets: delete the store, free the sets. SEAM: none exist.
 void vssdel();

@@ -22,9 +22,11 @@ struct GlobalHeap {
   bool lock_fails = false;
 };
 
+// Never destroyed: like the system's heap it outlives every static of the
+// libraries that use it, so blocks freed during exit still find it.
 GlobalHeap& heap() {
-  static GlobalHeap instance;
-  return instance;
+  static GlobalHeap* instance = new GlobalHeap;
+  return *instance;
 }
 
 }  // namespace
