@@ -65,7 +65,7 @@ class TestWorkspace {
   std::vector<std::int32_t> cells_;
 };
 
-// The text's example: free blocks at 101 (10 cells), 51 (6) and 5 (20).
+// A fragmented list: free blocks at 101 (10 cells), 51 (6) and 5 (20).
 const FreeList kThreeBlocks = {{101, 10}, {51, 6}, {5, 20}};
 
 TEST(Inmem, BuildsOneFreeBlockAfterTheHeader) {
