@@ -174,6 +174,12 @@ struct CmnGob {
   std::int32_t HELD;
 };
 
+// Heads of the 32 small-block pools: the header cell of each pool's newest
+// block, 0 when the pool is empty.
+struct CmnSpl {
+  std::int32_t HEADS[32];
+};
+
 // Chart text defaults for the procedure libraries.
 struct CmaGrf {
   char TEXT1[8];
@@ -331,6 +337,9 @@ ZEVO_FIELD_AT(CmaGrf, TEXT4, 56);
 ZEVO_FIELD_AT(CmaGrf, TEXT5, 86);
 ZEVO_FIELD_AT(CmaGrf, TEXT6, 341);
 
+ZEVO_FIELD_AT(CmnSpl, HEADS, 0);
+static_assert(sizeof(CmnSpl) == 128);
+
 ZEVO_FIELD_AT(CmnGrf, FLAG1, 4);
 ZEVO_FIELD_AT(CmnSqc, FLAG, 24);
 ZEVO_FIELD_AT(CmaSqc, SYMBOL, 11);
@@ -352,6 +361,7 @@ extern zevo::blocks::CmnMch CMNMCH;
 extern zevo::blocks::CmnHlp CMNHLP;
 extern zevo::blocks::CmnErr CMNERR;
 extern zevo::blocks::CmnGob CMNGOB;
+extern zevo::blocks::CmnSpl CMNSPL;
 extern zevo::blocks::CmaGrf CMAGRF;
 extern zevo::blocks::CmnGrf CMNGRF;
 extern zevo::blocks::CmnSqc CMNSQC;

@@ -49,6 +49,7 @@ CmnMch CMNMCH = {
 CmnHlp CMNHLP = {};
 CmnErr CMNERR = {.NGROUP = -1, .HANDLE = 0, .INDEX = 0, .RECLEN = 112};
 CmnGob CMNGOB = {};
+CmnSpl CMNSPL = {};
 CmaGrf CMAGRF = {};
 CmnGrf CMNGRF = {};
 CmnSqc CMNSQC = {};

@@ -1,0 +1,541 @@
+// The workspace allocator and its reports. The free list lives in the
+// workspace: a free block holds its size and the next (lower) free block in
+// its first two cells, and the header (cells 1 to 4) holds the head and the
+// free total. Every check below stays inside the area the header describes,
+// and every error is reported before anything is written, so a catastrophic
+// report that returns (under a test hook) leaves the list as it was.
+#include "engine/kernel/workspace_memory.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/error_report.h"
+#include "engine/kernel/listing_seam.h"
+
+namespace zevo::kernel {
+namespace {
+
+constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+// What a cell absorbed by a merge is overwritten with: four bytes 0x80.
+constexpr std::int32_t kMergedFill = static_cast<std::int32_t>(0x80808080u);
+
+std::int32_t clamp32(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kInt32Max - 1, kInt32Max));
+}
+
+void catastrophic(std::int32_t number) { report_error(number, 1, 5); }
+
+// The free block at CUR, met after PREV (0 for the head): its size is at
+// least 2, it lies in the area, the next block lies lower, and it ends at
+// least one cell below PREV (touching blocks are always merged).
+bool block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev) {
+  if (!w.holds(cur, 2)) return false;
+  const std::int64_t size = w.cell(cur);
+  const std::int64_t next = w.cell(cur + 1);
+  if (size < 2 || !w.holds(cur, size)) return false;
+  if (next < 0 || next >= cur) return false;
+  return prev == 0 || cur + size < prev;
+}
+
+// The next link of PRED, or the list head when PRED is 0.
+void set_link(Workspace& w, std::int64_t pred, std::int64_t value) {
+  w.set_cell(pred == 0 ? 1 : pred + 1, static_cast<std::int32_t>(value));
+}
+
+// A fresh workspace has no withdrawn blocks and no pool chains: both would
+// name cells that are now free.
+void forget_chains() {
+  CMNGOB.HELD = 0;
+  std::fill(std::begin(CMNSPL.HEADS), std::end(CMNSPL.HEADS), 0);
+}
+
+void lay_out_one_free_block(Workspace& w) {
+  const std::int32_t first = w.first_usable();
+  const std::int32_t cells = w.usable_cells();
+  if (cells >= 2) {
+    w.set_cell(1, first);
+    w.set_cell(2, cells);
+    w.set_cell(first, cells);
+    w.set_cell(first + 1, 0);
+  } else {
+    w.set_cell(1, 0);
+    w.set_cell(2, 0);
+  }
+}
+
+// SEAM: the left-justified grouped integer of the integer encoder, with the
+// grouping character fixed at ','; the encoder will take it from the locale.
+std::string grouped(std::int64_t value) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return value < 0 ? "-" + out : out;
+}
+
+// SEAM: the output conversion in the COMMA format, width 10, no decimals,
+// right-justified (grouping dropped, then asterisks, when it does not fit).
+// The value conversion will replace it, choosing DOT when the locale's
+// decimal point is a comma.
+std::string comma_field(std::int64_t value) {
+  std::string text = grouped(value);
+  if (text.size() > 10) text = std::to_string(value);
+  if (text.size() > 10) text = std::string(10, '*');
+  return std::string(10 - text.size(), ' ') + text;
+}
+
+// SEAM: lines left on the page of UNIT, as the listing display reports them;
+// replaced by its DSPLRM.
+std::int32_t lines_left(std::int32_t unit) {
+  return CMNSYS.OUTUNT[unit - 1] == -3 ? CMNSYS.LINLFT : CMNGLB.PAGLEN - 1;
+}
+
+// SEAM: page control before N lines of UNIT (N = -1 a new page); replaced by
+// the listing display's DSPLCK, which keeps the page count and headings.
+// Until then only a forced new page shows, as a page-eject line.
+void page_check(std::int32_t unit, std::int32_t n) {
+  if (n == -1) seam::listing_line(unit, -1, "");
+}
+
+// Composes one line in a caller's buffer, cut at its end.
+// SEAM: the print-string buffer appenders (PSBSET, PSBH, PSBI, PSBR, PSBX);
+// upper-casing is ASCII here and follows the code page there.
+class RequirementLine {
+ public:
+  explicit RequirementLine(std::span<char> buffer) : buffer_(buffer) {
+    if (!buffer_.empty()) buffer_[0] = ' ';
+  }
+  void text(std::string_view text) {
+    const bool keep_case = static_cast<bool>(CMNGLB.LOWCAS);
+    for (char c : text) {
+      put(keep_case ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+  }
+  void integer(std::int32_t value) { raw(std::to_string(value)); }
+  // A double with no decimals in a 15-character field, leading blanks
+  // dropped; E notation when the digits do not fit.
+  void real(double value) {
+    char field[32];
+    if (std::fabs(value) < 1e15) {
+      std::snprintf(field, sizeof field, "%.0f", std::copysign(std::floor(std::fabs(value) + 0.5), value));
+    } else {
+      std::snprintf(field, sizeof field, "%.8E", value);
+    }
+    raw(field);
+  }
+  void blanks(std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) put(' ');
+  }
+  std::string_view line() const { return {buffer_.data(), pos_}; }
+
+ private:
+  void raw(std::string_view text) {
+    for (char c : text) put(c);
+  }
+  void put(char c) {
+    if (pos_ < buffer_.size()) buffer_[pos_++] = c;
+  }
+  std::span<char> buffer_;
+  std::size_t pos_ = 0;
+};
+
+template <typename Amount>
+void print_requirement_line(std::span<char> buffer, std::string_view name, Amount amount) {
+  RequirementLine line(buffer);
+  line.text(name);
+  line.text(" requires ");
+  if constexpr (std::is_same_v<Amount, double>) {
+    line.real(amount);
+  } else {
+    line.integer(amount);
+  }
+  line.blanks(1);
+  line.text(unit_word(16, true));
+  line.text(" of workspace for execution.");
+  page_check(3, 2);
+  seam::listing_line(3, 2, line.line());
+}
+
+// Bytes per element of each accepted unit code, searched from the first row.
+// Only 8, 4, 1 and 0 appear.
+constexpr std::array<std::array<std::int32_t, 2>, 12> kUnitTable = {{
+    {8, 8}, {8, 8}, {4, 4}, {4, 4}, {4, 4}, {8, 8},
+    {4, 4}, {4, 4}, {1, 1}, {4, 4}, {8, 8}, {0, 0},
+}};
+
+// Bytes per element of UNIT, or -1 (error 14 reported) when it has no row.
+std::int32_t unit_bytes(std::int32_t unit) {
+  for (const auto& row : kUnitTable) {
+    if (row[0] == unit) return row[1];
+  }
+  catastrophic(kUnknownUnit);
+  return -1;
+}
+
+}  // namespace
+
+void init_workspace(Workspace w, std::int32_t cells) {
+  if (cells < 4) return;  // no room even for the header
+  cells -= cells % 2;     // free blocks have even sizes
+  w.set_cell(3, 5);
+  w.set_cell(4, cells - 4);
+  lay_out_one_free_block(w);
+  forget_chains();
+}
+
+Allocation allocate(Workspace w, std::int32_t unit, std::int32_t count, std::int32_t elsize) {
+  if (unit <= 0 || elsize <= 0) return {};
+  const std::int32_t head = w.free_head();
+  if (head == 0 || count == 0) return {};
+  std::int64_t need = count >= 0 && count <= kInt32Max / elsize - 2
+                          ? cells_for_bytes(static_cast<std::int64_t>(count) * elsize)
+                          : w.free_cells();  // only a single block can satisfy it: the largest
+  need = std::max<std::int64_t>(need, 2);
+
+  std::int64_t prev = 0;
+  std::int64_t cur = head;
+  std::int64_t taken = 0, taken_prev = 0, taken_size = 0;
+  std::int64_t largest = 0, largest_prev = 0, largest_size = 0;
+  while (cur != 0) {
+    if (!block_is_sound(w, cur, prev)) {
+      catastrophic(kBrokenListOnAllocate);
+      return {};
+    }
+    const std::int64_t size = w.cell(cur);
+    if (size >= need) {
+      taken = cur, taken_prev = prev, taken_size = size;
+      break;
+    }
+    // Strictly greater: among equal sizes the highest block wins.
+    if (size > largest_size) largest = cur, largest_prev = prev, largest_size = size;
+    prev = cur;
+    cur = w.cell(cur + 1);
+  }
+  if (taken == 0) taken = largest, taken_prev = largest_prev, taken_size = largest_size;
+
+  std::int64_t first, given;
+  if (taken_size > need) {
+    // Carve from the top so the lowest free block keeps its place.
+    w.set_cell(taken, static_cast<std::int32_t>(taken_size - need));
+    first = taken + taken_size - need;
+    given = need;
+  } else {
+    set_link(w, taken_prev, w.cell(taken + 1));
+    first = taken;
+    given = taken_size;
+  }
+  w.set_cell(2, static_cast<std::int32_t>(w.free_cells() - given));
+  Allocation a;
+  a.first = static_cast<std::int32_t>(first);
+  a.cells = static_cast<std::int32_t>(given);
+  a.got = clamp32(given * 4 / elsize);
+  a.index = clamp32((first - 1) * 4 / unit + 1);
+  return a;
+}
+
+std::int32_t allocate_exactly(Workspace w, std::int32_t unit, std::int32_t count, std::int32_t elsize) {
+  const Allocation a = allocate(w, unit, count, elsize);
+  if (count > 0 && a.got >= count) return a.index;
+  // Give back exactly the cells taken: freeing by GOT elements would lose
+  // the rest of a block whose size is not a multiple of ELSIZE.
+  if (a.cells > 0) release_cells(w, a.first, a.cells);
+  return 0;
+}
+
+bool release(Workspace w, std::int32_t index, std::int32_t unit, std::int32_t elsize,
+             std::int32_t count) {
+  if (count <= 0 || index <= 0) return false;
+  if (unit <= 0 || elsize <= 0) {
+    catastrophic(kFreedBlockOverlaps);
+    return false;
+  }
+  const std::int64_t q = (static_cast<std::int64_t>(index) - 1) * unit / 4 + 1;
+  return release_cells(w, q, cells_for_bytes(static_cast<std::int64_t>(count) * elsize));
+}
+
+bool release_cells(Workspace w, std::int64_t q, std::int64_t k) {
+  // A block the allocator handed out starts on an 8-byte boundary and lies
+  // in the area; anything else was freed with a wrong index or size.
+  if (k < 2 || k % 2 != 0 || (q - w.first_usable()) % 2 != 0 || !w.holds(q, k)) {
+    catastrophic(kFreedBlockOverlaps);
+    return false;
+  }
+  const std::int64_t head = w.free_head();
+  if (head == 0) {
+    w.set_cell(q, static_cast<std::int32_t>(k));
+    w.set_cell(q + 1, 0);
+    w.set_cell(1, static_cast<std::int32_t>(q));
+    w.set_cell(2, static_cast<std::int32_t>(k));
+    return true;
+  }
+
+  // Find the free block directly above Q (or learn that Q lies above all).
+  std::int64_t prev = 0;
+  std::int64_t cur = head;
+  if (!block_is_sound(w, cur, prev)) {
+    catastrophic(kBrokenListOnFree);
+    return false;
+  }
+  while (w.cell(cur + 1) > q) {
+    prev = cur;
+    cur = w.cell(cur + 1);
+    if (!block_is_sound(w, cur, prev)) {
+      catastrophic(kBrokenListOnFree);
+      return false;
+    }
+  }
+
+  std::int64_t above;  // the free block just above Q, 0 when none
+  std::int64_t below;  // the free block just below Q, 0 when none
+  bool merge_above = false;
+  if (cur <= q) {  // only the head can be: Q lies above every free block
+    if (cur + w.cell(cur) > q) {
+      catastrophic(kFreedBlockOverlaps);
+      return false;
+    }
+    above = 0;
+    below = cur;
+  } else {
+    if (q + k > cur) {
+      catastrophic(kFreedBlockOverlaps);
+      return false;
+    }
+    above = cur;
+    below = w.cell(cur + 1);
+    if (below != 0 && !block_is_sound(w, below, cur)) {
+      catastrophic(kBrokenListOnFree);
+      return false;
+    }
+    merge_above = q + k == cur;
+  }
+  if (below != 0 && below + w.cell(below) > q) {
+    catastrophic(kFreedBlockOverlaps);
+    return false;
+  }
+
+  // Every check passed: link Q in, then merge with its neighbours.
+  std::int64_t size = k;
+  std::int64_t pred = above;
+  if (merge_above) {
+    size += w.cell(above);
+    w.set_cell(above, kMergedFill);
+    pred = prev;  // ABOVE leaves the list; its predecessor points at Q
+  }
+  w.set_cell(q, static_cast<std::int32_t>(size));
+  w.set_cell(q + 1, static_cast<std::int32_t>(below));
+  set_link(w, pred, q);
+  if (below != 0 && below + w.cell(below) == q) {
+    w.set_cell(below, static_cast<std::int32_t>(w.cell(below) + size));
+    w.set_cell(q, kMergedFill);
+    w.set_cell(q + 1, kMergedFill);
+    set_link(w, pred, below);
+  }
+  w.set_cell(2, static_cast<std::int32_t>(w.free_cells() + k));
+  return true;
+}
+
+void keep_first(Workspace w, std::int32_t index, std::int32_t unit, std::int32_t newcount,
+                std::int32_t elsize, std::int32_t oldcount) {
+  if (index <= 0) return;
+  if (unit <= 0 || elsize <= 0 || newcount < 0) {
+    catastrophic(kFreedBlockOverlaps);
+    return;
+  }
+  const std::int64_t kept_bytes = static_cast<std::int64_t>(newcount) * elsize;
+  const std::int64_t units = (static_cast<std::int64_t>(oldcount) * elsize + 7) / 8 - (kept_bytes + 7) / 8;
+  if (units <= 0) return;
+  // The tail's index in 8-byte units.
+  const std::int64_t tail = ((static_cast<std::int64_t>(index) - 1) * unit + kept_bytes + 7) / 8 + 1;
+  release_cells(w, (tail - 1) * 2 + 1, units * 2);
+}
+
+void clear_workspace(Workspace w) {
+  lay_out_one_free_block(w);
+  // The withdrawn blocks and the pool chains name cells that are now part
+  // of the one free block; keeping them would free those cells again later.
+  forget_chains();
+}
+
+std::int32_t limit_workspace(Workspace w, std::int32_t n, std::int32_t elsize) {
+  // Give back what the last call withdrew, keeping the chain's head on the
+  // first block not yet returned in case a release fails.
+  while (CMNGOB.HELD != 0) {
+    const std::int32_t block = CMNGOB.HELD;
+    if (!w.holds(block, 2)) {
+      catastrophic(kFreedBlockOverlaps);
+      return 0;
+    }
+    const std::int32_t next = w.cell(block + 1);
+    if (!release_cells(w, block, w.cell(block))) return 0;
+    CMNGOB.HELD = next;
+  }
+  if (n <= 0 || elsize <= 0) return 0;
+
+  const Allocation keep = allocate(w, 4, -1, elsize);
+  if (keep.cells == 0) return 0;
+  // Cut the largest block to N elements, counting in cells so that a block
+  // whose size is not a multiple of ELSIZE is kept and returned whole.
+  const std::int64_t kept = std::min<std::int64_t>(keep.cells, cells_for_bytes(static_cast<std::int64_t>(n) * elsize));
+  if (kept < keep.cells) release_cells(w, keep.first + kept, keep.cells - kept);
+  const std::int32_t got = std::min(n, keep.got);
+
+  for (;;) {
+    const Allocation block = allocate(w, 4, -1, 4);
+    if (block.got <= 0) break;
+    w.set_cell(block.first, block.cells);
+    w.set_cell(block.first + 1, CMNGOB.HELD);
+    CMNGOB.HELD = block.first;
+  }
+  release_cells(w, keep.first, kept);
+  return got;
+}
+
+void show_workspace(Workspace w) {
+  const Allocation probe = allocate(w, 4, -1, 4);
+  if (probe.cells > 0) release_cells(w, probe.first, probe.cells);
+  page_check(3, 3);
+  seam::listing_line(3, 2, "There are " + grouped(4LL * w.free_cells()) + " bytes of memory available.");
+  seam::listing_line(3, 1, "The largest contiguous area has " + grouped(4LL * probe.got) + " bytes.");
+}
+
+void map_workspace(Workspace w) {
+  // Walk the list once, checked, so the tables below can trust it.
+  std::vector<std::int64_t> free_blocks;
+  for (std::int64_t cur = w.free_head(), prev = 0; cur != 0; prev = cur, cur = w.cell(cur + 1)) {
+    if (!block_is_sound(w, cur, prev)) {
+      catastrophic(kBrokenListOnAllocate);
+      return;
+    }
+    free_blocks.push_back(cur);
+  }
+  const auto count = static_cast<std::int32_t>(std::min<std::size_t>(free_blocks.size(), kInt32Max - 5));
+
+  constexpr std::string_view kUnitsHeading = "  ------In Units of Bytes-------   ------In Units of Words------- ";
+  constexpr std::string_view kColumnsHeading = "  Quantity      First       Last   Quantity      First       Last ";
+  auto number = [](std::int64_t value) { return comma_field(value) + " "; };
+  auto start_table = [&](std::string_view title) {
+    if (lines_left(1) < count + 5) {
+      page_check(1, -1);
+    } else {
+      page_check(1, 2);
+      seam::listing_line(1, 2, "");
+    }
+    page_check(1, 3);
+    seam::listing_line(1, 1, title);
+    seam::listing_line(1, 1, kUnitsHeading);
+    seam::listing_line(1, 1, kColumnsHeading);
+  };
+  // A stretch of cells shown in bytes, then in cells (words).
+  auto stretch_line = [&](std::int64_t first, std::int64_t last) {
+    page_check(1, 1);
+    seam::listing_line(1, 1, number(4 * (last - first + 1)) + number((first - 1) * 4 + 1) +
+                                 number(4 * last) + number(last - first + 1) + number(first) + number(last));
+    return last - first + 1;
+  };
+  auto total_line = [&](std::int64_t cells, std::string_view label, std::string_view gap) {
+    seam::listing_line(1, 1, number(4 * cells) + std::string(label) + std::string(gap) + number(cells) + std::string(label));
+  };
+
+  start_table(std::string(19, ' ') + "Workspace Currently Allocated");
+  std::int64_t allocated = 0;
+  std::int64_t top = w.last_usable();
+  for (std::int64_t block : free_blocks) {
+    const std::int64_t end = block + w.cell(block) - 1;
+    if (end != top) allocated += stretch_line(end + 1, top);
+    top = block - 1;
+  }
+  if (top >= w.first_usable()) allocated += stretch_line(w.first_usable(), top);
+  total_line(allocated, "Total", std::string(17, ' '));
+
+  start_table(std::string(21, ' ') + "Workspace Currently Free");
+  std::int64_t free = 0;
+  for (std::int64_t block : free_blocks) free += stretch_line(block, block + w.cell(block) - 1);
+  total_line(free, "Total", std::string(17, ' '));
+  // The header's own count: equal to the total above when the list is sound.
+  total_line(w.free_cells(), "Theoretical Total", std::string(5, ' '));
+  page_check(1, 2);
+  seam::listing_line(1, 2, "");
+}
+
+std::int32_t required_bytes(std::int32_t count, std::int32_t unit) {
+  const std::int32_t bytes = unit_bytes(unit);
+  if (bytes < 0 || count <= 0) return 0;
+  const double product = static_cast<double>(count) * bytes;
+  return product > kInt32Max ? -1 : static_cast<std::int32_t>(product);
+}
+
+std::int32_t required_aligned_bytes(std::int32_t count, std::int32_t unit) {
+  const std::int32_t bytes = required_bytes(count, unit);
+  if (bytes <= 0) return bytes;
+  // Rounding up may leave the int32 range, which is "too large" like above.
+  const std::int64_t aligned = (static_cast<std::int64_t>(bytes) + 7) / 8 * 8;
+  return aligned > kInt32Max ? -1 : static_cast<std::int32_t>(aligned);
+}
+
+double required_aligned_bytes(double amount, std::int32_t unit) {
+  const std::int32_t bytes = unit_bytes(unit);
+  if (bytes < 0 || !(amount > 0.0)) return 0.0;
+  return std::trunc((amount * bytes + 7.0) / 8.0) * 8.0;
+}
+
+void print_requirement(std::span<char> buffer, std::string_view name, std::int32_t amount) {
+  print_requirement_line(buffer, name, amount);
+}
+
+void print_requirement(std::span<char> buffer, std::string_view name, double amount) {
+  print_requirement_line(buffer, name, amount);
+}
+
+std::string_view unit_word(std::int32_t maxlen, bool lower) {
+  const std::string_view word = lower ? "bytes" : "BYTES";
+  return maxlen <= 0 ? std::string_view{} : word.substr(0, std::min<std::size_t>(maxlen, word.size()));
+}
+
+ArrayLayout lay_out_arrays(Workspace w, std::int32_t nwant, std::span<const std::int32_t> sizes,
+                           std::span<const std::int32_t> counts, std::span<std::int32_t> addr) {
+  ArrayLayout layout;
+  double total = 0.0;
+  bool negative = false;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const double bytes = static_cast<double>(sizes[i]) * counts[i];
+    negative = negative || bytes < 0.0;
+    total += bytes;
+  }
+  // A set of no bytes would divide by zero below, and a negative array
+  // would place its followers outside the block.
+  if (negative || total <= 0.0 || total > CMNMCH.MAXBYT || total > kInt32Max) {
+    layout.fail = true;
+    return layout;
+  }
+  const auto set_bytes = static_cast<std::int64_t>(total);
+  // Eleven sets fewer than the byte limit allows.
+  const std::int64_t wanted = std::min<std::int64_t>(CMNMCH.MAXBYT / set_bytes - 11, nwant);
+  if (wanted >= 1) {
+    // WANTED * SET_BYTES stays within the int32 byte limit.
+    const auto cells = static_cast<std::int32_t>((wanted * set_bytes + 3) / 4);
+    const Allocation a = allocate(w, 4, cells, 4);
+    layout.index = a.index;
+    layout.got = a.got;
+    layout.sets = static_cast<std::int32_t>(std::min<std::int64_t>(wanted, 4LL * a.got / set_bytes));
+  }
+  // Not even one set under the limit, or none wanted: no block is taken and
+  // every array starts at 0, so a caller that checks the sets frees nothing.
+  std::int64_t next = layout.index;
+  for (std::size_t i = 0; i < addr.size(); ++i) {
+    addr[i] = static_cast<std::int32_t>(next);
+    if (i < sizes.size()) next += (static_cast<std::int64_t>(sizes[i]) * counts[i] * layout.sets + 3) / 4;
+  }
+  return layout;
+}
+
+}  // namespace zevo::kernel
