@@ -15,6 +15,7 @@
 #include "engine/kernel/startup_seams.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/kernel/version_check.h"
+#include "engine/kernel/workspace_memory.h"
 #include "platform/win/crt_streams.h"
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
@@ -127,7 +128,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
         // The end-of-session frame: MSEXIT, ABTERM, a stop request or any
         // escaping failure goes straight to the shutdown.
         try {
-          seam::inmem(s.workspace.area(), s.workspace.cells);
+          init_workspace(Workspace(s.workspace.area()), s.workspace.cells);
           seam::msstrt(s.workspace.area());
           seam::msdlls(1);
           if (options) seam::msopts(options, 1);

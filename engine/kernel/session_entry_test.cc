@@ -108,9 +108,11 @@ TEST_F(SessionEntryTest, DefaultRequestGives65532CellsAndRunsTheSession) {
   watch_allocations(0);
   std::int32_t cells = 0;
   std::int32_t attach = 0;
+  std::int32_t header[4] = {};
   fe.on_get = [&](std::int32_t) {
     cells = session().workspace.cells;
     attach = CMNSYS.ATTACH.word();
+    std::memcpy(header, session().workspace.area(), sizeof header);
   };
   fe.queue_line("first line");
   fe.queue_line("second line");
@@ -118,6 +120,11 @@ TEST_F(SessionEntryTest, DefaultRequestGives65532CellsAndRunsTheSession) {
   EXPECT_EQ(sizes_tried, (std::vector<std::size_t>{262144}));
   EXPECT_EQ(cells, 65532);
   EXPECT_EQ(attach, 1);
+  // The workspace header: one free block of all but the four header cells.
+  EXPECT_EQ(header[0], 5);
+  EXPECT_EQ(header[1], 65528);
+  EXPECT_EQ(header[2], 5);
+  EXPECT_EQ(header[3], 65528);
   EXPECT_EQ(types_of(fe.messages), (std::vector<std::int32_t>{IPCT_MACHINE, IPCT_END}));
   EXPECT_EQ(fe.gets, (std::vector<std::int32_t>{IPCT_LINE, IPCT_LINE, IPCT_LINE}));
 }

@@ -12,8 +12,6 @@ namespace zevo::kernel::seam {
 
 void msopts(const char*, int) {}
 
-void inmem(std::byte*, std::int32_t) {}
-
 void msstrt(std::byte*) {
   set_kernel_block_start_values();
   IPCMCH(CMNGLB.SYSMIS, CMNMCH.HIGHST, CMNMCH.LOWEST);
