@@ -153,6 +153,11 @@ struct CmnMch {
   std::int32_t MAXBYT; // byte limit of one address request
   std::int32_t CNTMAX; // largest count in a chart-info table
   std::int32_t PNTMAX; // largest point count in a chart-info table
+  double NEGLIG;       // scale in (0, 1) below which a series term is negligible
+  double MAXEXP;       // largest argument for which exp does not overflow
+  std::int32_t INT4LO; // smallest int32
+  std::int32_t INT4HI; // largest int32
+  double MAXSPC;       // largest line count PRINT SPACE accepts
 };
 
 // Help words 87 and 88 of the message-text file header.
@@ -323,7 +328,26 @@ static_assert(sizeof(CmaGlb) == 137);
 ZEVO_FIELD_AT(CmaMch, LOTEXT, 0);
 ZEVO_FIELD_AT(CmaMch, HITEXT, 8);
 
+ZEVO_FIELD_AT(CmnMch, HIGHST, 0);
+ZEVO_FIELD_AT(CmnMch, LOWEST, 8);
+ZEVO_FIELD_AT(CmnMch, EPS, 16);
+ZEVO_FIELD_AT(CmnMch, MXINT8, 24);
+ZEVO_FIELD_AT(CmnMch, RNDLIM, 32);
+ZEVO_FIELD_AT(CmnMch, CHRTHI, 40);
+ZEVO_FIELD_AT(CmnMch, CHRTLO, 48);
+ZEVO_FIELD_AT(CmnMch, TINYHI, 56);
 ZEVO_FIELD_AT(CmnMch, BLANK8, 64);  // bytes 65 to 72
+ZEVO_FIELD_AT(CmnMch, TINYLO, 72);
+ZEVO_FIELD_AT(CmnMch, MXINT4, 80);
+ZEVO_FIELD_AT(CmnMch, MAXBYT, 84);
+ZEVO_FIELD_AT(CmnMch, CNTMAX, 88);
+ZEVO_FIELD_AT(CmnMch, PNTMAX, 92);
+ZEVO_FIELD_AT(CmnMch, NEGLIG, 96);
+ZEVO_FIELD_AT(CmnMch, MAXEXP, 104);
+ZEVO_FIELD_AT(CmnMch, INT4LO, 112);
+ZEVO_FIELD_AT(CmnMch, INT4HI, 116);
+ZEVO_FIELD_AT(CmnMch, MAXSPC, 120);
+static_assert(sizeof(CmnMch) == 128);
 
 ZEVO_FIELD_AT(CmnErr, NGROUP, 0);
 ZEVO_FIELD_AT(CmnErr, HANDLE, 4);

@@ -1,7 +1,8 @@
 // Storage of the named global blocks, with the values the block library
 // supplies: the system-missing value, the machine constants and the message
 // file's record length. Everything else starts as zero and is given its start
-// value by the engine at session start.
+// value by the engine at session start. The format table, character classes
+// and month tables are in constant_blocks.cc.
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -45,6 +46,14 @@ CmnMch CMNMCH = {
     .MAXBYT = INT32_MAX,
     .CNTMAX = INT32_MAX,
     .PNTMAX = INT32_MAX,
+    .NEGLIG = DBL_MIN,  // the smallest positive normalised double
+    // exp(708) is finite with room to spare; exp(710) overflows.
+    .MAXEXP = 708.0,
+    .INT4LO = INT32_MIN,
+    .INT4HI = INT32_MAX,
+    // Any count at least the page length serves; a larger one only starts
+    // a new page on the listing.
+    .MAXSPC = 2147483647.0,
 };
 CmnHlp CMNHLP = {};
 CmnErr CMNERR = {.NGROUP = -1, .HANDLE = 0, .INDEX = 0, .RECLEN = 112};

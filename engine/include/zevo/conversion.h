@@ -1,0 +1,104 @@
+/* Conversion of values by format: the format checks that the format-list
+ * compilers apply, and the input conversion of one text field into one
+ * 8-byte value. The format table itself is the constant block CMNTFR.
+ *
+ * A format is a type code 1..39, a width and a number of decimals; packed
+ * into one int32 FormatWord it is type * 65536 + width * 256 + decimals. */
+#ifndef ZEVO_CONVERSION_H
+#define ZEVO_CONVERSION_H
+
+#include "zevo/export.h"
+
+ZEVO_BEGIN_DECLS
+
+/* VALFMT: checks a format for input or for print and write use.
+ *
+ * type      in   format type code; valid 1..39.
+ * width     in   field width. For output the width less the characters the
+ *                type adds (and its decimal point when decimals > 0) must
+ *                reach the type's minimum width.
+ * decimals  in   number of decimals.
+ * input     in   1 for an input format (DATA LIST and the other input-record
+ *                commands), 0 for a print or write format.
+ * ierr      out  0 when the format is valid, else the first failure found:
+ *   1001 type outside 1..39
+ *   1016 input: the type cannot be read (CCA .. CCE)
+ *   1002 T or X with a width above 0;  1003 T or X with decimals above 0
+ *   1004 width below the minimum;  1005 above the maximum;
+ *   1006 not a multiple of the type's width multiple
+ *   1007 decimals given for a type without decimals
+ *   1008 negative decimals;  1009 decimals above the type's maximum
+ *   1010 decimals above the width (less what the type adds, for output)
+ *   1011 binary: decimals above trunc(width * 2.40824) + 1
+ *   1012 hexadecimal: decimals above trunc(width * 1.20412) + 1
+ *   1013 P: decimals above 2 * width - 1;  1014 PK: above 2 * width
+ *   1015 E: decimals above 0 and width below decimals + 7
+ * The checks run in this order and stop at the first failure; T and X
+ * (with width and decimals 0) are valid with no further check. */
+ZEVO_API void VALFMT(int32_t *type, int32_t *width, int32_t *decimals, uint8_t *input,
+                     int32_t *ierr);
+
+/* ADJFMT: the print and write format for a variable read with an input
+ * format that VALFMT accepted.
+ *
+ * type      in   input type code, 1..39. Outside that range the routine
+ *                reports an assertion failure (message 91, catastrophic:
+ *                the job ends) and returns 0.
+ * width     in   input width.
+ * decimals  in   input decimals.
+ * Result: the FormatWord of the print format: the type's print type with a
+ * width that holds every value the input field can give (grouping
+ * characters, "$", "%", sign and decimal point included); E gets at least
+ * 3 decimals and a width of decimals + 7; RB and RBHEX give F8.2. Widths and
+ * decimals are held to 0..255 so that the word always unpacks. */
+ZEVO_API int32_t ADJFMT(int32_t *type, int32_t *width, int32_t *decimals);
+
+/* OBICV: converts one text field into one value by an input format.
+ *
+ * text      in   the field: its first WIDTH characters are read (none when
+ *                WIDTH <= 0). Not null when WIDTH > 0.
+ * type      in   format type code (see ierr 1105 for those without input).
+ * width     in   field width; above 255 the call fails with 1005 and reads
+ *                nothing.
+ * decimals  in   implied decimals of the numeric types; ignored by A, AHEX,
+ *                PIBHEX, RB and RBHEX; an explicit point or exponent in the
+ *                field overrides them.
+ * value     out  A: (WIDTH + 7) / 8 cells of text, the last cell blank-padded;
+ *                AHEX: (WIDTH / 2 + 7) / 8 cells of the decoded bytes; every
+ *                other type one double. Not null.
+ * ierr      out  0 on success, else the reason; value is then the
+ *                system-missing value unless said otherwise:
+ *   1101 PIBHEX, RBHEX: a character that is not a hexadecimal digit
+ *   1102 invalid character in a numeric field (also an exponent above 999)
+ *   1103 P, PK: a digit nibble above 9
+ *   1105 the type has no input conversion here (T, X, CB, UPIB, CCA .. CCE,
+ *        the date and time types, any code outside 1..39); value untouched
+ *   1005 WIDTH above 255; value untouched
+ *   1106 P: a digit where the sign belongs; value holds the digits read
+ *   1109 Z: the last character is not a zoned digit
+ *   1111 a numeric field with no digit
+ *   1114 characters after trailing blanks or "%"
+ *   1117 AHEX: a bad hexadecimal character; the decoded bytes are blanks
+ *   1133 a value beyond the range of a double (too small or too large)
+ * A blank numeric field gives the BLANKS value (the system-missing value
+ * unless SET BLANKS chose another) with ierr 0. */
+ZEVO_API void OBICV(const char *text, int32_t *type, int32_t *width, int32_t *decimals,
+                    double *value, int32_t *ierr);
+
+/* OBIF: the numeric reader of OBICV for F, COMMA, DOLLAR, E, PCT and DOT.
+ *
+ * text, width, decimals, value, ierr  as for OBICV (one double; WIDTH above
+ *           255 gives 1005).
+ * type      in   selects the decimal point ("," for DOT, the SET DECIMAL
+ *                character for F, E and PCT, "." otherwise) and the
+ *                characters allowed: grouping characters for COMMA, DOLLAR
+ *                and DOT, "$" for DOLLAR, a trailing "%" for PCT.
+ * Leading and trailing blanks and blanks after a leading sign are skipped.
+ * An exponent starts with D, E, d or e, or with a sign right after the
+ * digits ("5-3" is 0.005). "-0" gives +0. */
+ZEVO_API void OBIF(const char *text, int32_t *width, int32_t *decimals, double *value,
+                   int32_t *ierr, int32_t *type);
+
+ZEVO_END_DECLS
+
+#endif
