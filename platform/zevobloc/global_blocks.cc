@@ -8,6 +8,7 @@
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/locale_block.h"
 
 using namespace zevo::blocks;
 
@@ -53,6 +54,8 @@ CmnGrf CMNGRF = {};
 CmnSqc CMNSQC = {};
 CmaSqc CMASQC = {};
 CmnPrl CMNPRL = {};
+// The point triple until the command subsystem reads the locale.
+CmnLoc CMNLOC = {.DECPT = '.', .GROUP = ',', .LISTSP = ','};
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;
