@@ -23,6 +23,16 @@ float snap_to_whole(float y, float p) {
   return y;
 }
 
+// The encoder's E notation ends in 'E' and a signed two-digit exponent, or
+// in a sign and three digits after the mantissa's last digit (a minus sign
+// in that place with a blank before it is a short negative number).
+bool is_e_notation(std::span<const char> field) {
+  if (field.size() < 6) return false;
+  const char c = field[field.size() - 4];
+  const bool after_digit = field[field.size() - 5] >= '0' && field[field.size() - 5] <= '9';
+  return c == 'E' || ((c == '+' || c == '-') && after_digit);
+}
+
 }  // namespace
 
 void encode_general(float x, std::span<char> text) {
@@ -48,9 +58,11 @@ void encode_general(float x, std::span<char> text) {
   const std::span<char> field(work.data(), static_cast<std::size_t>(width));
   encode_number(static_cast<double>(y), field, decimals, 0.0, NanSpelling::kMixedCase);
 
+  // Trailing zeros after the point go, but never those of an exponent:
+  // 1.00E+10 is not 1.00E+1.
   std::size_t end = field.size();
   const char point = static_cast<char>(CMNLOC.DECPT & 0xFF);
-  if (std::find(field.begin(), field.end(), point) != field.end()) {
+  if (std::find(field.begin(), field.end(), point) != field.end() && !is_e_notation(field)) {
     while (end > 0 && field[end - 1] == '0') --end;
     if (end > 0 && field[end - 1] == point) --end;
   }
