@@ -153,6 +153,12 @@ TEST(NumberEncoder, EveryNotANumberPattern) {
   }
 }
 
+TEST(LocaleBlock, StartsWithThePointTriple) {
+  EXPECT_EQ(CMNLOC.DECPT, '.');
+  EXPECT_EQ(CMNLOC.GROUP, ',');
+  EXPECT_EQ(CMNLOC.LISTSP, ',');
+}
+
 class CommaLocale : public ::testing::Test {
  protected:
   void SetUp() override {
