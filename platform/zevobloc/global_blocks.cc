@@ -10,6 +10,7 @@
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/locale_block.h"
 
 using namespace zevo::blocks;
 
@@ -70,6 +71,9 @@ CmnIo CMNIO = [] {
   block.NWORDS = kInfoRecordWords;
   return block;
 }();
+
+// The point triple until the command subsystem reads the locale.
+CmnLoc CMNLOC = {.DECPT = '.', .GROUP = ',', .LISTSP = ','};
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;
