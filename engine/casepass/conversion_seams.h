@@ -8,18 +8,9 @@
 
 namespace zevo::casepass::seam {
 
-// SEAM: the BLANKS value of CMNGLB (set by SET BLANKS) and the decimal
-// character of CMNLOC (set by SET DECIMAL); until those fields exist, the
-// system-missing value and ".".
+// SEAM: the BLANKS value of CMNGLB (set by SET BLANKS); until that field
+// exists, the system-missing value.
 double blanks_value();
-char decimal_character();
-
-// SEAM: LPWR10: 10 to the power N as a double (a negative N the reciprocal).
-double power_of_ten(std::int32_t n);
-
-// SEAM: QXCPT4 / QXCPT8: true for minus zero or a NaN.
-bool is_exceptional(float x);
-bool is_exceptional(double x);
 
 // SEAM: DIFENC: the FormatWord TYPE * 65536 + WIDTH * 256 + DECIMALS.
 std::int32_t encode_format_word(std::int32_t type, std::int32_t width, std::int32_t decimals);

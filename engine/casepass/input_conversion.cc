@@ -10,6 +10,7 @@
 
 #include "engine/casepass/conversion_seams.h"
 #include "engine/casepass/format_table.h"
+#include "engine/kernel/numeric_helpers.h"
 
 namespace zevo::casepass {
 
@@ -33,7 +34,7 @@ struct Reader {
   }
   std::int32_t missing(std::int32_t error = 0) const { return store(settings.system_missing, error); }
   // DECIMALS implied decimals, when there are any.
-  double scaled(double x) const { return decimals != 0 ? x / seam::power_of_ten(decimals) : x; }
+  double scaled(double x) const { return decimals != 0 ? x / kernel::power_of_ten(decimals) : x; }
 };
 
 int hex_digit(unsigned ch) {
@@ -125,13 +126,13 @@ std::int32_t read_real_bytes(const Reader& r, std::span<const unsigned char> byt
     std::memcpy(b.data() + 4 - l, bytes.data(), l);
     float f;
     std::memcpy(&f, b.data(), 4);
-    if (seam::is_exceptional(f)) return r.missing();
+    if (kernel::is_negative_zero_or_nan(f)) return r.missing();
     x = f;
   } else {
     std::array<unsigned char, 8> b{};
     std::memcpy(b.data() + 8 - l, bytes.data(), l);
     std::memcpy(&x, b.data(), 8);
-    if (seam::is_exceptional(x)) return r.missing();
+    if (kernel::is_negative_zero_or_nan(x)) return r.missing();
   }
   return r.store(x);
 }
@@ -192,7 +193,7 @@ std::int32_t read_zoned(const Reader& r) {
   if (inner_point) ++counted;
   if (k >= 20) x = -x;
   const std::int32_t decimals = trailing_point ? 0 : inner_point ? counted : r.decimals;
-  return r.store(decimals != 0 ? x / seam::power_of_ten(decimals) : x);
+  return r.store(decimals != 0 ? x / kernel::power_of_ten(decimals) : x);
 }
 
 std::int32_t read_digits(const Reader& r) {

@@ -9,8 +9,10 @@
 #include <cmath>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/locale_block.h"
 #include "engine/casepass/conversion_seams.h"
 #include "engine/casepass/format_table.h"
+#include "engine/kernel/numeric_helpers.h"
 
 namespace zevo::casepass {
 
@@ -151,7 +153,7 @@ class NumberMachine {
       if (magnitude <= 9) {
         x = e10 > 0 ? x * kExactPowers[magnitude] : x / kExactPowers[magnitude];
       } else if (e10 >= -308 && digits + e10 <= 308) {
-        const double p = seam::power_of_ten(static_cast<std::int32_t>(magnitude));
+        const double p = kernel::power_of_ten(static_cast<std::int32_t>(magnitude));
         x = e10 > 0 ? x * p : x / p;
       } else {
         const double t = static_cast<double>(e10) * kLn10 + std::log(x);
@@ -181,7 +183,7 @@ bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 }  // namespace
 
 ReaderSettings current_reader_settings() {
-  return {CMNGLB.SYSMIS, seam::blanks_value(), seam::decimal_character()};
+  return {CMNGLB.SYSMIS, seam::blanks_value(), static_cast<char>(CMNLOC.DECPT)};
 }
 
 char decimal_point_of(std::int32_t type, const ReaderSettings& settings) {

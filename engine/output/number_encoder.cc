@@ -11,14 +11,14 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
-#include "engine/output/numeric_helpers_seam.h"
+#include "engine/kernel/numeric_helpers.h"
 
 namespace zevo::output {
 namespace {
 
-using seam::decimal_exponent;
-using seam::power_of_ten;
-using seam::scale_by_power_of_ten;
+using kernel::decimal_exponent;
+using kernel::power_of_ten;
+using kernel::scale_by_power_of_ten;
 
 char decimal_point() { return static_cast<char>(CMNLOC.DECPT & 0xFF); }
 
@@ -193,7 +193,7 @@ void encode_field(double value, std::span<char> field, std::int32_t decimals, do
   if (d == 0) p = 0;
   std::int32_t i = w - neg - p - d;
 
-  const std::int32_t ieee = seam::ieee_class(value);
+  const auto ieee = static_cast<std::int32_t>(kernel::float_class(value));
   if (ieee >= 4) return write_not_a_number(field, nan_spelling);
   if (ieee == 2 || ieee == 3) return write_infinity(value, field);
   if (value == CMNGLB.SYSMIS) return write_system_missing(field, d);

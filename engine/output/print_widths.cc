@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/output/numeric_helpers_seam.h"
+#include "engine/kernel/numeric_helpers.h"
 
 namespace zevo::output {
 namespace {
@@ -27,7 +27,7 @@ Range<T> range_with_zero(std::span<const T> values) {
 }
 
 std::int32_t width_for(double x) {
-  return std::min(kWidestPrintWidth, 1 + seam::decimal_exponent(x));
+  return std::min(kWidestPrintWidth, 1 + kernel::decimal_exponent(x));
 }
 
 }  // namespace
