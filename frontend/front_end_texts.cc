@@ -16,6 +16,8 @@ win::StringTable front_end_texts() {
       // its version, required module again.
       {104, "Central system version skew: %s %s needs version %s of %s, which is at %s. "
             "Install a matching %s."},
+      // Starts the note on an invalid start option; the option follows it.
+      {200, "Invalid start option:  "},
   };
 }
 

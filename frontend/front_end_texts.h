@@ -6,7 +6,8 @@
 
 namespace zevo::frontend {
 
-// Texts 100 to 104: workspace and version failures at session entry.
+// Texts 100 to 104: workspace and version failures at session entry;
+// 200: the start of the note on an invalid start option.
 win::StringTable front_end_texts();
 
 }  // namespace zevo::frontend

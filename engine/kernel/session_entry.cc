@@ -12,6 +12,7 @@
 #include "engine/kernel/pooled_heap.h"
 #include "engine/kernel/recovery_frames.h"
 #include "engine/kernel/session_record.h"
+#include "engine/kernel/start_options.h"
 #include "engine/kernel/startup_seams.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/kernel/version_check.h"
@@ -121,7 +122,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
   if (compatible) {
     try {
       if (options) {
-        seam::msopts(options, 0);
+        apply_start_options(options, 0);
         CMNSYS.ATTACH.set(s.options.attached);
       }
       if (obtain_workspace(s)) {
@@ -131,7 +132,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
           init_workspace(Workspace(s.workspace.area()), s.workspace.cells);
           seam::msstrt(s.workspace.area());
           seam::msdlls(1);
-          if (options) seam::msopts(options, 1);
+          if (options) apply_start_options(options, 1);
           run_job_loop(s);
         } catch (const EndOfSession&) {
         } catch (const NextCommand&) {

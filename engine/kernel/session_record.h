@@ -39,6 +39,21 @@ struct StartOptionValues {
   std::int32_t workspace_bytes = kDefaultWorkspaceBytes;
 };
 
+// The one message GETTXS keeps, so that a message asked for again is not
+// read from the file again.
+struct MessageCache {
+  static constexpr std::int32_t kCharacters = 256;
+  std::int32_t number = -1;  // -1: none
+  std::int32_t length = 0;
+  char text[kCharacters] = {};
+};
+
+// The job clock's two stamps, milliseconds of the day, taken by TIMSET.
+struct JobClock {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+};
+
 struct SessionRecord {
   Callbacks callbacks;
   const zevo_version_record* caller_version = nullptr;
@@ -47,6 +62,8 @@ struct SessionRecord {
   std::int16_t interrupt_armed = 0;
   StartOptionValues options;
   WorkspaceBlock workspace;
+  MessageCache message_cache;
+  JobClock clock;
   std::uintptr_t stack_mark = 0;  // lowest stack address seen
   // Test hook of the error reporter; it outlives sessions.
   std::function<void(std::int32_t, std::int32_t, std::int32_t)> error_hook;

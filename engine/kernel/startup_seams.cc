@@ -10,8 +10,6 @@
 
 namespace zevo::kernel::seam {
 
-void msopts(const char*, int) {}
-
 void msstrt(std::byte*) {
   set_kernel_block_start_values();
   IPCMCH(CMNGLB.SYSMIS, CMNMCH.HIGHST, CMNMCH.LOWEST);

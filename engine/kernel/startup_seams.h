@@ -1,5 +1,5 @@
 // SEAMS. The routines WINBASEM calls that later steps of the kernel build:
-// start options, the start-up driver, the job loop,
+// the start-up driver, the job loop,
 // procedure libraries and variable sets. Each is the
 // least that lets a session start and end, and each is replaced by the real
 // routine when that step lands; none of them is the feature itself.
@@ -9,10 +9,6 @@
 #include <cstdint>
 
 namespace zevo::kernel::seam {
-
-// Start options, pass 0 (take the values) and pass 1 (report invalid ones).
-// SEAM: takes no values and reports nothing.
-void msopts(const char* options, int pass);
 
 // The start-up driver. SEAM: gives the kernel blocks their start values,
 // announces the machine values and starts the file layer, as the defaults

@@ -77,6 +77,54 @@ ZEVO_API void ABTERM(int32_t *ignored);
  * the workspace if one is held. Checks nothing, sends nothing. */
 ZEVO_API void WINBASEKILL(void);
 
+/* ---- Start options ------------------------------------------------------
+ *
+ * The option text of WINBASEM is a sequence of tokens separated by blanks;
+ * a quote (') toggles quoting, so a quoted value may hold blanks, and two
+ * quotes inside a quoted part stand for one. A token is "-" or "/", an
+ * optional "n" that negates, one letter (either case) and its value:
+ *   a       journal opened for appending (no value)
+ *   c FILE  the command file (required, not negated)
+ *   j [FILE]  journal on (negated: off); FILE names the journal
+ *   s SIZE  workspace: 2 to 10 characters, a decimal number (a fraction
+ *           allowed) of kilobytes, or of megabytes when it ends in "m";
+ *           32768 to 16777216 bytes, a size outside clamped and reported
+ *   t DIR   the directory for temporary files (required, not negated)
+ *   v [FILE]  the variable-set store file (not negated)
+ *   w [N]   attached to a front end (negated: detached); N, 1 to 10
+ *           digits, is the caller's version (CMNSYS.CALLER)
+ * A token that breaks these rules, or whose quotes are unbalanced, are
+ * followed by more after the closing quote, or do not begin its value, is
+ * invalid: it is not applied (an s size is still clamped and kept). */
+
+/* MSOPTS: parses the start options.
+ *
+ * options       in  the option text, OPTIONS_SIZE characters.
+ * pass          in  0: apply the values to the session; 1: report each
+ *                   invalid token to the front end as an IPCT_NOTE: text
+ *                   200 of its resources ("Invalid option:  " when it has
+ *                   none) followed by the token, at most 80 characters
+ *                   together, and one blank. Other values act as 1. */
+ZEVO_API void MSOPTS(const char *options, int32_t options_size, const int32_t *pass);
+
+/* MSOPTC, MSOPTV, MSOPTT: the value of option c, v or t.
+ *
+ * text  out  TEXT_SIZE characters: the value, cut or blank-filled; left
+ *            as it was when the option was not given.
+ * Result: 0, or 1 when the option was not given. */
+ZEVO_API int32_t MSOPTC(char *text, int32_t text_size);
+ZEVO_API int32_t MSOPTV(char *text, int32_t text_size);
+ZEVO_API int32_t MSOPTT(char *text, int32_t text_size);
+
+/* MSOPTJ: the journal options.
+ *
+ * given  out  1 when option j named a file (copied into TEXT as for
+ *             MSOPTC), else 0 and TEXT is left as it was.
+ * jflag  out  1 when the journal is on (option j not negated).
+ * aflag  out  1 when the journal is opened for appending (option a). */
+ZEVO_API void MSOPTJ(int32_t *given, uint8_t *jflag, uint8_t *aflag, char *text,
+                     int32_t text_size);
+
 /* The engine's version record: {60002, 60002}, build 105. */
 ZEVO_API extern const zevo_engine_version CTL_VERSION;
 
