@@ -281,14 +281,16 @@ TEST(Difenc, PacksTypeWidthAndDecimals) {
   EXPECT_EQ(DIFENC(&big, &width, &decimals), static_cast<std::int32_t>(40000u * 65536u + 8u * 256u + 2u));
 }
 
-// Before start-up defines the listing, an attached front end still gets the
-// line, once, as console lines.
-TEST_F(FileLayerTest, WithoutAListingFileTheFrontEndGetsConsoleLines) {
+// An attached front end gets the listing as console lines: through the
+// standard output's console line, and before start-up defines the listing
+// still once, at once.
+TEST_F(FileLayerTest, TheFrontEndGetsTheListingAsConsoleLines) {
   struct Case {
-    std::int32_t listing, errors;
+    std::int32_t listing, errors;  // 0: the listing is the standard output
     Records console;
   };
   const Case cases[] = {
+      {0, -1, {" ", "Hello"}},  // the listing is "stdout"
       {10, 9, {" ", "Hello"}},  // handles not defined: sent once for class -4
       {-1, -1, {}},             // no streams at all: nothing
   };
@@ -299,8 +301,16 @@ TEST_F(FileLayerTest, WithoutAListingFileTheFrontEndGetsConsoleLines) {
       start_layer();
       CMNSYS.LSTUNT = c.listing;
       CMNSYS.ERRUNT = c.errors;
+      if (c.listing == 0) {
+        describe("", 1, 1, 0, 0, 1, "stdout");
+        CMNSYS.LSTUNT = define("stdout");
+        std::int32_t mode = 2, rc = -1;
+        FOPEN2(&CMNSYS.LSTUNT, &mode, &rc);
+        ASSERT_EQ(rc, 0);
+      }
       first = fe.messages.size();
       dsplst(2, 2, "Hello");
+      if (c.listing == 0) FCFLSH(&CMNSYS.LSTUNT);
     });
     Records console;
     for (std::size_t i = first; i < fe.messages.size(); ++i)
