@@ -7,6 +7,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/integer_text.h"
 #include "engine/kernel/listing_seam.h"
 
 namespace zevo::casepass::seam {
@@ -14,7 +15,7 @@ namespace zevo::casepass::seam {
 double blanks_value() { return CMNGLB.SYSMIS; }
 
 std::int32_t encode_format_word(std::int32_t type, std::int32_t width, std::int32_t decimals) {
-  return type * 65536 + width * 256 + decimals;
+  return kernel::encode_format_word(type, width, decimals);
 }
 
 void assertion_failed(std::string_view routine, std::string_view condition) {

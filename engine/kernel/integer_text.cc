@@ -48,4 +48,10 @@ Quotient divide_toward_zero(std::int32_t a, std::int32_t b) {
   return {a / b, a % b};
 }
 
+std::int32_t encode_format_word(std::int32_t type, std::int32_t width, std::int32_t decimals) {
+  const std::uint32_t word = static_cast<std::uint32_t>(type) * 65536u +
+                             static_cast<std::uint32_t>(width) * 256u + static_cast<std::uint32_t>(decimals);
+  return static_cast<std::int32_t>(word);
+}
+
 }  // namespace zevo::kernel

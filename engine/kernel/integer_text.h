@@ -1,6 +1,7 @@
 // The kernel's small integer encoders: an int32 right-justified in a field
 // (ENCDIC, and the output layer's ENCDIN over the same code), in minimal
-// width (ENCODL), and division truncating toward zero (DIVIDE). The listing
+// width (ENCODL), division truncating toward zero (DIVIDE) and the packing
+// of a FormatWord (DIFENC). The listing
 // code, the page headings and the message-line builders use them.
 #pragma once
 
@@ -37,5 +38,9 @@ struct Quotient {
 // A div B truncating toward zero and A - Q * B. B = 0 gives Q = 0, R = A;
 // the one quotient beyond int32 (-2^31 div -1) gives Q = -2^31, R = 0.
 Quotient divide_toward_zero(std::int32_t a, std::int32_t b);
+
+// The FormatWord TYPE * 65536 + WIDTH * 256 + DECIMALS, modulo 2^32 (no
+// range checks, and no overflow for arguments out of range).
+std::int32_t encode_format_word(std::int32_t type, std::int32_t width, std::int32_t decimals);
 
 }  // namespace zevo::kernel

@@ -1,7 +1,7 @@
-// SEAM for the listing display: until the display layer exists, a listing
-// line for output unit UNIT goes to the front end as one console line (an
-// empty line as one blank). CARRIAGE is the carriage count (-1 new page,
-// 0 overprint, n >= 1 advance n lines); extra blank lines are sent for n > 1.
+// A listing line from kernel code that composes its lines as C++ strings:
+// one call of the listing display, DSPLST(UNIT, CARRIAGE, TEXT, its length
+// up to 255). Kept as the callers' one entry so that they need not build
+// the exported call's arguments.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/kernel/listing_seam.h"
+#include "engine/kernel/listing_display.h"
 #include "engine/kernel/message_line.h"
 #include "zevo/message_lines.h"
 
@@ -63,8 +63,7 @@ ZEVO_API void LBFPRT(const int32_t* unit, const int32_t* cc, const char* line,
                      const int32_t* line_len) {
   // Read-only use of the buffer: the view is never written through.
   const LineBuffer buffer = buffer_of(const_cast<char*>(line), *line_len);
-  // SEAM: DSPLST(UNIT, CC, text, n) of the listing display.
-  zevo::kernel::seam::listing_line(*unit, *cc, buffer.text());
+  zevo::kernel::display_line(*unit, *cc, buffer.text());
 }
 
 ZEVO_API int32_t JOIN(char* name, const char* root, const int32_t* root_len,

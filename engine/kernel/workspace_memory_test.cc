@@ -550,20 +550,22 @@ TEST(Mapmem, PrintsAllocatedAndFreeStretches) {
   ws.get(4, 10, 4);  // cells 111..120
   ws.get(4, 6, 4);   // cells 105..110
   const auto lines = console_lines_of([&] { MAPMEM(ws.w()); });
-  const std::string heading1 = "  ------In Units of Bytes-------   ------In Units of Words------- ";
-  const std::string heading2 = "  Quantity      First       Last   Quantity      First       Last ";
+  const std::string heading1 = "  ------In Units of Bytes-------   ------In Units of Words-------";
+  const std::string heading2 = "  Quantity      First       Last   Quantity      First       Last";
   const std::vector<std::string> expected = {
-      " ",  // the new page of the first table
+      // The listing drops trailing blanks; a new page shows as the
+      // console shows a page eject after output: two lines and a form feed.
+      " ", " ", "\f",  // the new page of the first table
       "                   Workspace Currently Allocated",
       heading1,
       heading2,
-      "        64        417        480         16        105        120 ",
+      "        64        417        480         16        105        120",
       "        64 Total                         16 Total",
-      " ",
+      " ", " ", "\f",
       "                     Workspace Currently Free",
       heading1,
       heading2,
-      "       400         17        416        100          5        104 ",
+      "       400         17        416        100          5        104",
       "       400 Total                        100 Total",
       "       400 Theoretical Total            100 Theoretical Total",
       " ",

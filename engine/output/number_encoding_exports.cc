@@ -11,6 +11,7 @@
 #include "engine/output/general_format.h"
 #include "engine/output/integer_encoders.h"
 #include "engine/output/number_encoder.h"
+#include "engine/output/print_string_buffer.h"
 #include "engine/output/print_widths.h"
 #include "zevo/output.h"
 
@@ -80,6 +81,12 @@ ZEVO_API void ENCDRN(const float* value, int32_t* array, const int32_t* array_le
   const double wide = *value == CMNGLB.SYSMS4 ? CMNGLB.SYSMIS : static_cast<double>(*value);
   encode_into(wide, bytes_of(array), *array_len, *start, *width, *decimals,
               static_cast<double>(*threshold), NanSpelling::kUpperCase);
+}
+
+ZEVO_API void ENCDRC(const float* value, char* text, const int32_t* text_len, const int32_t* start,
+                     const int32_t* width, const int32_t* decimals, const float* threshold) {
+  encode_into(widened_single(*value), text, *text_len, *start, *width, *decimals,
+              static_cast<double>(*threshold), NanSpelling::kMixedCase);
 }
 
 ZEVO_API void OBOINF(const double* value, char* text, const int32_t* text_len, const int32_t* start,

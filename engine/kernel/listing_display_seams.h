@@ -1,0 +1,23 @@
+// SEAMS of the listing display: services of later steps that the page
+// headings read. Each gives what the real service promises, no more, and is
+// replaced by it when that step lands.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace zevo::kernel::seam {
+
+// SEAM: CCLOCK: the local date "dd Mmm yy" (9 characters) and time
+// "hh:mm:ss" (8 characters).
+void clock_texts(std::span<char, 9> date, std::span<char, 8> time);
+
+// SEAM: CMAFIL.LABEL, the 64-character label of the active file's header;
+// blank until the file-header blocks exist.
+std::string_view active_file_label();
+
+// SEAM: the split-file heading line kept in CMNSPH (255 characters); blank
+// until split-file processing exists.
+std::string_view split_file_heading();
+
+}  // namespace zevo::kernel::seam
