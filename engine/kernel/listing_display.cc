@@ -12,6 +12,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/file_handles.h"
 #include "engine/kernel/integer_text.h"
+#include "engine/kernel/job_clock.h"
 #include "engine/kernel/listing_display_seams.h"
 #include "engine/kernel/text_utilities.h"
 #include "zevo/files.h"
@@ -175,7 +176,9 @@ void format_heading(std::int32_t kind, std::int32_t page, std::int32_t width, st
   std::int32_t title_at = wide ? 10 + std::min(3, (width - 78) / 2) : 1;
   switch (kind) {
     case 1: {
-      seam::clock_texts(std::span<char, 9>(CMAGLB.DATE), std::span<char, 8>(CMAGLB.TIME));
+      const DateTimeTexts now = date_and_time_texts();
+      std::copy(now.date.begin(), now.date.end(), CMAGLB.DATE);
+      std::copy(now.time.begin(), now.time.end(), CMAGLB.TIME);
       const std::array<char, 9> date = heading_date();
       const std::string_view title = blocks::text_of(CMAGLB.TITLE);
       if (wide || (is_blank(title) && is_blank(blocks::text_of(CMAGLB.SUBTTL))))

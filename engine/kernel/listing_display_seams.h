@@ -8,10 +8,6 @@
 
 namespace zevo::kernel::seam {
 
-// SEAM: CCLOCK: the local date "dd Mmm yy" (9 characters) and time
-// "hh:mm:ss" (8 characters).
-void clock_texts(std::span<char, 9> date, std::span<char, 8> time);
-
 // SEAM: CMAFIL.LABEL, the 64-character label of the active file's header;
 // blank until the file-header blocks exist.
 std::string_view active_file_label();
