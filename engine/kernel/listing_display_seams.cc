@@ -3,8 +3,6 @@
 #include "engine/kernel/listing_display_seams.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 
 namespace zevo::kernel::seam {
 
