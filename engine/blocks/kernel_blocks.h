@@ -61,6 +61,9 @@ struct CmnSys {
   Logical ATTACH;          // a front end is attached
   Logical DEFEXT;          // file references get default extensions
   Logical PCFILE;          // the active outside file is an earlier product's file
+  // Kept here by the command subsystem.
+  Logical MPRINT;          // SET MPRINT: commands are echoed after macro expansion
+  std::int32_t CTLDEP;     // open DO IF and LOOP structures
 };
 
 // Global settings and case-pass state.
@@ -268,6 +271,8 @@ ZEVO_FIELD_AT(CmnSys, TERMIN, 220);
 ZEVO_FIELD_AT(CmnSys, ATTACH, 224);
 ZEVO_FIELD_AT(CmnSys, DEFEXT, 228);
 ZEVO_FIELD_AT(CmnSys, PCFILE, 232);
+ZEVO_FIELD_AT(CmnSys, MPRINT, 236);
+ZEVO_FIELD_AT(CmnSys, CTLDEP, 240);
 
 ZEVO_FIELD_AT(CmnGlb, SYSMIS, 0);
 ZEVO_FIELD_AT(CmnGlb, SYSCPY, 8);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/token_seam.h"
+#include "engine/blocks/command_blocks.h"
 #include "zevo/text.h"
 
 namespace {
@@ -592,13 +592,13 @@ TEST(TextExports, CharacterAndKeywordTests) {
         << c.a << " " << c.b;
   }
 
-  zevo::kernel::seam::set_current_token_text("FREQUENCIES");
+  zevo::blocks::set_text(CMASYM.TEXT, "FREQUENCIES");
   EXPECT_EQ(QEQUAL("FREQ", 4), 1);
   EXPECT_EQ(QEQUAL("FRE", 3), 1);
   EXPECT_EQ(QEQUAL("FRA", 3), 0);
-  zevo::kernel::seam::set_current_token_text("BY");
+  zevo::blocks::set_text(CMASYM.TEXT, "BY");
   EXPECT_EQ(QEQUAL("BY", 2), 1);
-  zevo::kernel::seam::set_current_token_text("");
+  zevo::blocks::set_text(CMASYM.TEXT, "");
 
   double a[3] = {1.0, 2.0, 3.0}, b[3] = {1.0, 2.0, 4.0};
   EXPECT_EQ(QOBEQL(&a[0], &b[0]), 1);

@@ -55,7 +55,12 @@ bool read_console_line(std::span<std::uint8_t> out) {
     length = 0;
     result = IPCGET(&type, &length, line.data(), &extra);
   } while (result == 3);
-  if (result != 0) length = 0;
+  // A front end with no line to give has reached the end of its input; a
+  // blank line instead would keep the reader asking for ever.
+  if (result != 0) {
+    copy_expanding_tabs({}, out);
+    return true;
+  }
   length = std::clamp<std::int32_t>(length, 0, 2000);
   copy_expanding_tabs(std::string_view(reinterpret_cast<char*>(line.data()), length), out);
   return false;

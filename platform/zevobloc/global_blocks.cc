@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/blocks/block_library.h"
+#include "engine/blocks/command_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
@@ -74,6 +75,35 @@ CmnIo CMNIO = [] {
 
 // The point triple until the command subsystem reads the locale.
 CmnLoc CMNLOC = {.DECPT = '.', .GROUP = ',', .LISTSP = ','};
+
+// The command subsystem's blocks; SSINIT gives them their start values.
+CmnSym CMNSYM = {};
+CmaSym CMASYM = [] {
+  CmaSym block{};
+  blank(block.TEXT);
+  blank(block.TAG);
+  return block;
+}();
+CmaSys CMASYS = [] {
+  CmaSys block{};
+  blank(block.LINE);
+  blank(block.CMDWRD);
+  blank(block.CMDSPR);
+  blank(block.CMDNAM);
+  block.DECCHR[0] = '.';
+  return block;
+}();
+CmnSta CMNSTA = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
+CmnStk CMNSTK = {};
+CmnInc CMNINC = [] {
+  CmnInc block{};
+  block.DEPTH = 1;
+  return block;
+}();
+CmaInc CMAINC = {};
+CmnCtb CMNCTB = {};
+CmnMcs CMNMCS = {};
+CmaMcs CMAMCS = {};
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;

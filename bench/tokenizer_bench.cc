@@ -1,0 +1,109 @@
+// The command tokenizer on a command file of 10 MB and of 100 MB: tokens per
+// second, and the cost per byte at both sizes (equal when the cost is linear
+// in the input).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cfloat>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/file_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "zevo/files.h"
+#include "zevo/parsing.h"
+
+namespace {
+
+struct Fixture {
+  std::string dir;
+  std::map<std::int64_t, std::string> files;
+  Fixture() {
+    char pattern[] = "/tmp/zevo-bench-XXXXXX";
+    dir = mkdtemp(pattern);
+    double sysmis = -DBL_MAX;
+    std::uint8_t attach = 0;
+    CIOINI(&sysmis, &attach, nullptr);
+  }
+  ~Fixture() {
+    FCLALL();
+    std::filesystem::remove_all(dir);
+  }
+  // A command file of MB megabytes: a mix of names, numbers, strings,
+  // operators, continuation lines and comments.
+  const std::string& file(std::int64_t mb) {
+    auto& name = files[mb];
+    if (!name.empty()) return name;
+    name = dir + "/commands" + std::to_string(mb) + ".zvs";
+    std::ofstream out(name, std::ios::binary);
+    const std::string block =
+        "COMPUTE TOTAL = (INCOME + 1.5E3) * RATE ** 2 / 100 - 7.\n"
+        "IF (AGE GE 18 AND SEX EQ 'F') GROUP = 2.\n"
+        "FREQUENCIES VARIABLES=AGE SEX INCOME\n"
+        "  /STATISTICS=MEAN STDDEV /* a comment */ MINIMUM MAXIMUM.\n"
+        "* a comment command\n"
+        "  over two lines.\n"
+        "TITLE 'It''s the quarterly report' + ' for the region'.\n"
+        "RECODE X1 TO X20 (1 THRU 5 = 1) (6, 7, 8 = 2) (ELSE = 0).\n";
+    const std::size_t bytes = static_cast<std::size_t>(mb) << 20;
+    for (std::size_t written = 0; written < bytes; written += block.size()) out << block;
+    return name;
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_TokenizeCommandFile(benchmark::State& state) {
+  const std::string& file = fixture().file(state.range(0));
+  const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(file));
+  std::int64_t tokens = 0;
+  for (auto _ : state) {
+    std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0,
+                static_cast<std::size_t>(CMNIO.NWORDS) * 4);
+    CMNIO.KIND = 1;
+    zevo::blocks::set_text(CMNIO.FNAME, file);
+    zevo::blocks::blank(CMNIO.STDNAM);
+    zevo::blocks::blank(CMNIO.RECFM);
+    std::int32_t handle = 0, flag = 0, rc = 0, mode = 1;
+    FDEFIN2(&handle, "COMMANDS", &flag, &rc);
+    FOPEN2(&handle, &mode, &rc);
+    CMNSYS.INUNIT = handle;
+    CMNGLB.INTACT.set(false);
+    CMNSYS.ATTACH.set(false);
+    SSINIT();
+    std::uint8_t list = 0;
+    std::int64_t count = 0;
+    SSCONC(nullptr);
+    for (;;) {
+      while (CMASYS.CMDWRD[0] == ' ') SSCONC(nullptr);
+      if (std::memcmp(CMASYS.CMDWRD, "FINISH ", 7) == 0) break;
+      CMNSYS.CMDRDY.set(false);
+      do {
+        SSNXT2(&list, nullptr);
+        ++count;
+      } while (CMNSYM.TYPE != 1);
+      if (!CMNSYS.CMDRDY) SSCONC(nullptr);
+    }
+    benchmark::DoNotOptimize(count);
+    tokens = count;
+    FUNDEF(&handle);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetItemsProcessed(state.iterations() * tokens);
+  state.SetComplexityN(bytes);
+}
+
+BENCHMARK(BM_TokenizeCommandFile)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace

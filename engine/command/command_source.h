@@ -1,0 +1,27 @@
+// The command source: where commands begin and end in the stream of source
+// lines. The dispatcher reads each command's first line with next_command_line
+// and takes the command word from CMASYS; the tokenizer (tokenizer.h) pulls
+// the continuation lines through it.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo::command {
+
+// SSINIT: start values of the command-source state, the current token and
+// the macro reader's state; then SSIN1.
+void start_command_source();
+
+// SSCONC: reads and classifies the next source line.
+void next_command_line();
+
+// SSKIPC: skips the rest of the current command.
+void skip_command();
+
+// SSIN1: an input source starts.
+void start_input_source();
+
+// SSBSP: the next line read is the previous one again.
+void read_line_again();
+
+}  // namespace zevo::command

@@ -1,0 +1,333 @@
+// Source line input (SSGETL, FCGMVP), the journal (SSJLIN, SSJWRT) and the
+// listing echoes of input lines (SSECHO, PRCARD).
+#include "engine/command/source_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/error_report.h"
+#include "engine/kernel/file_layer_seams.h"
+#include "engine/kernel/listing_seam.h"
+#include "engine/kernel/message_payloads.h"
+#include "zevo/files.h"
+#include "zevo/frontend_link.h"
+
+namespace zevo::command {
+namespace {
+
+using blocks::text_of;
+
+// Lines from the front end are taken up to this width; the command source
+// hands on 80 columns of them.
+constexpr std::int32_t kPromptedLineWidth = 255;
+constexpr std::int32_t kJournalWidth = 80;
+constexpr std::int32_t kEchoUnit = 4;
+constexpr std::int32_t kResultsUnit = 1;
+constexpr std::string_view kMainPrompt = "ZEVO> ";
+constexpr std::string_view kDefinePrompt = "DEFINE> ";
+
+constexpr std::array<std::string_view, 9> kPrompts = {
+    "ZEVO> ", "CONTINUE> ", "DATA> ", "HELP> ", "USERCODE> ",
+    "DEFINE> ", "MATRIX> ", "LOOP> ", "DO IF> "};
+
+// Length of TEXT up to its last non-blank.
+std::size_t significant(std::string_view text) {
+  std::size_t n = text.find_last_not_of(' ');
+  return n == std::string_view::npos ? 0 : n + 1;
+}
+
+std::string_view trimmed(std::string_view text) { return text.substr(0, significant(text)); }
+
+std::size_t first_nonblank(std::string_view text) {
+  std::size_t n = text.find_first_not_of(' ');
+  return n == std::string_view::npos ? text.size() : n;
+}
+
+// Output unit 4 (the echo of commands) reaches the paged listing.
+bool echo_unit_lists() {
+  std::int32_t route = CMNSYS.OUTUNT[kEchoUnit - 1];
+  return route == -3 || route == -4;
+}
+
+// Right-justified N mod 10^width in WIDTH characters.
+std::string counter_field(std::int32_t value, std::size_t width, std::int32_t modulus) {
+  std::string digits = std::to_string(((value % modulus) + modulus) % modulus);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+  return digits;
+}
+
+// Writes PREFIX and TEXT to the listing; a text longer than the room after
+// the prefix goes on over further lines with a blank prefix 3 columns wider.
+void list_wrapped(std::int32_t unit, const std::string& prefix, std::string_view text) {
+  const std::size_t width = static_cast<std::size_t>(std::max<std::int32_t>(CMNGLB.PAGWID, 20));
+  const std::size_t p = prefix.size();
+  std::size_t room = width > p ? width - p : 1;
+  std::string line = prefix;
+  line.append(text.substr(0, room));
+  kernel::seam::listing_line(unit, 1, line);
+  text.remove_prefix(std::min(room, text.size()));
+  const std::size_t indent = p + 3;
+  room = width > indent ? width - indent : 1;
+  while (!text.empty()) {
+    line.assign(indent, ' ');
+    line.append(text.substr(0, room));
+    kernel::seam::listing_line(unit, 1, line);
+    text.remove_prefix(std::min(room, text.size()));
+  }
+}
+
+// Outside interactive input a line whose column 1 is not blank starts a
+// command whatever mode it was read for; it is journaled as one, so that the
+// journal run as a command file keeps the boundaries.
+bool starts_batch_command(std::string_view line) {
+  return !CMNGLB.INTACT && !line.empty() && line.front() != ' ';
+}
+
+void flush_journal() {
+  if (CMNSTK.JRNSTA == 1) {
+    std::int32_t handle = CMNSTK.JRNFIL;
+    FCFLSH(&handle);
+  }
+}
+
+void send_status(std::string_view text) { kernel::send_text(IPCT_STATUS, text); }
+
+// Interrupt requests that arrive while the main prompt is shown are dropped,
+// so that one pressed at an idle prompt does not abort the next command.
+void poll_attention(bool discard) {
+  kernel::seam::poll_interrupt();
+  if (discard) {
+    while (CMNSYS.INTRPT) {
+      CMNSYS.INTRPT.set(false);
+      kernel::seam::poll_interrupt();
+    }
+  }
+}
+
+// An "_ECHO" line: the text between its first two apostrophes (at least one
+// character) goes to the listing and to the front end.
+void handle_echo_line(std::string_view line) {
+  std::size_t open = line.find('\'');
+  if (open != std::string_view::npos) {
+    std::size_t close = line.find('\'', open + 1);
+    if (close != std::string_view::npos && close > open + 1) {
+      std::string_view text = line.substr(open + 1, close - open - 1);
+      kernel::seam::listing_line(kResultsUnit, 1, text);
+      flush_journal();
+      kernel::send_text(IPCT_ECHO, text);
+    }
+  }
+  if (CMNSTK.ECHOIN && CMNSTK.ECHOUS && echo_unit_lists())
+    list_wrapped(kEchoUnit, "-> ", trimmed(line));
+}
+
+bool is_echo_line(std::string_view line) {
+  if (line.size() < 6) return false;
+  constexpr std::string_view kEcho = "_ECHO ";
+  for (std::size_t i = 0; i < kEcho.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(line[i])) != kEcho[i]) return false;
+  return true;
+}
+
+// Reads one line of UNIT into LINE with the file layer.
+void read_unit_line(std::int32_t unit, std::span<char> line, bool& eof) {
+  std::int32_t handle = unit;
+  auto size = static_cast<std::int32_t>(line.size());
+  std::uint8_t at_end = 0;
+  FCGMC(&handle, line.data(), &size, &at_end);
+  eof = at_end != 0;
+}
+
+}  // namespace
+
+std::string_view prompt_of(std::int32_t mode) {
+  if (mode < 1 || mode > static_cast<std::int32_t>(kPrompts.size())) return {};
+  return kPrompts[static_cast<std::size_t>(mode - 1)];
+}
+
+void read_prompted_line(std::int32_t unit, std::span<char> line, bool& eof,
+                        std::string_view prompt, std::int32_t echo_kind) {
+  eof = false;
+  const bool from_front_end =
+      CMNINC.DEPTH == 1 && unit == CMNSYS.INUNIT && static_cast<bool>(CMNGLB.INTACT);
+  if (from_front_end && CMNSYS.ATTACH) {
+    const bool main_prompt = prompt.starts_with(kMainPrompt);
+    for (;;) {
+      send_status(prompt);
+      read_unit_line(unit, line, eof);
+      if (significant(text_of(CMASYS.CMDNAM)) > 0) send_status(text_of(CMASYS.CMDNAM));
+      poll_attention(main_prompt);
+      if (eof) break;
+      std::string_view text(line.data(), line.size());
+      if (!is_echo_line(text)) break;
+      handle_echo_line(text);
+    }
+  } else if (from_front_end && CMNSYS.TERMIN) {
+    poll_attention(false);
+    CMNSYS.INTRPT.set(false);
+    kernel::seam::listing_line(kEchoUnit, 1, prompt);
+    read_unit_line(unit, line, eof);
+    poll_attention(false);
+    CMNSYS.INTRPT.set(false);
+  } else {
+    read_unit_line(unit, line, eof);
+  }
+
+  if (eof || !CMNSTK.ECHOIN || !echo_unit_lists()) return;
+  std::string_view text = trimmed(std::string_view(line.data(), line.size()));
+  if (CMNSYS.ATTACH && !CMNSTK.ECHOUS) {
+    if (echo_kind == kNeverEchoed) return;
+    if (echo_kind == kCommandLine && text.starts_with('_')) return;
+  }
+  std::string prefix;
+  if (CMNSYS.ATTACH) {
+    prefix = "-> ";
+  } else {
+    prefix = std::string(prompt);
+    prefix.resize(std::max<std::size_t>(prefix.size(), 10), ' ');
+  }
+  list_wrapped(kEchoUnit, prefix, text);
+}
+
+void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
+  std::array<char, kPromptedLineWidth> buffer;
+  for (;;) {
+    eof = false;
+    const bool terminal = CMNGLB.INTACT && CMNINC.DEPTH == 1;
+    std::int32_t echo_kind = kAlwaysEchoed;
+    std::span<char> got(buffer);
+    if (terminal) {
+      // Macro argument prompts come from the macro facility, which is not
+      // built: no argument is ever pending.
+      std::string_view prompt;
+      if (CMNMCS.DEFOPN && mode != kContinuation) {
+        prompt = kDefinePrompt;
+      } else {
+        if (mode == kNewCommand)
+          echo_kind = kCommandLine;
+        else if (mode == kContinuation && CMASYS.CMDWRD[0] == '_')
+          echo_kind = kNeverEchoed;
+        std::int32_t prompt_mode = mode;
+        if (CMNSTK.INTACT && mode == kNewCommand && CMNMCS.PRMSEL >= 1 && CMNMCS.PRMSEL <= 3)
+          prompt_mode = 6 + CMNMCS.PRMSEL;
+        prompt = prompt_of(prompt_mode);
+      }
+      read_prompted_line(CMNSYS.INUNIT, got, eof, prompt, echo_kind);
+    } else if (CMNSYS.INEOF && CMNINC.DEPTH == 1) {
+      eof = true;
+    } else {
+      read_unit_line(CMNSYS.INUNIT, got, eof);
+      if (eof) CMNSYS.INEOF.set(true);
+    }
+    std::string_view text(got.data(), got.size());
+    if (eof) std::fill(got.begin(), got.end(), ' ');
+    if (!eof && CMNSTK.JRNSTA == 1) journal_input_line(mode, text, echo_kind);
+    // Lines marked ">" are the journal's record of INCLUDE files: running a
+    // journal as a command file must not run them twice.
+    if (!terminal && !eof && text.front() == '>') continue;
+
+    if (CMNMCS.RAWPND) {
+      ++CMNSYS.LINENO;
+      echo_raw_line(std::string_view(CMAMCS.RAWLIN, sizeof CMAMCS.RAWLIN));
+      CMNMCS.RAWPND.set(false);
+    }
+    if (!eof) {
+      blocks::set_text(CMAMCS.RAWLIN, text);
+      CMNMCS.RAWLEN = static_cast<std::int32_t>(significant(text.substr(0, sizeof CMAMCS.RAWLIN)));
+      CMNMCS.RAWPND.set(true);
+      ++CMNMCS.NRAW;
+      CMNMCS.NREADS = 0;
+    } else if (CMNINC.DEPTH == 1) {
+      CMNMCS.ENDINP.set(true);
+    }
+    const std::size_t n = std::min(line.size(), got.size());
+    std::copy_n(got.begin(), n, line.begin());
+    std::fill(line.begin() + static_cast<std::ptrdiff_t>(n), line.end(), ' ');
+    return;
+  }
+}
+
+void journal_input_line(std::int32_t mode, std::string_view line, std::int32_t echo_kind) {
+  if (CMNSTK.JRNSTA != 1 || mode == kHelpInput) return;
+  const bool include_level = CMNINC.DEPTH > 1;
+  if (include_level && !CMNSTK.ECHOIN) return;
+  std::string_view text = trimmed(line);
+  const std::size_t lead = first_nonblank(text);
+  if (!include_level && mode != kInlineData) {
+    if (echo_kind == kNeverEchoed) return;
+    if (echo_kind == kCommandLine && lead < text.size() && text[lead] == '_') return;
+  }
+  bool cut = false;
+  auto limited = [&cut](std::string_view t, std::size_t limit) {
+    if (t.size() > limit) {
+      cut = true;
+      return t.substr(0, limit);
+    }
+    return t;
+  };
+  if (include_level) {
+    write_journal_line(limited(text, kJournalWidth), true);
+  } else if (mode == kInlineData) {
+    write_journal_line(text, false);
+  } else if (mode == kNewCommand || (mode == kContinuation && starts_batch_command(line))) {
+    std::string_view body = limited(text.substr(lead), kJournalWidth);
+    write_journal_line(body.empty() ? std::string_view(" ") : body, false);
+  } else {
+    std::string continued = " ";
+    continued.append(limited(text.substr(lead), kJournalWidth - 1));
+    write_journal_line(continued, false);
+  }
+  if (cut) kernel::report_error(209, 1, 2);
+}
+
+void write_journal_line(std::string_view text, bool marked) {
+  if (CMNSTK.JRNSTA != 1) return;
+  std::string line;
+  if (marked) {
+    line = ">";
+    line.append(text.substr(0, kJournalWidth - 1));
+  } else {
+    line = std::string(text.substr(0, kJournalWidth));
+  }
+  std::int32_t handle = CMNSTK.JRNFIL;
+  auto length = static_cast<std::int32_t>(line.size());
+  FCPMV(&handle, line.data(), &length);
+}
+
+void echo_raw_line(std::string_view text) {
+  if (CMNSTK.INTACT || !CMNSTK.ECHOIN || CMNMCS.INDATA || !echo_unit_lists()) return;
+  const std::int32_t width = CMNGLB.PAGWID;
+  std::string prefix = counter_field(CMNSYS.LINENO, 4, 10000);
+  if (width >= 89) prefix += " " + counter_field(CMNSYS.CTLDEP, 2, 100);
+  if (width >= 98 && CMNSTK.SEQNUM) prefix += " " + std::string(text.substr(72, 8));
+  prefix += ' ';
+  std::string_view body = text;
+  if (CMNSTK.SEQNUM) body = body.substr(0, 72);
+  list_wrapped(kEchoUnit, prefix, trimmed(body.substr(0, 80)));
+}
+
+void echo_command_line() {
+  if (!CMNSTK.INTACT && CMNMCS.RAWPND) {
+    // The macro facility is not built, so no expansion output is pending.
+    echo_raw_line(std::string_view(CMAMCS.RAWLIN, sizeof CMAMCS.RAWLIN));
+    CMNMCS.RAWPND.set(false);
+  }
+  if (CMNSYS.MPRINT && CMNSTK.ECHOCM && !CMNMCS.INDATA && echo_unit_lists()) {
+    const std::int32_t width = CMNGLB.PAGWID;
+    std::string prefix = counter_field(CMNSYS.LINENO, 4, 10000);
+    if (width < 89) {
+      prefix += " M>";
+    } else {
+      prefix += " " + counter_field(CMNSYS.CTLDEP, 2, 100) + " ";
+      prefix += (width >= 98 && CMNSTK.SEQNUM) ? "MACRO>   " : "M> ";
+    }
+    if (width < 89) prefix += ' ';
+    list_wrapped(kEchoUnit, prefix, trimmed(std::string_view(CMASYS.LINE, 80)));
+  }
+  CMNSTK.ECHOCM.set(false);
+}
+
+}  // namespace zevo::command

@@ -1,0 +1,54 @@
+// Physical source lines: the one place where lines enter the command source
+// (from the front end while it drives the session, else from the command
+// file), with their traces: the prompt, the echo in the listing and the copy
+// in the journal. The source stack (source_stack.h) calls read_source_line.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace zevo::command {
+
+// Reading modes: what the line is wanted for.
+enum ReadingMode : std::int32_t {
+  kNewCommand = 1,
+  kContinuation = 2,
+  kInlineData = 3,
+  kHelpInput = 4,
+  kProcedureText = 5,
+};
+
+// Echo kinds of an interactive line.
+enum EchoKind : std::int32_t {
+  kNeverEchoed = 0,   // continuation of an underscore command
+  kAlwaysEchoed = 1,
+  kCommandLine = 2,   // echoed unless it begins with "_"
+};
+
+// The prompt of reading MODE 1..9 (empty outside that range).
+std::string_view prompt_of(std::int32_t mode);
+
+// SSGETL: reads one line into LINE (blank-padded to its size); EOF at the
+// end of the input.
+void read_source_line(std::int32_t mode, std::span<char> line, bool& eof);
+
+// FCGMVP: reads a line from UNIT; from the front end it shows PROMPT first
+// and consumes "_ECHO" lines. LINE receives up to 255 characters.
+void read_prompted_line(std::int32_t unit, std::span<char> line, bool& eof,
+                        std::string_view prompt, std::int32_t echo_kind);
+
+// SSJLIN: the journal copy of an input line.
+void journal_input_line(std::int32_t mode, std::string_view line, std::int32_t echo_kind);
+
+// SSJWRT: one journal line, with a leading ">" when MARKED.
+void write_journal_line(std::string_view text, bool marked);
+
+// PRCARD: the pending raw line's echo, then the current command line in the
+// macro-print layout once.
+void echo_command_line();
+
+// SSECHO: the echo of a raw batch line.
+void echo_raw_line(std::string_view text);
+
+}  // namespace zevo::command

@@ -1,0 +1,28 @@
+// The command tokenizer: the text of the live command, one token per call,
+// into the current-token record CMNSYM with its text in CMASYM. Its
+// character reader pulls continuation lines from the command source
+// (command_source.h) and reports the end of the command as a token.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zevo::command {
+
+// SSNXT2 (and SSNXT3): the next token. LIST_MODE skips and counts commas
+// and takes a sign before a number as part of it.
+void next_token(bool list_mode);
+
+// SSTCHR: appends the current character to the token text; returns 205 the
+// first time the text would pass the maximum length, else 0.
+std::int32_t append_token_character();
+
+// SSMKEY: the code of the macro keyword WORD (the characters after "!"),
+// 0 when it is none.
+std::int32_t macro_keyword_code(std::string_view word);
+
+// The text every diagnosed token is followed by in the listing.
+inline constexpr std::string_view kInvalidSymbolLine =
+    ">The symbol will be treated as an invalid special character.";
+
+}  // namespace zevo::command

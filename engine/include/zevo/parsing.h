@@ -1,0 +1,162 @@
+/* Command input of the engine ZEVOKERN, for the dispatcher, the other
+ * subsystems and the procedure libraries: the command source (where commands
+ * begin and end), source line input with its journal, the command tokenizer
+ * and stored token streams.
+ *
+ * The current token is the block CMNSYM (value, line, column, type, length,
+ * code, position, again flag, separators) with its text in CMASYM (255
+ * characters and an 8-character source tag). Token types: 1 end of command,
+ * 2 name, 3 number, 4 quoted string, 5 special character, 6 macro token.
+ * W is the workspace (zevo/workspace.h). Logicals are one byte, 1 or 0.
+ * Warnings of the tokenizer are reported through ERROR at level 2 and the
+ * command goes on. */
+#ifndef ZEVO_PARSING_H
+#define ZEVO_PARSING_H
+
+#include "zevo/export.h"
+
+ZEVO_BEGIN_DECLS
+
+/* ---- Command source ------------------------------------------------------ */
+
+/* SSINIT: start values of the command-source state, the current token and
+ * the macro reader's state (source width 80, or 72 with sequence numbers;
+ * terminator "."; flags and counts clear; line counter 0); then SSIN1. */
+ZEVO_API void SSINIT(void);
+
+/* SSCONC: reads the next source line and classifies it. Afterwards either
+ * CMNSYS.CMDRDY is set and CMASYS.CMDWRD holds the new command's word
+ * (upper case, at most 15 characters), or the line continues the current
+ * command. Comment commands ("*" in column 1, COMM to COMMENT) and blank
+ * lines before a command are consumed. At the end of the input the command
+ * is FINISH, or _FINISH while a front end is attached.
+ * w  in/out  the workspace. */
+ZEVO_API void SSCONC(int32_t *w);
+
+/* SSKIPC: skips the rest of the current command; afterwards CMNSYS.CMDRDY
+ * is set. w in/out: the workspace. */
+ZEVO_API void SSKIPC(int32_t *w);
+
+/* SSIN1: an input source starts: interactive mode is taken from
+ * CMNGLB.INTACT and the boundary flags are reset. */
+ZEVO_API void SSIN1(void);
+
+/* SSBSP: the next line read returns the previous line once more. */
+ZEVO_API void SSBSP(void);
+
+/* SSREDC: the next command line.
+ * mode       in   reading mode: 1 new command, 2 continuation, 3 in-line
+ *                 data, 4 help input, 5 user procedure text.
+ * line       out  LINE_SIZE characters, blank-padded.
+ * line_size  in   at most 80; more reports 213 at level 5 (the job ends)
+ *                 and returns EOF.
+ * eof        out  1 at the end of the input (also kept in CMNSYS.INEOF).
+ * w          in/out  the workspace. */
+ZEVO_API void SSREDC(int32_t *mode, char *line, int32_t line_size, uint8_t *eof, int32_t *w);
+
+/* ---- Source lines and journal -------------------------------------------- */
+
+/* FCGMVP: reads one line of UNIT. From the front end (UNIT the command
+ * input, INCLUDE depth 1, interactive input) PROMPT goes first as an
+ * IPCT_STATUS message, the command name follows as another when it is not
+ * blank, and "_ECHO 'text'" lines are consumed: the text goes to the
+ * listing and to the front end as IPCT_ECHO.
+ * unit         in   handle of a character file open for reading.
+ * line         out  LINE_SIZE characters, blank-padded.
+ * eof          out  1 at the end of the input.
+ * prompt       in   PROMPT_SIZE characters.
+ * echo_kind    in   0 never echoed, 1 always, 2 echoed unless it begins
+ *                   with "_". */
+ZEVO_API void FCGMVP(int32_t *unit, char *line, int32_t line_size, uint8_t *eof,
+                     const char *prompt, int32_t prompt_size, int32_t *echo_kind);
+
+/* SSJWRT: writes one journal line: with MARK, ">" and at most 79 characters
+ * of TEXT, else at most 80. Nothing while no journal is written. */
+ZEVO_API void SSJWRT(const char *text, int32_t text_size, uint8_t *mark);
+
+/* PRCARD: echoes the pending raw line, then (SET MPRINT) the current command
+ * line once, and clears the echo-command flag. */
+ZEVO_API void PRCARD(void);
+
+/* ---- Tokenizer ----------------------------------------------------------- */
+
+/* SSNXT2: the next token of the live command into CMNSYM/CMASYM.
+ * listmode  in  1: commas are skipped and counted (CMNSYM.NSEP), and a "+"
+ *               or "-" before a number is its sign.
+ * w         in/out  the workspace.
+ * When CMNSYM.AGAIN is set the token stays and the flag is cleared. After a
+ * type-1 token the next call reads into the next command. Warnings (level
+ * 2): 202 number without digits, 203 exponent without digits, 204 number not
+ * convertible, 205 text longer than 255 characters, 210 "!" token while
+ * macro tokens are not allowed, 212 "!" digits not convertible (each makes
+ * the token type 5, code 0); 206 character not allowed; 207 "+" after a
+ * string not followed by a string; 208 string not closed on its line. */
+ZEVO_API void SSNXT2(uint8_t *listmode, int32_t *w);
+
+/* SSNXT3: SSNXT2 under the name the time-series services use. */
+ZEVO_API void SSNXT3(uint8_t *listmode, int32_t *w);
+
+/* SSNXT0: LIVE 1: SSNXT2 in list mode; LIVE 0: SSNXT1 of stream S. */
+ZEVO_API void SSNXT0(int32_t *w, int32_t *s, uint8_t *live);
+
+/* SSTCHR: appends the current character to the token text.
+ * err  out  205 the first time the text would pass 255 characters; else
+ *           left as it was. */
+ZEVO_API void SSTCHR(int32_t *err);
+
+/* ---- Stored token streams ------------------------------------------------
+ * A stream S is the workspace index of its directory (0 none). Positions run
+ * from 1 to the last; CMNSYM.POSITN tells which was last put or read. */
+
+/* SSTART: creates an empty stream. s out: its index. fail out: 1 (S 0) when
+ * the workspace cannot give the directory or any table cell; else 0. */
+ZEVO_API void SSTART(int32_t *w, int32_t *s, uint8_t *fail);
+
+/* SSPUTS: appends the current token at position last + 1. fail out: 1 when
+ * the workspace runs out; the stream is then unchanged and POSITN is the old
+ * last position. */
+ZEVO_API void SSPUTS(int32_t *w, int32_t *s, uint8_t *fail);
+
+/* SSENDS: ends the building: the next SSNXT1 returns token 1. */
+ZEVO_API void SSENDS(int32_t *w, int32_t *s);
+
+/* SSNXT1: the next token of stream S; past the end the last token again. */
+ZEVO_API void SSNXT1(int32_t *w, int32_t *s);
+
+/* SSDIRS: token P (held to 1..last) into the current token. With a
+ * replacement stream set (CMNSTK.RPSTRM), a stored type -k stands for token
+ * (k - 1) x CMNSTK.RPSTRD + CMNSTK.RPBASE of it (line, column, separators
+ * and tag stay the stored token's). The again flag is not changed. */
+ZEVO_API void SSDIRS(int32_t *w, int32_t *s, int32_t *p);
+
+/* SSETPT: sets the read position to P (held to 0..last): the next SSNXT1
+ * returns token P + 1. */
+ZEVO_API void SSETPT(int32_t *w, int32_t *s, int32_t *p);
+
+/* SSIZE: the last position of stream S (0 for S 0). */
+ZEVO_API int32_t SSIZE(int32_t *w, int32_t *s);
+
+/* SSREPL: overwrites the token at POSITN with the current token's value,
+ * code, separators, line, column and tag, and its type unless a replacement
+ * stream is set; text and length stay. */
+ZEVO_API void SSREPL(int32_t *w, int32_t *s);
+
+/* SSDELS: frees stream S and sets S to 0; nothing for S 0. */
+ZEVO_API void SSDELS(int32_t *w, int32_t *s);
+
+/* SSTACK: stores the rest of the current command as a stream: token 1 is
+ * the command name (CMASYS.CMDNAM), a pushed-back token is token 2, and the
+ * stream ends with the end-of-command token.
+ * s         out  the stream, 0 on failure.
+ * listmode  in   as SSNXT2.
+ * fail      out  1 when the workspace ran out (the rest of the command is
+ *                skipped and nothing is left allocated); else 0. */
+ZEVO_API void SSTACK(int32_t *w, int32_t *s, uint8_t *listmode, uint8_t *fail);
+
+/* QSTACK: SSTACK; on failure reports message 6 (kind 1, LEVEL) and the
+ * workspace report. Result: 1 when the command was stored. */
+ZEVO_API uint8_t QSTACK(int32_t *w, int32_t *s, uint8_t *listmode, int32_t *level);
+
+ZEVO_END_DECLS
+
+#endif
