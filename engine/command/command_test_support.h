@@ -4,6 +4,8 @@
 // collects each command's word and tokens.
 #pragma once
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +62,10 @@ class CommandInputTest : public FileLayerTest {
     start_layer();
     write_contents(path("commands.zvs"), text);
     CMNSYS.INUNIT = open_file("CMDS", path("commands.zvs"), 1, 1);
+    // A batch session lists to its listing file, as start-up defines it.
+    CMNSYS.LSTUNT = open_file("stdout", path("listing.txt"), 1, 2);
+    CMNSYS.ERRUNT = -1;
+    batch_listing_ = true;
     CMNGLB.INTACT.set(false);
     CMNSYS.ATTACH.set(false);
     SSINIT();
@@ -126,9 +132,17 @@ class CommandInputTest : public FileLayerTest {
 
   // Console lines the front end was sent (the listing, until the display
   // layer routes it).
-  static std::vector<std::string> listing(const frontend::ScriptedFrontEnd& fe) {
+  // The listing lines: the front end's console lines, then (in batch) the
+  // records of the listing file without their carriage character.
+  std::vector<std::string> listing(const frontend::ScriptedFrontEnd& fe) {
     std::vector<std::string> out;
     for (const auto& m : fe.of_type(IPCT_CONSOLE)) out.emplace_back(m.text());
+    if (batch_listing_) {
+      std::int32_t handle = CMNSYS.LSTUNT;
+      FCFLSH(&handle);
+      std::istringstream in(contents(path("listing.txt")));
+      for (std::string line; std::getline(in, line);) out.push_back(line.empty() ? line : line.substr(1));
+    }
     return out;
   }
   static std::vector<std::string> texts(const frontend::ScriptedFrontEnd& fe, std::int32_t type) {
@@ -136,6 +150,9 @@ class CommandInputTest : public FileLayerTest {
     for (const auto& m : fe.of_type(type)) out.emplace_back(m.text());
     return out;
   }
+
+ private:
+  bool batch_listing_ = false;
 };
 
 }  // namespace zevo::testing
