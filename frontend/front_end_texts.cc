@@ -18,6 +18,16 @@ win::StringTable front_end_texts() {
             "Install a matching %s."},
       // Starts the note on an invalid start option; the option follows it.
       {200, "Invalid start option:  "},
+      // Starts the line after a procedure library fails to load; the
+      // library's file name follows it.
+      {300, "Unable to load the procedure library "},
+      // Library, its version, the version the procedure needs.
+      {301, "Bad version for %s: the library is at version %s; the procedure needs %s."},
+      // Library, the oldest engine version it works with, the engine's version.
+      {302, "Bad version for %s: the library needs an engine of version %s or later; "
+            "this engine is at %s."},
+      // Library.
+      {303, "Bad version for %s: the library has no version record."},
   };
 }
 

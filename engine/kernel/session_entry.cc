@@ -10,6 +10,7 @@
 #include "engine/kernel/file_handles.h"
 #include "engine/kernel/message_payloads.h"
 #include "engine/kernel/pooled_heap.h"
+#include "engine/kernel/procedure_libraries.h"
 #include "engine/kernel/recovery_frames.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/start_options.h"
@@ -85,8 +86,8 @@ void shut_down(SessionRecord& s) {
   shutdown_step([] { seam::vssfre(); });
   shutdown_step([] { close_all_files(); });
   win::crt_close_all();
-  shutdown_step([] { seam::msuserdel(); });
-  shutdown_step([] { seam::msdlls(0); });
+  shutdown_step([] { free_user_library(); });
+  shutdown_step([] { free_procedure_libraries(false); });
   GuardCheck guards = check_guard_words(s.workspace);
   if (!guards.leading_intact) send_text(IPCT_NOTE, caller_text(102, 256, {}, kMemoryTrashed));
   if (!guards.trailing_intact) send_text(IPCT_NOTE, caller_text(103, 256, {}, kMemoryTrashed));
@@ -131,7 +132,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
         try {
           init_workspace(Workspace(s.workspace.area()), s.workspace.cells);
           seam::msstrt(s.workspace.area());
-          seam::msdlls(1);
+          free_procedure_libraries(true);
           if (options) apply_start_options(options, 1);
           run_job_loop(s);
         } catch (const EndOfSession&) {
@@ -174,8 +175,8 @@ ZEVO_API void MSEXIT(int32_t* /*ignored*/) { throw EndOfSession{EndOfSession::Re
 ZEVO_API void ABTERM(int32_t* /*ignored*/) { throw EndOfSession{EndOfSession::Reason::kAbnormal}; }
 
 ZEVO_API void WINBASEKILL(void) {
-  seam::msuserdel();
-  seam::msdlls(0);
+  free_user_library();
+  free_procedure_libraries(false);
   zevo::win::crt_close_all();
   release_workspace_block(session().workspace);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/kernel/procedure_libraries.h"
 #include "engine/kernel/workspace_block.h"
 #include "platform/win/format_text.h"
 #include "platform/win/modules.h"
@@ -64,6 +65,7 @@ struct SessionRecord {
   WorkspaceBlock workspace;
   MessageCache message_cache;
   JobClock clock;
+  ProcedureLibraryState libraries;
   std::uintptr_t stack_mark = 0;  // lowest stack address seen
   // Test hook of the error reporter; it outlives sessions.
   std::function<void(std::int32_t, std::int32_t, std::int32_t)> error_hook;

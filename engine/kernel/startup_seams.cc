@@ -34,8 +34,6 @@ void mstask(std::int32_t& status, std::byte*, std::uint8_t&) {
   }
 }
 
-void msdlls(std::int32_t) {}
-void msuserdel() {}
 void vssdel() {}
 void vssfre() {}
 

@@ -1,6 +1,5 @@
 // SEAMS. The routines WINBASEM calls that later steps of the kernel build:
-// the start-up driver, the job loop,
-// procedure libraries and variable sets. Each is the
+// the start-up driver, the job loop and variable sets. Each is the
 // least that lets a session start and end, and each is replaced by the real
 // routine when that step lands; none of them is the feature itself.
 #pragma once
@@ -19,11 +18,6 @@ void msstrt(std::byte* area);
 // end and sets STATUS 0 when the input has ended, 1 otherwise; the line is
 // not processed.
 void mstask(std::int32_t& status, std::byte* area, std::uint8_t& procedure_flag);
-
-// Procedure libraries (MODE 1: stray copies, 0: all) and the user library.
-// SEAM: no library is ever loaded, so nothing to free.
-void msdlls(std::int32_t mode);
-void msuserdel();
 
 // Variable sets: delete the store, free the sets. SEAM: none exist.
 void vssdel();

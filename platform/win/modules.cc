@@ -1,5 +1,9 @@
-// Registry of modules and their string resources.
+// Registry of modules: programs with their string resources, and the
+// libraries loaded over dlopen with their load counts.
 #include "platform/win/modules.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <vector>
@@ -11,11 +15,15 @@ struct Module {
   std::string key;
   ModuleHandle handle;
   StringTable strings;
+  void* library = nullptr;  // dlopen handle of a loaded library
+  int loads = 0;
+  std::string path;
 };
 
 struct ModuleTable {
   std::vector<Module> modules;
   ModuleHandle next_handle = 0x100;
+  LoadLibraryHook load_hook;
 };
 
 ModuleTable& table() {
@@ -33,6 +41,19 @@ std::string module_key(std::string_view name) {
   return key;
 }
 
+Module* loaded_library(ModuleHandle handle) {
+  for (Module& m : table().modules) {
+    if (m.handle == handle && m.library) return &m;
+  }
+  return nullptr;
+}
+
+std::string lower(std::string_view text) {
+  std::string out;
+  for (char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 }  // namespace
 
 ModuleHandle register_module(std::string_view name, StringTable strings) {
@@ -44,7 +65,7 @@ ModuleHandle register_module(std::string_view name, StringTable strings) {
     }
   }
   ModuleHandle handle = table().next_handle++;
-  table().modules.push_back({key, handle, std::move(strings)});
+  table().modules.push_back({key, handle, std::move(strings), nullptr, 0, {}});
   return handle;
 }
 
@@ -70,5 +91,65 @@ std::optional<std::string> load_string(ModuleHandle module, int id, std::size_t 
   }
   return std::nullopt;
 }
+
+std::string library_file_name(std::string_view module_name) {
+  std::string_view base = module_name.substr(0, module_name.find('.'));
+  return "lib" + lower(base) + ".so";
+}
+
+ModuleHandle load_library(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  std::string_view directory = slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name.empty() || directory.empty()) return kLoadFileNotFound;
+  std::string file = std::string(directory) + library_file_name(name);
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return kLoadFileNotFound;
+  if (!S_ISREG(info.st_mode)) return kLoadBadFormat;
+  if (table().load_hook && table().load_hook(path)) return kLoadOutOfMemory;
+
+  std::string key = module_key(name);
+  for (Module& m : table().modules) {
+    if (m.key == key && m.library) {
+      ++m.loads;
+      return m.handle;
+    }
+  }
+  void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) return kLoadBadFormat;
+  ModuleHandle handle = table().next_handle++;
+  table().modules.push_back({key, handle, {}, library, 1, file});
+  return handle;
+}
+
+bool free_library(ModuleHandle handle) {
+  Module* m = loaded_library(handle);
+  if (!m) return false;
+  if (--m->loads > 0) return true;
+  void* library = m->library;
+  unregister_module(handle);
+  ::dlclose(library);
+  return true;
+}
+
+void* get_proc_address(ModuleHandle handle, std::string_view name) {
+  Module* m = loaded_library(handle);
+  if (!m) return nullptr;
+  return ::dlsym(m->library, std::string(name).c_str());
+}
+
+std::optional<std::string> get_module_file_name(ModuleHandle handle) {
+  Module* m = loaded_library(handle);
+  if (!m) return std::nullopt;
+  return m->path;
+}
+
+std::optional<std::string> file_name_of_address(const void* address) {
+  Dl_info info{};
+  if (::dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname) return std::nullopt;
+  return std::string(info.dli_fname);
+}
+
+void set_load_library_hook(LoadLibraryHook hook) { table().load_hook = std::move(hook); }
 
 }  // namespace zevo::win
