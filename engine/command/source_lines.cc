@@ -301,8 +301,8 @@ void echo_raw_line(std::string_view text) {
   if (CMNSTK.INTACT || !CMNSTK.ECHOIN || CMNMCS.INDATA || !echo_unit_lists()) return;
   const std::int32_t width = CMNGLB.PAGWID;
   std::string prefix = counter_field(CMNSYS.LINENO, 4, 10000);
-  if (width >= 89) prefix += " " + counter_field(CMNSYS.CTLDEP, 2, 100);
-  if (width >= 98 && CMNSTK.SEQNUM) prefix += " " + std::string(text.substr(72, 8));
+  if (width >= 89) prefix.append(1, ' ').append(counter_field(CMNSYS.CTLDEP, 2, 100));
+  if (width >= 98 && CMNSTK.SEQNUM) prefix.append(1, ' ').append(text.substr(72, 8));
   prefix += ' ';
   std::string_view body = text;
   if (CMNSTK.SEQNUM) body = body.substr(0, 72);
@@ -321,7 +321,7 @@ void echo_command_line() {
     if (width < 89) {
       prefix += " M>";
     } else {
-      prefix += " " + counter_field(CMNSYS.CTLDEP, 2, 100) + " ";
+      prefix.append(1, ' ').append(counter_field(CMNSYS.CTLDEP, 2, 100)).append(1, ' ');
       prefix += (width >= 98 && CMNSTK.SEQNUM) ? "MACRO>   " : "M> ";
     }
     if (width < 89) prefix += ' ';

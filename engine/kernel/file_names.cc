@@ -119,7 +119,7 @@ std::optional<std::string> full_path(std::string_view name, std::size_t max_leng
     result += '/';
     result += part;
   }
-  if (result.empty()) result = "/";
+  if (result.empty()) result.assign(1, '/');
   if (result.size() > max_length) return std::nullopt;
   return result;
 }
