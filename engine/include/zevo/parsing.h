@@ -21,7 +21,8 @@ ZEVO_BEGIN_DECLS
 
 /* SSINIT: start values of the command-source state, the current token and
  * the macro reader's state (source width 80, or 72 with sequence numbers;
- * terminator "."; flags and counts clear; line counter 0); then SSIN1. */
+ * terminator "."; flags and counts clear; line counter 0; INCLUDE depth 1);
+ * then SSIN1. */
 ZEVO_API void SSINIT(void);
 
 /* SSCONC: reads the next source line and classifies it. Afterwards either
