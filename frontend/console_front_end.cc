@@ -4,6 +4,9 @@
 #include <readline/history.h>
 #include <readline/readline.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +16,29 @@
 namespace zevo::frontend {
 
 std::atomic<bool> ConsoleFrontEnd::interrupt_requested{false};
+std::atomic<bool> ConsoleFrontEnd::stop_requested{false};
+
+bool ConsoleFrontEnd::signal_request() {
+  if (!interrupt_requested.exchange(true)) return true;
+  return !stop_requested.exchange(true);
+}
+
+namespace {
+
+// Reads the terminal for readline a character at a time, so that a stop
+// request made while readline waits ends the wait (readline then returns
+// what was typed, and no line is handed on).
+int terminal_getc(FILE* stream) {
+  for (;;) {
+    if (ConsoleFrontEnd::stop_requested) return EOF;
+    unsigned char c = 0;
+    ssize_t n = read(fileno(stream), &c, 1);
+    if (n == 1) return c;
+    if (n == 0 || errno != EINTR) return EOF;
+  }
+}
+
+}  // namespace
 
 ConsoleFrontEnd::ConsoleFrontEnd(std::istream* input, bool interactive, std::FILE* out,
                                  std::FILE* err)
@@ -20,6 +46,7 @@ ConsoleFrontEnd::ConsoleFrontEnd(std::istream* input, bool interactive, std::FIL
 
 bool ConsoleFrontEnd::next_line(std::string& line) {
   if (interactive_) {
+    rl_getc_function = terminal_getc;
     char* read = readline(win::cp1252_to_utf8(prompt_).c_str());
     if (!read) return false;
     line = read;
@@ -38,7 +65,12 @@ std::int32_t ConsoleFrontEnd::get(std::int32_t type, std::span<std::uint8_t> buf
   switch (type) {
     case IPCT_LINE: {
       std::string line;
-      if (!next_line(line)) return 1;
+      // With a stop asked for no more lines are given: the engine sees the
+      // end of its input and takes the stop at its next poll.
+      if (stop_requested || !next_line(line) || stop_requested) {
+        input_ended_ = true;
+        return 1;
+      }
       std::string text = win::utf8_to_cp1252(line);
       std::size_t n = std::min(text.size(), buffer.size());
       std::memcpy(buffer.data(), text.data(), n);
@@ -47,10 +79,16 @@ std::int32_t ConsoleFrontEnd::get(std::int32_t type, std::span<std::uint8_t> buf
     }
     case IPCT_ATTN:
       return interrupt_requested.exchange(false) ? 0 : 1;
+    case IPCT_STOP:
+      if (stop_requested.exchange(false)) {
+        interrupt_requested = false;
+        return 0;
+      }
+      return input_ended_ ? 0 : 1;
     case IPCT_SYNCACK:
       // Nothing of ours reads the engine's files, so synchronising is immediate.
       return 0;
-    default:  // no stop requests, no data chunks
+    default:  // no data chunks
       return 1;
   }
 }

@@ -28,6 +28,13 @@ class ConsoleFrontEnd : public FrontEnd {
 
   // Set from the interrupt signal: the next interrupt poll reports it.
   static std::atomic<bool> interrupt_requested;
+  // Set from a second interrupt signal: the next stop poll reports it.
+  static std::atomic<bool> stop_requested;
+
+  // The interrupt signal's action: a first request asks to interrupt, a
+  // second (before the engine took the first) to stop. Returns false when a
+  // stop is already asked for and has not been taken yet.
+  static bool signal_request();
 
  private:
   bool next_line(std::string& line);
@@ -38,6 +45,7 @@ class ConsoleFrontEnd : public FrontEnd {
   std::FILE* err_;
   std::string prompt_ = "> ";
   bool start_failed_ = false;
+  bool input_ended_ = false;  // the end of input asks to stop
 };
 
 }  // namespace zevo::frontend

@@ -110,5 +110,53 @@ TEST(ConsoleFrontEnd, InterruptRequestIsReportedOnce) {
   EXPECT_EQ(fe.get(IPCT_SYNCACK, {}, length, extra), 0);
 }
 
+TEST(ConsoleFrontEnd, SecondInterruptIsAStopAnsweredAtTheNextStopPoll) {
+  Streams s;
+  std::istringstream input("LIST.\n");
+  ConsoleFrontEnd fe(&input, false, s.out, s.err);
+  ConsoleFrontEnd::interrupt_requested = false;
+  ConsoleFrontEnd::stop_requested = false;
+  std::uint8_t buffer[2000];
+  std::int32_t length = 0;
+  std::int32_t extra = 0;
+  struct Step {
+    const char* what;
+    bool signal;           // an interrupt signal arrives first
+    bool signal_handled;   // what the signal action returns
+    std::int32_t type;     // then this get
+    std::int32_t result;
+  };
+  const Step steps[] = {
+      {"no request yet", false, true, IPCT_STOP, 1},
+      {"first signal: an interrupt", true, true, IPCT_STOP, 1},
+      {"second signal: a stop", true, true, IPCT_LINE, 1},
+      {"a further signal before the stop is taken ends the program", true, false, IPCT_STOP, 0},
+      {"the stop is taken once", false, true, IPCT_STOP, 0},
+      {"the interrupt went with it", false, true, IPCT_ATTN, 1},
+  };
+  for (const Step& step : steps) {
+    if (step.signal) {
+      EXPECT_EQ(ConsoleFrontEnd::signal_request(), step.signal_handled) << step.what;
+    }
+    EXPECT_EQ(fe.get(step.type, buffer, length, extra), step.result) << step.what;
+  }
+  EXPECT_FALSE(input.eof()) << "no line was taken while the stop was pending";
+  ConsoleFrontEnd::interrupt_requested = false;
+  ConsoleFrontEnd::stop_requested = false;
+}
+
+TEST(ConsoleFrontEnd, EndOfInputIsAStopRequest) {
+  Streams s;
+  std::istringstream input("LIST.\n");
+  ConsoleFrontEnd fe(&input, false, s.out, s.err);
+  std::uint8_t buffer[2000];
+  std::int32_t length = 0;
+  std::int32_t extra = 0;
+  EXPECT_EQ(fe.get(IPCT_LINE, buffer, length, extra), 0);
+  EXPECT_EQ(fe.get(IPCT_STOP, {}, length, extra), 1) << "input has not ended yet";
+  EXPECT_EQ(fe.get(IPCT_LINE, buffer, length, extra), 1);
+  EXPECT_EQ(fe.get(IPCT_STOP, {}, length, extra), 0);
+}
+
 }  // namespace
 }  // namespace zevo::frontend

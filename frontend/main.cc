@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+// readline needs stdio first.
+#include <readline/readline.h>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -23,10 +25,12 @@ void usage(std::FILE* stream) {
       stream);
 }
 
-// A first interrupt becomes a request the engine polls for; a second one
-// before the engine has taken the first ends the program.
+// A first interrupt becomes an interrupt request the engine polls for, a
+// second one before the engine has taken the first a stop request. Only
+// when the engine has not taken even the stop does a further one end the
+// program at once.
 void on_interrupt(int) {
-  if (zevo::frontend::ConsoleFrontEnd::interrupt_requested.exchange(true)) {
+  if (!zevo::frontend::ConsoleFrontEnd::signal_request()) {
     signal(SIGINT, SIG_DFL);
     raise(SIGINT);
   }
@@ -73,6 +77,9 @@ int main(int argc, char** argv) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
 
+  // The interrupt handler is ours alone: readline must not take the
+  // signal, and a wait for input must end when a stop is asked for.
+  rl_catch_signals = 0;
   zevo::frontend::ConsoleFrontEnd front_end(input, interactive, stdout, stderr);
   front_end.run_session(have_options ? options.c_str() : nullptr,
                         zevo::frontend::kFrontEndVersion, "zevo",

@@ -144,6 +144,9 @@ void start_command_source() {
   blank(CMAMCS.LINE);
   blank(CMAMCS.RAWLIN);
 
+  // A session that ended inside INCLUDE files must not leave the next one
+  // reading at their depth.
+  CMNINC.DEPTH = 1;
   CMNSYS.CMDRDY.set(false);
   CMNSYS.INEOF.set(false);
   CMNSYS.LINENO = 0;

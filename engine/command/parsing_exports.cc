@@ -47,6 +47,17 @@ ZEVO_API void SSREDC(int32_t* mode, char* line, int32_t line_size, uint8_t* eof,
   set_logical(eof, at_end);
 }
 
+ZEVO_API void INCPSH(int32_t* w, int32_t* unit, uint8_t* noecho, int32_t* err) {
+  const std::int32_t rc = c::push_include(w, *unit, noecho && *noecho != 0);
+  if (err) *err = rc;
+}
+
+ZEVO_API void INCPOP(void) { c::pop_include(); }
+
+ZEVO_API void SSSDIN(int32_t* w) { c::abandon_nested_sources(w); }
+
+ZEVO_API void MCQUIT(int32_t* w, uint8_t* any) { set_logical(any, c::quit_nested_sources(w)); }
+
 ZEVO_API void FCGMVP(int32_t* unit, char* line, int32_t line_size, uint8_t* eof,
                      const char* prompt, int32_t prompt_size, int32_t* echo_kind) {
   bool at_end = false;

@@ -8,8 +8,9 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/command/source_stack.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/file_layer_seams.h"
+#include "engine/kernel/interrupts.h"
 #include "engine/kernel/listing_seam.h"
 #include "engine/kernel/message_payloads.h"
 #include "zevo/files.h"
@@ -98,11 +99,11 @@ void send_status(std::string_view text) { kernel::send_text(IPCT_STATUS, text); 
 // Interrupt requests that arrive while the main prompt is shown are dropped,
 // so that one pressed at an idle prompt does not abort the next command.
 void poll_attention(bool discard) {
-  kernel::seam::poll_interrupt();
+  kernel::check_interrupts();
   if (discard) {
     while (CMNSYS.INTRPT) {
       CMNSYS.INTRPT.set(false);
-      kernel::seam::poll_interrupt();
+      kernel::check_interrupts();
     }
   }
 }
@@ -198,6 +199,7 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
     eof = false;
     const bool terminal = CMNGLB.INTACT && CMNINC.DEPTH == 1;
     std::int32_t echo_kind = kAlwaysEchoed;
+    bool resumed = false;
     std::span<char> got(buffer);
     if (terminal) {
       // Macro argument prompts come from the macro facility, which is not
@@ -221,20 +223,26 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
     } else {
       read_unit_line(CMNSYS.INUNIT, got, eof);
       if (eof) CMNSYS.INEOF.set(true);
+      if (eof && CMNINC.DEPTH > 1) {
+        // The end of an INCLUDE file: the level below resumes, with the
+        // line it had read ahead (already journaled) as the line read.
+        end_include(got, eof);
+        resumed = true;
+      }
     }
     std::string_view text(got.data(), got.size());
     if (eof) std::fill(got.begin(), got.end(), ' ');
-    if (!eof && CMNSTK.JRNSTA == 1) journal_input_line(mode, text, echo_kind);
+    if (!eof && !resumed && CMNSTK.JRNSTA == 1) journal_input_line(mode, text, echo_kind);
     // Lines marked ">" are the journal's record of INCLUDE files: running a
     // journal as a command file must not run them twice.
-    if (!terminal && !eof && text.front() == '>') continue;
+    if (!terminal && !eof && !resumed && text.front() == '>') continue;
 
     if (CMNMCS.RAWPND) {
       ++CMNSYS.LINENO;
       echo_raw_line(std::string_view(CMAMCS.RAWLIN, sizeof CMAMCS.RAWLIN));
       CMNMCS.RAWPND.set(false);
     }
-    if (!eof) {
+    if (!eof && !(resumed && CMNGLB.INTACT)) {
       blocks::set_text(CMAMCS.RAWLIN, text);
       CMNMCS.RAWLEN = static_cast<std::int32_t>(significant(text.substr(0, sizeof CMAMCS.RAWLIN)));
       CMNMCS.RAWPND.set(true);

@@ -1,15 +1,45 @@
 // The source stack between the physical line reader (source_lines.h) and
-// the command source (command_source.h): SSREDC hands over the next command
-// line. This build reads from the front end and the command file; INCLUDE
-// levels and the macro hand-off sit on the same path.
+// the command source (command_source.h): the INCLUDE levels of open command
+// files, the pending-entry stack (records kept on the macro reader's
+// virtual file, read last in first out; an INCLUDE push parks the
+// interrupted line there) and the line builder that SSREDC hands on. With
+// no macro defined every line passes whole.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace zevo::command {
 
 // SSREDC: the next command line (at most 80 characters) into LINE.
 void read_command_line(std::int32_t mode, std::span<char> line, bool& eof);
+
+// INCPSH: opens a source level for the opened command file UNIT and reads
+// its first command. Returns 0, or 17 when five files are already open
+// (nothing changes then).
+std::int32_t push_include(std::int32_t* w, std::int32_t unit, bool no_echo);
+
+// INCPOP: closes the current INCLUDE level's file and restores the level
+// below; at the outermost level catastrophic error 16.
+void pop_include();
+
+// The end of an INCLUDE file met by the line reader: pops the levels that
+// are at their end too and hands back, outside interactive mode, the line
+// the push parked, in LINE (EOF: the restored level's end-of-file flag).
+void end_include(std::span<char> line, bool& eof);
+
+// SSSDIN: abandons nested sources after a failed command.
+void abandon_nested_sources(std::int32_t* w);
+
+// MCQUIT: closes every macro expansion, PRESERVE level and INCLUDE level
+// and resets the macro reader. Returns whether any was open.
+bool quit_nested_sources(std::int32_t* w);
+
+// The pending-entry stack. A text line of kind 0 with its line status.
+void push_pending_line(std::string_view text, std::int32_t status);
+// Pops the top record above the floor into the macro reader's line, line
+// status and length; false when there is none.
+bool pop_pending_entry();
 
 }  // namespace zevo::command

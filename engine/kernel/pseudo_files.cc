@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/kernel/file_layer_seams.h"
+#include "engine/kernel/interrupts.h"
 #include "engine/kernel/record_files.h"
 #include "zevo/frontend_link.h"
 
@@ -34,7 +34,7 @@ bool next_chunk(FileInfoBlock& block) {
       block.chan_avail = 0;
       return false;
     }
-    seam::poll_interrupt();
+    check_interrupts();
   }
 }
 

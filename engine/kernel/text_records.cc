@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/kernel/file_layer_seams.h"
+#include "engine/kernel/interrupts.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::kernel {
@@ -49,7 +49,7 @@ bool read_console_line(std::span<std::uint8_t> out) {
   std::int32_t length = 0;
   std::int32_t result;
   do {
-    seam::poll_interrupt();
+    check_interrupts();
     std::int32_t type = IPCT_LINE;
     std::int32_t extra = -1;
     length = 0;

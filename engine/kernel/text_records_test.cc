@@ -207,8 +207,9 @@ TEST_F(FileLayerTest, StandardInputPollsWhileTheAnswerIsNoneYet) {
   });
   // "ab", tab to 4, "c" at 4, tab at 5 to 8, "X" at 8.
   EXPECT_EQ(line, "ab  c   X   ");
-  EXPECT_EQ(gets, (std::vector<std::int32_t>{IPCT_ATTN, IPCT_LINE, IPCT_ATTN, IPCT_LINE, IPCT_ATTN,
-                                             IPCT_LINE}));
+  // Every poll asks for a stop request, then for interrupt requests.
+  EXPECT_EQ(gets, (std::vector<std::int32_t>{IPCT_STOP, IPCT_ATTN, IPCT_LINE, IPCT_STOP, IPCT_ATTN,
+                                             IPCT_LINE, IPCT_STOP, IPCT_ATTN, IPCT_LINE}));
 }
 
 TEST_F(FileLayerTest, TabAtPositionSixExpandsToTwoBlanks) {

@@ -21,7 +21,8 @@ ZEVO_BEGIN_DECLS
 
 /* SSINIT: start values of the command-source state, the current token and
  * the macro reader's state (source width 80, or 72 with sequence numbers;
- * terminator "."; flags and counts clear; line counter 0); then SSIN1. */
+ * terminator "."; flags and counts clear; line counter 0; INCLUDE depth 1);
+ * then SSIN1. */
 ZEVO_API void SSINIT(void);
 
 /* SSCONC: reads the next source line and classifies it. Afterwards either
@@ -53,6 +54,52 @@ ZEVO_API void SSBSP(void);
  * eof        out  1 at the end of the input (also kept in CMNSYS.INEOF).
  * w          in/out  the workspace. */
 ZEVO_API void SSREDC(int32_t *mode, char *line, int32_t line_size, uint8_t *eof, int32_t *w);
+
+/* ---- Source stack --------------------------------------------------------
+ *
+ * INCLUDE levels: CMNINC.DEPTH is 1 while only the primary source is open;
+ * each push saves the interrupted source's state in the level's row of
+ * CMNINC (and its 8-character source tag in CMAINC) and the end of the
+ * file restores it. At most five files are open at once. Pending entries
+ * (lines parked by a push, later the records of macro expansions) are read
+ * before fresh lines, last in first out; those at or below CMNMCS.FLOOR
+ * belong to the levels underneath. */
+
+/* INCPSH: opens a new source level for an opened command file and reads its
+ * first command (SSIN1, SSCONC).
+ * w       in/out  the workspace.
+ * unit    in      handle of the command file, open for reading.
+ * noecho  in      1: the file's lines are not echoed (output unit 4 routes
+ *                 nowhere until the outermost level is back).
+ * err     out     0, or 17 when five files are already open (nothing is
+ *                 changed then).
+ * Outside interactive mode the current command line is parked and read
+ * again when the file ends. */
+ZEVO_API void INCPSH(int32_t *w, int32_t *unit, uint8_t *noecho, int32_t *err);
+
+/* INCPOP: ends the current INCLUDE level: closes its file (FICLOS), lowers
+ * the depth and restores the level below (command input unit, end-of-file
+ * and interactive flags, pending-entry floor, the macro reader's line status
+ * and length, the source tag; input format, source width and the echo
+ * route unless the push asked for no echo and the depth is still above 1,
+ * with the front end told of a changed echo route). At depth 1: error 16 at
+ * level 5, nothing else. */
+ZEVO_API void INCPOP(void);
+
+/* SSSDIN: abandons nested command sources after a failed command. Quick
+ * return at depth 1. When the current command had an error (CMNGLB.ERRCMD)
+ * the working file returns to its saved state: note 213, or note 214 and
+ * CMNSYS.PSTATE 1 when there is none. Then MCQUIT.
+ * w  in/out  the workspace. */
+ZEVO_API void SSSDIN(int32_t *w);
+
+/* MCQUIT: closes every macro expansion, PRESERVE level and INCLUDE level,
+ * empties the pending entries and resets the macro reader and the command
+ * line; then SSIN1, and a new command starts at once in interactive mode.
+ * w    in/out  the workspace.
+ * any  out     1 when anything was open; note 236 is then reported (and the
+ *              journal flushed while a front end is attached); may be null. */
+ZEVO_API void MCQUIT(int32_t *w, uint8_t *any);
 
 /* ---- Source lines and journal -------------------------------------------- */
 

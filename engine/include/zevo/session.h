@@ -77,6 +77,58 @@ ZEVO_API void ABTERM(int32_t *ignored);
  * the workspace if one is held. Checks nothing, sends nothing. */
 ZEVO_API void WINBASEKILL(void);
 
+/* ---- Interrupts and the working-state restore ---------------------------
+ *
+ * The front end queues an interrupt request (IPCT_ATTN) or a stop request
+ * (IPCT_STOP); the engine sees them only when it polls with ATNCHK (every
+ * line read, every progress notice, the long loops of the procedures).
+ * Interrupt requests count only while polling is armed (ATNSET; clear at
+ * each entry to WINBASEM); an armed one sets CMNSYS.INTRPT, and several
+ * count as one. A stop request is honoured armed or not. */
+
+/* ATNSET: drops every interrupt request already queued, then arms polling.
+ * Called at start-up for interactive sessions. */
+ZEVO_API void ATNSET(void);
+
+/* ATNOFF: disarms polling; later interrupt requests are collected and
+ * dropped. */
+ZEVO_API void ATNOFF(void);
+
+/* ATNCHK: lets the front end run (YIELDQQ) and collects its requests.
+ * state  out  1 when an interrupt is pending (the first byte of
+ *             CMNSYS.INTRPT is nonzero), else 0; may be null, and may be
+ *             CMNSYS.INTRPT itself.
+ * A stop request closes and frees every file (FUNDEF with 0) and ends the
+ * session through MSEXIT: ATNCHK then does not return. */
+ZEVO_API void ATNCHK(int32_t *state);
+
+/* ATNJMP: the interrupt point of long loops.
+ * w  in/out  the workspace.
+ * Polls (ATNCHK into CMNSYS.INTRPT). Quick return when no interrupt is
+ * pending: nothing is written. Otherwise it clears CMNSYS.INTRPT, writes
+ * "Interrupted.. " to the journal (marked) and to output unit 1 (class -4
+ * when no front end is attached) followed by an empty line, sends
+ * IPCT_FAILED, and calls RESTRT: it does not return. */
+ZEVO_API void ATNJMP(int32_t *w);
+
+/* ATNNXT: abandons every call up to the job loop, which goes on with the
+ * next command (job status -1). IGNORED may be null. Never returns. */
+ZEVO_API void ATNNXT(int32_t *ignored);
+
+/* RESTRT: restores the working state and goes on with the next command.
+ * w  in/out  the workspace; cleared except for the macro definitions and
+ *            the dictionary images, which are carried over through their
+ *            scratch files.
+ * Closes every macro expansion, PRESERVE and INCLUDE level (MCQUIT), frees
+ * the user procedure library and pooled-heap pools 1 and 2, discards the
+ * transformation state and the active dictionary, and returns to the last
+ * return point of the working file. When there is one: the dictionary is
+ * matched to the entries the cases hold (more: cut back, warning 36; fewer:
+ * error 37, which ends the session), unit 2 shows the time of the state
+ * returned to and the time now, and CMNSYS.PSTATE becomes 4. When there is
+ * none: note 35 and CMNSYS.PSTATE 1. Never returns. */
+ZEVO_API void RESTRT(int32_t *w);
+
 /* ---- Start options ------------------------------------------------------
  *
  * The option text of WINBASEM is a sequence of tokens separated by blanks;

@@ -1,0 +1,12 @@
+// SEAMS of the source stack; see source_stack_seams.h.
+#include "engine/command/source_stack_seams.h"
+
+#include "engine/blocks/command_blocks.h"
+
+namespace zevo::command::seam {
+
+void close_expansion_frame() { CMNMCS.FRAME = 0; }
+void restore_preserved_settings(std::int32_t*) {}
+void send_echo_setting() {}
+
+}  // namespace zevo::command::seam

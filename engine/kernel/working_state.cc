@@ -1,0 +1,108 @@
+// RESTRT: the restore of the working state after an interrupt, or after the
+// case pass gave up a data pass. The workspace is cleared; what must survive
+// it (the macro definitions, the dictionary images) goes through scratch
+// files, and the working file returns to the transformation compiler's last
+// return point. Control then goes back to the job loop.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/error_report.h"
+#include "engine/kernel/interrupts.h"
+#include "engine/kernel/job_clock.h"
+#include "engine/kernel/listing_display.h"
+#include "engine/kernel/pooled_heap.h"
+#include "engine/kernel/startup_seams.h"
+#include "engine/kernel/working_state_seams.h"
+#include "zevo/files.h"
+#include "zevo/parsing.h"
+#include "zevo/workspace.h"
+
+namespace zevo::kernel {
+namespace {
+
+constexpr std::int32_t kRestoreUnit = 2;
+constexpr std::int32_t kNoActiveFile = 1;
+constexpr std::int32_t kAfterProcedure = 4;
+
+// Clears the workspace, keeping the macro definitions through their scratch
+// file. The label file's end is marked with a one-word record and cut back
+// to it afterwards, so that nothing written there meanwhile stays.
+void clear_workspace(std::int32_t* w) {
+  std::int32_t label_file = CMNGLB.LABFIL;
+  std::int32_t mark = 0;
+  if (label_file > 0) {
+    const std::int32_t one = 1;
+    std::int32_t count = 1;
+    std::int32_t size = 4;
+    FVLODN(&label_file, &one, &count, &size, &mark);
+  }
+  const std::int32_t macros = seam::save_macro_definitions(w);
+  if (w) MEMCLR(w);
+  seam::restore_macro_definitions(w, macros);
+  if (label_file > 0) FVLSET(&label_file, &mark);
+}
+
+// Matches the dictionary to the entries the active file's cases hold.
+void match_dictionary_to_cases() {
+  const std::int32_t held = seam::case_entries();
+  const std::int32_t entries = seam::dictionary_entries();
+  if (entries > held) {
+    seam::truncate_dictionary(held);
+    report_error(36, 1, 2);
+  } else if (entries < held) {
+    report_error(37, 1, 5);
+  }
+}
+
+}  // namespace
+
+void report_restored_state(std::string_view file_time) {
+  std::string since = "Any changes made to the working file since ";
+  since.append(file_time.substr(0, 8));
+  since.resize(43 + 8, ' ');
+  since.append(" have been lost.");
+  const DateTimeTexts now = date_and_time_texts();
+  std::string time_now = "The time now is ";
+  time_now.append(now.time.data(), now.time.size());
+  time_now.push_back('.');
+  page_check(kRestoreUnit, 4);
+  display_line(kRestoreUnit, 2, since);
+  display_line(kRestoreUnit, 1, time_now);
+  display_line(kRestoreUnit, 1, {});
+}
+
+void restore_working_state(std::int32_t* w) {
+  seam::reset_progress_displays();
+  std::uint8_t any_open = 0;
+  MCQUIT(w, &any_open);
+
+  std::int32_t pending = seam::pending_transformations_image();
+  if (!seam::data_pass_started() || !seam::data_pass_reached_end()) pending = 0;
+  const std::int32_t last = pending != 0 ? CMNSYS.NVLAST : 0;
+
+  seam::msuserdel();
+  close_heap_pool(1);
+  close_heap_pool(2);
+  seam::discard_transformations(w);
+
+  const std::int32_t image = seam::saved_dictionary_image();
+  seam::discard_active_dictionary();
+  clear_workspace(w);
+  if (image != 0) seam::rebuild_dictionary(image);
+
+  if (seam::return_to_saved_state(w)) {
+    if (pending != 0) seam::carry_pending_entries(pending, last);
+    match_dictionary_to_cases();
+    report_restored_state(seam::active_file_time());
+    CMNSYS.PSTATE = kAfterProcedure;
+  } else {
+    report_error(35, 1, 1);
+    CMNSYS.PSTATE = kNoActiveFile;
+  }
+  next_command();
+}
+
+}  // namespace zevo::kernel
