@@ -14,6 +14,7 @@
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/pooled_heap.h"
+#include "engine/kernel/procedure_libraries.h"
 #include "engine/kernel/startup_seams.h"
 #include "engine/kernel/working_state_seams.h"
 #include "zevo/files.h"
@@ -83,7 +84,7 @@ void restore_working_state(std::int32_t* w) {
   if (!seam::data_pass_started() || !seam::data_pass_reached_end()) pending = 0;
   const std::int32_t last = pending != 0 ? CMNSYS.NVLAST : 0;
 
-  seam::msuserdel();
+  free_user_library();
   close_heap_pool(1);
   close_heap_pool(2);
   seam::discard_transformations(w);
