@@ -1,5 +1,5 @@
 // SEAMS. The routines WINBASEM calls that later steps of the kernel build:
-// the start-up driver, the job loop,
+// the start-up driver,
 // procedure libraries and variable sets. Each is the
 // least that lets a session start and end, and each is replaced by the real
 // routine when that step lands; none of them is the feature itself.
@@ -14,11 +14,6 @@ namespace zevo::kernel::seam {
 // announces the machine values and starts the file layer, as the defaults
 // and files steps will; nothing else (no fixed logical files yet).
 void msstrt(std::byte* area);
-
-// One step of the job loop. SEAM: reads one input line through the front
-// end and sets STATUS 0 when the input has ended, 1 otherwise; the line is
-// not processed.
-void mstask(std::int32_t& status, std::byte* area, std::uint8_t& procedure_flag);
 
 // Procedure libraries (MODE 1: stray copies, 0: all) and the user library.
 // SEAM: no library is ever loaded, so nothing to free.
