@@ -84,7 +84,10 @@ std::int32_t ConsoleFrontEnd::get(std::int32_t type, std::span<std::uint8_t> buf
         interrupt_requested = false;
         return 0;
       }
-      return input_ended_ ? 0 : 1;
+      // The end of a terminal session (end of file typed) asks to stop; the
+      // end of a command file or a pipe is the end of the job, which the
+      // engine finishes with its end-of-job lines.
+      return input_ended_ && interactive_ ? 0 : 1;
     case IPCT_SYNCACK:
       // Nothing of ours reads the engine's files, so synchronising is immediate.
       return 0;

@@ -131,7 +131,7 @@ TEST(ConsoleFrontEnd, SecondInterruptIsAStopAnsweredAtTheNextStopPoll) {
       {"first signal: an interrupt", true, true, IPCT_STOP, 1},
       {"second signal: a stop", true, true, IPCT_LINE, 1},
       {"a further signal before the stop is taken ends the program", true, false, IPCT_STOP, 0},
-      {"the stop is taken once", false, true, IPCT_STOP, 0},
+      {"the stop is taken once", false, true, IPCT_STOP, 1},
       {"the interrupt went with it", false, true, IPCT_ATTN, 1},
   };
   for (const Step& step : steps) {
@@ -145,7 +145,9 @@ TEST(ConsoleFrontEnd, SecondInterruptIsAStopAnsweredAtTheNextStopPoll) {
   ConsoleFrontEnd::stop_requested = false;
 }
 
-TEST(ConsoleFrontEnd, EndOfInputIsAStopRequest) {
+// The end of a command file is the end of the job, which the engine finishes
+// with its end-of-job lines; only the end of a terminal session asks to stop.
+TEST(ConsoleFrontEnd, EndOfACommandFileIsNotAStopRequest) {
   Streams s;
   std::istringstream input("LIST.\n");
   ConsoleFrontEnd fe(&input, false, s.out, s.err);
@@ -155,7 +157,7 @@ TEST(ConsoleFrontEnd, EndOfInputIsAStopRequest) {
   EXPECT_EQ(fe.get(IPCT_LINE, buffer, length, extra), 0);
   EXPECT_EQ(fe.get(IPCT_STOP, {}, length, extra), 1) << "input has not ended yet";
   EXPECT_EQ(fe.get(IPCT_LINE, buffer, length, extra), 1);
-  EXPECT_EQ(fe.get(IPCT_STOP, {}, length, extra), 0);
+  EXPECT_EQ(fe.get(IPCT_STOP, {}, length, extra), 1);
 }
 
 }  // namespace

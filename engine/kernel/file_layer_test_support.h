@@ -20,6 +20,7 @@
 #include "engine/kernel/file_names.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/files.h"
+#include "zevo/session.h"
 
 namespace zevo::testing {
 
@@ -104,13 +105,16 @@ class FileLayerTest : public ::testing::Test {
   kernel::ErrorCapture capture;
 };
 
-// Runs BODY once inside a session of FE, from the first get of the job loop.
+// Runs BODY once inside a session of FE, from the first get of the job loop,
+// and then ends the session.
 inline void inside_session(frontend::ScriptedFrontEnd& fe, const std::function<void()>& body) {
   bool done = false;
   fe.on_get = [&](std::int32_t) {
     if (!done) {
       done = true;
       body();
+      // The body has used the session; the job must not go on reading.
+      MSEXIT(nullptr);
     }
   };
   fe.run();

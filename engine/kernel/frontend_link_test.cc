@@ -8,6 +8,7 @@
 #include "frontend/scripted_front_end.h"
 #include "platform/win/message_queue.h"
 #include "zevo/frontend_link.h"
+#include "zevo/session.h"
 
 namespace zevo {
 namespace {
@@ -15,13 +16,15 @@ namespace {
 using frontend::Message;
 using frontend::ScriptedFrontEnd;
 
-// Runs BODY once inside a session, from the first get of the job loop.
+// Runs BODY once inside a session, from the first get of the job loop, and
+// then ends the session.
 void inside_session(ScriptedFrontEnd& fe, const std::function<void()>& body) {
   bool done = false;
   fe.on_get = [&](std::int32_t) {
     if (!done) {
       done = true;
       body();
+      MSEXIT(nullptr);  // the job must not go on reading
     }
   };
   fe.run();
@@ -116,11 +119,14 @@ TEST(FrontEndLink, OwnYieldReplacesTheQueue) {
   ScriptedFrontEnd fe;
   fe.own_yield = true;
   int dispatched = 0;
+  int yields = 0;
   inside_session(fe, [&] {
     win::post_task_message([&] { ++dispatched; });
+    const int before = fe.yields;
     YIELDQQ();
+    yields = fe.yields - before;
   });
-  EXPECT_EQ(fe.yields, 1);
+  EXPECT_EQ(yields, 1);
   EXPECT_EQ(dispatched, 0);
   while (win::peek_and_dispatch_message()) {
   }

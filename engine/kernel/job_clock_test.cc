@@ -15,6 +15,7 @@
 #include "platform/win/time_of_day.h"
 #include "zevo/clock.h"
 #include "zevo/frontend_link.h"
+#include "zevo/session.h"
 
 namespace zevo::kernel {
 namespace {
@@ -110,6 +111,7 @@ class MathErrorTest : public ::testing::Test {
       if (fe.gets.size() != 1) return;
       before = fe.messages.size();
       body();
+      MSEXIT(nullptr);  // the job must not go on reading
     };
     fe.run();
     std::vector<std::string> lines;

@@ -11,6 +11,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
+#include "zevo/files.h"
 
 namespace zevo::blocks {
 namespace {
@@ -48,6 +49,9 @@ class StartValues : public ::testing::Test {
     CMNERR.NGROUP = 7;
     // Read the blocks from inside the job loop, after start-up.
     fe.on_get = [this](std::int32_t) {
+      if (read_) return;
+      read_ = true;
+      FINFO(&inline_handle, "inline  ");
       sys = CMNSYS;
       glb = CMNGLB;
       aglb = CMAGLB;
@@ -64,6 +68,10 @@ class StartValues : public ::testing::Test {
   CmaMch mch{};
   CmnErr err{};
   CmnGrf grf{};
+  std::int32_t inline_handle = 0;
+
+ private:
+  bool read_ = false;
 };
 
 TEST_F(StartValues, SystemBlock) {
@@ -75,7 +83,8 @@ TEST_F(StartValues, SystemBlock) {
   EXPECT_EQ(sys.DEFFMT[1], 8);
   EXPECT_EQ(sys.DEFFMT[2], 2);
   EXPECT_EQ(sys.NCASES, -1);
-  EXPECT_EQ(sys.INUNIT, 5);
+  ASSERT_NE(inline_handle, 0);
+  EXPECT_EQ(sys.INUNIT, inline_handle) << "the command input is the logical file \"inline\"";
   EXPECT_EQ(sys.INHDL, 3);
   EXPECT_EQ(sys.OUTHDL, 2);
   EXPECT_EQ(sys.ERRUNT, 9);

@@ -12,7 +12,7 @@ extern "C" {
 ZEVO_API int16_t MSDLLLD(int32_t* /*w*/, const char* name, zevo_routine* addr) {
   if (addr) *addr = nullptr;
   std::string_view text = name ? std::string_view(name, strnlen(name, 7)) : std::string_view();
-  k::ProcedureRoutine routine = nullptr;
+  k::ProcedureEntry routine = nullptr;
   try {
     routine = k::find_procedure_routine(text);
   } catch (const std::exception&) {
@@ -28,7 +28,7 @@ ZEVO_API void MSUSERLOAD(const char* name, int32_t name_size, zevo_routine* entr
   std::string_view text =
       name && name_size > 0 ? std::string_view(name, static_cast<std::size_t>(name_size))
                             : std::string_view();
-  k::ProcedureRoutine stub = nullptr;
+  k::ProcedureEntry stub = nullptr;
   std::int32_t result = 0;
   try {
     result = k::load_user_library(text, stub);

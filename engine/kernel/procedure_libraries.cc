@@ -240,7 +240,7 @@ std::optional<LoadedLibrary> open_library(const RoutineRow& row, const std::stri
 // routine's address; nullptr after a reported failure.
 struct FoundRoutine {
   const RoutineRow* row = nullptr;
-  ProcedureRoutine address = nullptr;
+  ProcedureEntry address = nullptr;
 };
 
 FoundRoutine find_routine_address(const std::string& name) {
@@ -256,7 +256,7 @@ FoundRoutine find_routine_address(const std::string& name) {
     skip_and_report(kRoutineNotExported);
     return {};
   }
-  return {row, reinterpret_cast<ProcedureRoutine>(address)};
+  return {row, reinterpret_cast<ProcedureEntry>(address)};
 }
 
 // A user library's name: an 8-character file name, without directories or
@@ -306,7 +306,7 @@ void run_procedure(std::string_view name, std::int32_t* w, std::int32_t mode) {
   }
 }
 
-ProcedureRoutine find_procedure_routine(std::string_view name) {
+ProcedureEntry find_procedure_routine(std::string_view name) {
   return find_routine_address(upper(name.substr(0, std::min<std::size_t>(name.size(), 7)))).address;
 }
 
@@ -324,7 +324,7 @@ void free_procedure_libraries(bool at_start) {
   }
 }
 
-std::int32_t load_user_library(std::string_view name, ProcedureRoutine& entry) {
+std::int32_t load_user_library(std::string_view name, ProcedureEntry& entry) {
   entry = nullptr;
   free_user_library();
   std::string base = routine_name(name.substr(0, std::min<std::size_t>(name.size(), 8)), 8);
@@ -343,7 +343,7 @@ std::int32_t load_user_library(std::string_view name, ProcedureRoutine& entry) {
   } else {
     libraries().user_library = handle;
     if (void* stub = win::get_proc_address(handle, "USSTUB")) {
-      entry = reinterpret_cast<ProcedureRoutine>(stub);
+      entry = reinterpret_cast<ProcedureEntry>(stub);
     } else {
       rc = kUserNoEntry;
       free_user_library();

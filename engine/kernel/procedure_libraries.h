@@ -35,7 +35,7 @@ struct ProcedureLibraryState {
   win::ModuleHandle user_library = 0;  // 0: none
 };
 
-using ProcedureRoutine = void (*)();
+using ProcedureEntry = void (*)();
 
 // MSPROC: runs routine NAME (up to its first blank, at most 6 characters,
 // any case) with the workspace W, and MODE when its calling kind takes it.
@@ -46,7 +46,7 @@ void run_procedure(std::string_view name, std::int32_t* w, std::int32_t mode);
 
 // MSDLLLD: the address of routine NAME (at most 7 characters, any case),
 // its library loaded as for run_procedure; nullptr after a reported failure.
-ProcedureRoutine find_procedure_routine(std::string_view name);
+ProcedureEntry find_procedure_routine(std::string_view name);
 
 // MSDLLS: AT_START frees every loaded copy of any library of the routine
 // table (left by an earlier session); otherwise frees the libraries of the
@@ -56,7 +56,7 @@ void free_procedure_libraries(bool at_start);
 // MSUSERLOAD: loads the user procedure library NAME (its first 8 characters
 // up to a blank) and sets ENTRY to its USSTUB. Result 0, or 9242 (not
 // found), 9244 (no memory), 9245 (not loadable), 9246 (no USSTUB).
-std::int32_t load_user_library(std::string_view name, ProcedureRoutine& entry);
+std::int32_t load_user_library(std::string_view name, ProcedureEntry& entry);
 
 // MSUSERDEL: frees the user procedure library, if one is held.
 void free_user_library();

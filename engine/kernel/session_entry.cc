@@ -8,6 +8,7 @@
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/file_handles.h"
+#include "engine/kernel/job_loop.h"
 #include "engine/kernel/message_payloads.h"
 #include "engine/kernel/pooled_heap.h"
 #include "engine/kernel/procedure_libraries.h"
@@ -72,7 +73,7 @@ void run_job_loop(SessionRecord& s) {
   for (;;) {
     try {
       do {
-        seam::mstask(status, s.workspace.area(), procedure_flag);
+        run_task(status, reinterpret_cast<std::int32_t*>(s.workspace.area()), procedure_flag);
       } while (status != 0);
       return;
     } catch (const NextCommand&) {

@@ -134,6 +134,7 @@ TEST_F(StartOptionsTest, InvalidTokensAreReportedInPassOneOnly) {
       msopts(c.options, 0);
       EXPECT_TRUE(fe.of_type(IPCT_NOTE).empty()) << c.options << ": pass 0 reports nothing";
       msopts(c.options, 1);
+      MSEXIT(nullptr);  // the job must not go on reading
     };
     fe.run();
     std::vector<std::string> notes;
@@ -145,7 +146,10 @@ TEST_F(StartOptionsTest, InvalidTokensAreReportedInPassOneOnly) {
 TEST_F(StartOptionsTest, LongTokenIsCutToEightyCharactersAndABlank) {
   ScriptedFrontEnd fe;
   const std::string token = "-x" + std::string(100, 'y');
-  fe.on_get = [&](std::int32_t) { msopts(token, 1); };
+  fe.on_get = [&](std::int32_t) {
+    msopts(token, 1);
+    MSEXIT(nullptr);  // the job must not go on reading
+  };
   fe.run();
   ASSERT_EQ(fe.of_type(IPCT_NOTE).size(), 1u);
   const std::string note(fe.of_type(IPCT_NOTE)[0].text());
@@ -165,7 +169,8 @@ TEST_F(StartOptionsTest, SessionAsksForTheOptionsWorkspaceAndReportsInvalidOnes)
   for (const Case& c : cases) {
     std::vector<std::size_t> sizes;
     win::set_global_alloc_hook([&](std::size_t requested) {
-      sizes.push_back(requested);
+      // Blocks asked for once the workspace is held are the file layer's.
+      if (!session().workspace.held()) sizes.push_back(requested);
       return requested;
     });
     ScriptedFrontEnd fe;

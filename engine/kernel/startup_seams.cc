@@ -17,23 +17,6 @@ void msstrt(std::byte*) {
   CIOINI(&CMNGLB.SYSMIS, &attach, nullptr);
 }
 
-void mstask(std::int32_t& status, std::byte*, std::uint8_t&) {
-  constexpr int kLineBuffer = 2000;
-  char line[kLineBuffer];
-  for (;;) {
-    std::int32_t type = IPCT_LINE;
-    std::int32_t length = 0;
-    std::int32_t extra = -1;
-    std::int32_t result = IPCGET(&type, &length, line, &extra);
-    if (result == 3) {  // nothing yet: let the front end run and ask again
-      YIELDQQ();
-      continue;
-    }
-    status = result == 0 ? 1 : 0;
-    return;
-  }
-}
-
 void vssdel() {}
 void vssfre() {}
 

@@ -1,7 +1,7 @@
 // SEAMS. The routines WINBASEM calls that later steps of the kernel build:
-// the start-up driver, the job loop and variable sets. Each is the
-// least that lets a session start and end, and each is replaced by the real
-// routine when that step lands; none of them is the feature itself.
+// the start-up driver and variable sets. Each is the least that lets a
+// session start and end, and each is replaced by the real routine when that
+// step lands; none of them is the feature itself.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +14,6 @@ namespace zevo::kernel::seam {
 // and files steps will; nothing else (no fixed logical files yet).
 void msstrt(std::byte* area);
 
-// One step of the job loop. SEAM: reads one input line through the front
-// end and sets STATUS 0 when the input has ended, 1 otherwise; the line is
-// not processed.
-void mstask(std::int32_t& status, std::byte* area, std::uint8_t& procedure_flag);
 
 // Variable sets: delete the store, free the sets. SEAM: none exist.
 void vssdel();

@@ -16,6 +16,7 @@
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 #include "zevo/workspace.h"
+#include "zevo/session.h"
 
 namespace zevo::kernel {
 namespace {
@@ -522,6 +523,7 @@ std::vector<std::string> console_lines_of(const std::function<void()>& body) {
     done = true;
     first = fe.messages.size();
     body();
+    MSEXIT(nullptr);  // the job must not go on reading
   };
   fe.run();
   std::vector<std::string> lines;

@@ -9,6 +9,7 @@
 
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
+#include "zevo/parsing.h"
 #include "zevo/procedures.h"
 #include "zevo/session.h"
 
@@ -18,7 +19,8 @@
 namespace {
 
 // "FREQ answers from ZEVOWFRE.DLL." on output unit 1, then a yield, as a
-// procedure that works between listing lines would. The routine of calling
+// procedure that works between listing lines would; like a real procedure it
+// reads its command to the end (here by skipping it). The routine of calling
 // kind 2 adds its mode word and may first call a routine of another library
 // (ZEVO_STANDIN_CALLS).
 void answer(const char* mode_text) {
@@ -29,6 +31,7 @@ void answer(const char* mode_text) {
   int32_t carriage = 1;
   DSPLST(&unit, &carriage, line, length, &length);
   YIELDQQ();
+  SSKIPC(nullptr);
 }
 
 }  // namespace

@@ -17,12 +17,14 @@ static struct {
 static int message_count;
 static int lines_left;
 static int gets;
+static int line_gets;
 static int failures;
 static int checks;
 
 static int32_t on_get(int32_t *type, int32_t *length, void *buffer, int32_t *extra) {
   (void)extra;
   ++gets;
+  if (*type == IPCT_LINE) ++line_gets;
   *length = 0;
   if (*type == IPCT_LINE && lines_left > 0) {
     --lines_left;
@@ -70,6 +72,7 @@ static int32_t run(const zevo_version_record *version) {
   int32_t reserved1 = 0, reserved2 = 0;
   message_count = 0;
   gets = 0;
+  line_gets = 0;
   return WINBASEM(NULL, version, "CFRONT", &reserved1, &reserved2, on_get, on_put, on_reset,
                   on_setting, on_flush, on_yield);
 }
@@ -89,7 +92,7 @@ int main(void) {
   result = run(&current);
   check(message_count >= 1 && messages[message_count - 1].type == IPCT_END,
         "a session that runs ends with IPCT_END");
-  check(gets == 3, "two lines are read, the third get ends the input");
+  check(line_gets == 3, "two lines are read, the third line get ends the input");
   check(result == 1234, "and returns put's result for IPCT_END");
   check(CTL_VERSION.current == 60002 && CTL_VERSION.oldest == 60002 && CTL_VERSION.build == 105,
         "CTL_VERSION");

@@ -15,10 +15,11 @@ endif()
 file(READ ${expected_file} expected)
 
 function(mask text out)
-  # dd mmm yy dates, hh:mm:ss times, and the seconds of timing lines.
+  # dd mmm yy dates, hh:mm:ss times, and the seconds of timing and end-of-job lines.
   string(REGEX REPLACE "[0-9][0-9] [A-Z][a-z][a-z] [0-9][0-9]" "DD MMM YY" text "${text}")
   string(REGEX REPLACE "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]" "HH:MM:SS" text "${text}")
   string(REGEX REPLACE "[0-9]+\\.[0-9]+ seconds elapsed" "N seconds elapsed" text "${text}")
+  string(REGEX REPLACE " *[0-9]+ seconds elapsed time" "N seconds elapsed time" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 mask("${actual}" actual)

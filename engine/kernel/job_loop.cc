@@ -1,0 +1,119 @@
+// The job loop MSTASK: asks the dispatcher for work, runs the task that comes
+// back (the transformation compiler, a built-in procedure or a procedure
+// routine) and closes it: the pending data pass, the dictionary lock notice
+// and, for procedures and the timed statuses, the elapsed-time line.
+#include "engine/kernel/job_loop.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/command_table.h"
+#include "engine/kernel/job_clock.h"
+#include "engine/kernel/job_seams.h"
+#include "engine/kernel/procedure_libraries.h"
+#include "zevo/listing.h"
+#include "zevo/output.h"
+
+namespace zevo::kernel {
+namespace {
+
+bool one_of(std::int32_t status, std::initializer_list<std::int32_t> statuses) {
+  return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+}
+
+// Statuses timed even when they do not read the active file.
+bool timed_status(std::int32_t status) {
+  return one_of(status, {4, 45, 50, 52, 54, 55, 61, 93});
+}
+
+// Statuses that run nothing.
+bool idle_status(std::int32_t status) {
+  return one_of(status, {4, 5, 8, 25, 26, 39, 40, 41, 42, 52, 54, 56, 61, 89}) ||
+         (status >= 116 && status <= 120);
+}
+
+// Statuses after which the pending data pass is not due.
+bool pass_not_due(std::int32_t status) {
+  return one_of(status, {7, 14, 21, 29, 30, 32, 33, 44, 67});
+}
+
+void run_status(std::int32_t status, std::int32_t* w) {
+  if (status == 1) return seam::transform();
+  if (status == 14) return seam::dump();
+  if (status == 32) return seam::execute(0);
+  if (status == 33) return seam::execute(1);
+  if (status == 95) return seam::define_macro();
+  if (const ProcedureRoutine routine = routine_for_status(status); !routine.name.empty())
+    return run_procedure(routine.name, w, routine.mode);
+  if (idle_status(status)) return;
+  seam::transform();
+}
+
+// "Preceding task required <s.ss> seconds elapsed." on output unit 3, in the
+// first character work line.
+void write_elapsed_time(std::int32_t milliseconds) {
+  constexpr std::string_view kLead = "Preceding task required ";
+  constexpr std::string_view kTail = " seconds elapsed.";
+  constexpr std::int32_t kLineWidth = 80;
+  char* line = CMNPRL.LINE1;
+  std::memset(line, ' ', kLineWidth);
+  std::memcpy(line, kLead.data(), kLead.size());
+  const double seconds = milliseconds / 1000.0;
+  std::array<char, 10> field{};
+  const std::int32_t field_length = 10, start = 1, width = 10, decimals = 2;
+  const double threshold = 0;
+  ENCDCC(&seconds, field.data(), &field_length, &start, &width, &decimals, &threshold);
+  const std::string_view digits(field.data(), field.size());
+  const std::string_view number = digits.substr(std::min(digits.find_first_not_of(' '), digits.size()));
+  std::size_t at = kLead.size();
+  std::memcpy(line + at, number.data(), number.size());
+  at += number.size();
+  std::memcpy(line + at, kTail.data(), kTail.size());
+  at += kTail.size();
+  const std::int32_t unit = 3, lines = 3, two = 2, one = 1, none = 0;
+  const auto length = static_cast<std::int32_t>(at);
+  DSPLCK(&unit, &lines);
+  DSPLST(&unit, &two, line, kLineWidth, &length);
+  DSPLST(&unit, &one, "", 0, &none);
+}
+
+}  // namespace
+
+void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_flag) {
+  if (status <= 0) {
+    if (status == 0) seam::prepare_command_source();
+    dispatch_commands(status, w, procedure_flag);
+    CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
+    if (status == 0) return;
+  }
+  if (procedure_flag) {
+    seam::close_transformations();
+    seam::restore_pass_dictionary();
+  } else {
+    seam::clear_work_file_changed();
+  }
+  const bool timed = procedure_flag || timed_status(status);
+  const std::int32_t started = timed ? job_times().since_second : 0;
+
+  run_status(status, w);
+
+  const bool changed = seam::work_file_changed();
+  if (changed) seam::work_file_notice(2);
+  const bool pass_due = !pass_not_due(status) && !CMNGLB.NOPASS;
+  CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
+  if (procedure_flag) seam::end_procedure(pass_due);
+  seam::dictionary_lock_notice();
+  if (status == 60 || changed) seam::check_date_definition();
+
+  if (timed && !CMNGLB.NOTIME) {
+    std::int32_t elapsed = job_times().since_second - started;
+    if (elapsed < 0) elapsed += kMillisecondsPerDay;  // the clock passed midnight
+    write_elapsed_time(elapsed);
+  }
+  status = -1;
+}
+
+}  // namespace zevo::kernel

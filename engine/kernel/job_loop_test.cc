@@ -1,0 +1,205 @@
+// The job loop and the dispatcher, driven through WINBASEM by the scripted
+// front end: commands reach their routines, refused commands report their
+// errors, every command is announced with its name, and the end of the job.
+#include "engine/kernel/job_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/error_report.h"
+#include "frontend/scripted_front_end.h"
+#include "zevo/frontend_link.h"
+
+namespace zevo::kernel {
+namespace {
+
+using frontend::Message;
+using frontend::ScriptedFrontEnd;
+
+struct Job {
+  std::vector<ReportedError> errors;
+  std::vector<std::string> names;    // the command names announced
+  std::vector<std::string> console;  // listing lines
+  std::vector<std::int32_t> types;   // every message type sent
+  std::vector<std::int32_t> states;  // program state at each error
+};
+
+// Runs LINES as the front end's input lines, from program state STATE.
+Job run_job(const std::vector<std::string>& lines, std::int32_t state = 1) {
+  ScriptedFrontEnd fe;
+  for (const std::string& line : lines) fe.queue_line(line);
+  Job job;
+  bool started = false;
+  fe.on_get = [&](std::int32_t) {
+    if (started) return;
+    started = true;
+    CMNSYS.PSTATE = state;
+  };
+  ErrorHook previous = set_error_hook([&](std::int32_t number, std::int32_t kind, std::int32_t level) {
+    job.errors.push_back({number, kind, level});
+    job.states.push_back(CMNSYS.PSTATE);
+  });
+  fe.run();
+  set_error_hook(std::move(previous));
+  for (const Message& m : fe.messages) {
+    job.types.push_back(m.type);
+    if (m.type == IPCT_CONSOLE) job.console.emplace_back(m.text());
+    if (m.type == IPCT_STATUS && m.data.size() == 15 && !m.text().ends_with("> "))
+      job.names.emplace_back(m.text());
+  }
+  return job;
+}
+
+bool has_line(const Job& job, std::string_view text) {
+  for (const std::string& line : job.console)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(JobLoop, CommandsReachTheirTasksOrTheirErrors) {
+  struct Case {
+    const char* line;
+    std::int32_t state;
+    std::vector<ReportedError> errors;  // beyond those of the end of input
+    const char* listing;                // a line the listing must hold, or ""
+    const char* name;                   // the command name announced
+  };
+  const Case cases[] = {
+      // FREQ's library is the project's stand-in; SORT CASES has no library.
+      {"FREQ X.", 4, {}, "FREQ answers from ZEVOWFRE.DLL.", "FREQ           "},
+      {"FREQUENCIES X.", 4, {}, "FREQ answers from ZEVOWFRE.DLL.", "FREQUENCIES    "},
+      {"SORT CASES BY X.", 4, {{9100, 2, -4}}, "", "SORT CASES BY  "},
+      {"sort cases x.", 4, {{9100, 2, -4}}, "", "SORT CASES     "},
+      {"LIST.", 4, {{9100, 2, -4}}, "", "LIST           "},
+      {"SAVE OUTFILE=X.", 4, {{9100, 2, -4}}, "", "SAVE           "},
+      {"NUM X.", 1, {{22, 2, 3}}, "", "NUM            "},
+      {"FR X.", 4, {{1, 2, 3}}, "", "FR             "},
+      {"LO X.", 4, {{1, 2, 3}}, "", "LO             "},
+      {"BLAH.", 1, {{1, 2, 3}}, "", "BLAH           "},
+      {"FILE X.", 1, {{1, 2, 3}}, "", "FILE           "},
+      {"SCATTERGRAM X.", 1, {{112, 2, 2}}, "", "SCATTERGRAM    "},
+      {"DEBUG.", 1, {{1, 2, 2}}, "", "DEBUG          "},
+      {"PAGESIZE 60.", 1, {{103, 2, 2}}, "", "PAGESIZE       "},
+      {"COMPUTE X=1.", 1, {{100, 2, 3}}, "", "COMPUTE        "},
+      {"COMPUTE X=1.", 3, {}, "COMPUTE is not available yet", "COMPUTE        "},
+      {"END CASE.", 3, {{104, 2, 3}}, "", "END CASE       "},
+      {"FREQ X.", 1, {{105, 2, 3}}, "", "FREQ           "},
+      {"FREQ X.", 3, {{111, 2, 3}}, "", "FREQ           "},
+      {"FINISH.", 1, {{41, 2, 2}}, "", "FINISH         "},
+      {"TITLE 'Results'.", 1, {}, "TITLE is not available yet", "TITLE          "},
+      {"CLEAR TRANSFORMATIONS.", 3, {{107, 2, 2}}, "", "CLEAR TRANSFORM"},
+  };
+  for (const Case& c : cases) {
+    const Job job = run_job({c.line}, c.state);
+    EXPECT_EQ(job.errors, c.errors) << c.line;
+    if (*c.listing) {
+      EXPECT_TRUE(has_line(job, c.listing)) << c.line;
+    }
+    ASSERT_GE(job.names.size(), 1u) << c.line;
+    EXPECT_EQ(job.names.front(), c.name) << c.line;
+    EXPECT_EQ(job.names.back(), "_FINISH        ") << c.line << ": the end of input";
+  }
+}
+
+TEST(JobLoop, RefusedCommandLeavesTheStateAsItWas) {
+  const Job job = run_job({"COMPUTE X=1.", "COMPUTE Y=2."});
+  ASSERT_EQ(job.errors.size(), 2u);
+  EXPECT_EQ(job.states, (std::vector<std::int32_t>{1, 1}));
+}
+
+TEST(JobLoop, TransitionsChangeTheProgramState) {
+  struct Case {
+    const char* line;
+    std::int32_t from;
+    std::int32_t to;
+  };
+  const Case cases[] = {
+      {"DATA LIST FREE / X.", 4, 3}, {"DATA LIST FREE / X.", 1, 3}, {"INPUT PROGRAM.", 1, 2},
+      {"END INPUT PROGRAM.", 2, 3},  {"COMPUTE X=1.", 4, 3},        {"GET FILE='a'.", 1, 3},
+      {"FREQ X.", 4, 4},             {"NEW FILE.", 4, 1},
+  };
+  for (const Case& c : cases) {
+    // FINISH reports 41 while attached: the state is seen after the command.
+    const Job job = run_job({c.line, "FINISH."}, c.from);
+    ASSERT_FALSE(job.states.empty()) << c.line;
+    EXPECT_EQ(job.states.back(), c.to) << c.line;
+  }
+}
+
+TEST(JobLoop, EveryCommandIsAnnouncedByName) {
+  const Job job = run_job({"TITLE 'a'.", "BLAH.", "SUBTITLE 'b'."});
+  EXPECT_EQ(job.names, (std::vector<std::string>{"TITLE          ", "BLAH           ",
+                                                 "SUBTITLE       ", "_FINISH        "}));
+}
+
+TEST(JobLoop, ProceduresThatReadTheActiveFileAreTimed) {
+  const Job timed = run_job({"FREQ X."}, 4);
+  EXPECT_TRUE(has_line(timed, "Preceding task required "));
+  EXPECT_TRUE(has_line(timed, " seconds elapsed."));
+  // GET does not read the active file and is not one of the timed tasks.
+  const Job untimed = run_job({"GET FILE='a'."}, 1);
+  EXPECT_EQ(untimed.errors.front().number, 9100) << "GETFIL has no library here";
+  EXPECT_FALSE(has_line(untimed, "Preceding task required"));
+}
+
+TEST(JobLoop, NoTimeSettingDropsTheTimingLine) {
+  ScriptedFrontEnd fe;
+  fe.queue_line("FREQ X.");
+  bool started = false;
+  fe.on_get = [&](std::int32_t) {
+    if (started) return;
+    started = true;
+    CMNSYS.PSTATE = 4;
+    CMNGLB.NOTIME.set(true);
+  };
+  fe.run();
+  for (const Message& m : fe.of_type(IPCT_CONSOLE))
+    EXPECT_EQ(m.text().find("Preceding task"), std::string_view::npos);
+}
+
+TEST(JobLoop, UnknownCommandIsReportedBeforeThePassIsStopped) {
+  // ERROR writes "This command not executed." only while the pass may run.
+  ScriptedFrontEnd fe;
+  fe.queue_line("BLAH.");
+  std::vector<bool> no_pass;
+  ErrorHook previous = set_error_hook([&](std::int32_t, std::int32_t, std::int32_t) {
+    no_pass.push_back(static_cast<bool>(CMNGLB.NOPASS));
+  });
+  fe.run();
+  set_error_hook(std::move(previous));
+  EXPECT_EQ(no_pass, (std::vector<bool>{false}));
+}
+
+TEST(JobLoop, EndOfJobNotifiesTheFrontEndAndEnds) {
+  for (const char* ending : {static_cast<const char*>("_FINISH."), static_cast<const char*>(nullptr)}) {
+    ScriptedFrontEnd fe;
+    fe.queue_line("TITLE 'a'.");
+    if (ending) fe.queue_line(ending);
+    fe.queue_line("LIST.");  // never read when _FINISH ends the job
+    ErrorCapture capture;
+    fe.run();
+    std::vector<std::int32_t> tail;
+    std::vector<std::vector<std::uint8_t>> dictionaries;
+    bool end_line = false;
+    for (const Message& m : fe.messages) {
+      if (m.type == IPCT_NEWFILE || m.type == IPCT_DICVOID || m.type == IPCT_END) tail.push_back(m.type);
+      if (m.type == IPCT_DICVOID) dictionaries.push_back(m.data);
+      if (m.type == IPCT_CONSOLE && m.text() == "       End of job.") end_line = true;
+    }
+    EXPECT_EQ(tail, (std::vector<std::int32_t>{IPCT_NEWFILE, IPCT_DICVOID, IPCT_DICVOID,
+                                                IPCT_DICVOID, IPCT_END}));
+    ASSERT_EQ(dictionaries.size(), 3u);
+    for (std::uint8_t d = 1; d <= 3; ++d)
+      EXPECT_EQ(dictionaries[d - 1], (std::vector<std::uint8_t>{d}));
+    EXPECT_TRUE(end_line);
+    if (ending) {
+      EXPECT_TRUE(capture.errors.empty()) << "LIST must not run after _FINISH";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zevo::kernel

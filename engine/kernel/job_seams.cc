@@ -1,0 +1,131 @@
+// SEAMS: stand-ins for routines of later subsystems that the job loop and
+// the dispatcher call; see job_seams.h.
+#include "engine/kernel/job_seams.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/file_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/job_clock.h"
+#include "engine/kernel/message_payloads.h"
+#include "zevo/files.h"
+#include "zevo/frontend_link.h"
+#include "zevo/listing.h"
+#include "zevo/parsing.h"
+#include "zevo/session.h"
+
+namespace zevo::kernel::seam {
+namespace {
+
+std::string command_name() {
+  std::string name(CMASYS.CMDNAM, sizeof CMASYS.CMDNAM);
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
+// A note line and an empty line on output unit 1.
+void note(const std::string& text) {
+  const std::int32_t unit = 1, lines = 2, one = 1;
+  const auto length = static_cast<std::int32_t>(text.size());
+  const std::int32_t none = 0;
+  DSPLCK(&unit, &lines);
+  DSPLST(&unit, &one, text.data(), length, &length);
+  DSPLST(&unit, &one, "", 0, &none);
+}
+
+void skip_rest() {
+  CMNSYM.AGAIN.set(false);
+  SSKIPC(nullptr);
+}
+
+void not_available(const std::string& what) {
+  note(">" + what + " is not available yet; the command was skipped.");
+  skip_rest();
+}
+
+}  // namespace
+
+void prepare_command_source() {
+  std::int32_t handle = 0;
+  FINFO(&handle, "inline  ");
+  if (handle != 0) return;  // start-up has defined the command input
+  std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0,
+              static_cast<std::size_t>(CMNIO.NWORDS) * 4);
+  CMNIO.KIND = 1;
+  CMNIO.MODE = 1;
+  blocks::set_text(CMNIO.STDNAM, "stdin");
+  blocks::blank(CMNIO.FNAME);
+  std::int32_t flag = 0, rc = 0, read = 1;
+  FDEFIN2(&handle, "inline  ", &flag, &rc);
+  if (rc == 0) FOPEN2(&handle, &read, &rc);
+  if (rc != 0) return;
+  CMNSYS.INUNIT = handle;
+  // The standard input is interactive; so is every session with a front end.
+  CMNSYS.TERMIN.set(true);
+  CMNGLB.EDMODE.set(true);
+  CMNGLB.UNDO.set(true);
+  CMNGLB.JRNON.set(true);
+  CMNGLB.INTACT.set(true);
+  CMNGLB.IACT2.set(true);
+  start_job_clock();
+  SSINIT();
+  SSCONC(nullptr);
+}
+
+void transform() { not_available(command_name()); }
+void dump() { not_available(command_name()); }
+void execute(std::int32_t) { not_available(command_name()); }
+void define_macro() { not_available(command_name()); }
+void utility_not_available() { not_available(command_name()); }
+
+void close_transformations() {}
+void restore_pass_dictionary() {}
+std::int32_t check_open_structures() { return 0; }
+void discard_working_file() {}
+bool return_to_checkpoint() { return false; }
+void set_checkpoint() {}
+
+bool work_file_changed() { return false; }
+void clear_work_file_changed() {}
+bool inline_data_pending() { return false; }
+void end_procedure(bool) {}
+
+std::int32_t dictionary_entries(std::int32_t) { return 0; }
+void report_dictionary(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+void activate_working_dictionary() {}
+void send_dictionary() { skip_rest(); }
+void dictionary_lock_notice() {}
+void check_date_definition() {}
+void work_file_notice(std::int32_t) {}
+
+void push_profile() {}
+
+void load_libraries(std::int32_t&) { not_available(command_name()); }
+
+void finish_job() {
+  send_message(IPCT_NEWFILE, one_blank());
+  for (std::int32_t d = 1; d <= 3; ++d) send_message(IPCT_DICVOID, dictionary_number(d));
+  const JobTimes times = job_times();
+  const std::int32_t lines = CMNSYS.LINENO - (CMNSYS.INEOF ? 1 : 0);
+  const std::int32_t seconds = (times.since_first + 500) / 1000;
+  char text[5][40];
+  std::snprintf(text[0], sizeof text[0], "%6d command lines read.", lines);
+  std::snprintf(text[1], sizeof text[1], "%6d errors detected.", CMNSYS.ERRCNT);
+  std::snprintf(text[2], sizeof text[2], "%6d warnings issued.", CMNSYS.WRNCNT);
+  std::snprintf(text[3], sizeof text[3], "%6d seconds elapsed time.", seconds);
+  std::snprintf(text[4], sizeof text[4], "       End of job.");
+  const std::int32_t unit = 3, seven = 7;
+  DSPLCK(&unit, &seven);
+  for (int i = 0; i < 5; ++i) {
+    const std::int32_t cc = i == 0 ? 2 : 1;
+    const auto length = static_cast<std::int32_t>(std::strlen(text[i]));
+    DSPLST(&unit, &cc, text[i], length, &length);
+  }
+  std::int32_t status = CMNGLB.JOBERR;
+  MSEXIT(&status);
+  __builtin_unreachable();
+}
+
+}  // namespace zevo::kernel::seam

@@ -1,0 +1,65 @@
+// SEAMS. The routines of later subsystems that the job loop and the
+// dispatcher call: the procedure runner, the built-in procedures, the
+// transformation compiler and its program-state routines, the dictionary
+// notices, the macro and INCLUDE levels, the utility-command handlers and
+// the end of job. Each does the least that lets a job run and is replaced
+// by the real routine when that routine lands; none is the feature itself.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zevo::kernel::seam {
+
+// SEAM (start-up driver): when start-up has not defined the command input
+// ("inline"), defines it as the front end's lines (attached) or the standard
+// input, sets the interactive switches and starts the job clock as start-up
+// will, starts the command source and assembles the first command.
+void prepare_command_source();
+
+// SEAMS (built-in procedures and the transformation compiler): each writes
+// a note that its command is not available yet and skips the command.
+void transform();              // TRNSFM, code CMNSYS.TRCODE
+void dump();                   // DUMP
+void execute(std::int32_t mode);  // EXECTL: 0 EXECUTE, 1 BEGIN DATA
+void define_macro();           // MCDEFN
+
+// SEAM: a utility command whose handler is not built yet: a note on the
+// listing, and the rest of the command skipped.
+void utility_not_available();
+
+// SEAMS of the transformation compiler's program-state routines.
+void close_transformations();      // TRFINL
+void restore_pass_dictionary();    // TRRDIC
+std::int32_t check_open_structures();  // TRCHKE: 0, or 4095..4097
+void discard_working_file();       // TRNEWF
+bool return_to_checkpoint();       // TRFLRS: false, no return point exists
+void set_checkpoint();             // TRFLSV
+
+// SEAMS of the case pass.
+bool work_file_changed();          // the pass reports a changed work file
+void clear_work_file_changed();
+bool inline_data_pending();        // in-line data wait for BEGIN DATA
+void end_procedure(bool pass_due);  // TRENDP
+
+// SEAMS of the dictionary and the front-end notices.
+std::int32_t dictionary_entries(std::int32_t dictionary);  // 1..3: 0, no dictionary yet
+void report_dictionary(std::int32_t what, std::int32_t dictionary, std::int32_t first,
+                       std::int32_t last);                  // DICRPT
+void activate_working_dictionary();  // DICGNV
+void send_dictionary();              // DICSND
+void dictionary_lock_notice();       // LKDICT
+void check_date_definition();        // CHKDDT
+void work_file_notice(std::int32_t kind);  // IPCWRK
+
+// SEAMS of the command source's nested levels.
+void push_profile();            // INCPRO
+
+// SEAM (DLL LOAD): a note, the command skipped; STATUS is left as it is.
+void load_libraries(std::int32_t& status);
+
+// SEAM (FINISH): sends IPCT_NEWFILE and IPCT_DICVOID for dictionaries 1 to
+// 3, writes the end-of-job lines and leaves through MSEXIT.
+[[noreturn]] void finish_job();
+
+}  // namespace zevo::kernel::seam
