@@ -260,7 +260,7 @@ std::int32_t lopcheck(FileInfoBlock& block, const StateTable& table) {
   }
 }
 
-void check_state(FileInfoBlock& block, const StateTable& table, std::string_view routine) {
+void check_state_fully(FileInfoBlock& block, const StateTable& table, std::string_view routine) {
   if (std::int32_t rc = lopcheck(block, table)) fail(rc, routine, &block);
 }
 

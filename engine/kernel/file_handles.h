@@ -228,7 +228,13 @@ FileInfoBlock& fisetup(std::int32_t handle, std::int16_t kind);
 // Applies TABLE; 0 or a message number.
 std::int32_t lopcheck(FileInfoBlock& block, const StateTable& table);
 // lopcheck with a refusal reported under ROUTINE.
-void check_state(FileInfoBlock& block, const StateTable& table, std::string_view routine);
+void check_state_fully(FileInfoBlock& block, const StateTable& table, std::string_view routine);
+// The same, with the common outcome (proceed) decided here: every record
+// routine makes this check on every call.
+inline void check_state(FileInfoBlock& block, const StateTable& table, std::string_view routine) {
+  if (block.state >= 0 && block.state <= 6 && table[static_cast<std::size_t>(block.state)] == 1) return;
+  check_state_fully(block, table, routine);
+}
 
 std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode);
 // Returns the platform error code (0 none); not QUIET: a failure is fatal.
