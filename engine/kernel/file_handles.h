@@ -154,6 +154,7 @@ struct FileLayerState {
   int io_report_nesting = 0;
   int call_counter = 0;
   int temp_counter = -1;
+  int reference_names = 0;        // logical names FILREF has made ("  1" ...)
   std::string session_directory;  // empty until made
   std::string date;               // mm/dd/yy
   ConsoleLine console;
@@ -251,7 +252,15 @@ void init_file_layer(double sysmis, bool attached, blocks::CmnIo* info);
 std::int32_t define_handle(std::int32_t& handle, std::string_view name);
 std::int32_t lowest_free_handle();
 std::int32_t find_handle(std::string_view name);
+// Clears the NWORDS words of the info record after NWORDS.
+void clear_info_record();
+// Fills the info record from BLOCK; null: cleared, KIND -1.
 void fill_info_record(const FileInfoBlock* block);
+// The lowest handle, not bound to a standard stream, whose path equals PATH
+// normalised; 0 when none or PATH cannot be normalised.
+std::int32_t find_path_handle(std::string_view path);
+// The info record the layer was started with (CMNIO before CIOINI).
+blocks::CmnIo& info_record();
 std::int32_t open_handle(std::int32_t handle, std::int32_t open_mode);
 void close_handle(FileInfoBlock& block);
 void undefine_handle(std::int32_t handle);

@@ -71,10 +71,10 @@ std::string_view trim_field(std::string_view text) {
   return text;
 }
 
-std::optional<std::string> environment_value(std::string_view name) {
-  if (name.empty()) return std::nullopt;
+const char* environment_entry(std::string_view name) {
+  if (name.empty() || name.find('=') != std::string_view::npos) return nullptr;
   std::string key(name);
-  if (const char* exact = std::getenv(key.c_str())) return std::string(exact);
+  if (const char* exact = std::getenv(key.c_str())) return exact;
   for (char** entry = environ; entry && *entry; ++entry) {
     std::string_view pair(*entry);
     std::size_t eq = pair.find('=');
@@ -83,8 +83,13 @@ std::optional<std::string> environment_value(std::string_view name) {
     for (std::size_t k = 0; k < eq && same; ++k)
       same = std::toupper(static_cast<unsigned char>(pair[k])) ==
              std::toupper(static_cast<unsigned char>(name[k]));
-    if (same) return std::string(pair.substr(eq + 1));
+    if (same) return *entry + eq + 1;
   }
+  return nullptr;
+}
+
+std::optional<std::string> environment_value(std::string_view name) {
+  if (const char* value = environment_entry(name)) return std::string(value);
   return std::nullopt;
 }
 
