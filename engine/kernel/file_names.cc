@@ -119,12 +119,12 @@ std::optional<std::string> full_path(std::string_view name, std::size_t max_leng
     if (!split_into(cwd)) return std::nullopt;
   }
   if (!split_into(name) || parts.size() > kMaxComponents) return std::nullopt;
+  if (parts.empty()) return std::string(1, '/');  // the root (max_length is at least 4)
   std::string result;
   for (std::string_view part : parts) {
     result += '/';
     result += part;
   }
-  if (result.empty()) result = "/";
   if (result.size() > max_length) return std::nullopt;
   return result;
 }
