@@ -202,9 +202,9 @@ ZEVO_API int32_t FNAMEX(const char* where, int32_t* wlen, const char* name, int3
 }
 
 // Path helpers take and return zero-terminated texts by value, as the C
-// library's functions of that kind do.
+// library's functions of that kind do; not file routines, they are not
+// counted as calls of the file layer.
 ZEVO_API char* __FULLPATH(char* buf, const char* name, int32_t max) {
-  count_file_call();
   if (!name || max < 4) return nullptr;
   char* out = buf;
   std::size_t room = static_cast<std::size_t>(max);
@@ -224,13 +224,11 @@ ZEVO_API char* __FULLPATH(char* buf, const char* name, int32_t max) {
 }
 
 ZEVO_API char* _FINDROOTNAME(char* path) {
-  count_file_call();
   if (!path) return nullptr;
   return path + root_name_offset(path);
 }
 
 ZEVO_API const char* _GETENV(const char* name) {
-  count_file_call();
   return name ? environment_entry(name) : nullptr;
 }
 
