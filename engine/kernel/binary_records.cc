@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -253,149 +255,218 @@ std::int32_t flush_binary(std::int32_t handle) {
 
 namespace {
 
-// The common case of a compressed read, with the cursor in registers: whole
-// groups and raw items taken straight from the block buffer, no type map and
-// no own missing value. Stops (state written back) where the general loop
-// must take over; returns the items delivered.
-std::int32_t read_compressed_fast(FileInfoBlock& block, std::uint8_t* out, std::int32_t count) {
-  if (block.is_pseudo() || block.type_map_on || block.own_sysmis || block.buffer.empty()) return 0;
-  const std::uint8_t* buf = block.buffer.data();
-  std::size_t cur = block.buf_cur;
-  const std::size_t end = block.buf_end;
-  int index = block.code_index;
-  std::uint8_t codes[8];
-  std::memcpy(codes, block.code_block.data(), 8);
-  const double sysmis = file_layer().sysmis;
-  const int bias = block.int_bias;
-  FileLayerState::DecodeTable& table = file_layer().decode;
-  if (!table.made || table.bias != block.int_bias || table.sysmis_bits != bits_of(sysmis)) {
-    for (int code = 1; code <= 251; ++code) table.values[code] = bits_of(code - bias);
-    table.values[kMissing] = bits_of(sysmis);
-    table.values[kBlanks] = kEightBlanks;
-    table.bias = block.int_bias;
-    table.sysmis_bits = bits_of(sysmis);
-    table.made = true;
+// The next item of a compressed stream, one code at a time: reads a new
+// control block when the current one is used up, applies the type map and the
+// file's missing value. Handles every file and every boundary.
+enum class Step { kStored, kPadding, kEnd };
+
+Step read_one(FileInfoBlock& block, std::uint8_t* item, double sysmis) {
+  if (block.code_index >= 8) {
+    int error = 0;
+    std::size_t got;
+    if (!block.is_pseudo() && block.buf_end - block.buf_cur >= 8) {
+      std::memcpy(block.code_block.data(), block.buffer.data() + block.buf_cur, 8);
+      block.buf_cur += 8;
+      got = 8;
+    } else {
+      got = source_read(block, block.code_block.data(), 8, error);
+    }
+    if (error) fail_platform("CmpRead", "StreamRead", error, &block);
+    block.code_index = 0;
+    block.raw_count = 0;
+    if (got == 0) return Step::kEnd;
+    if (got < 8) fail(1237, "CmpRead", &block);  // a control block cut short
   }
-  std::int32_t done = 0;
-  while (done < count) {
-    // A whole group whose raw items are all in the buffer and which holds
-    // no padding or end code: decoded without branching on the codes.
-    if (index >= 8 && count - done >= 8 && end - cur >= 72) {
-      std::memcpy(codes, buf + cur, 8);
-      bool plain = true;
-      for (int k = 0; k < 8; ++k) plain &= codes[k] != kPadding && codes[k] != kEndOfData;
-      if (plain) {
-        std::size_t at = cur + 8;
-        std::uint8_t* item = out + 8 * static_cast<std::size_t>(done);
-        for (int k = 0; k < 8; ++k) {
-          std::uint64_t raw;
-          std::memcpy(&raw, buf + at, 8);
-          // Masks, not branches: raw and coded items mix unpredictably.
-          std::uint64_t is_raw = codes[k] == kRaw;
-          std::uint64_t mask = 0 - is_raw;
-          std::uint64_t value = (raw & mask) | (table.values[codes[k]] & ~mask);
-          std::memcpy(item + 8 * k, &value, 8);
-          at += static_cast<std::size_t>(is_raw << 3);
-        }
-        cur = at;
-        done += 8;
-        continue;
-      }
-      cur += 8;
-      index = 0;
+  std::uint8_t code = block.code_block[block.code_index++];
+  if (code == kPadding) return Step::kPadding;
+  if (code == kEndOfData) {
+    block.code_index = 8;
+    return Step::kEnd;
+  }
+  if (code == kRaw) {
+    int error = 0;
+    std::size_t got;
+    if (!block.is_pseudo() && block.buf_end - block.buf_cur >= 8) {
+      std::memcpy(item, block.buffer.data() + block.buf_cur, 8);
+      block.buf_cur += 8;
+      got = 8;
+    } else {
+      got = source_read(block, item, 8, error);
     }
-    if (index >= 8) {
-      if (end - cur < 8) break;
-      std::memcpy(codes, buf + cur, 8);
-      cur += 8;
-      index = 0;
+    if (error) fail_platform("CmpRead", "StreamRead", error, &block);
+    if (got < 8) fail(1236, "CmpRead", &block);
+    if (next_type(block) == 1) reverse8(item);
+    if (block.own_sysmis) {
+      std::uint64_t bits;
+      std::memcpy(&bits, item, 8);
+      if (bits == bits_of(block.file_sysmis)) std::memcpy(item, &sysmis, 8);
     }
-    std::uint8_t code = codes[index];
-    std::uint8_t* item = out + 8 * static_cast<std::size_t>(done);
-    if (code >= 1 && code <= 251) {
-      double value = static_cast<double>(code - bias);
-      std::memcpy(item, &value, 8);
-    } else if (code == kRaw) {
-      if (end - cur < 8) break;
-      std::memcpy(item, buf + cur, 8);
-      cur += 8;
+  } else {
+    if (code == kBlanks) {
+      std::memcpy(item, &kEightBlanks, 8);
     } else if (code == kMissing) {
       std::memcpy(item, &sysmis, 8);
-    } else if (code == kBlanks) {
-      std::memcpy(item, &kEightBlanks, 8);
     } else {
-      break;  // padding and the end code: the general loop
+      double value = static_cast<double>(code - block.int_bias);
+      std::memcpy(item, &value, 8);
     }
-    ++index;
-    ++done;
+    if (block.type_map_on) next_type(block);
+  }
+  return Step::kStored;
+}
+
+// The eight codes of a control block as one word, code k in bits 8k..8k+7.
+std::uint64_t code_word(const std::uint8_t* codes) {
+  std::uint64_t word;
+  std::memcpy(&word, codes, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+void store_code_word(std::uint8_t* codes, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(codes, &word, 8);
+}
+
+constexpr std::uint64_t kLanes = 0x0101010101010101ull;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+
+// 0x80 in every byte lane of WORD that is zero, 0 in the others (exact).
+constexpr std::uint64_t zero_lanes(std::uint64_t word) {
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// Lanes FIRST .. FIRST + N - 1 (N 1..8, FIRST + N at most 8).
+constexpr std::uint64_t lane_range(int first, int n) {
+  std::uint64_t lanes = n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
+  return lanes << (8 * first);
+}
+
+// The items of the N codes of WORD from lane FIRST on, none of them padding
+// or the end code, with their raw items from AT on (the caller has made sure
+// that N raw items would fit). Each item finds its raw value from the count
+// of raw codes before it, so the items do not wait on each other, and is
+// chosen with a select, not a branch: raw and coded items mix unpredictably.
+// Returns the bytes of raw items taken.
+inline std::size_t decode_codes(std::uint64_t word, int first, int n, const std::uint8_t* at,
+                                const std::uint64_t* values, std::uint8_t* out) {
+  // 1 in the lanes of raw codes; then in lane k the raw codes below lane k.
+  const std::uint64_t raw_lanes = (zero_lanes(word ^ (kLanes * kRaw)) >> 7) & lane_range(first, n);
+  const std::uint64_t raw_before = (raw_lanes << 8) * kLanes;
+  for (int k = 0; k < n; ++k) {
+    const int shift = 8 * (first + k);
+    const auto code = static_cast<std::uint8_t>(word >> shift);
+    std::uint64_t raw;
+    std::memcpy(&raw, at + 8 * ((raw_before >> shift) & 0xFF), 8);
+    const std::uint64_t coded = values[code];
+    const std::uint64_t value = code == kRaw ? raw : coded;
+    std::memcpy(out + 8 * static_cast<std::size_t>(k), &value, 8);
+  }
+  // The top lane of the running sum counts them all (no popcount instruction
+  // in the baseline instruction set).
+  return 8 * static_cast<std::size_t>((raw_lanes * kLanes) >> 56);
+}
+
+// Item values of the codes for the block's bias and the engine's missing
+// value; made again only when either changed.
+const std::uint64_t* decode_values(FileLayerState& layer, const FileInfoBlock& block) {
+  FileLayerState::DecodeTable& table = layer.decode;
+  const std::uint64_t sysmis_bits = bits_of(layer.sysmis);
+  if (!table.made || table.bias != block.int_bias || table.sysmis_bits != sysmis_bits) {
+    table.values.fill(0);
+    for (int code = 1; code <= 251; ++code) table.values[code] = bits_of(code - block.int_bias);
+    table.values[kMissing] = sysmis_bits;
+    table.values[kBlanks] = kEightBlanks;
+    table.bias = block.int_bias;
+    table.sysmis_bits = sysmis_bits;
+    table.made = true;
+  }
+  return table.values.data();
+}
+
+// Whether any of the lanes RANGE of WORD holds padding or the end code.
+constexpr bool has_stop(std::uint64_t word, std::uint64_t range) {
+  return ((zero_lanes(word) | zero_lanes(word ^ (kLanes * kEndOfData))) & range) != 0;
+}
+
+// Compressed read of a file without type map or own missing value, the
+// common case, with the cursor and the control block kept in registers.
+// Whole groups whose raw items are in the block buffer go in one step, the
+// bulk of every case; so does the run of codes up to the end of a block or
+// of the request. Everything else (a block or raw item across the buffer's
+// end, padding, the end code) goes one code through read_one, and the runs
+// resume after it. Sets ENDED when the end was met; returns the items stored.
+std::int32_t read_plain(FileLayerState& layer, FileInfoBlock& block, std::uint8_t* out,
+                        std::int32_t count, bool& ended) {
+  constexpr std::size_t kGroup = 9 * 8;  // a control block and 8 raw items
+  const std::uint64_t* values = decode_values(layer, block);
+  const std::uint8_t* buf = block.buffer.data();
+  std::size_t cur = block.buf_cur;
+  std::size_t end = block.buf_end;
+  int index = block.code_index;
+  std::uint64_t word = code_word(block.code_block.data());
+  std::int32_t done = 0;
+  while (done < count) {
+    if (index >= 8) {
+      while (count - done >= 8 && end - cur >= kGroup) {
+        const std::uint64_t next = code_word(buf + cur);
+        if (has_stop(next, ~0ull)) break;
+        cur += 8 + decode_codes(next, 0, 8, buf + cur + 8, values,
+                                out + 8 * static_cast<std::size_t>(done));
+        done += 8;
+      }
+      if (done == count) break;
+      if (end - cur >= 8) {
+        word = code_word(buf + cur);
+        cur += 8;
+        index = 0;
+      }
+    }
+    if (index < 8) {
+      const int n = static_cast<int>(std::min<std::int32_t>(8 - index, count - done));
+      if (!has_stop(word, lane_range(index, n)) && end - cur >= 8 * static_cast<std::size_t>(n)) {
+        cur += decode_codes(word, index, n, buf + cur, values,
+                            out + 8 * static_cast<std::size_t>(done));
+        index += n;
+        done += n;
+        continue;
+      }
+    }
+    block.buf_cur = cur;
+    block.code_index = static_cast<std::int16_t>(index);
+    store_code_word(block.code_block.data(), word);
+    Step step = read_one(block, out + 8 * static_cast<std::size_t>(done), layer.sysmis);
+    cur = block.buf_cur;
+    end = block.buf_end;
+    index = block.code_index;
+    word = code_word(block.code_block.data());
+    if (step == Step::kEnd) {
+      ended = true;
+      break;
+    }
+    if (step == Step::kStored) ++done;
   }
   block.buf_cur = cur;
   block.code_index = static_cast<std::int16_t>(index);
-  std::memcpy(block.code_block.data(), codes, 8);
+  store_code_word(block.code_block.data(), word);
   return done;
 }
 
 // Compressed read of COUNT items; false at the end with nothing stored.
 bool read_compressed(FileInfoBlock& block, std::uint8_t* out, std::int32_t count) {
-  const double sysmis = file_layer().sysmis;
-  const std::uint64_t file_missing = bits_of(block.file_sysmis);
-  std::int32_t done = read_compressed_fast(block, out, count);
-  while (done < count) {
-    if (block.code_index >= 8) {
-      int error = 0;
-      std::size_t got;
-      if (!block.is_pseudo() && block.buf_end - block.buf_cur >= 8) {
-        std::memcpy(block.code_block.data(), block.buffer.data() + block.buf_cur, 8);
-        block.buf_cur += 8;
-        got = 8;
-      } else {
-        got = source_read(block, block.code_block.data(), 8, error);
-      }
-      if (error) fail_platform("CmpRead", "StreamRead", error, &block);
-      block.code_index = 0;
-      block.raw_count = 0;
-      if (got == 0) break;
-      if (got < 8) fail(1237, "CmpRead", &block);  // a control block cut short
+  FileLayerState& layer = file_layer();
+  std::int32_t done = 0;
+  bool ended = false;
+  if (!block.is_pseudo() && !block.type_map_on && !block.own_sysmis && !block.buffer.empty()) {
+    done = read_plain(layer, block, out, count, ended);
+  } else {
+    while (done < count && !ended) {
+      Step step = read_one(block, out + 8 * static_cast<std::size_t>(done), layer.sysmis);
+      ended = step == Step::kEnd;
+      if (step == Step::kStored) ++done;
     }
-    std::uint8_t code = block.code_block[block.code_index++];
-    std::uint8_t* item = out + 8 * static_cast<std::size_t>(done);
-    if (code == kPadding) continue;
-    if (code == kEndOfData) {
-      block.code_index = 8;
-      break;
-    }
-    if (code == kRaw) {
-      int error = 0;
-      std::size_t got;
-      if (!block.is_pseudo() && block.buf_end - block.buf_cur >= 8) {
-        std::memcpy(item, block.buffer.data() + block.buf_cur, 8);
-        block.buf_cur += 8;
-        got = 8;
-      } else {
-        got = source_read(block, item, 8, error);
-      }
-      if (error) fail_platform("CmpRead", "StreamRead", error, &block);
-      if (got < 8) fail(1236, "CmpRead", &block);
-      if (next_type(block) == 1) reverse8(item);
-      if (block.own_sysmis) {
-        std::uint64_t bits;
-        std::memcpy(&bits, item, 8);
-        if (bits == file_missing) std::memcpy(item, &sysmis, 8);
-      }
-    } else {
-      if (code == kBlanks) {
-        std::memcpy(item, &kEightBlanks, 8);
-      } else if (code == kMissing) {
-        std::memcpy(item, &sysmis, 8);
-      } else {
-        double value = static_cast<double>(code - block.int_bias);
-        std::memcpy(item, &value, 8);
-      }
-      if (block.type_map_on) next_type(block);
-    }
-    ++done;
   }
-  if (done == count) return true;
+  if (done >= count) return true;
   if (done > 0) fail(1237, "CmpRead", &block);
   return false;
 }

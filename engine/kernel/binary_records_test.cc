@@ -86,6 +86,106 @@ TEST_F(CompressedTest, RandomValuesReadBackBitForBit) {
   for (std::size_t i = 0; i < values.size(); ++i) ASSERT_EQ(bits(back[i]), bits(values[i])) << i;
 }
 
+// Values of every code class, enough for several block buffers.
+std::vector<double> mixed_values(int n, std::uint64_t seed) {
+  std::vector<double> values;
+  std::uint64_t state = seed;
+  double blanks;
+  std::memcpy(&blanks, "        ", 8);
+  for (int i = 0; i < n; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    switch (state >> 61) {
+      case 0: case 1: case 2: values.push_back(static_cast<double>(static_cast<int>(state >> 40) % 300 - 120)); break;
+      case 3: case 4: values.push_back(std::ldexp(static_cast<double>(state >> 11), -40)); break;
+      case 5: values.push_back(-DBL_MAX); break;
+      default: values.push_back(blanks);
+    }
+  }
+  return values;
+}
+
+TEST_F(CompressedTest, ReadsInPiecesGiveTheSameItemsOnEveryPath) {
+  // Written in three runs with padded blocks between them, so that padding
+  // codes turn up inside the stream, and an end code after the last; then
+  // read back in requests of many
+  // sizes: on a plain file, and with a type map of strings only or a file
+  // missing value that no item holds (the same items through the per-code
+  // path).
+  std::vector<double> values = mixed_values(6000, 777);
+  std::int32_t handle = open_file("PCS", path("p.bin"), 2, 2);
+  std::int32_t size = 8, none = 0;
+  std::uint8_t yes = 1, no = 0;
+  const std::int32_t runs[3][2] = {{0, 1003}, {1003, 2990}, {3993, 2007}};
+  for (const auto& run : runs) {
+    std::int32_t count = run[1];
+    FBWRTR(&handle, values.data() + run[0], &count, &size, &yes);
+    if (run[0] + count < 6000) FBWRTR(&handle, values.data(), &none, &size, &no);  // pads the block
+  }
+  FICLOS(&handle);
+  ASSERT_TRUE(capture.errors.empty());
+
+  enum Setting { kPlain, kStringTypeMap, kOtherMissing };
+  for (Setting setting : {kPlain, kStringTypeMap, kOtherMissing}) {
+    for (std::int32_t piece : {1, 3, 5, 8, 9, 13, 100, 1000, 6000}) {
+      std::int32_t mode = 1, rc = 0;
+      FOPEN2(&handle, &mode, &rc);
+      ASSERT_EQ(rc, 0);
+      if (setting == kStringTypeMap) {
+        std::vector<std::int32_t> types(7, 1);
+        std::int32_t n = 7;
+        ASSERT_EQ(FSetTp(&handle, &n, types.data()), 0);
+      }
+      if (setting == kOtherMissing) {
+        double other = 1e300;
+        FSETSM(&handle, &other);
+      }
+      std::vector<double> back(values.size(), 0.0);
+      std::size_t at = 0;
+      std::uint8_t eof = 0;
+      while (at < back.size()) {
+        std::int32_t count = static_cast<std::int32_t>(std::min<std::size_t>(piece, back.size() - at));
+        FBREAD(&handle, back.data() + at, &count, &size, &yes, &eof);
+        ASSERT_FALSE(eof) << setting << " " << piece << " at " << at;
+        at += static_cast<std::size_t>(count);
+      }
+      for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(bits(back[i]), bits(values[i])) << setting << " " << piece << " item " << i;
+      double after = 7.0;
+      std::int32_t one = 1;
+      FBREAD(&handle, &after, &one, &size, &yes, &eof);
+      EXPECT_TRUE(eof) << setting << " " << piece;
+      EXPECT_EQ(after, 7.0);
+      FUNDEF(&handle);
+      describe(path("p.bin"), 2);
+      handle = define("PCS");
+    }
+  }
+  EXPECT_TRUE(capture.errors.empty());
+}
+
+TEST_F(CompressedTest, AStreamCutAnywhereIsAnErrorNotACrash) {
+  // 25 full groups, no end code: every cut inside the stream leaves a
+  // control block or a raw item short, or ends the data inside the request.
+  std::vector<double> values = mixed_values(200, 4242);
+  write_values(values, "whole.bin");
+  std::string whole = contents(path("whole.bin"));
+  for (std::size_t cut = 0; cut < whole.size(); cut += 3) {
+    write_contents(path("cut.bin"), whole.substr(0, cut));
+    std::int32_t handle = open_file("CUT", path("cut.bin"), 2, 1);
+    capture.errors.clear();
+    std::vector<double> out(values.size());
+    EXPECT_FALSE(read_values(handle, out)) << cut;
+    if (cut == 0) {
+      EXPECT_TRUE(capture.errors.empty());
+    } else {
+      ASSERT_EQ(capture.errors.size(), 1u) << cut;
+      std::int32_t number = capture.errors[0].number;
+      EXPECT_TRUE(number == 1236 || number == 1237) << cut << ": " << number;
+    }
+    FUNDEF(&handle);
+  }
+}
+
 TEST_F(CompressedTest, DamagedStreamsAreErrorsNotCrashes) {
   std::vector<double> values = {0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5};
   write_values(values, "whole.bin");

@@ -11,6 +11,8 @@
 #include "engine/kernel/binary_records.h"
 #include "engine/kernel/file_handles.h"
 #include "engine/kernel/file_names.h"
+#include "engine/kernel/file_references.h"
+#include "engine/kernel/pooled_heap.h"
 #include "engine/kernel/record_files.h"
 #include "engine/kernel/text_records.h"
 #include "zevo/files.h"
@@ -19,6 +21,9 @@ using namespace zevo::kernel;
 namespace blocks = zevo::blocks;
 
 namespace {
+
+// The buffer __FULLPATH makes when it is given none.
+constexpr std::int32_t kFullPathBuffer = 260;
 
 template <class Body>
 void edge(Body&& body) {
@@ -43,10 +48,6 @@ void pad_into(char* field, std::size_t size, std::string_view text) {
 
 void set_logical(uint8_t* out, bool value) {
   if (out) *out = value ? 1 : 0;
-}
-
-blocks::CmnIo& info_record() {
-  return file_layer().info ? *file_layer().info : CMNIO;
 }
 
 }  // namespace
@@ -94,13 +95,7 @@ ZEVO_API void FINFO2(int32_t* handle, char* name) {
 ZEVO_API void FINFO3(int32_t* handle, const char* path, int32_t* len) {
   *handle = 0;
   edge([&] {
-    auto normal = normalise_name(text_of(path, len));
-    if (normal) {
-      for (int h = 1; h <= kMaxHandle && *handle == 0; ++h) {
-        const FileInfoBlock* block = file_layer().handles[h].get();
-        if (block && !block->is_standard() && block->path_text() == *normal) *handle = h;
-      }
-    }
+    *handle = find_path_handle(text_of(path, len));
     fill_info_record(*handle ? file_layer().handles[*handle].get() : nullptr);
   });
 }
@@ -204,6 +199,63 @@ ZEVO_API int32_t FNAMEX(const char* where, int32_t* wlen, const char* name, int3
     }
   });
   return result;
+}
+
+// Path helpers take and return zero-terminated texts by value, as the C
+// library's functions of that kind do; not file routines, they are not
+// counted as calls of the file layer.
+ZEVO_API char* __FULLPATH(char* buf, const char* name, int32_t max) {
+  if (!name || max < 4) return nullptr;
+  char* out = buf;
+  std::size_t room = static_cast<std::size_t>(max);
+  if (!out) {
+    out = static_cast<char*>(heap_allocate(0, kFullPathBuffer, 1));
+    if (!out) return nullptr;
+    // The buffer made here is all there is, whatever MAX says.
+    room = std::min<std::size_t>(room, kFullPathBuffer);
+  }
+  auto full = full_path(name, room - 1);
+  if (!full) {
+    if (!buf) heap_free(0, out);
+    return nullptr;
+  }
+  std::memcpy(out, full->c_str(), full->size() + 1);
+  return out;
+}
+
+ZEVO_API char* _FINDROOTNAME(char* path) {
+  if (!path) return nullptr;
+  return path + root_name_offset(path);
+}
+
+ZEVO_API const char* _GETENV(const char* name) {
+  return name ? environment_entry(name) : nullptr;
+}
+
+// ---- File references and the auxiliary output file -------------------------
+
+ZEVO_API void FILREF(int32_t* handle, int32_t* access, int32_t* allowopen, int32_t* ext,
+                     int32_t* rc) {
+  *handle = 0;
+  *rc = kReferenceInvalid;
+  edge([&] {
+    FileReference ref = resolve_file_reference(*access, *allowopen != 0, *ext);
+    *handle = ref.handle;
+    *rc = ref.rc;
+  });
+}
+
+ZEVO_API void FCLCHN(int32_t* w, int32_t* handle, int32_t* rc) {
+  count_file_call();
+  *rc = chain_for_closing(w, *handle);
+}
+
+ZEVO_API void BCD2IN(int32_t* w) {
+  edge([&] { open_auxiliary_file(w); });
+}
+
+ZEVO_API void BCD2X(void) {
+  edge([&] { close_auxiliary_file(); });
 }
 
 // ---- Text records ----------------------------------------------------------

@@ -260,7 +260,7 @@ std::int32_t lopcheck(FileInfoBlock& block, const StateTable& table) {
   }
 }
 
-void check_state(FileInfoBlock& block, const StateTable& table, std::string_view routine) {
+void check_state_fully(FileInfoBlock& block, const StateTable& table, std::string_view routine) {
   if (std::int32_t rc = lopcheck(block, table)) fail(rc, routine, &block);
 }
 
@@ -467,10 +467,7 @@ bool is_blank(std::string_view field) {
   return field.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
 }
 
-blocks::CmnIo& info() {
-  FileLayerState& layer = file_layer();
-  return layer.info ? *layer.info : CMNIO;
-}
+blocks::CmnIo& info() { return info_record(); }
 
 // Takes the record layout words of the info record into BLOCK.
 void take_info(FileInfoBlock& block) {
@@ -560,11 +557,32 @@ std::int32_t describe_handle(FileInfoBlock& block, std::string_view name) {
   return 0;
 }
 
-void fill_info_record(const FileInfoBlock* block) {
+blocks::CmnIo& info_record() {
+  FileLayerState& layer = file_layer();
+  return layer.info ? *layer.info : CMNIO;
+}
+
+void clear_info_record() {
   blocks::CmnIo& record = info();
   std::int32_t words = std::clamp(record.NWORDS, 0, blocks::kInfoRecordWords);
   std::memset(reinterpret_cast<std::uint8_t*>(&record) + sizeof(std::int32_t), 0,
               static_cast<std::size_t>(words) * 4);
+}
+
+std::int32_t find_path_handle(std::string_view path) {
+  auto normal = normalise_name(path);
+  if (!normal) return 0;
+  FileLayerState& layer = file_layer();
+  for (int h = 1; h <= kMaxHandle; ++h) {
+    const FileInfoBlock* block = layer.handles[h].get();
+    if (block && !block->is_standard() && block->path_text() == *normal) return h;
+  }
+  return 0;
+}
+
+void fill_info_record(const FileInfoBlock* block) {
+  blocks::CmnIo& record = info();
+  clear_info_record();
   if (!block) {
     record.KIND = -1;
     return;
@@ -720,6 +738,7 @@ void init_file_layer(double sysmis, bool attached, blocks::CmnIo* info_record) {
   layer.console = ConsoleLine{};
   layer.call_counter = 0;
   layer.temp_counter = -1;
+  layer.reference_names = 0;
   layer.session_directory.clear();
   std::time_t now = std::time(nullptr);
   std::tm local{};

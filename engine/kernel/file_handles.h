@@ -154,6 +154,7 @@ struct FileLayerState {
   int io_report_nesting = 0;
   int call_counter = 0;
   int temp_counter = -1;
+  int reference_names = 0;        // logical names FILREF has made ("  1" ...)
   std::string session_directory;  // empty until made
   std::string date;               // mm/dd/yy
   ConsoleLine console;
@@ -228,7 +229,13 @@ FileInfoBlock& fisetup(std::int32_t handle, std::int16_t kind);
 // Applies TABLE; 0 or a message number.
 std::int32_t lopcheck(FileInfoBlock& block, const StateTable& table);
 // lopcheck with a refusal reported under ROUTINE.
-void check_state(FileInfoBlock& block, const StateTable& table, std::string_view routine);
+void check_state_fully(FileInfoBlock& block, const StateTable& table, std::string_view routine);
+// The same, with the common outcome (proceed) decided here: every record
+// routine makes this check on every call.
+inline void check_state(FileInfoBlock& block, const StateTable& table, std::string_view routine) {
+  if (block.state >= 0 && block.state <= 6 && table[static_cast<std::size_t>(block.state)] == 1) return;
+  check_state_fully(block, table, routine);
+}
 
 std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode);
 // Returns the platform error code (0 none); not QUIET: a failure is fatal.
@@ -245,7 +252,15 @@ void init_file_layer(double sysmis, bool attached, blocks::CmnIo* info);
 std::int32_t define_handle(std::int32_t& handle, std::string_view name);
 std::int32_t lowest_free_handle();
 std::int32_t find_handle(std::string_view name);
+// Clears the NWORDS words of the info record after NWORDS.
+void clear_info_record();
+// Fills the info record from BLOCK; null: cleared, KIND -1.
 void fill_info_record(const FileInfoBlock* block);
+// The lowest handle, not bound to a standard stream, whose path equals PATH
+// normalised; 0 when none or PATH cannot be normalised.
+std::int32_t find_path_handle(std::string_view path);
+// The info record the layer was started with (CMNIO before CIOINI).
+blocks::CmnIo& info_record();
 std::int32_t open_handle(std::int32_t handle, std::int32_t open_mode);
 void close_handle(FileInfoBlock& block);
 void undefine_handle(std::int32_t handle);

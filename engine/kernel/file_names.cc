@@ -71,10 +71,10 @@ std::string_view trim_field(std::string_view text) {
   return text;
 }
 
-std::optional<std::string> environment_value(std::string_view name) {
-  if (name.empty()) return std::nullopt;
+const char* environment_entry(std::string_view name) {
+  if (name.empty() || name.find('=') != std::string_view::npos) return nullptr;
   std::string key(name);
-  if (const char* exact = std::getenv(key.c_str())) return std::string(exact);
+  if (const char* exact = std::getenv(key.c_str())) return exact;
   for (char** entry = environ; entry && *entry; ++entry) {
     std::string_view pair(*entry);
     std::size_t eq = pair.find('=');
@@ -83,8 +83,13 @@ std::optional<std::string> environment_value(std::string_view name) {
     for (std::size_t k = 0; k < eq && same; ++k)
       same = std::toupper(static_cast<unsigned char>(pair[k])) ==
              std::toupper(static_cast<unsigned char>(name[k]));
-    if (same) return std::string(pair.substr(eq + 1));
+    if (same) return *entry + eq + 1;
   }
+  return nullptr;
+}
+
+std::optional<std::string> environment_value(std::string_view name) {
+  if (const char* value = environment_entry(name)) return std::string(value);
   return std::nullopt;
 }
 
@@ -114,12 +119,12 @@ std::optional<std::string> full_path(std::string_view name, std::size_t max_leng
     if (!split_into(cwd)) return std::nullopt;
   }
   if (!split_into(name) || parts.size() > kMaxComponents) return std::nullopt;
+  if (parts.empty()) return std::string(1, '/');  // the root (max_length is at least 4)
   std::string result;
   for (std::string_view part : parts) {
     result += '/';
     result += part;
   }
-  if (result.empty()) result.assign(1, '/');
   if (result.size() > max_length) return std::nullopt;
   return result;
 }

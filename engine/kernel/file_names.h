@@ -26,8 +26,12 @@ std::optional<std::string> normalise_name(std::string_view text);
 std::optional<std::string> full_path(std::string_view name, std::size_t max_length);
 
 // The value of environment variable NAME (an exact match first, then one
-// that differs only in case); nullopt when none or NAME is empty.
+// that differs only in case); nullopt when none, or NAME is empty or holds
+// "=".
 std::optional<std::string> environment_value(std::string_view name);
+// The same as a pointer into the process's environment (valid until the
+// environment changes); null when none.
+const char* environment_entry(std::string_view name);
 
 // Where the last component of PATH starts.
 std::size_t root_name_offset(std::string_view path);

@@ -3,6 +3,7 @@
 
 #include "engine/kernel/file_layer_test_support.h"
 #include "engine/kernel/file_names.h"
+#include "zevo/pooled_heap.h"
 
 namespace zevo::testing {
 namespace {
@@ -81,6 +82,77 @@ TEST_F(FileLayerTest, SearchTakesTheFirstListedDirectoryHoldingTheFile) {
   EXPECT_EQ(kernel::trim_field(std::string_view(found, 255)), path("two/prof.zvc"));
   EXPECT_EQ(FNAMEX("ZEVO_TEST_PATH", &wlen, "none.zvc", &nlen, found, &plen), 1);
   unsetenv("ZEVO_TEST_PATH");
+}
+
+TEST_F(FileLayerTest, FullPathThroughTheCInterface) {
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const std::string long_name = "/" + std::string(200, 'a') + "/" + std::string(100, 'b');
+  struct Case {
+    const char* name;
+    std::int32_t max;
+    std::optional<std::string> want;
+  } cases[] = {
+      {"/a/./b/../c", 255, "/a/c"},
+      {"x/y", 255, std::string(cwd) + "/x/y"},
+      {"/a/../../x", 255, std::nullopt},  // ".." with nothing to remove
+      {"/abc", 5, "/abc"},                // four characters and the zero
+      {"/abc", 4, std::nullopt},
+      {"/", 3, std::nullopt},             // MAX below 4
+      {"/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t", 255, "/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t"},
+      {"/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u", 255, std::nullopt},  // 21 components
+      {long_name.c_str(), 400, long_name},
+      {nullptr, 255, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> buf(static_cast<std::size_t>(std::max(c.max, 1)), '#');
+    char* got = __FULLPATH(buf.data(), c.name, c.max);
+    if (!c.want) {
+      EXPECT_EQ(got, nullptr) << (c.name ? c.name : "null");
+      continue;
+    }
+    ASSERT_EQ(got, buf.data()) << c.name;
+    EXPECT_EQ(std::string(got), *c.want) << c.name;
+  }
+  // Without a buffer: one of 260 bytes is made, whatever MAX says.
+  char* made = __FULLPATH(nullptr, "/a/b", 1000);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(std::string(made), "/a/b");
+  _ZEVOFREE(made);
+  EXPECT_EQ(__FULLPATH(nullptr, long_name.c_str(), 1000), nullptr) << "longer than 259";
+}
+
+TEST_F(FileLayerTest, RootNameAndEnvironmentThroughTheCInterface) {
+  struct RootCase {
+    std::string path;
+    std::size_t offset;
+  } roots[] = {{"/a/b/c.sav", 5}, {"c.sav", 0}, {"/dir/", 5}, {"", 0}};
+  for (RootCase& c : roots) EXPECT_EQ(_FINDROOTNAME(c.path.data()), c.path.data() + c.offset) << c.path;
+  EXPECT_EQ(_FINDROOTNAME(nullptr), nullptr);
+
+  setenv("ZEVO_TEST_ENV", "first;second", 1);
+  unsetenv("ZEVO_TEST_NONE");
+  struct EnvCase {
+    const char* name;
+    const char* want;
+  } envs[] = {
+      {"ZEVO_TEST_ENV", "first;second"},
+      {"zevo_test_env", "first;second"},  // case does not matter
+      {"ZEVO_TEST_NONE", nullptr},
+      {"", nullptr},
+      {"ZEVO_TEST_ENV=first", nullptr},
+      {nullptr, nullptr},
+  };
+  for (const EnvCase& c : envs) {
+    const char* got = _GETENV(c.name);
+    if (c.want) {
+      ASSERT_NE(got, nullptr) << c.name;
+      EXPECT_STREQ(got, c.want) << c.name;
+    } else {
+      EXPECT_EQ(got, nullptr) << (c.name ? c.name : "null");
+    }
+  }
+  unsetenv("ZEVO_TEST_ENV");
 }
 
 }  // namespace

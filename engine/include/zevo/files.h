@@ -139,6 +139,84 @@ ZEVO_API void FSPEXP(const char *name, int32_t *len, char *path, uint8_t *exists
 ZEVO_API int32_t FNAMEX(const char *where, int32_t *wlen, const char *name, int32_t *nlen,
                         char *path, int32_t *plen);
 
+/* Path helpers. Unlike the routines above these take and return
+ * zero-terminated texts and take numbers by value, as the C library's
+ * functions of that kind do. Directories are separated by "/".
+ *
+ * __FULLPATH: the full path of NAME.
+ * buf   out  at least MAX bytes: the path and its terminating zero. Null: a
+ *            buffer of 260 bytes is made from pool 0 of the pooled heap
+ *            (freed with _ZEVOFREE), and at most 260 bytes are used whatever
+ *            MAX says.
+ * name  in   a path, relative to the current directory unless it starts
+ *            with "/". "." components are dropped, ".." removes the one
+ *            before it.
+ * max   in   bytes BUF holds, >= 4.
+ * Result: BUF (or the buffer made), or null, with nothing made, when NAME
+ * is null, MAX is below 4, a ".." has nothing to remove, the path has more
+ * than 20 components, or it does not fit into MAX bytes. */
+ZEVO_API char *__FULLPATH(char *buf, const char *name, int32_t max);
+/* _FINDROOTNAME: where the last component of PATH starts.
+ * path  in  a zero-terminated path, or null.
+ * Result: the character after the last "/" of PATH, PATH itself when it has
+ * none, null for a null PATH. */
+ZEVO_API char *_FINDROOTNAME(char *path);
+/* _GETENV: the value of an environment variable.
+ * name  in  its zero-terminated name; compared exactly first, then without
+ *           regard to case.
+ * Result: the text after "=" in the process's environment (valid until the
+ * environment changes; not to be freed or written), or null when the
+ * variable is not set, or NAME is null, empty or holds "=". */
+ZEVO_API const char *_GETENV(const char *name);
+
+/* ---- File references and the auxiliary output file ------------------------ */
+
+/* FILREF: the command scanner's current token as a file reference: a name
+ * token (type 2) is a handle name, a string token (type 4) a file name.
+ * handle     out  the handle; 0 whenever RC is not 0.
+ * access     in   1: the file will be read (it must exist); other: written.
+ * allowopen  in   nonzero: a handle whose file is open is accepted.
+ * ext        in   1..23: a handle name that is not defined names a file
+ *                 instead: its name in lower case plus, when SET EXTENSIONS
+ *                 is on (CMNSYS.DEFEXT) and the last component has no ".",
+ *                 "." and default extension EXT (1 bmd, 2 dat, 3 zvc, 4 inf,
+ *                 5 osi, 6 por, 7 lst, 8 wk1, 9 sav, 10 sys, 11 scr, 12 tro,
+ *                 13 lst, 14 mdl, 15 dat, 16 slk, 17 mst, 18 jnl, 19 dat,
+ *                 20 map, 21 rgn, 22 ses, 23 grf); the token becomes that
+ *                 string. Another nonzero value: the same without an
+ *                 extension. 0: such a name is RC 30.
+ * rc         out  0; 30 the handle name is not defined; 31 ACCESS 1 and the
+ *                 file does not exist; 32 the token is neither a name nor a
+ *                 string; 33 the file is open (ALLOWOPEN 0); 34 not a valid
+ *                 file name; 38 a multipunch file (MODE 3) for output; 40 the
+ *                 file is open as the active input (CMNSYS.EXTPOS not 0 and
+ *                 the handle is CMNSYS.INHDL). Checked in the order 30/32/34,
+ *                 33/40, 31, 38.
+ * A file name takes the handle already defined on its path, else a new
+ * handle (logical name "  1", "  2" ...) on the lowest free handle; RC 31
+ * leaves that handle defined. The info record describes the handle
+ * afterwards. Fatal: the new definition fails (as FDEFIN); then HANDLE 0
+ * and RC 34. */
+ZEVO_API void FILREF(int32_t *handle, int32_t *access, int32_t *allowopen, int32_t *ext,
+                     int32_t *rc);
+/* FCLCHN: chains HANDLE for closing (FICLOS) at the next transformation
+ * reset: a 2-cell node of the workspace W holds the old CMNGLB.CLSCHN and
+ * HANDLE, and CMNGLB.CLSCHN becomes its index.
+ * w       in/out  the workspace.
+ * handle  in      the handle.
+ * rc      out     0; 18 no room in W (or W null). */
+ZEVO_API void FCLCHN(int32_t *w, int32_t *handle, int32_t *rc);
+/* BCD2IN: opens the auxiliary output file CMNGLB.AUXHDL as a character
+ * file for writing and chains it for closing (FCLCHN in W). Errors are
+ * reported at level 3 (kind 1) and leave the file as it was: 3150 no
+ * auxiliary handle (0); 3151 the handle is open (or undefined: CMNIO.KIND
+ * not 0 after FINFO2); an open failure of FOPEN2 by its number; 18 no room
+ * in W (the file stays open). A handle outside 1..999 is fatal 1230. */
+ZEVO_API void BCD2IN(int32_t *w);
+/* BCD2X: closes the auxiliary output file (FICLOS) when CMNGLB.AUXHDL is
+ * not 0 and its file is open. A handle outside 1..999 is fatal 1230. */
+ZEVO_API void BCD2X(void);
+
 /* ---- Text records (kinds 1 and 13) --------------------------------------- */
 
 /* FCGMN: reads the next record into BUF (LEN bytes, padded with blanks;
