@@ -65,6 +65,7 @@ struct SessionRecord {
   MessageCache message_cache;
   JobClock clock;
   std::uintptr_t stack_mark = 0;  // lowest stack address seen
+  bool finishing = false;         // FINISH is ending the job
   // Test hook of the error reporter; it outlives sessions.
   std::function<void(std::int32_t, std::int32_t, std::int32_t)> error_hook;
 };

@@ -13,7 +13,33 @@ char* token_text() {
   return text;
 }
 
+struct CommandState {
+  TokenPlace place;
+  char name[kCommandNameLength];
+};
+
+CommandState& command_state() {
+  static CommandState state = [] {
+    CommandState s{};
+    std::memset(s.name, ' ', kCommandNameLength);
+    return s;
+  }();
+  return state;
+}
+
 }  // namespace
+
+TokenPlace current_token_place() { return command_state().place; }
+void set_current_token_place(TokenPlace place) { command_state().place = place; }
+
+std::string_view current_command_name() { return {command_state().name, kCommandNameLength}; }
+
+void set_current_command_name(std::string_view name) {
+  char* field = command_state().name;
+  std::size_t n = std::min(name.size(), kCommandNameLength);
+  std::memcpy(field, name.data(), n);
+  std::memset(field + n, ' ', kCommandNameLength - n);
+}
 
 std::string_view current_token_text() { return {token_text(), kTokenTextLength}; }
 
