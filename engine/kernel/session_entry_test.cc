@@ -30,6 +30,15 @@ std::vector<std::int32_t> types_of(const std::vector<Message>& messages) {
   return types;
 }
 
+// What a session that runs no command sends: the machine values, the five
+// custom currencies of the installation record, the label file's name; at
+// the end of the job the working file gone, the three dictionaries void, and
+// the summary line after a page heading and two advances.
+const std::vector<std::int32_t> kStartAndEnd = {
+    IPCT_MACHINE, IPCT_CURRENCY, IPCT_CURRENCY, IPCT_CURRENCY, IPCT_CURRENCY, IPCT_CURRENCY,
+    IPCT_FILENAME, IPCT_NEWFILE, IPCT_DICVOID, IPCT_DICVOID, IPCT_DICVOID,
+    IPCT_CONSOLE, IPCT_CONSOLE, IPCT_CONSOLE, IPCT_CONSOLE, IPCT_END};
+
 class SessionEntryTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -39,10 +48,13 @@ class SessionEntryTest : public ::testing::Test {
     EXPECT_EQ(win::global_blocks_held(), 0u) << "the workspace block was not freed";
   }
 
-  // Records every size the platform is asked for; FAIL_AT_OR_ABOVE refuses
-  // sizes of at least that many bytes (0: grant all).
+  // Records every size the platform is asked for the workspace block;
+  // FAIL_AT_OR_ABOVE refuses sizes of at least that many bytes (0: grant
+  // all). Once the block is held, later requests (the pooled heap's) are
+  // granted and not recorded.
   void watch_allocations(std::size_t fail_at_or_above, std::size_t extra = 0) {
     win::set_global_alloc_hook([this, fail_at_or_above, extra](std::size_t requested) {
+      if (session().workspace.held()) return requested;
       sizes_tried.push_back(requested);
       if (fail_at_or_above != 0 && requested >= fail_at_or_above) return std::size_t{0};
       return requested + extra;
@@ -125,7 +137,7 @@ TEST_F(SessionEntryTest, DefaultRequestGives65532CellsAndRunsTheSession) {
   EXPECT_EQ(header[1], 65528);
   EXPECT_EQ(header[2], 5);
   EXPECT_EQ(header[3], 65528);
-  EXPECT_EQ(types_of(fe.messages), (std::vector<std::int32_t>{IPCT_MACHINE, IPCT_END}));
+  EXPECT_EQ(types_of(fe.messages), kStartAndEnd);
   EXPECT_EQ(fe.gets, (std::vector<std::int32_t>{IPCT_LINE, IPCT_LINE, IPCT_LINE}));
 }
 
@@ -169,8 +181,9 @@ TEST_F(SessionEntryTest, SmallerBlockSendsReducedWorkspaceNoteAndRuns) {
     front_end.on_get = [&](std::int32_t) { cells = session().workspace.cells; };
     front_end.run();
     EXPECT_EQ(sizes_tried, (std::vector<std::size_t>{262144, 131072}));
-    ASSERT_EQ(types_of(front_end.messages),
-              (std::vector<std::int32_t>{IPCT_NOTE, IPCT_MACHINE, IPCT_END}));
+    std::vector<std::int32_t> expected = {IPCT_NOTE};
+    expected.insert(expected.end(), kStartAndEnd.begin(), kStartAndEnd.end());
+    ASSERT_EQ(types_of(front_end.messages), expected);
     EXPECT_EQ(front_end.messages[0].text(), c.expected);
     EXPECT_EQ(cells, 2 * (131072 / 8) - 4);
   }

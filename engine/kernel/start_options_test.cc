@@ -163,9 +163,9 @@ TEST_F(StartOptionsTest, SessionAsksForTheOptionsWorkspaceAndReportsInvalidOnes)
       {"-s2m", 2097152, {}},
   };
   for (const Case& c : cases) {
-    std::vector<std::size_t> sizes;
+    std::vector<std::size_t> sizes;  // of the workspace block; then the pooled heap's
     win::set_global_alloc_hook([&](std::size_t requested) {
-      sizes.push_back(requested);
+      if (!session().workspace.held()) sizes.push_back(requested);
       return requested;
     });
     ScriptedFrontEnd fe;
