@@ -58,6 +58,21 @@ std::int32_t little_endian(const char* bytes) {
   return static_cast<std::int32_t>(u);
 }
 
+// While ERROR reads the message-text file, a failure of that read is the
+// reader's to report (its "unable to read" lines): the file layer's own
+// report of it must not come back into ERROR, which would read the file
+// again, fail again, and never end.
+class ReadingMessages {
+ public:
+  ReadingMessages() : previous_(session().reading_messages) { session().reading_messages = true; }
+  ~ReadingMessages() { session().reading_messages = previous_; }
+  ReadingMessages(const ReadingMessages&) = delete;
+  ReadingMessages& operator=(const ReadingMessages&) = delete;
+
+ private:
+  bool previous_;
+};
+
 struct MessageLines {
   std::vector<std::string> lines;
   std::int32_t count = 0;  // the lines the message has
@@ -69,6 +84,7 @@ struct MessageLines {
 // WIDTH characters.
 MessageLines read_message_lines(std::int32_t number, std::size_t width) {
   MessageLines result;
+  const ReadingMessages reading;
   std::vector<std::int32_t> buffer(static_cast<std::size_t>(std::max(CMNERR.RECLEN, 1)));
   MessageLocation location = locate_message(number, buffer.data());
   if (location.io_error) {
@@ -128,6 +144,7 @@ std::string header_line(std::int32_t number, std::int32_t kind, std::int32_t lev
 
 // GETTXT of NUMBER placed into message 42, or into the built-in template.
 std::string catastrophic_text(std::int32_t number) {
+  const ReadingMessages reading;
   char message[kCatastrophicLimit];
   MessageTextResult text = message_text(number, message, static_cast<std::int32_t>(kCatastrophicLimit));
   TemplateArguments args{message, text.length, 1};
@@ -166,6 +183,7 @@ void report_error(std::int32_t number, std::int32_t kind, std::int32_t level) {
     hook(number, kind, level);
     return;
   }
+  if (session().reading_messages) return;  // the read failed: see ReadingMessages
   const bool interactive_errors = static_cast<bool>(CMNGLB.EDMODE);
   if (kind < 0 || kind > 5) kind = 1;
   std::int32_t l = level;

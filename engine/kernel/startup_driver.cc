@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 #include <optional>
 
@@ -123,13 +124,18 @@ void copy_text(std::array<char, N>& field, std::string_view text) {
   std::memcpy(field.data(), text.data(), std::min(N, text.size()));
 }
 
-// The listing lines and front-end text when the message-text file cannot be
-// used; then the job ends.
-[[noreturn]] void message_file_failed(const std::vector<std::string_view>& lines,
-                                      std::string_view first_line, std::string_view syserr) {
-  page_check(2, static_cast<std::int32_t>(lines.size()) + 1);
-  display_line(2, 2, first_line);
-  for (std::string_view line : lines) display_line(2, 1, line);
+// The listing lines (after page control for PAGE_LINES lines; the first
+// line advances two, the others one) and the front end's text when the
+// message-text file cannot be used; then the job ends.
+[[noreturn]] void message_file_failed(std::int32_t page_lines,
+                                      std::initializer_list<std::string_view> lines,
+                                      std::string_view syserr) {
+  page_check(2, page_lines);
+  std::int32_t carriage = 2;
+  for (std::string_view line : lines) {
+    display_line(2, carriage, line);
+    carriage = 1;
+  }
   if (CMNSYS.ATTACH) notify(IPCT_SYSERR, std::span(reinterpret_cast<const std::uint8_t*>(syserr.data()), syserr.size()));
   CMNSYS.ERRCNT = 1;
   CMNGLB.NOPASS.set(true);
@@ -139,12 +145,13 @@ void copy_text(std::array<char, N>& field, std::string_view text) {
 
 [[noreturn]] void message_file_missing() {
   message_file_failed(
-      {"The ZEVO session cannot proceed without this file.",
+      8,
+      {"The ZEVO error message text file cannot be accessed.",
+       "The ZEVO session cannot proceed without this file.",
        "There are several possible causes for this problem:",
        "1.  The file (ZEVO.ERR) was never installed.",
        "2.  The file and ZEVOMAIN.EXE are in different directories.",
        "3.  The file has been inadvertently erased or damaged.", ""},
-      "The ZEVO error message text file cannot be accessed.",
       "The ZEVO processor cannot be started.  The error text file (ZEVO.ERR) cannot be "
       "accessed.  ZEVO is exiting.");
 }
@@ -154,10 +161,7 @@ void copy_text(std::array<char, N>& field, std::string_view text) {
                                " and is incompatible with ZEVO.";
   std::string syserr = "The ZEVO processor cannot be started.  " + sentence + "  ZEVO is exiting.";
   syserr.push_back('\0');
-  page_check(2, 3);
-  display_line(2, 2, sentence);
-  display_line(2, 1, "", 0);
-  message_file_failed({}, {}, syserr);
+  message_file_failed(3, {sentence, ""}, syserr);
 }
 
 // The directory of the engine library.
