@@ -36,7 +36,7 @@ static_assert(sizeof(Logical) == 4);
 template <std::size_t N>
 void set_text(char (&field)[N], std::string_view text) {
   std::size_t n = std::min(N, text.size());
-  std::memcpy(field, text.data(), n);
+  if (n > 0) std::memcpy(field, text.data(), n);
   std::memset(field + n, ' ', N - n);
 }
 

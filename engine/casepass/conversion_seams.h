@@ -15,8 +15,4 @@ double blanks_value();
 // SEAM: DIFENC: the FormatWord TYPE * 65536 + WIDTH * 256 + DECIMALS.
 std::int32_t encode_format_word(std::int32_t type, std::int32_t width, std::int32_t decimals);
 
-// SEAM: ASSERT (ROUTINE, CONDITION): the listing line "_ASSERT(condition)
-// failed in routine", then message 91, catastrophic.
-void assertion_failed(std::string_view routine, std::string_view condition);
-
 }  // namespace zevo::casepass::seam

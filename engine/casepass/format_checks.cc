@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/casepass/conversion_seams.h"
+#include "engine/kernel/error_report.h"
 #include "engine/casepass/format_table.h"
 
 namespace zevo::casepass {
@@ -81,7 +82,7 @@ std::int32_t check_format(std::int32_t type, std::int32_t width, std::int32_t de
 std::int32_t print_format_for_input(std::int32_t type, std::int32_t width,
                                     std::int32_t decimals) {
   if (type < 1 || type > blocks::kFormatCodes) {
-    seam::assertion_failed("ADJFMT", "CODE .GE. 1 .AND. CODE .LE. 39");
+    kernel::assertion_failed("ADJFMT", "CODE .GE. 1 .AND. CODE .LE. 39");
     return 0;
   }
   const FormatAttributes f = format_attributes(type);

@@ -65,6 +65,9 @@ class CommandInputTest : public FileLayerTest {
     // A batch session lists to its listing file, as start-up defines it.
     CMNSYS.LSTUNT = open_file("stdout", path("listing.txt"), 1, 2);
     CMNSYS.ERRUNT = -1;
+    // The output units of a session that is not interactive.
+    const std::int32_t units[4] = {-3, -4, -3, -3};
+    std::copy(units, units + 4, CMNSYS.OUTUNT);
     batch_listing_ = true;
     CMNGLB.INTACT.set(false);
     CMNSYS.ATTACH.set(false);

@@ -28,19 +28,6 @@ constexpr std::string_view kTrimArguments =
 
 void catastrophic(std::int32_t number) { report_error(number, 1, 5); }
 
-// SEAM: the error reporter's ASSERT: "_ASSERT(condition) failed in routine"
-// on output unit 2, each part only while it fits the page width, then error
-// 91. Replaced by ASSERT when the error reporter has it.
-void assertion_failed(std::string_view routine, std::string_view condition) {
-  const auto width = static_cast<std::size_t>(std::max(CMNGLB.PAGWID, 0));
-  std::string line = "_ASSERT(";
-  if (8 + condition.size() + 12 + routine.size() <= width) line += condition;
-  line += ") failed in ";
-  if (line.size() + routine.size() <= width) line += routine;
-  seam::listing_line(2, 1, line);
-  report_error(kAssertionFailed, 1, 5);
-}
-
 std::int32_t& pool_head(std::int32_t pool) { return CMNSPL.HEADS[pool - 1]; }
 
 // The header cell of the pool block with element index INDEX.

@@ -131,7 +131,7 @@ std::int32_t check_before_reading_procedure() {
 [[noreturn]] void finish(std::int32_t open_structures_kind) {
   const std::int32_t rc = seam::check_open_structures();
   if (rc == 4095 || rc == 4097) report_error(10, open_structures_kind, 4);
-  seam::finish_job();
+  finish_job();
 }
 
 // The utility switch: runs utility command CODE; returns the error the code

@@ -7,15 +7,36 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "zevo/export.h"
+#include "zevo/errors.h"
 
 namespace zevo::kernel {
 
 // Levels: 1 note, 2 warning, 3 error, 4 error that stops command execution,
 // 5 catastrophic; -4 is 3 in the interactive error mode and 4 otherwise.
+// KIND chooses the context shown (zevo/errors.h). With a hook installed the
+// hook gets the three values and nothing else happens.
 void report_error(std::int32_t number, std::int32_t kind, std::int32_t level);
+
+// FINISH: the end-of-job lines, then the end of the session.
+[[noreturn]] void finish_job();
+
+// ASSERT: "_ASSERT(CONDITION) failed in ROUTINE" on output unit 2, then
+// error 91, catastrophic (returns only under a test hook).
+void assertion_failed(std::string_view routine, std::string_view condition);
+
+// FIOER1: error NUMBER of kind 2 naming the file of HANDLE.
+void report_file_error(std::int32_t handle, std::int32_t number, std::int32_t level);
+
+// FILFMT: SPEC (blanks around it dropped) fitted into WIDTH characters.
+std::string fit_file_specification(std::string_view spec, std::int32_t width);
+
+// The end-of-job summary line for the front end (80 columns at most).
+std::string end_of_job_summary(std::int32_t lines, std::int32_t errors, std::int32_t warnings,
+                               std::int32_t seconds);
 
 using ErrorHook = std::function<void(std::int32_t number, std::int32_t kind, std::int32_t level)>;
 // Installs HOOK (empty: none) and returns the one it replaces.
@@ -43,10 +64,3 @@ class ErrorCapture {
 };
 
 }  // namespace zevo::kernel
-
-ZEVO_BEGIN_DECLS
-/* ERROR: reports message NUMBER. KIND chooses the context shown, LEVEL the
- * severity (see report_error). A catastrophic error (level 5) ends the
- * session and does not return, unless a test hook is installed. */
-ZEVO_API void ERROR(int32_t* number, int32_t* kind, int32_t* level);
-ZEVO_END_DECLS

@@ -832,6 +832,16 @@ void close_all_files() {
   }
   if (!layer.session_directory.empty()) {
     scrub_scratch_files();
+    // Whatever else is left in the private directory is the session's too
+    // (the default journal lives there): it goes with the directory.
+    if (DIR* dir = opendir(layer.session_directory.c_str())) {
+      while (dirent* entry = readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        unlink((layer.session_directory + std::string(name)).c_str());
+      }
+      closedir(dir);
+    }
     rmdir(layer.session_directory.c_str());
     layer.session_directory.clear();
   }

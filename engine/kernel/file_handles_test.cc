@@ -275,13 +275,19 @@ TEST_F(FileLayerTest, FatalErrorListsTheFileAndRoutine) {
 
 TEST_F(FileLayerTest, ErrorWhileReportingAnErrorSendsTheTwoFixedLines) {
   frontend::ScriptedFrontEnd fe;
+  std::size_t first = 0, last = 0;
   inside_session(fe, [&] {
     start_layer();
+    first = fe.messages.size();
     file_layer().io_report_nesting = 1;  // a report is in progress
     kernel::io_report("inner", "text", nullptr, 1209, 5);
     file_layer().io_report_nesting = 0;
+    last = fe.messages.size();
   });
-  auto lines = fe.of_type(IPCT_CONSOLE);
+  // The lines of the report, not those of the end of the job.
+  std::vector<frontend::Message> lines;
+  for (std::size_t i = first; i < last; ++i)
+    if (fe.messages[i].type == IPCT_CONSOLE) lines.push_back(fe.messages[i]);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text(), "I/O error when trying to report an I/O error.");
   EXPECT_EQ(lines[0].extra, 0);

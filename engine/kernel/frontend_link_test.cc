@@ -87,20 +87,25 @@ TEST(FrontEndLink, SettingsResetsAndFlushes) {
   fe.own_yield = true;
   fe.setting_answer = 1;
   std::int16_t accepted = 0;
+  int resets = 0, yields = 0;  // those of the body; start-up resets and yields too
   inside_session(fe, [&] {
+    resets = fe.resets;
+    yields = fe.yields;
     std::int16_t code = 250;
     accepted = IPCTXT(&code, "DECIMAL", "COMMA");
     IPCRST();
     std::int16_t n = 2;
     FLUSHIPCQUEUES(&n);
+    resets = fe.resets - resets;
+    yields = fe.yields - yields;
   });
   EXPECT_EQ(accepted, 1);
   ASSERT_EQ(fe.settings.size(), 1u);
   EXPECT_EQ(fe.settings[0].first, 250);
   EXPECT_EQ(fe.settings[0].second, "DECIMAL=COMMA");
-  EXPECT_EQ(fe.resets, 1);
+  EXPECT_EQ(resets, 1);
   EXPECT_EQ(fe.flushes, (std::vector<std::int16_t>{2}));
-  EXPECT_GE(fe.yields, 2) << "reset and flush both yield";
+  EXPECT_GE(yields, 2) << "reset and flush both yield";
 }
 
 TEST(FrontEndLink, YieldDispatchesTheTaskQueueWithoutWaiting) {
@@ -121,6 +126,7 @@ TEST(FrontEndLink, OwnYieldReplacesTheQueue) {
   int dispatched = 0;
   int yields = 0;
   inside_session(fe, [&] {
+    yields = fe.yields;
     win::post_task_message([&] { ++dispatched; });
     const int before = fe.yields;
     YIELDQQ();

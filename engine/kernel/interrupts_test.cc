@@ -90,21 +90,33 @@ TEST_F(InterruptTest, InterruptPointWithNothingPendingReturnsAndPrintsNothing) {
 TEST_F(InterruptTest, InterruptDuringAProcedureRestoresAndGoesToTheNextCommand) {
   ScriptedFrontEnd fe;
   bool after = false;
-  inside_session(fe, [&] {
+  // Start-up reads the first line; the second is read by the job loop, and
+  // there the body stands for a procedure reaching its interrupt point.
+  fe.queue_line("TITLE 'first'.");
+  fe.queue_line("TITLE 'second'.");
+  int line_reads = 0;
+  bool done = false;
+  fe.on_get = [&](std::int32_t type) {
+    if (done || type != IPCT_LINE || ++line_reads < 2) return;
+    done = true;
     ATNSET();
     fe.queue_answer(IPCT_ATTN, {0, {}});
-    // The procedure's long loop reaches its interrupt point.
     ATNJMP(workspace());
     after = true;
-  });
+  };
+  fe.run();
+  ASSERT_TRUE(done);
   EXPECT_FALSE(after) << "the code after the interrupt point never runs";
   auto lines = console_lines(fe);
   auto interrupted = std::find(lines.begin(), lines.end(), "Interrupted..");
   ASSERT_NE(interrupted, lines.end());
   ASSERT_NE(interrupted + 1, lines.end());
   EXPECT_EQ(*(interrupted + 1), " ");
-  // The job loop then went on to the next command: here the end of input.
-  EXPECT_NE(std::find(interrupted, lines.end(), "       End of job."), lines.end());
+  // The job loop then went on to the next command: here the end of input,
+  // whose summary an attached session shows.
+  EXPECT_NE(std::find_if(interrupted, lines.end(),
+                         [](const std::string& l) { return l.starts_with("End of job:"); }),
+            lines.end());
   ASSERT_EQ(fe.of_type(IPCT_FAILED).size(), 1u);
   EXPECT_TRUE(fe.of_type(IPCT_FAILED)[0].data.empty());
   EXPECT_EQ(fe.of_type(IPCT_FAILED)[0].extra, -1);

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "frontend/scripted_front_end.h"
 #include "platform/win/time_of_day.h"
 #include "zevo/clock.h"
+#include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
 
@@ -101,21 +103,24 @@ TEST_F(JobClockTest, TimtotMeasuresFromTimsetAcrossMidnight) {
 // Math errors print one line and end the run (here: return to the hook).
 class MathErrorTest : public ::testing::Test {
  protected:
-  // Runs BODY inside a session; returns the console lines it sent.
+  // Runs BODY inside a session; returns the console lines it sent (not
+  // those of the end of the job).
   std::vector<std::string> lines_of(const std::function<void()>& body,
                                     win::StringTable texts = {}) {
     ScriptedFrontEnd fe;
     fe.texts = std::move(texts);
-    std::size_t before = 0;
+    std::size_t before = 0, after = 0;
     fe.on_get = [&](std::int32_t) {
       if (fe.gets.size() != 1) return;
       before = fe.messages.size();
       body();
+      FCFLSH(&CMNSYS.LSTUNT);  // the console line holds the last line
+      after = fe.messages.size();
       MSEXIT(nullptr);  // the job must not go on reading
     };
     fe.run();
     std::vector<std::string> lines;
-    for (std::size_t i = before; i < fe.messages.size(); ++i) {
+    for (std::size_t i = before; i < after; ++i) {
       if (fe.messages[i].type == IPCT_CONSOLE) lines.emplace_back(fe.messages[i].text());
     }
     return lines;

@@ -37,6 +37,9 @@ Job run_job(const std::vector<std::string>& lines, std::int32_t state = 1) {
     if (started) return;
     started = true;
     CMNSYS.PSTATE = state;
+    // An attached session keeps unit 3 (timing and end-of-job lines) off the
+    // listing; route it there, as SET can, so the tests see those lines.
+    CMNSYS.OUTUNT[2] = -3;
   };
   ErrorHook previous = set_error_hook([&](std::int32_t number, std::int32_t kind, std::int32_t level) {
     job.errors.push_back({number, kind, level});
@@ -187,7 +190,8 @@ TEST(JobLoop, EndOfJobNotifiesTheFrontEndAndEnds) {
     for (const Message& m : fe.messages) {
       if (m.type == IPCT_NEWFILE || m.type == IPCT_DICVOID || m.type == IPCT_END) tail.push_back(m.type);
       if (m.type == IPCT_DICVOID) dictionaries.push_back(m.data);
-      if (m.type == IPCT_CONSOLE && m.text() == "       End of job.") end_line = true;
+      // An attached session shows the one-line summary of the end of job.
+      if (m.type == IPCT_CONSOLE && m.text().starts_with("End of job:")) end_line = true;
     }
     EXPECT_EQ(tail, (std::vector<std::int32_t>{IPCT_NEWFILE, IPCT_DICVOID, IPCT_DICVOID,
                                                 IPCT_DICVOID, IPCT_END}));

@@ -104,28 +104,5 @@ void push_profile() {}
 
 void load_libraries(std::int32_t&) { not_available(command_name()); }
 
-void finish_job() {
-  send_message(IPCT_NEWFILE, one_blank());
-  for (std::int32_t d = 1; d <= 3; ++d) send_message(IPCT_DICVOID, dictionary_number(d));
-  const JobTimes times = job_times();
-  const std::int32_t lines = CMNSYS.LINENO - (CMNSYS.INEOF ? 1 : 0);
-  const std::int32_t seconds = (times.since_first + 500) / 1000;
-  char text[5][40];
-  std::snprintf(text[0], sizeof text[0], "%6d command lines read.", lines);
-  std::snprintf(text[1], sizeof text[1], "%6d errors detected.", CMNSYS.ERRCNT);
-  std::snprintf(text[2], sizeof text[2], "%6d warnings issued.", CMNSYS.WRNCNT);
-  std::snprintf(text[3], sizeof text[3], "%6d seconds elapsed time.", seconds);
-  std::snprintf(text[4], sizeof text[4], "       End of job.");
-  const std::int32_t unit = 3, seven = 7;
-  DSPLCK(&unit, &seven);
-  for (int i = 0; i < 5; ++i) {
-    const std::int32_t cc = i == 0 ? 2 : 1;
-    const auto length = static_cast<std::int32_t>(std::strlen(text[i]));
-    DSPLST(&unit, &cc, text[i], length, &length);
-  }
-  std::int32_t status = CMNGLB.JOBERR;
-  MSEXIT(&status);
-  __builtin_unreachable();
-}
 
 }  // namespace zevo::kernel::seam

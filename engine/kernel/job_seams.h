@@ -58,8 +58,5 @@ void push_profile();            // INCPRO
 // SEAM (DLL LOAD): a note, the command skipped; STATUS is left as it is.
 void load_libraries(std::int32_t& status);
 
-// SEAM (FINISH): sends IPCT_NEWFILE and IPCT_DICVOID for dictionaries 1 to
-// 3, writes the end-of-job lines and leaves through MSEXIT.
-[[noreturn]] void finish_job();
 
 }  // namespace zevo::kernel::seam

@@ -12,6 +12,7 @@
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 #include "zevo/files.h"
+#include "zevo/session.h"
 
 namespace zevo::blocks {
 namespace {
@@ -83,19 +84,24 @@ TEST_F(StartValues, SystemBlock) {
   EXPECT_EQ(sys.DEFFMT[1], 8);
   EXPECT_EQ(sys.DEFFMT[2], 2);
   EXPECT_EQ(sys.NCASES, -1);
-  ASSERT_NE(inline_handle, 0);
-  EXPECT_EQ(sys.INUNIT, inline_handle) << "the command input is the logical file \"inline\"";
-  EXPECT_EQ(sys.INHDL, 3);
-  EXPECT_EQ(sys.OUTHDL, 2);
-  EXPECT_EQ(sys.ERRUNT, 9);
-  EXPECT_EQ(sys.LSTUNT, 10);
-  EXPECT_EQ(sys.PSEHDL, 17);
+  // The handles of the fixed files in the order start-up defines them:
+  // "iolp" 1, "inline" 2, "stdout" 3, "msgtxt" 4, "labels" 5, "data 1" 6,
+  // "data 2" 7, "da wrk1" 8, "procwrk" 9; no "stderr" when attached.
+  EXPECT_EQ(sys.INUNIT, 2);
+  EXPECT_EQ(sys.INHDL, 7);
+  EXPECT_EQ(sys.SPRHDL, 7);
+  EXPECT_EQ(sys.OUTHDL, 6);
+  EXPECT_EQ(sys.ERRUNT, -1);
+  EXPECT_EQ(sys.LSTUNT, 3);
+  EXPECT_EQ(sys.PSEHDL, 9);
   EXPECT_EQ(sys.INSTA, 3072);
   EXPECT_EQ(sys.INSTB, 2);
   EXPECT_EQ(sys.INSTD, 40);
   EXPECT_EQ(sys.ENGVER, 60002);
   EXPECT_EQ(sys.CALLER, 60002);
-  const std::int32_t units[9] = {-3, -4, -3, -3, -1, -1, -1, -1, -1};
+  // An attached session: procedure and error output on the listing, the
+  // timing lines and the command echo nowhere.
+  const std::int32_t units[9] = {-3, -3, -1, -1, -1, -1, -1, -1, -1};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(sys.OUTUNT[i], units[i]) << "unit " << i + 1;
   EXPECT_TRUE(static_cast<bool>(sys.DICRST));
   EXPECT_FALSE(static_cast<bool>(sys.INTRPT));
@@ -123,10 +129,30 @@ TEST_F(StartValues, TextsAndSmallBlocks) {
   EXPECT_EQ(text_of(aglb.SUBTTL), blanks(60));
   EXPECT_EQ(text_of(mch.LOTEXT), std::string(8, '\0'));
   EXPECT_EQ(text_of(mch.HITEXT), std::string(8, '\xFF'));
-  EXPECT_EQ(err.NGROUP, -1);
-  EXPECT_EQ(err.INDEX, 0);
+  // The message-text file is open: its group count and index from the header.
+  EXPECT_GT(err.NGROUP, 0);
+  EXPECT_EQ(err.INDEX, 112);
   EXPECT_EQ(grf.WORD1, -1);
   EXPECT_FALSE(static_cast<bool>(grf.FLAG1));
+}
+
+// The start values alone, before the fixed files replace the handles and
+// the output units and the message-text file fills its state.
+TEST(StartValuesBeforeTheFiles, HandlesUnitsAndMessageFileState) {
+  CMNSYS.INUNIT = 77;
+  CMNERR.NGROUP = 7;
+  CMNERR.INDEX = 7;
+  MSDFLT();
+  EXPECT_EQ(CMNSYS.INUNIT, 5);
+  EXPECT_EQ(CMNSYS.INHDL, 3);
+  EXPECT_EQ(CMNSYS.OUTHDL, 2);
+  EXPECT_EQ(CMNSYS.ERRUNT, 9);
+  EXPECT_EQ(CMNSYS.LSTUNT, 10);
+  EXPECT_EQ(CMNSYS.PSEHDL, 17);
+  const std::int32_t units[9] = {-3, -4, -3, -3, -1, -1, -1, -1, -1};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(CMNSYS.OUTUNT[i], units[i]) << "unit " << i + 1;
+  EXPECT_EQ(CMNERR.NGROUP, -1);
+  EXPECT_EQ(CMNERR.INDEX, 0);
 }
 
 TEST(LogicalField, OnlyTheFirstByteCountsUnlessAWordIsStored) {

@@ -296,7 +296,7 @@ TEST_F(FileLayerTest, TheFrontEndGetsTheListingAsConsoleLines) {
   };
   for (const Case& c : cases) {
     frontend::ScriptedFrontEnd fe;
-    std::size_t first = 0;
+    std::size_t first = 0, last = 0;
     inside_session(fe, [&] {
       start_layer();
       CMNSYS.LSTUNT = c.listing;
@@ -311,9 +311,10 @@ TEST_F(FileLayerTest, TheFrontEndGetsTheListingAsConsoleLines) {
       first = fe.messages.size();
       dsplst(2, 2, "Hello");
       if (c.listing == 0) FCFLSH(&CMNSYS.LSTUNT);
+      last = fe.messages.size();
     });
-    Records console;
-    for (std::size_t i = first; i < fe.messages.size(); ++i)
+    Records console;  // without the lines of the end of the job
+    for (std::size_t i = first; i < last; ++i)
       if (fe.messages[i].type == IPCT_CONSOLE) console.emplace_back(fe.messages[i].text());
     EXPECT_EQ(console, c.console) << c.listing;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
 
@@ -177,6 +178,19 @@ std::int32_t send_message(std::int32_t type, std::span<const std::uint8_t> paylo
 
 std::int32_t send_text(std::int32_t type, std::string_view text) {
   return send_message(type, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace zevo::kernel
+
+namespace zevo::kernel {
+
+std::int32_t notify(std::int32_t type, std::span<const std::uint8_t> payload) {
+  if (!CMNSYS.ATTACH || !session().callbacks.put) return 1;
+  return send_message(type, payload);
+}
+
+std::int32_t notify_text(std::int32_t type, std::string_view text) {
+  return notify(type, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace zevo::kernel

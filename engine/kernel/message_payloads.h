@@ -99,4 +99,9 @@ Payload period(std::int32_t flag, std::int32_t periodicity);
 std::int32_t send_message(std::int32_t type, std::span<const std::uint8_t> payload);
 std::int32_t send_text(std::int32_t type, std::string_view text);
 
+// A notice: sent only while a front end is attached (CMNSYS.ATTACH) and its
+// put callback is set; 1 when nothing was sent.
+std::int32_t notify(std::int32_t type, std::span<const std::uint8_t> payload);
+std::int32_t notify_text(std::int32_t type, std::string_view text);
+
 }  // namespace zevo::kernel

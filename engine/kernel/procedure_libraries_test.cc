@@ -21,7 +21,9 @@
 #include "frontend/front_end_texts.h"
 #include "frontend/scripted_front_end.h"
 #include "platform/win/modules.h"
+#include "zevo/frontend_link.h"
 #include "zevo/procedures.h"
+#include "zevo/session.h"
 
 namespace zevo::testing {
 namespace {
@@ -379,13 +381,23 @@ TEST(ProcedureLibrarySession, LibrariesLiveInsideTheSession) {
   const std::string beside = kernel::library_directories().at(0);
   ASSERT_GE(win::load_library(beside + "/ZEVOWANO.DLL"), win::kFirstModuleHandle);
   frontend::ScriptedFrontEnd fe;
-  inside_session(fe, [] {
+  // Start-up reads the first line and then frees stray copies; the body runs
+  // at the job loop's first read.
+  fe.queue_line("TITLE 'x'.");
+  int line_reads = 0;
+  bool done = false;
+  fe.on_get = [&](std::int32_t type) {
+    if (done || type != IPCT_LINE || ++line_reads < 2) return;
+    done = true;
     EXPECT_FALSE(loaded("ZEVOWANO.DLL")) << "a copy left before the session is freed";
     CMNSYS.CMDRDY.set(true);
     std::int32_t w[4] = {};
     kernel::run_procedure("FREQ", w, 0);
     EXPECT_TRUE(loaded("ZEVOWFRE.DLL"));
-  });
+    MSEXIT(nullptr);
+  };
+  fe.run();
+  ASSERT_TRUE(done);
   EXPECT_FALSE(loaded("ZEVOWFRE.DLL")) << "the session's end frees its libraries";
 }
 

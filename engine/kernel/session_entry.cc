@@ -15,6 +15,7 @@
 #include "engine/kernel/recovery_frames.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/start_options.h"
+#include "engine/kernel/startup_driver.h"
 #include "engine/kernel/startup_seams.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/kernel/version_check.h"
@@ -132,7 +133,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
         // escaping failure goes straight to the shutdown.
         try {
           init_workspace(Workspace(s.workspace.area()), s.workspace.cells);
-          seam::msstrt(s.workspace.area());
+          start_session(s.workspace.area());
           free_procedure_libraries(true);
           if (options) apply_start_options(options, 1);
           run_job_loop(s);

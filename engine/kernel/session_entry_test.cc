@@ -31,6 +31,15 @@ std::vector<std::int32_t> types_of(const std::vector<Message>& messages) {
   return types;
 }
 
+// What a session that runs no command sends: the machine values, the five
+// custom currencies of the installation record, the label file's name; at
+// the end of the job the working file gone, the three dictionaries void, and
+// the summary line after a page heading and two advances.
+const std::vector<std::int32_t> kStartAndEnd = {
+    IPCT_MACHINE, IPCT_CURRENCY, IPCT_CURRENCY, IPCT_CURRENCY, IPCT_CURRENCY, IPCT_CURRENCY,
+    IPCT_FILENAME, IPCT_NEWFILE, IPCT_DICVOID, IPCT_DICVOID, IPCT_DICVOID,
+    IPCT_CONSOLE, IPCT_CONSOLE, IPCT_CONSOLE, IPCT_CONSOLE, IPCT_END};
+
 class SessionEntryTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -40,8 +49,10 @@ class SessionEntryTest : public ::testing::Test {
     EXPECT_EQ(win::global_blocks_held(), 0u) << "the workspace block was not freed";
   }
 
-  // Records every size the platform is asked for; FAIL_AT_OR_ABOVE refuses
-  // sizes of at least that many bytes (0: grant all).
+  // Records every size the platform is asked for the workspace block;
+  // FAIL_AT_OR_ABOVE refuses sizes of at least that many bytes (0: grant
+  // all). Once the block is held, later requests (the pooled heap's) are
+  // granted and not recorded.
   void watch_allocations(std::size_t fail_at_or_above, std::size_t extra = 0) {
     win::set_global_alloc_hook([this, fail_at_or_above, extra](std::size_t requested) {
       // Blocks asked for once the workspace is held are the file layer's.

@@ -67,6 +67,8 @@ struct SessionRecord {
   JobClock clock;
   ProcedureLibraryState libraries;
   std::uintptr_t stack_mark = 0;  // lowest stack address seen
+  bool finishing = false;         // FINISH is ending the job
+  bool reading_messages = false;  // ERROR is reading the message-text file
   // Test hook of the error reporter; it outlives sessions.
   std::function<void(std::int32_t, std::int32_t, std::int32_t)> error_hook;
 };

@@ -167,7 +167,7 @@ TEST_F(StartOptionsTest, SessionAsksForTheOptionsWorkspaceAndReportsInvalidOnes)
       {"-s2m", 2097152, {}},
   };
   for (const Case& c : cases) {
-    std::vector<std::size_t> sizes;
+    std::vector<std::size_t> sizes;  // of the workspace block; then the pooled heap's
     win::set_global_alloc_hook([&](std::size_t requested) {
       // Blocks asked for once the workspace is held are the file layer's.
       if (!session().workspace.held()) sizes.push_back(requested);

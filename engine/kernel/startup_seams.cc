@@ -1,29 +1,72 @@
-// SEAMS: stand-ins for routines of later kernel steps; see startup_seams.h.
+// SEAMS: stand-ins for routines of later subsystems; see startup_seams.h.
 #include "engine/kernel/startup_seams.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <cstring>
 
+#include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/kernel_block_defaults.h"
+#include "engine/kernel/error_report.h"
+#include "engine/kernel/message_payloads.h"
+#include "engine/kernel/message_types.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
+#include "zevo/parsing.h"
 
 namespace zevo::kernel::seam {
 
-void msstrt(std::byte*) {
-  set_kernel_block_start_values();
-  IPCMCH(CMNGLB.SYSMIS, CMNMCH.HIGHST, CMNMCH.LOWEST);
-  std::uint8_t attach = CMNSYS.ATTACH ? 1 : 0;
-  CIOINI(&CMNGLB.SYSMIS, &attach, nullptr);
-}
-
 void vssdel() {}
 void vssfre() {}
+
+std::int32_t vssopn(std::string_view name) {
+  pending_start_state().variable_set_store = std::string(name);
+  return 0;
+}
 
 void install_floating_point_handler() {
   std::feclearexcept(FE_ALL_EXCEPT);
   fedisableexcept(FE_ALL_EXCEPT);
 }
 
+void diinit() {}
+void file_block_init() {}
+void trinit(std::byte*) {}
+void xyinit(std::byte*) {}
+void tginit(std::byte*) {}
+void set_time_series_started() { pending_start_state().time_series_started = true; }
+
+
+void announce_label_file(std::int32_t handle) {
+  char name[8];
+  FINFO2(&handle, name);
+  std::string_view path(CMNIO.FNAME, sizeof CMNIO.FNAME);
+  path = path.substr(0, path.find_last_not_of(' ') + 1);
+  notify(IPCT_FILENAME, file_name(1, path));
+}
+
+void journal_line(std::string_view text, bool mark) {
+  std::uint8_t marker = mark ? 1 : 0;
+  SSJWRT(text.data(), static_cast<std::int32_t>(std::min<std::size_t>(text.size(), 255)), &marker);
+}
+
+PendingStartState& pending_start_state() {
+  static PendingStartState state;
+  return state;
+}
+
+void start_pending_blocks(char decimal_character) {
+  PendingStartState& state = pending_start_state();
+  state = PendingStartState{};
+  state.decimal_character = decimal_character;
+  state.box_characters.fill(' ');
+  state.table_text1.fill(' ');
+  state.table_text2.fill(' ');
+  state.table_text3.fill(' ');
+}
+
+void parse_currency_format(std::int32_t number, std::string_view text) {
+  if (number >= 1 && number <= 5) pending_start_state().currency[number - 1] = std::string(text);
+}
 
 }  // namespace zevo::kernel::seam

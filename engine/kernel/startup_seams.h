@@ -1,26 +1,74 @@
-// SEAMS. The routines WINBASEM calls that later steps of the kernel build:
-// the start-up driver and variable sets. Each is the least that lets a
-// session start and end, and each is replaced by the real routine when that
-// step lands; none of them is the feature itself.
+// SEAMS. Routines of later subsystems that session entry, the start-up
+// driver and the error reporter call: variable sets, the transformation and
+// dictionary start-up, charts, time series and the blocks those subsystems own. Each is
+// the least that lets a session start and end, and each is replaced by the
+// real routine when its subsystem lands; none of them is the feature itself.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace zevo::kernel::seam {
-
-// The start-up driver. SEAM: gives the kernel blocks their start values,
-// announces the machine values and starts the file layer, as the defaults
-// and files steps will; nothing else (no fixed logical files yet).
-void msstrt(std::byte* area);
 
 
 // Variable sets: delete the store, free the sets. SEAM: none exist.
 void vssdel();
 void vssfre();
+// VSSOPN: opens the variable-set store NAME; 0 or a message number. SEAM:
+// keeps the name and succeeds.
+std::int32_t vssopn(std::string_view name);
 
 // Floating-point error handler. SEAM: the unit is reset and exceptions stay
 // masked; no handler yet.
 void install_floating_point_handler();
+
+// Start-up steps of other subsystems, in the order the driver calls them.
+// SEAM: each does nothing until its subsystem exists.
+void diinit();                   // dictionary blocks
+void file_block_init();          // system-file blocks
+void trinit(std::byte* area);    // transformation compiler and case pass
+void xyinit(std::byte* area);    // chart state
+void tginit(std::byte* area);    // time-series settings
+void set_time_series_started();  // the time-series facility's once-only flag
+
+// IPCWRK(1): tells an attached front end the label file's name (IPCT_FILENAME,
+// kind 1). SEAM until the front-end notices exist: sends that one message.
+void announce_label_file(std::int32_t handle);
+
+// SSJWRT: TEXT as one journal line of at most 80 characters (MARK: a marker
+// first) when the journal is open.
+void journal_line(std::string_view text, bool mark);
+
+// What start-up hands to blocks and state of other subsystems that do not
+// exist yet. SEAM: kept here, where tests read it; each field moves to its
+// owner's block when that subsystem lands.
+struct PendingStartState {
+  char decimal_character = '.';            // CMASYS
+  std::array<char, 11> box_characters{};   // CMNBOX
+  std::array<char, 11> table_text1{};      // CMNCTB
+  std::array<char, 11> table_text2{};
+  std::array<char, 4> table_text3{};
+  bool input_format = false;               // command source switches
+  std::int32_t source_word = 0;
+  bool source_switch = false;
+  double numeric_setting1 = 10.0;          // CMNNPI
+  double numeric_setting2 = 6.0;
+  std::array<std::string, 5> currency;     // CFSPRS: the texts as given
+  std::int32_t journal_handle = 0;         // the command source's journal
+  bool journal_on = false;
+  std::int32_t macro_handle = 0;           // macro-expansion file
+  std::string variable_set_store;
+  bool time_series_started = false;
+};
+PendingStartState& pending_start_state();
+
+// MSDFLT's part for those blocks: their start values.
+void start_pending_blocks(char decimal_character);
+
+// CFSPRS: parses custom currency format NUMBER (1..5). SEAM: keeps TEXT.
+void parse_currency_format(std::int32_t number, std::string_view text);
 
 }  // namespace zevo::kernel::seam

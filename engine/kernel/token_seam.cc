@@ -1,4 +1,4 @@
-// The current token of the command scanner; see token_seam.h.
+// The current token and command of the command scanner; see token_seam.h.
 #include "engine/kernel/token_seam.h"
 
 #include <algorithm>
@@ -7,6 +7,16 @@
 #include "engine/blocks/command_blocks.h"
 
 namespace zevo::kernel::seam {
+namespace {
+
+template <std::size_t N>
+void fill(char (&field)[N], std::string_view text) {
+  const std::size_t n = std::min(text.size(), N);
+  std::memcpy(field, text.data(), n);
+  std::memset(field + n, ' ', N - n);
+}
+
+}  // namespace
 
 std::string_view current_token_text() { return {CMASYM.TEXT, kTokenTextLength}; }
 
@@ -15,11 +25,21 @@ std::int32_t current_token_type() { return CMNSYM.TYPE; }
 std::int32_t current_token_length() { return CMNSYM.LENGTH; }
 
 void set_current_token(std::int32_t type, std::string_view text) {
-  const std::size_t n = std::min(text.size(), kTokenTextLength);
-  std::memcpy(CMASYM.TEXT, text.data(), n);
-  std::memset(CMASYM.TEXT + n, ' ', kTokenTextLength - n);
+  fill(CMASYM.TEXT, text);
   CMNSYM.TYPE = type;
-  CMNSYM.LENGTH = static_cast<std::int32_t>(n);
+  CMNSYM.LENGTH = static_cast<std::int32_t>(std::min(text.size(), kTokenTextLength));
 }
+
+TokenPlace current_token_place() { return {CMNSYM.LINE, CMNSYM.COLUMN, CMNSYM.TYPE}; }
+
+void set_current_token_place(TokenPlace place) {
+  CMNSYM.LINE = place.line;
+  CMNSYM.COLUMN = place.column;
+  CMNSYM.TYPE = place.type;
+}
+
+std::string_view current_command_name() { return {CMASYS.CMDNAM, kCommandNameLength}; }
+
+void set_current_command_name(std::string_view name) { fill(CMASYS.CMDNAM, name); }
 
 }  // namespace zevo::kernel::seam

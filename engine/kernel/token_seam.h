@@ -1,6 +1,7 @@
-// The command scanner's current token for the kernel's readers of it (QEQUAL,
-// FILREF): the type and length in CMNSYM and the 255 characters of CMASYM,
-// the command tokenizer's token record.
+// The command scanner's current token and command for the kernel's readers
+// of them (QEQUAL, FILREF, ERROR): the type, length, line and column in
+// CMNSYM, the 255 characters of CMASYM and the command name of CMASYS, the
+// command tokenizer's records.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +11,10 @@
 namespace zevo::kernel::seam {
 
 inline constexpr std::size_t kTokenTextLength = 255;
+inline constexpr std::size_t kCommandNameLength = 15;
 
 // Token types the kernel looks at (CMNSYM.TYPE).
+inline constexpr std::int32_t kEndOfCommandToken = 1;
 inline constexpr std::int32_t kTokenName = 2;
 inline constexpr std::int32_t kTokenString = 4;
 
@@ -25,5 +28,18 @@ std::int32_t current_token_length();
 // blank-padded, its length. FILREF turns an undefined handle name into a
 // file name this way, as the scanner's callers then see it.
 void set_current_token(std::int32_t type, std::string_view text);
+
+// Where the current token stands, as ERROR shows it.
+struct TokenPlace {
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  std::int32_t type = 0;
+};
+TokenPlace current_token_place();
+void set_current_token_place(TokenPlace place);
+
+// CMASYS.CMDNAM: the 15-character name of the current command.
+std::string_view current_command_name();
+void set_current_command_name(std::string_view name);
 
 }  // namespace zevo::kernel::seam

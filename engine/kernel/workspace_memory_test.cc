@@ -14,6 +14,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "frontend/scripted_front_end.h"
+#include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/workspace.h"
 #include "zevo/session.h"
@@ -514,20 +515,28 @@ TEST(Getadr, FewerThanOneSetUnderTheLimitTakesNothing) {
 
 // ---- Reports, run inside a session so their lines reach the front end -----
 
+// The console lines BODY sends (not those of the end of the job). In an
+// attached session output unit 3 goes nowhere; the reports that use it are
+// seen here with unit 3 on the listing, as the settings command can set it.
 std::vector<std::string> console_lines_of(const std::function<void()>& body) {
   frontend::ScriptedFrontEnd fe;
-  std::size_t first = 0;
+  std::size_t first = 0, last = 0;
   bool done = false;
   fe.on_get = [&](std::int32_t) {
     if (done) return;
     done = true;
+    const std::int32_t unit3 = CMNSYS.OUTUNT[2];
+    CMNSYS.OUTUNT[2] = -3;
     first = fe.messages.size();
     body();
+    FCFLSH(&CMNSYS.LSTUNT);  // the console line holds the last line
+    last = fe.messages.size();
+    CMNSYS.OUTUNT[2] = unit3;
     MSEXIT(nullptr);  // the job must not go on reading
   };
   fe.run();
   std::vector<std::string> lines;
-  for (std::size_t i = first; i < fe.messages.size(); ++i) {
+  for (std::size_t i = first; i < last; ++i) {
     if (fe.messages[i].type == IPCT_CONSOLE) lines.emplace_back(fe.messages[i].text());
   }
   return lines;
@@ -557,7 +566,9 @@ TEST(Mapmem, PrintsAllocatedAndFreeStretches) {
   const std::vector<std::string> expected = {
       // The listing drops trailing blanks; a new page shows as the
       // console shows a page eject after output: two lines and a form feed.
-      " ", " ", "\f",  // the new page of the first table
+      // The first table's page is the listing's first line since start-up
+      // opened it, so it advances nothing: the form feed alone.
+      "\f",  // the new page of the first table
       "                   Workspace Currently Allocated",
       heading1,
       heading2,

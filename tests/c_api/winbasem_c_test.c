@@ -7,7 +7,7 @@
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
 
-#define MAX_MESSAGES 32
+#define MAX_MESSAGES 256
 
 static struct {
   int32_t type;
@@ -15,6 +15,7 @@ static struct {
   char text[256];
 } messages[MAX_MESSAGES];
 static int message_count;
+static int32_t last_type;
 static int lines_left;
 static int gets;
 static int line_gets;
@@ -47,6 +48,7 @@ static int32_t on_put(int32_t *type, int32_t *flags, int32_t *length, const void
     messages[message_count].text[n > 0 ? n : 0] = '\0';
   }
   ++message_count;
+  last_type = *type;
   return *type == IPCT_END ? 1234 : 0;
 }
 
@@ -90,7 +92,7 @@ int main(void) {
   zevo_version_record current = {60002, 60002};
   lines_left = 2;
   result = run(&current);
-  check(message_count >= 1 && messages[message_count - 1].type == IPCT_END,
+  check(message_count >= 1 && last_type == IPCT_END,
         "a session that runs ends with IPCT_END");
   check(line_gets == 3, "two lines are read, the third line get ends the input");
   check(result == 1234, "and returns put's result for IPCT_END");

@@ -1,14 +1,42 @@
 # Runs one job test: the command file JOB through the console front end ZEVO,
 # whose standard output must equal the listing beside JOB (same name, .lst)
 # once dates, times and elapsed seconds are masked in both.
+#
+# A job whose first line is "* start options: OPTIONS" runs in batch
+# instead: the runner copies it into a directory of its own under the
+# working directory and runs `zevo -o "OPTIONS -c'COPY'"`; the engine then
+# writes the listing beside the copy (COPY with ".lst"), and that file must
+# equal the expected listing.
 string(REGEX REPLACE "\\.zvs$" ".lst" expected_file ${JOB})
 get_filename_component(job_dir ${JOB} DIRECTORY)
-execute_process(
-  COMMAND ${ZEVO} ${JOB}
-  WORKING_DIRECTORY ${job_dir}
-  OUTPUT_VARIABLE actual
-  ERROR_VARIABLE errors
-  RESULT_VARIABLE status)
+file(STRINGS ${JOB} first_line LIMIT_COUNT 1)
+if(first_line MATCHES "^\\* start options: (.*)$")
+  set(options "${CMAKE_MATCH_1}")
+  get_filename_component(job_name ${JOB} NAME_WE)
+  get_filename_component(job_area ${job_dir} NAME)
+  set(run_dir ${CMAKE_CURRENT_BINARY_DIR}/job_runs/${job_area}.${job_name})
+  file(REMOVE_RECURSE ${run_dir})
+  file(MAKE_DIRECTORY ${run_dir})
+  file(COPY ${JOB} DESTINATION ${run_dir})
+  execute_process(
+    COMMAND ${ZEVO} -o "${options} -c'${run_dir}/${job_name}.zvs'"
+    WORKING_DIRECTORY ${run_dir}
+    OUTPUT_VARIABLE console
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE status)
+  if(EXISTS ${run_dir}/${job_name}.lst)
+    file(READ ${run_dir}/${job_name}.lst actual)
+  else()
+    set(actual "")
+  endif()
+else()
+  execute_process(
+    COMMAND ${ZEVO} ${JOB}
+    WORKING_DIRECTORY ${job_dir}
+    OUTPUT_VARIABLE actual
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE status)
+endif()
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "zevo ended with status ${status}\n${errors}")
 endif()
@@ -18,8 +46,9 @@ function(mask text out)
   # dd mmm yy dates, hh:mm:ss times, and the seconds of timing and end-of-job lines.
   string(REGEX REPLACE "[0-9][0-9] [A-Z][a-z][a-z] [0-9][0-9]" "DD MMM YY" text "${text}")
   string(REGEX REPLACE "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]" "HH:MM:SS" text "${text}")
-  string(REGEX REPLACE "[0-9]+\\.[0-9]+ seconds elapsed" "N seconds elapsed" text "${text}")
+  string(REGEX REPLACE "[0-9]*\\.[0-9]+ seconds elapsed" "N seconds elapsed" text "${text}")
   string(REGEX REPLACE " *[0-9]+ seconds elapsed time" "N seconds elapsed time" text "${text}")
+  string(REGEX REPLACE "warnings  [0-9]+ seconds" "warnings  N seconds" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 mask("${actual}" actual)

@@ -177,6 +177,59 @@ ZEVO_API int32_t MSOPTT(char *text, int32_t text_size);
 ZEVO_API void MSOPTJ(int32_t *given, uint8_t *jflag, uint8_t *aflag, char *text,
                      int32_t text_size);
 
+/* ---- Start-up driver ----------------------------------------------------
+ *
+ * The message-text file: the environment variable ZEVOERR names it when set
+ * (nothing else is tried then); otherwise ZEVO.ERR is searched in the
+ * current directory, beside the program and beside the engine library. */
+
+/* MSSTRT: the start-up driver WINBASEM runs once the workspace is held: the
+ * start values (MSDFLT), the job clock, the fixed logical files and the
+ * message-text file (MSFILS), the start-up of the other subsystems, and
+ * interrupt polling for interactive sessions.
+ *
+ * w    in   the workspace area.
+ * out  out  the label file's handle (CMNGLB.LABFIL).
+ * Ends the session (does not return) when the message-text file cannot be
+ * used, or the command input or the listing cannot be opened. */
+ZEVO_API void MSSTRT(int32_t *w, int32_t *out);
+
+/* MSDFLT: the start values of the kernel blocks: limits 40 errors and 80
+ * warnings plus errors, page 54 lines of 80 characters, the page-heading
+ * date, the locale characters from MSDECP ("." gives "," as grouping and
+ * list separator; any other character the triple ",", ".", ";"); then the
+ * machine values to the front end (IPCT_MACHINE). */
+ZEVO_API void MSDFLT(void);
+
+/* MSDECP: the decimal character of the user's settings (section "Intl",
+ * key "sDecimal", default ".").
+ * decimal  out  its first character's code. */
+ZEVO_API void MSDECP(int32_t *decimal);
+
+/* MSFILS: defines the fixed logical files ("iolp", "stderr" when detached,
+ * "inline", "stdout", "msgtxt", "labels", "data 1", "data 2", "da wrk1",
+ * "procwrk", "iojourn", "macro", "da wrk2"), opens and checks the
+ * message-text file and applies its installation record. A detached batch
+ * session with option c reads that file (".zvc" added when the name as
+ * given does not exist) and lists to its name with the extension ".lst". */
+ZEVO_API void MSFILS(void);
+
+/* MSINST: applies an installation record.
+ * record  in  the 448 bytes of the message-text file's header record.
+ * Page length = field - 6 (9999999: not paged; below 1: unchanged); page
+ * width clamped to 80..255; each custom currency format is announced to an
+ * attached front end (IPCT_CURRENCY). */
+ZEVO_API void MSINST(const uint8_t *record);
+
+/* MSIACT: the interactive switches (CMNSYS.TERMIN; CMNGLB.EDMODE, UNDO,
+ * JRNON, INTACT, IACT2 when the command input is the standard input or a
+ * front end is attached, else cleared). */
+ZEVO_API void MSIACT(void);
+
+/* QCINIT: the switches CMNSQC and the box characters and plot symbols
+ * CMASQC for the procedure libraries. */
+ZEVO_API void QCINIT(void);
+
 /* The engine's version record: {60002, 60002}, build 105. */
 ZEVO_API extern const zevo_engine_version CTL_VERSION;
 
