@@ -68,6 +68,9 @@ class CommandInputTest : public FileLayerTest {
     // The output units of a session that is not interactive.
     const std::int32_t units[4] = {-3, -4, -3, -3};
     std::copy(units, units + 4, CMNSYS.OUTUNT);
+    // A fresh page, so that the listing holds the echo lines alone.
+    CMNSYS.LINLFT = CMNGLB.PAGLEN;
+    CMNGLB.LINREM = CMNGLB.PAGLEN;
     batch_listing_ = true;
     CMNGLB.INTACT.set(false);
     CMNSYS.ATTACH.set(false);

@@ -15,6 +15,7 @@
 #include "engine/kernel/message_payloads.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
+#include "zevo/listing.h"
 
 namespace zevo::command {
 namespace {
@@ -65,6 +66,12 @@ std::string counter_field(std::int32_t value, std::size_t width, std::int32_t mo
 void list_wrapped(std::int32_t unit, const std::string& prefix, std::string_view text) {
   const std::size_t width = static_cast<std::size_t>(std::max<std::int32_t>(CMNGLB.PAGWID, 20));
   const std::size_t p = prefix.size();
+  // The echo's lines stay together on one listing page where they can.
+  const auto n = static_cast<std::int32_t>(text.size());
+  const auto continued_room = static_cast<std::int32_t>(width > p + 3 ? width - p - 3 : 1);
+  std::int32_t lines = (n > 4 ? (n - 4) / continued_room : 0) + 1;
+  std::int32_t page_unit = unit;
+  DSPLCK(&page_unit, &lines);
   std::size_t room = width > p ? width - p : 1;
   std::string line = prefix;
   line.append(text.substr(0, room));

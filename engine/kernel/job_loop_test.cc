@@ -77,7 +77,8 @@ TEST(JobLoop, CommandsReachTheirTasksOrTheirErrors) {
       {"SORT CASES BY X.", 4, {{9100, 2, -4}}, "", "SORT CASES BY  "},
       {"sort cases x.", 4, {{9100, 2, -4}}, "", "SORT CASES     "},
       {"LIST.", 4, {{9100, 2, -4}}, "", "LIST           "},
-      {"SAVE OUTFILE=X.", 4, {{9100, 2, -4}}, "", "SAVE           "},
+      // SAVE's library is the stand-in for GET's, which lacks the routine.
+      {"SAVE OUTFILE=X.", 4, {{9102, 2, -4}}, "", "SAVE           "},
       {"NUM X.", 1, {{22, 2, 3}}, "", "NUM            "},
       {"FR X.", 4, {{1, 2, 3}}, "", "FR             "},
       {"LO X.", 4, {{1, 2, 3}}, "", "LO             "},
@@ -144,7 +145,7 @@ TEST(JobLoop, ProceduresThatReadTheActiveFileAreTimed) {
   EXPECT_TRUE(has_line(timed, " seconds elapsed."));
   // GET does not read the active file and is not one of the timed tasks.
   const Job untimed = run_job({"GET FILE='a'."}, 1);
-  EXPECT_EQ(untimed.errors.front().number, 9100) << "GETFIL has no library here";
+  EXPECT_TRUE(has_line(untimed, "GETFIL answers from ZEVOWFIL.DLL."));
   EXPECT_FALSE(has_line(untimed, "Preceding task required"));
 }
 

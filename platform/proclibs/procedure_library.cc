@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "engine/blocks/kernel_blocks.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
 #include "zevo/parsing.h"
@@ -32,6 +33,11 @@ void answer(const char* mode_text) {
   DSPLST(&unit, &carriage, line, length, &length);
   YIELDQQ();
   SSKIPC(nullptr);
+#ifdef ZEVO_STANDIN_DEFINES_DATA
+  // Reading a file makes data defined, so the procedures that read the
+  // active file can follow.
+  CMNSYS.DATDEF.set(true);
+#endif
 }
 
 }  // namespace
