@@ -4,12 +4,17 @@
 // an error or an interrupt.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/command_test_support.h"
+#include "engine/kernel/startup_driver.h"
 #include "zevo/parsing.h"
 
 namespace zevo::testing {
@@ -71,6 +76,29 @@ TEST_F(SourceStackTest, AnIncludedFileRunsAndTheLineReadAheadComesBack) {
                                              {"LAST", {"Z"}},
                                              {"SECOND", {"B"}},
                                              {"THIRD", {"C"}}}));
+  EXPECT_EQ(CMNINC.DEPTH, 1);
+  EXPECT_TRUE(numbers().empty());
+}
+
+// The start-up profile is a file beside the program (here the test program),
+// read as a level of its own before the first command; none is no error.
+TEST_F(SourceStackTest, StartupProfileBesideTheProgramRunsFirst) {
+  const std::string name = "PROFILE-" + std::to_string(getpid()) + ".ZVC";
+  const std::string path =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/" + name;
+  {
+    std::ofstream profile(path);
+    profile << "PROFILED p.\n";
+  }
+  batch_input("MAIN m.\n");
+  kernel::include_profile(w(), name);
+  std::filesystem::remove(path);
+  EXPECT_EQ(CMNINC.DEPTH, 2);
+  EXPECT_EQ(read_on(), (std::vector<Command>{{"PROFILED", {"P"}}, {"MAIN", {"M"}}}));
+  EXPECT_EQ(CMNINC.DEPTH, 1);
+
+  batch_input("MAIN m.\n");
+  kernel::include_profile(w(), "NO-SUCH-" + name);
   EXPECT_EQ(CMNINC.DEPTH, 1);
   EXPECT_TRUE(numbers().empty());
 }

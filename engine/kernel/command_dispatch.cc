@@ -15,6 +15,7 @@
 #include "engine/kernel/job_loop.h"
 #include "engine/kernel/job_seams.h"
 #include "engine/kernel/message_payloads.h"
+#include "engine/kernel/startup_driver.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
 #include "zevo/parsing.h"
@@ -201,7 +202,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
 
 void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_flag) {
   const CommandTable& table = command_table();
-  if (status == 0 && !CMNSYS.ATTACH) seam::push_profile();
+  if (status == 0 && !CMNSYS.ATTACH) include_startup_profile(w);
   while (!CMNSYS.CMDRDY && !CMNSYS.INTRPT) {
     PRCARD();
     SSCONC(w);

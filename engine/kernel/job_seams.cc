@@ -100,7 +100,6 @@ void dictionary_lock_notice() {}
 void check_date_definition() {}
 void work_file_notice(std::int32_t) {}
 
-void push_profile() {}
 
 void load_libraries(std::int32_t&) { not_available(command_name()); }
 

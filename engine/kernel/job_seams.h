@@ -53,7 +53,6 @@ void check_date_definition();        // CHKDDT
 void work_file_notice(std::int32_t kind);  // IPCWRK
 
 // SEAMS of the command source's nested levels.
-void push_profile();            // INCPRO
 
 // SEAM (DLL LOAD): a note, the command skipped; STATUS is left as it is.
 void load_libraries(std::int32_t& status);

@@ -4,6 +4,7 @@
 #include "engine/kernel/startup_driver.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -24,8 +25,10 @@
 #include "engine/kernel/message_text.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/startup_seams.h"
+#include "engine/kernel/token_seam.h"
 #include "engine/kernel/version_check.h"
 #include "platform/win/profile.h"
+#include "zevo/errors.h"
 #include "zevo/parsing.h"
 #include "zevo/session.h"
 #include "zevo/files.h"
@@ -214,6 +217,42 @@ std::string find_message_file() {
   if (auto found = search_file("", beside_engine, kMaxPath)) return *found;
   return {};
 }
+
+std::string program_directory() {
+  char path[kMaxPath];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  const std::string_view program(path, static_cast<std::size_t>(n));
+  return std::string(program.substr(0, root_name_offset(program)));
+}
+
+void include_profile(std::int32_t* w, std::string_view name) {
+  seam::set_current_token(seam::kTokenString, name);
+  // The profile is looked for beside the front-end program only: never in the
+  // current directory, so a file left there does not run as commands.
+  const std::string directory = program_directory();
+  if (directory.empty()) return;
+  const std::string path = directory + std::string(name);
+  if (access(path.c_str(), F_OK) != 0) return;
+  std::int32_t handle = define("PROFILE", {.file = path, .kind = kCharacterKind});
+  std::int32_t rc = 0;
+  std::int32_t mode = kRead;
+  FOPEN2(&handle, &mode, &rc);
+  if (rc != 0) {
+    std::int32_t level = -4;
+    FIOER1(&handle, &rc, &level);
+    return;
+  }
+  std::uint8_t no_echo = 1;
+  std::int32_t err = 0;
+  INCPSH(w, &handle, &no_echo, &err);
+  if (err != 0) {
+    report_error(err, 3, -4);
+    FICLOS(&handle);
+  }
+}
+
+void include_startup_profile(std::int32_t* w) { include_profile(w, kProfileName); }
 
 std::string listing_name_for(std::string_view command_file) {
   const std::size_t last_dir = command_file.find_last_of("/\\:");

@@ -46,6 +46,13 @@ void start_plot_symbols();
 // "." behind the last "/", "\" or ":") replaced by ".lst", or ".lst" added.
 std::string listing_name_for(std::string_view command_file);
 
+// INCPRF: includes the command file NAME from the front-end program's
+// directory as a new source level, unechoed; nothing when it is not there.
+inline constexpr std::string_view kProfileName = "PROFILE.ZVC";
+void include_profile(std::int32_t* w, std::string_view name);
+// INCPRO: the start-up profile PROFILE.ZVC of a session without a front end.
+void include_startup_profile(std::int32_t* w);
+
 // Where ZEVO.ERR is; empty when it is not found.
 std::string find_message_file();
 
