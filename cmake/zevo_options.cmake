@@ -18,3 +18,18 @@ function(zevo_unit_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# zevo_subsystem(NAME TEST_LIBS ...): the engine subsystem in the current
+# folder: every .cc is part of the object library zevo_<NAME>, every *_test.cc
+# part of the test program <NAME>_tests, linked with TEST_LIBS.
+function(zevo_subsystem name)
+  cmake_parse_arguments(ARG "" "" "TEST_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  list(FILTER sources EXCLUDE REGEX "_test\\.cc$")
+  add_library(zevo_${name} OBJECT ${sources})
+  target_link_libraries(zevo_${name} PUBLIC zevo_engine_headers)
+  if(ZEVO_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+    zevo_unit_test(${name}_tests SOURCES ${tests} LIBS ${ARG_TEST_LIBS})
+  endif()
+endfunction()
