@@ -45,6 +45,12 @@ extern "C" {
 
 ZEVO_API int32_t MSCLCK(void) { return kernel::clock_base(); }
 
+ZEVO_API int32_t FCWGET(void) { return kernel::floating_point_control_word(); }
+
+ZEVO_API void FCWSET(const int32_t* word) {
+  if (word) kernel::set_floating_point_control_word(*word);
+}
+
 ZEVO_API void TIMSET(int32_t* /*x*/) { kernel::start_job_clock(); }
 
 ZEVO_API void TIMTOT(int32_t* t1, int32_t* t2) {

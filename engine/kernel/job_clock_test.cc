@@ -236,3 +236,26 @@ TEST_F(MathErrorTest, MsfpehNamesTheExceptionAndEndsTheRun) {
 
 }  // namespace
 }  // namespace zevo::kernel
+
+namespace zevo::kernel {
+namespace {
+
+TEST(FloatingPointControlWord, ReadsMaskedDoublePrecisionAndSetsOnlyTheRounding) {
+  EXPECT_EQ(FCWGET(), 0x023F) << "exceptions masked, double precision, to nearest";
+  struct Case {
+    std::int32_t word;
+    int rounding;
+  };
+  const Case cases[] = {{0x0400, FE_DOWNWARD}, {0x0800, FE_UPWARD}, {0x0C00, FE_TOWARDZERO},
+                        {0x0000, FE_TONEAREST}};
+  for (const Case& c : cases) {
+    const std::int32_t word = c.word;  // its exception masks all clear: refused
+    FCWSET(&word);
+    EXPECT_EQ(std::fegetround(), c.rounding) << std::hex << c.word;
+    EXPECT_EQ(FCWGET(), 0x023F | c.word) << "still masked, still double precision";
+  }
+  std::fesetround(FE_TONEAREST);
+}
+
+}  // namespace
+}  // namespace zevo::kernel

@@ -82,4 +82,25 @@ std::int32_t floating_point_status_word() {
   return word;
 }
 
+namespace {
+
+constexpr std::int32_t kExceptionMasks = 0x3F;
+constexpr std::int32_t kDoublePrecision = 0x200;
+constexpr std::int32_t kRoundingShift = 10;
+constexpr int kRoundingModes[4] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+
+}  // namespace
+
+std::int32_t floating_point_control_word() {
+  std::int32_t rounding = 0;
+  for (std::int32_t r = 0; r < 4; ++r) {
+    if (std::fegetround() == kRoundingModes[r]) rounding = r;
+  }
+  return kExceptionMasks | kDoublePrecision | (rounding << kRoundingShift);
+}
+
+void set_floating_point_control_word(std::int32_t word) {
+  std::fesetround(kRoundingModes[(word >> kRoundingShift) & 3]);
+}
+
 }  // namespace zevo::kernel

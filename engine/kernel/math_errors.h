@@ -25,4 +25,9 @@ void report_floating_point_exception(std::int32_t subcode);
 // 0x10, precision 0x20.
 std::int32_t floating_point_status_word();
 
+// FCWGET / FCWSET: the control word in the coprocessor's layout; only its
+// rounding control is ever changed (exceptions stay masked).
+std::int32_t floating_point_control_word();
+void set_floating_point_control_word(std::int32_t word);
+
 }  // namespace zevo::kernel

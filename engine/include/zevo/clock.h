@@ -78,6 +78,19 @@ ZEVO_API int32_t __MATHERR(zevo_math_exception *e);
  * unit 2, then ERROR 9027 (subcode 138), 9028 (139) or 9026 at level 5. */
 ZEVO_API void MSFPEH(const int32_t *signal, const int32_t *subcode);
 
+/* FCWGET: the floating-point control word, in the coprocessor's layout:
+ * bits 0-5 the exception masks (always all set: exceptions stay masked),
+ * bits 8-9 precision control (3, double), bits 10-11 rounding control (0 to
+ * nearest, 1 down, 2 up, 3 toward zero), bit 12 infinity control (0).
+ *
+ * FCWSET: sets the control word from WORD under the mask 0x1F3F. Only the
+ * rounding control takes effect: exceptions stay masked and arithmetic
+ * stays in double precision whatever WORD asks, so that no computation
+ * traps or loses precision behind the engine's back.
+ * word  in  the control word wanted. */
+ZEVO_API int32_t FCWGET(void);
+ZEVO_API void FCWSET(const int32_t *word);
+
 ZEVO_END_DECLS
 
 #endif /* ZEVO_CLOCK_H */
