@@ -18,7 +18,9 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/listing_display.h"
 #include "engine/kernel/listing_seam.h"
+#include "engine/output/integer_encoders.h"
 
 namespace zevo::kernel {
 namespace {
@@ -71,16 +73,10 @@ void lay_out_one_free_block(Workspace& w) {
   }
 }
 
-// SEAM: the left-justified grouped integer of the integer encoder, with the
-// grouping character fixed at ','; the encoder will take it from the locale.
+// The left-justified grouped integer of the integer encoder.
 std::string grouped(std::int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return value < 0 ? "-" + out : out;
+  const auto clamped = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+  return std::string(output::GroupedInteger(clamped).view());
 }
 
 // SEAM: the output conversion in the COMMA format, width 10, no decimals,
@@ -92,19 +88,6 @@ std::string comma_field(std::int64_t value) {
   if (text.size() > 10) text = std::to_string(value);
   if (text.size() > 10) text = std::string(10, '*');
   return std::string(10 - text.size(), ' ') + text;
-}
-
-// SEAM: lines left on the page of UNIT, as the listing display reports them;
-// replaced by its DSPLRM.
-std::int32_t lines_left(std::int32_t unit) {
-  return CMNSYS.OUTUNT[unit - 1] == -3 ? CMNSYS.LINLFT : CMNGLB.PAGLEN - 1;
-}
-
-// SEAM: page control before N lines of UNIT (N = -1 a new page); replaced by
-// the listing display's DSPLCK, which keeps the page count and headings.
-// Until then only a forced new page shows, as a page-eject line.
-void page_check(std::int32_t unit, std::int32_t n) {
-  if (n == -1) seam::listing_line(unit, -1, "");
 }
 
 // Composes one line in a caller's buffer, cut at its end.
@@ -424,7 +407,7 @@ void map_workspace(Workspace w) {
   constexpr std::string_view kColumnsHeading = "  Quantity      First       Last   Quantity      First       Last ";
   auto number = [](std::int64_t value) { return comma_field(value) + " "; };
   auto start_table = [&](std::string_view title) {
-    if (lines_left(1) < count + 5) {
+    if (lines_remaining(1) < count + 5) {
       page_check(1, -1);
     } else {
       page_check(1, 2);

@@ -527,6 +527,9 @@ std::vector<std::string> console_lines_of(const std::function<void()>& body) {
     done = true;
     const std::int32_t unit3 = CMNSYS.OUTUNT[2];
     CMNSYS.OUTUNT[2] = -3;
+    // A fresh page, so that the report's page control adds no heading.
+    CMNSYS.LINLFT = CMNGLB.PAGLEN;
+    CMNGLB.LINREM = CMNGLB.PAGLEN;
     first = fe.messages.size();
     body();
     FCFLSH(&CMNSYS.LSTUNT);  // the console line holds the last line
@@ -564,17 +567,16 @@ TEST(Mapmem, PrintsAllocatedAndFreeStretches) {
   const std::string heading1 = "  ------In Units of Bytes-------   ------In Units of Words-------";
   const std::string heading2 = "  Quantity      First       Last   Quantity      First       Last";
   const std::vector<std::string> expected = {
-      // The listing drops trailing blanks; a new page shows as the
-      // console shows a page eject after output: two lines and a form feed.
-      // The first table's page is the listing's first line since start-up
-      // opened it, so it advances nothing: the form feed alone.
-      "\f",  // the new page of the first table
+      // The listing drops trailing blanks. The report starts on a fresh
+      // page, so neither table's page control starts a new one: each table
+      // opens with its two lines of spacing.
+      " ", " ",
       "                   Workspace Currently Allocated",
       heading1,
       heading2,
       "        64        417        480         16        105        120",
       "        64 Total                         16 Total",
-      " ", " ", "\f",
+      " ", " ",
       "                     Workspace Currently Free",
       heading1,
       heading2,
