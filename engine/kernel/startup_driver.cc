@@ -327,9 +327,9 @@ void apply_installation_record(std::span<const std::uint8_t> r) {
   CMNSYS.ERRLIM = record_int(r, install::kErrorLimit);
   CMNSYS.WRNLIM = record_int(r, install::kWarningLimit);
   CMNSYS.INSTD = record_int(r, install::kInstD);
-  copy_text(pending.table_text1, record_text(r, install::kTableText1, 11));
-  copy_text(pending.table_text2, record_text(r, install::kTableText2, 11));
-  copy_text(pending.table_text3, record_text(r, install::kTableText3, 4));
+  copy_text(CMNCTB.TB1, record_text(r, install::kTableText1, 11));
+  copy_text(CMNCTB.TB2, record_text(r, install::kTableText2, 11));
+  copy_text(CMNCTB.TBFONT, record_text(r, install::kTableText3, 4));
   CMNSYS.INSTE.set(record_flag(r, install::kInstE));
   pending.source_word = record_int(r, install::kSourceWord);
   pending.source_switch = record_flag(r, install::kSourceSwitch);

@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cstring>
 
+#include "engine/blocks/command_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
@@ -58,11 +59,14 @@ PendingStartState& pending_start_state() {
 void start_pending_blocks(char decimal_character) {
   PendingStartState& state = pending_start_state();
   state = PendingStartState{};
-  state.decimal_character = decimal_character;
   state.box_characters.fill(' ');
-  state.table_text1.fill(' ');
-  state.table_text2.fill(' ');
-  state.table_text3.fill(' ');
+  CMASYS.DECCHR[0] = decimal_character;
+  std::memset(CMNCTB.TB1, ' ', sizeof CMNCTB.TB1);
+  std::memset(CMNCTB.TB2, ' ', sizeof CMNCTB.TB2);
+  std::memset(CMNCTB.TBFONT, ' ', sizeof CMNCTB.TBFONT);
+  // Characters 27 and 28 of the block: the character of code 64.
+  CMNCTB.SCRTAB[0] = '@';
+  CMNCTB.TRFTAB[0] = '@';
 }
 
 void parse_currency_format(std::int32_t number, std::string_view text) {

@@ -46,11 +46,7 @@ void journal_line(std::string_view text, bool mark);
 // exist yet. SEAM: kept here, where tests read it; each field moves to its
 // owner's block when that subsystem lands.
 struct PendingStartState {
-  char decimal_character = '.';            // CMASYS
   std::array<char, 11> box_characters{};   // CMNBOX
-  std::array<char, 11> table_text1{};      // CMNCTB
-  std::array<char, 11> table_text2{};
-  std::array<char, 4> table_text3{};
   bool input_format = false;               // command source switches
   std::int32_t source_word = 0;
   bool source_switch = false;
@@ -65,7 +61,8 @@ struct PendingStartState {
 };
 PendingStartState& pending_start_state();
 
-// MSDFLT's part for those blocks: their start values.
+// MSDFLT's part for those blocks, CMASYS's decimal character and the
+// CMNCTB texts: their start values.
 void start_pending_blocks(char decimal_character);
 
 // CFSPRS: parses custom currency format NUMBER (1..5). SEAM: keeps TEXT.
