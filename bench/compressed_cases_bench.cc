@@ -2,6 +2,8 @@
 // the same cases: 100,000 cases of 100 mixed values (small integers, other
 // doubles, missing values, blanks).
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,12 +22,9 @@ namespace {
 constexpr int kCases = 100000;
 constexpr int kValues = 100;
 
-struct Fixture {
-  std::string dir;
+struct Fixture : zevo::bench::FileLayerSession {
   std::vector<double> cases;
   Fixture() {
-    char pattern[] = "/tmp/zevo-bench-XXXXXX";
-    dir = mkdtemp(pattern);
     cases.resize(static_cast<std::size_t>(kCases) * kValues);
     std::uint64_t state = 99;
     double blanks;
@@ -38,13 +37,6 @@ struct Fixture {
       else if (pick < 15) v = -DBL_MAX;
       else v = blanks;
     }
-    double sysmis = -DBL_MAX;
-    std::uint8_t attach = 0;
-    CIOINI(&sysmis, &attach, nullptr);
-  }
-  ~Fixture() {
-    FCLALL();
-    std::filesystem::remove_all(dir);
   }
 };
 

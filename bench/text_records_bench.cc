@@ -1,6 +1,8 @@
 // Text-line reading through the file layer (FCGMN) against std::getline on
 // the same 100 MB file of lines of varied length.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <stdlib.h>
 
 #include <cfloat>
@@ -17,12 +19,9 @@ namespace {
 
 constexpr std::size_t kFileBytes = 100u << 20;
 
-struct Fixture {
-  std::string dir;
+struct Fixture : zevo::bench::FileLayerSession {
   std::string file;
   Fixture() {
-    char pattern[] = "/tmp/zevo-bench-XXXXXX";
-    dir = mkdtemp(pattern);
     file = dir + "/lines.txt";
     std::ofstream out(file, std::ios::binary);
     std::string line;
@@ -37,13 +36,6 @@ struct Fixture {
       out << line;
       written += line.size();
     }
-    double sysmis = -DBL_MAX;
-    std::uint8_t attach = 0;
-    CIOINI(&sysmis, &attach, nullptr);
-  }
-  ~Fixture() {
-    FCLALL();
-    std::filesystem::remove_all(dir);
   }
 };
 

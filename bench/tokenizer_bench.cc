@@ -2,6 +2,8 @@
 // second, and the cost per byte at both sizes (equal when the cost is linear
 // in the input).
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <stdlib.h>
 
 #include <cfloat>
@@ -19,19 +21,9 @@
 
 namespace {
 
-struct Fixture {
-  std::string dir;
+struct Fixture : zevo::bench::FileLayerSession {
   std::map<std::int64_t, std::string> files;
   Fixture() {
-    char pattern[] = "/tmp/zevo-bench-XXXXXX";
-    dir = mkdtemp(pattern);
-    double sysmis = -DBL_MAX;
-    std::uint8_t attach = 0;
-    CIOINI(&sysmis, &attach, nullptr);
-  }
-  ~Fixture() {
-    FCLALL();
-    std::filesystem::remove_all(dir);
   }
   // A command file of MB megabytes: a mix of names, numbers, strings,
   // operators, continuation lines and comments.
