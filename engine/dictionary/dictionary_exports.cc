@@ -1,0 +1,163 @@
+// Exported entry points of the dictionary (declared and documented in
+// zevo/dictionary.h): pointers become views, the work is in
+// dictionary_store.cc and variable_names.cc. A catastrophic report that
+// returns (under a test hook) ends the operation here.
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/dictionary/dictionary_store.h"
+#include "engine/dictionary/variable_names.h"
+#include "zevo/dictionary.h"
+
+using zevo::dict::Abandoned;
+using zevo::dict::Name8;
+using zevo::dict::Workspace;
+
+namespace {
+
+template <typename F>
+void guarded(F&& work) {
+  try {
+    work();
+  } catch (const Abandoned&) {
+  }
+}
+
+// The first eight characters of a text, blank-padded.
+Name8 eight_of(const char* text, std::int32_t size) {
+  Name8 name;
+  name.fill(' ');
+  if (text != nullptr && size > 0) std::memcpy(name.data(), text, static_cast<std::size_t>(std::min(size, 8)));
+  return name;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZEVO_API void DIINIT(void) { zevo::dict::initialise(); }
+
+ZEVO_API void DICGNV(int32_t* w) {
+  guarded([&] { zevo::dict::refresh_counts(Workspace(w)); });
+}
+
+ZEVO_API uint8_t QDIDGT(int32_t* n, int32_t* pos, int32_t* len, int32_t* w) {
+  return zevo::dict::document_line(Workspace(w), *n, *pos, *len) ? 1 : 0;
+}
+
+ZEVO_API void DICGSV(int32_t* pos, int32_t* w) { *pos = zevo::dict::saved_position(Workspace(w)); }
+
+ZEVO_API int32_t DICPOS(int32_t* n, int32_t* w) { return zevo::dict::entry_position(Workspace(w), *n); }
+
+ZEVO_API void DICGET(int32_t* n, int32_t* w) {
+  guarded([&] { zevo::dict::get_entry(Workspace(w), *n); });
+}
+
+ZEVO_API void DICSCH(int32_t* num, const char* name, int32_t name_size, int32_t* w) {
+  *num = 0;
+  const Name8 key = eight_of(name, name_size);
+  guarded([&] { *num = zevo::dict::search_name(Workspace(w), key.data()); });
+}
+
+ZEVO_API void DICSCN(int32_t* num, const void* name, int32_t* w) {
+  DICSCH(num, static_cast<const char*>(name), 8, w);
+}
+
+ZEVO_API void DICSC4(int32_t* num, const char* name, int32_t name_size, int32_t* w) {
+  *num = 0;
+  const Name8 key = eight_of(name, name_size);
+  guarded([&] { *num = zevo::dict::search_prefix(Workspace(w), key.data()); });
+}
+
+ZEVO_API void DICNEW(int32_t* w, uint8_t* fail) { *fail = zevo::dict::new_dictionary(Workspace(w)) ? 1 : 0; }
+
+ZEVO_API void DICPT2(int32_t* n, int32_t* expected, int32_t* err, int32_t* w) {
+  *err = 0;
+  guarded([&] { *err = zevo::dict::put_entry(Workspace(w), *n, *expected); });
+}
+
+ZEVO_API void DICPUT(int32_t* n, int32_t* expected, int32_t* w) {
+  guarded([&] {
+    if (zevo::dict::put_entry(Workspace(w), *n, *expected) != 0) zevo::dict::fatal(403);
+  });
+}
+
+ZEVO_API int32_t DICINS(int32_t* n, int32_t* k, int32_t* w) {
+  int32_t result = 451;
+  guarded([&] { result = zevo::dict::insert_gap(Workspace(w), *n, *k); });
+  return result;
+}
+
+ZEVO_API void DICDEL(int32_t* fstdel, int32_t* lstdel, int32_t* w) {
+  guarded([&] { zevo::dict::delete_entries(Workspace(w), *fstdel, *lstdel); });
+}
+
+ZEVO_API void DICTRU(int32_t* n, int32_t* w) {
+  guarded([&] { zevo::dict::truncate(Workspace(w), *n); });
+}
+
+ZEVO_API void DICRDI(int32_t* h, int32_t* w) {
+  *h = 0;
+  guarded([&] { *h = zevo::dict::new_sharing_header(Workspace(w)); });
+}
+
+ZEVO_API void DICTRL(int32_t* h1, int32_t* h2, int32_t* w) {
+  guarded([&] { zevo::dict::share_extension(Workspace(w), *h1, *h2); });
+}
+
+ZEVO_API void DIFDEC(const int32_t* fw, int32_t* type, int32_t* width, int32_t* decimals) {
+  const zevo::dict::FormatParts parts = zevo::dict::decode_format(*fw);
+  *type = parts.type;
+  *width = parts.width;
+  *decimals = parts.decimals;
+}
+
+ZEVO_API int32_t DIVART(const int32_t* len, const char* name, int32_t name_size) {
+  // Characters beyond the text read as blanks, which the check ignores.
+  const std::int32_t n = std::clamp(*len, 0, std::max(name_size, 0));
+  std::string full(static_cast<std::size_t>(n), ' ');
+  if (n > 0) std::memcpy(full.data(), name, static_cast<std::size_t>(n));
+  return zevo::dict::name_class(full);
+}
+
+ZEVO_API void SVNAME(const char* root, int32_t root_size, const int32_t* rootlen, const int32_t* n1,
+                     const int32_t* n2, char* name, int32_t name_size, int32_t* flag) {
+  const std::int32_t r = std::clamp(std::min(*rootlen, root_size), 0, 8);
+  const zevo::dict::FormedName formed = zevo::dict::form_name(std::string_view(root, static_cast<std::size_t>(r)), *n1, *n2);
+  if (name != nullptr && name_size > 0) std::memcpy(name, formed.name.data(), static_cast<std::size_t>(std::min(name_size, 8)));
+  *flag = formed.flag;
+}
+
+ZEVO_API void NVNAME(const void* root, const int32_t* rootlen, const int32_t* n1, const int32_t* n2,
+                     void* name, uint8_t* fail) {
+  if (*rootlen < 0 || *rootlen > 8) {
+    std::memset(name, ' ', 8);
+    *fail = 1;
+    return;
+  }
+  const zevo::dict::PlainName formed = zevo::dict::form_plain_name(
+      std::string_view(static_cast<const char*>(root), static_cast<std::size_t>(*rootlen)), *n1, *n2);
+  std::memcpy(name, formed.name.data(), 8);
+  *fail = formed.fail ? 1 : 0;
+}
+
+ZEVO_API void SVAUNM(int32_t* n, void* names, int32_t* ndict, const int32_t* dicts, int32_t* nother,
+                     const void* others, int32_t* w, uint8_t* number1, int32_t* err) {
+  if (*n <= 0) return;
+  const auto count = static_cast<std::size_t>(*n);
+  std::vector<Name8> list(count);
+  std::memcpy(list.data(), names, 8 * count);
+  std::vector<Name8> other_list(static_cast<std::size_t>(std::max(*nother, 0)));
+  if (!other_list.empty()) std::memcpy(other_list.data(), others, 8 * other_list.size());
+  std::span<const std::int32_t> dict_list(dicts, dicts == nullptr ? 0 : static_cast<std::size_t>(std::max(*ndict, 0)));
+  *err = 0;
+  guarded([&] { *err = zevo::dict::unique_names(Workspace(w), list, dict_list, other_list, *number1 != 0); });
+  std::memcpy(names, list.data(), 8 * count);
+}
+
+}  // extern "C"

@@ -1,0 +1,195 @@
+/* The dictionary of the engine ZEVOKERN, for procedure libraries: the
+ * variables of the working file and of the other dictionaries, kept in the
+ * workspace W and read and stored one variable at a time through the current
+ * variable (CMADIC: its name; CMNDIC: its attributes and the active
+ * dictionary, engine/blocks/dictionary_blocks.h). Also the check and forming
+ * of variable names and the unpacking of format words.
+ *
+ * Layout in the workspace (cells of 4 bytes, positions 1-based, 0 none):
+ * - a dictionary is named by its handle, the position of a 5-cell header
+ *   (first block, extension, saved-image position, entries, variables); the
+ *   header names a 10-cell extension (missing-value pool, value-label
+ *   directory, document table, reference count, identity word 28086) that
+ *   several headers may share;
+ * - entries live in a chain of blocks of 11 * capacity + 3 cells (next block,
+ *   number of the last entry held, capacity), 11 cells per entry: name (8
+ *   characters), label position, value-label set, print and write format,
+ *   missing-value code + 4, three pool slots, width (0 numeric, 1..255
+ *   string, -1 continuation of a long string);
+ * - entry numbers count 8-byte value slots: a string of width w takes
+ *   (w + 7) div 8 entries, the first named and the rest continuations that
+ *   the caller stores right after it.
+ *
+ * Errors are reported through ERROR by message number, kind 1, level 5
+ * (catastrophic) unless stated; a routine never reads or writes a cell
+ * outside the workspace on a damaged control block. "Damaged" means the
+ * header or extension lies outside the workspace or the identity cell is not
+ * exactly 28086. */
+#ifndef ZEVO_DICTIONARY_H
+#define ZEVO_DICTIONARY_H
+
+#include "zevo/export.h"
+
+ZEVO_BEGIN_DECLS
+
+/* ---- State and counts ---------------------------------------------------- */
+
+/* DIINIT: start-up: no active dictionary, counts 0, CMNDIC.CHGFLG 0, the
+ * three missing values 0.0. */
+ZEVO_API void DIINIT(void);
+
+/* DICGNV: CMNDIC.NENTRY and CMNDIC.NVARS from the active dictionary; both 0
+ * when there is none.
+ * w  in  the workspace. Errors: 435 damaged. */
+ZEVO_API void DICGNV(int32_t *w);
+
+/* QDIDGT: document line N of the active dictionary.
+ * n    in   line number.
+ * pos  out  position of its text on the dictionary file (when found).
+ * len  out  its length (when found).
+ * Result 1 when the line exists; 0 for N < 1, no dictionary, N beyond the
+ * lines, or a table outside the workspace. Reports nothing. */
+ZEVO_API uint8_t QDIDGT(int32_t *n, int32_t *pos, int32_t *len, int32_t *w);
+
+/* DICGSV: pos out: the saved-image position of the active dictionary, 0 when
+ * there is none. Reports nothing. */
+ZEVO_API void DICGSV(int32_t *pos, int32_t *w);
+
+/* DICPOS: first cell of entry N of the active dictionary, found by walking
+ * its blocks; the caller keeps 1 <= N <= entries. Result 0 when N lies in no
+ * block. Reports nothing. */
+ZEVO_API int32_t DICPOS(int32_t *n, int32_t *w);
+
+/* ---- Reading ------------------------------------------------------------- */
+
+/* DICGET: makes entry N of the active dictionary the current variable:
+ * CMADIC, CMNDIC.VRLPOS, VLSNUM, PRTFMT, WRTFMT, MISCOD, WIDTH, the missing
+ * values (0.0 beyond the code's count), NENTRY and NVARS.
+ * n  in  1 .. entries.
+ * Errors: 405 no dictionary or damaged; 411 N out of range. */
+ZEVO_API void DICGET(int32_t *n, int32_t *w);
+
+/* DICSCH: searches the active dictionary for a name.
+ * num   out  the first entry named NAME (its first 8 characters,
+ *            blank-padded when shorter), 0 when none or no dictionary; a
+ *            found entry becomes the current variable as with DICGET, except
+ *            that missing values beyond its code's count keep their values.
+ * name  in   the name; name_size its length.
+ * Constant time on average (the dictionary keeps an index of its names).
+ * Errors: 409 damaged. */
+ZEVO_API void DICSCH(int32_t *num, const char *name, int32_t name_size, int32_t *w);
+
+/* DICSCN: DICSCH with the name in an 8-byte numeric buffer. */
+ZEVO_API void DICSCN(int32_t *num, const void *name, int32_t *w);
+
+/* DICSC4: num out: the first entry whose first four name characters equal
+ * those of NAME (blank-padded); 0 when none or no dictionary. Loads nothing.
+ * Errors: 409 damaged. */
+ZEVO_API void DICSC4(int32_t *num, const char *name, int32_t name_size, int32_t *w);
+
+/* ---- Storing and changing -------------------------------------------------- */
+
+/* DICNEW: creates an empty active dictionary.
+ * fail  out  1 when the workspace has no room (nothing stays allocated). */
+ZEVO_API void DICNEW(int32_t *w, uint8_t *fail);
+
+/* DICPUT: stores the current variable as entry N of the active dictionary,
+ * creating the dictionary when there is none. A missing-value code whose
+ * magnitude exceeds 3 is stored (and left in CMNDIC.MISCOD) as 0; equal
+ * missing values share one pool slot.
+ * n         in  1 .. entries (replace), entries + 1 or 0 (append).
+ * expected  in  entries the caller expects in the end (0 unknown); sizes a
+ *               new block: max(32, EXPECTED - entries) entries.
+ * Errors: 403 no workspace (nothing stored); 404 damaged; 412 N out of
+ * range. */
+ZEVO_API void DICPUT(int32_t *n, int32_t *expected, int32_t *w);
+
+/* DICPT2: DICPUT returning 403 in ERR (0 on success) instead of reporting
+ * it; 404 and 412 are reported as in DICPUT. */
+ZEVO_API void DICPT2(int32_t *n, int32_t *expected, int32_t *err, int32_t *w);
+
+/* DICINS: opens a gap of K entries before entry N; the gap's entries have
+ * width -1 until they are stored with DICPUT. A block without room for the
+ * entries pushed out of it gets a new block of exactly that many entries.
+ * n  in  1 .. entries + 1 (entries + 1: nothing, result 0).
+ * k  in  >= 0 (0: nothing, result 0).
+ * Result (nothing is reported): 0 done; 450 no workspace for a new
+ * dictionary; 451 damaged; 452 N or K out of range; 453 no workspace for a
+ * block (the dictionary is unchanged). */
+ZEVO_API int32_t DICINS(int32_t *n, int32_t *k, int32_t *w);
+
+/* DICDEL: deletes entries FSTDEL .. LSTDEL; blocks left empty are freed.
+ * Errors: assertion (message 91) when damaged or unless
+ * 1 <= FSTDEL <= LSTDEL <= entries. */
+ZEVO_API void DICDEL(int32_t *fstdel, int32_t *lstdel, int32_t *w);
+
+/* DICTRU: keeps the first N entries; N <= 0 discards the active dictionary
+ * (its extension only when no other header shares it). Nothing when there is
+ * no dictionary or N >= entries.
+ * Errors: 410 damaged. */
+ZEVO_API void DICTRU(int32_t *n, int32_t *w);
+
+/* ---- Sharing ---------------------------------------------------------------- */
+
+/* DICRDI: h out: a new empty header sharing the active dictionary's
+ * extension; 0 when the workspace has no room (nothing reported).
+ * Errors: 430 no dictionary or damaged. */
+ZEVO_API void DICRDI(int32_t *h, int32_t *w);
+
+/* DICTRL: makes H2 share H1's extension: H1's reference count grows by one;
+ * H2's own extension loses one reference and is freed (pool, value-label
+ * directory, documents) only when no header shares it any more.
+ * Errors: assertion (message 91) when either is damaged (counts unchanged). */
+ZEVO_API void DICTRL(int32_t *h1, int32_t *h2, int32_t *w);
+
+/* ---- Names and formats -------------------------------------------------------- */
+
+/* DIFDEC: unpacks a FormatWord (packing: DIFENC, zevo/listing.h).
+ * fw in; type = FW div 65536; width = FW div 256 - TYPE * 256;
+ * decimals = FW - (FW div 256) * 256 (division truncating toward zero). */
+ZEVO_API void DIFDEC(const int32_t *fw, int32_t *type, int32_t *width, int32_t *decimals);
+
+/* DIVART: class of the proposed name NAME(1:LEN) (trailing blanks ignored):
+ * 0 valid, 1 scratch ("#" first), 2 system ("$" first), 3 length not 1..8,
+ * 4 a character not allowed after the first, 5 reserved word (ALL AND BY EQ
+ * GE GT LE LT NE NOT OR TO WITH), 6 a character that may not begin a name.
+ * len   in  characters looked at; more than name_size reads as blanks.
+ * name  in  the name; name_size its length. */
+ZEVO_API int32_t DIVART(const int32_t *len, const char *name, int32_t name_size);
+
+/* SVNAME: an eight-character name of ROOT(1:ROOTLEN), N1 when N1 > 0, then
+ * "_" and N2 when N2 >= 0, the root cut short as far as needed.
+ * root     in   root_size its length; ROOTLEN beyond it (or 8) is cut.
+ * rootlen  in   characters of the root, 0..8.
+ * name     out  8 characters (at most name_size written).
+ * flag     out  0 done; 1 N1 does not fit; 2 the "_" part does not fit (NAME
+ *               then holds the last attempt). */
+ZEVO_API void SVNAME(const char *root, int32_t root_size, const int32_t *rootlen, const int32_t *n1,
+                     const int32_t *n2, char *name, int32_t name_size, int32_t *flag);
+
+/* NVNAME: SVNAME with ROOT and NAME in numeric buffers, N1 appended when
+ * N1 >= 0, and no shortening: fail out 1 when the pieces do not fit in eight
+ * characters or ROOTLEN > 8 (or < 0). */
+ZEVO_API void NVNAME(const void *root, const int32_t *rootlen, const int32_t *n1, const int32_t *n2,
+                     void *name, uint8_t *fail);
+
+/* SVAUNM: replaces NAMES(1..N) by new names formed from their first three
+ * characters with SVNAME (root, K, S): one suffix S = 1, 2 ... serves the
+ * whole list; a root that occurs more than once in the list (or every root,
+ * with NUMBER1) is numbered K = 1, 2 ... through the list. The names clash
+ * with no entry of the dictionaries DICTS(1..NDICT) (handles; 0 is skipped),
+ * with none of OTHERS(1..NOTHER) and with each other; on a clash the whole
+ * list is formed again with the next suffix.
+ * n       in      names; <= 0: nothing, ERR untouched.
+ * names   in/out  N items of 8 characters.
+ * err     out     0; 1 or 2 a name cannot be formed (SVNAME's flag; names
+ *                 before it are replaced); 3 no workspace (NAMES unchanged).
+ * The active dictionary is the same on return; the current variable and
+ * CMNDIC's counts are left as the searches set them.
+ * Errors: 409 a dictionary is damaged. */
+ZEVO_API void SVAUNM(int32_t *n, void *names, int32_t *ndict, const int32_t *dicts, int32_t *nother,
+                     const void *others, int32_t *w, uint8_t *number1, int32_t *err);
+
+ZEVO_END_DECLS
+
+#endif
