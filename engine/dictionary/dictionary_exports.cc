@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/dictionary/dictionary_images.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/variable_names.h"
 #include "zevo/dictionary.h"
@@ -99,6 +100,15 @@ ZEVO_API void DICDEL(int32_t* fstdel, int32_t* lstdel, int32_t* w) {
 
 ZEVO_API void DICTRU(int32_t* n, int32_t* w) {
   guarded([&] { zevo::dict::truncate(Workspace(w), *n); });
+}
+
+ZEVO_API void DICSAV(int32_t* pos, int32_t* w) {
+  *pos = 0;
+  guarded([&] { *pos = zevo::dict::save_image(Workspace(w)); });
+}
+
+ZEVO_API void DICRTV(int32_t* pos, int32_t* w) {
+  guarded([&] { zevo::dict::restore_image(Workspace(w), *pos); });
 }
 
 ZEVO_API void DICRDI(int32_t* h, int32_t* w) {

@@ -167,6 +167,10 @@ void move_entries(Workspace w, std::int32_t to, std::int32_t from, std::int32_t 
 
 }  // namespace
 
+std::int32_t new_block_for_image(Workspace w, std::int32_t count, std::int32_t& capacity) {
+  return new_block(w, count, capacity);
+}
+
 [[noreturn]] void fatal(std::int32_t number) {
   kernel::report_error(number, 1, 5);
   throw Abandoned{};

@@ -45,6 +45,9 @@ std::int32_t put_entry(Workspace w, std::int32_t n, std::int32_t expected);  // 
 std::int32_t insert_gap(Workspace w, std::int32_t n, std::int32_t k);
 void delete_entries(Workspace w, std::int32_t first, std::int32_t last);
 void truncate(Workspace w, std::int32_t n);
+// A block for COUNT entries, or for as many as the largest free block holds
+// (at least one; 0 when none fits); CAPACITY gets its entries.
+std::int32_t new_block_for_image(Workspace w, std::int32_t count, std::int32_t& capacity);
 void share_extension(Workspace w, std::int32_t h1, std::int32_t h2);
 std::int32_t new_sharing_header(Workspace w);
 

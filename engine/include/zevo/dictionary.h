@@ -131,6 +131,24 @@ ZEVO_API void DICTRU(int32_t *n, int32_t *w);
 
 /* ---- Sharing ---------------------------------------------------------------- */
 
+/* DICSAV: pos out: the position on the dictionary virtual file
+ * (CMNGLB.LABFIL) of an image equal to the active dictionary: its saved
+ * position when it was rebuilt from an image and not changed since, else a
+ * new image written now (control block, used entries, pool, value-label
+ * directory, document table).
+ * Errors: 406 no dictionary, damaged, or a pool, directory or table outside
+ * the workspace; the file layer's own errors. */
+ZEVO_API void DICSAV(int32_t *pos, int32_t *w);
+
+/* DICRTV: builds a new active dictionary from the image at POS (the caller
+ * discards the old one first with DICTRU 0); its blocks are as large as the
+ * workspace allows, the pool, directory and table exactly as large as used.
+ * pos  in  position DICSAV gave.
+ * Errors: 408 the image's identity word or counts are wrong; 407 not enough
+ * workspace (everything taken is given back and there is then no active
+ * dictionary). */
+ZEVO_API void DICRTV(int32_t *pos, int32_t *w);
+
 /* DICRDI: h out: a new empty header sharing the active dictionary's
  * extension; 0 when the workspace has no room (nothing reported).
  * Errors: 430 no dictionary or damaged. */
