@@ -11,6 +11,7 @@
 
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/dictionary/dictionary_images.h"
+#include "engine/dictionary/dictionary_lists.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/variable_names.h"
 #include "zevo/dictionary.h"
@@ -168,6 +169,47 @@ ZEVO_API void SVAUNM(int32_t* n, void* names, int32_t* ndict, const int32_t* dic
   *err = 0;
   guarded([&] { *err = zevo::dict::unique_names(Workspace(w), list, dict_list, other_list, *number1 != 0); });
   std::memcpy(names, list.data(), 8 * count);
+}
+
+ZEVO_API void DIFMTC(const int32_t* fw, char* text, int32_t text_size, const int32_t* pos, int32_t* len) {
+  *len = 0;
+  if (*pos < 1 || *pos > text_size) return;
+  *len = zevo::dict::format_text(*fw, std::span<char>(text + (*pos - 1), static_cast<std::size_t>(text_size - *pos + 1)));
+}
+
+ZEVO_API void DICDSV(int32_t* pos, int32_t* len, int32_t* w) {
+  guarded([&] { zevo::dict::add_document_line(Workspace(w), *pos, *len); });
+}
+
+ZEVO_API void DICDRM(int32_t* w, uint8_t* report) {
+  guarded([&] { zevo::dict::drop_document_lines(Workspace(w), *report != 0); });
+}
+
+ZEVO_API void VLBGDE(int32_t* w) {
+  guarded([&] { zevo::dict::load_value_label_set(Workspace(w)); });
+}
+
+ZEVO_API void DIVNML(int32_t* n, const int32_t* vars, void* names, int32_t* w) {
+  if (*n <= 0) return;
+  const auto count = static_cast<std::size_t>(*n);
+  guarded([&] {
+    zevo::dict::names_of(Workspace(w), std::span<const std::int32_t>(vars, count),
+                         std::span<char>(static_cast<char*>(names), 8 * count));
+  });
+}
+
+ZEVO_API void DICRDA(int32_t* n, const int32_t* vec, int32_t* expected, int32_t* target, int32_t* err,
+                     int32_t* w) {
+  *err = 0;
+  if (*n <= 0) return;
+  guarded([&] {
+    *err = zevo::dict::append_copies(Workspace(w), std::span<const std::int32_t>(vec, static_cast<std::size_t>(*n)),
+                                     *expected, *target);
+  });
+}
+
+ZEVO_API void DICRDC(int32_t* h2, int32_t* w) {
+  guarded([&] { zevo::dict::combine(Workspace(w), *h2); });
 }
 
 }  // extern "C"

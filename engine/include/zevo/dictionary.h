@@ -87,6 +87,20 @@ ZEVO_API void DICSCN(int32_t *num, const void *name, int32_t *w);
  * Errors: 409 damaged. */
 ZEVO_API void DICSC4(int32_t *num, const char *name, int32_t name_size, int32_t *w);
 
+/* VLBGDE: CMNDIC.VLSPOS, VLSCNT and VLSHSH from the value-label directory's
+ * entry of set CMNDIC.VLSNUM (set 0: all three 0).
+ * Errors: 413 no dictionary, damaged, or an entry outside the workspace;
+ * 414 the set number is below 0 or above the sets in use. */
+ZEVO_API void VLBGDE(int32_t *w);
+
+/* DIVNML: the names of entries VARS(1..N) of the active dictionary.
+ * n      in   <= 0: nothing.
+ * vars   in   N entry numbers, each 1 .. entries.
+ * names  out  N items of 8 characters.
+ * Sets CMNDIC.NENTRY. Errors: 426 no dictionary; 427 an entry number out of
+ * range. */
+ZEVO_API void DIVNML(int32_t *n, const int32_t *vars, void *names, int32_t *w);
+
 /* ---- Storing and changing -------------------------------------------------- */
 
 /* DICNEW: creates an empty active dictionary.
@@ -129,6 +143,17 @@ ZEVO_API void DICDEL(int32_t *fstdel, int32_t *lstdel, int32_t *w);
  * Errors: 410 damaged. */
 ZEVO_API void DICTRU(int32_t *n, int32_t *w);
 
+/* DICDSV: appends a document line whose text was written to the dictionary
+ * file at POS with length LEN; creates the dictionary when there is none.
+ * Errors: 428 damaged; 429 no workspace. */
+ZEVO_API void DICDSV(int32_t *pos, int32_t *len, int32_t *w);
+
+/* DICDRM: drops all document lines (their texts stay on the file).
+ * report  in  1: a dictionary missing (438) or without lines (3475) is
+ *             reported as a warning (kind 1, level 2); 0: silently nothing.
+ * Errors: 428 damaged. */
+ZEVO_API void DICDRM(int32_t *w, uint8_t *report);
+
 /* ---- Sharing ---------------------------------------------------------------- */
 
 /* DICSAV: pos out: the position on the dictionary virtual file
@@ -154,6 +179,22 @@ ZEVO_API void DICRTV(int32_t *pos, int32_t *w);
  * Errors: 430 no dictionary or damaged. */
 ZEVO_API void DICRDI(int32_t *h, int32_t *w);
 
+/* DICRDA: appends copies of active entries VEC(1..N) (entries <= 0 are
+ * skipped) to the end of dictionary TARGET, which shares the active
+ * dictionary's extension; the active dictionary is unchanged.
+ * expected  in   sizes new blocks: max(EXPECTED - entries, 32).
+ * err       out  0; 1 the workspace ran out (the entries copied stay).
+ * Errors: 431 TARGET < 1 or outside the workspace; 427 an entry beyond the
+ * active dictionary; 432 TARGET would pass 2147483647 entries. */
+ZEVO_API void DICRDA(int32_t *n, const int32_t *vec, int32_t *expected, int32_t *target, int32_t *err,
+                     int32_t *w);
+
+/* DICRDC: combines the active dictionary H1 with H2 (sharing H1's
+ * extension): both non-empty: H2's entries are appended to H1 and H2 is
+ * discarded; otherwise the non-empty one stays (H2 when H1 is empty) and the
+ * empty one is discarded. h2 in/out: set to 0. Errors: 403 no workspace. */
+ZEVO_API void DICRDC(int32_t *h2, int32_t *w);
+
 /* DICTRL: makes H2 share H1's extension: H1's reference count grows by one;
  * H2's own extension loses one reference and is freed (pool, value-label
  * directory, documents) only when no header shares it any more.
@@ -166,6 +207,14 @@ ZEVO_API void DICTRL(int32_t *h1, int32_t *h2, int32_t *w);
  * fw in; type = FW div 65536; width = FW div 256 - TYPE * 256;
  * decimals = FW - (FW div 256) * 256 (division truncating toward zero). */
 ZEVO_API void DIFDEC(const int32_t *fw, int32_t *type, int32_t *width, int32_t *decimals);
+
+/* DIFMTC: the text of a FormatWord ("F8.2"; "A20" without decimals): the
+ * type's name as far as it is significant, the width, and "." and the
+ * decimals when there are any; at most 15 characters.
+ * text  out  written from position POS; nothing else of it changes.
+ * len   out  characters written; 0 (nothing written) when the type is not a
+ *            format code or the text has no room for them from POS. */
+ZEVO_API void DIFMTC(const int32_t *fw, char *text, int32_t text_size, const int32_t *pos, int32_t *len);
 
 /* DIVART: class of the proposed name NAME(1:LEN) (trailing blanks ignored):
  * 0 valid, 1 scratch ("#" first), 2 system ("$" first), 3 length not 1..8,

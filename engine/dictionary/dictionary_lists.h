@@ -1,0 +1,29 @@
+// Document lines, value-label sets, names of listed entries, copies between
+// variable lists that share an extension, and format texts (see
+// dictionary_lists.cc).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/kernel/workspace.h"
+
+namespace zevo::dict {
+
+// Writes the text of a FormatWord ("F8.2") into TEXT; its length, 0 (and
+// nothing written) for an unknown type or a text too short.
+std::int32_t format_text(std::int32_t word, std::span<char> text);
+
+void add_document_line(kernel::Workspace w, std::int32_t pos, std::int32_t len);
+void drop_document_lines(kernel::Workspace w, bool report);
+void load_value_label_set(kernel::Workspace w);
+// The names of entries VARS, eight bytes each, into NAMES.
+void names_of(kernel::Workspace w, std::span<const std::int32_t> vars, std::span<char> names);
+// Appends copies of active entries VEC to dictionary TARGET; 0, or 1 when
+// the workspace ran out.
+std::int32_t append_copies(kernel::Workspace w, std::span<const std::int32_t> vec, std::int32_t expected,
+                           std::int32_t target);
+void combine(kernel::Workspace w, std::int32_t& h2);
+
+}  // namespace zevo::dict
