@@ -212,4 +212,12 @@ ZEVO_API void DICRDC(int32_t* h2, int32_t* w) {
   guarded([&] { zevo::dict::combine(Workspace(w), *h2); });
 }
 
+ZEVO_API void DICSC2(int32_t* dict, const char* root, int32_t root_size, int32_t* high, int32_t* low,
+                     int32_t* numpos, int32_t* digits, int32_t* num, int32_t* w) {
+  *num = 0;
+  guarded([&] {
+    *num = zevo::dict::search_numbered(Workspace(w), *dict, root, root_size, *high, *low, *numpos, *digits);
+  });
+}
+
 }  // extern "C"

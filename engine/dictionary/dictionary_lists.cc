@@ -11,11 +11,13 @@
 
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/dictionary/dictionary_seams.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/name_index.h"
 #include "engine/dictionary/variable_names.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/workspace_memory.h"
+#include "zevo/message_lines.h"
 
 namespace zevo::dict {
 
@@ -211,6 +213,37 @@ void combine(Workspace w, std::int32_t& h2) {
   }
   h2 = 0;
   refresh_counts(w);
+}
+
+std::int32_t search_numbered(Workspace w, std::int32_t dict, const char* root, std::int32_t root_size,
+                             std::int32_t high, std::int32_t low, std::int32_t numpos, std::int32_t digits) {
+  if (dict <= 0) return 0;
+  struct Restore {
+    std::int32_t handle;
+    ~Restore() { CMNDIC.HANDLE = handle; }
+  } restore{CMNDIC.HANDLE};
+  CMNDIC.HANDLE = dict;
+  load(w, 409);
+  const std::int32_t prefix = std::clamp(numpos - 1, 0, 8);
+  char wanted[8];
+  std::memset(wanted, ' ', 8);
+  std::memcpy(wanted, root, static_cast<std::size_t>(std::clamp(std::min(prefix, root_size), 0, 8)));
+  DictionaryIndex& index = index_for(w, dict, 409);
+  for (const BlockSpan& b : index.blocks) {
+    const std::int32_t last = w.cell(b.position + 1);
+    for (std::int32_t n = b.before + 1; n <= last; ++n) {
+      const char* name = reinterpret_cast<const char*>(w.address(b.position + 3 + kEntryCells * (n - b.before - 1)));
+      if (std::memcmp(name, wanted, static_cast<std::size_t>(prefix)) != 0) continue;
+      const SplitName s = split_name(name);
+      if (s.numpos != numpos || s.number < low || s.number > high) continue;
+      if (s.digits == digits) return n;
+      char joined[8];
+      std::int32_t root_len = 8, d = digits;
+      JOIN(joined, s.root.data(), &root_len, &s.number, &s.numpos, &d);
+      if (std::memcmp(joined, name, 8) == 0) return n;
+    }
+  }
+  return 0;
 }
 
 }  // namespace zevo::dict

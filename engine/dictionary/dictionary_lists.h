@@ -27,3 +27,11 @@ std::int32_t append_copies(kernel::Workspace w, std::span<const std::int32_t> ve
 void combine(kernel::Workspace w, std::int32_t& h2);
 
 }  // namespace zevo::dict
+
+namespace zevo::dict {
+// The TO convention: the first entry of dictionary DICT whose name is ROOT
+// (its first NUMPOS - 1 characters) followed by a number LOW..HIGH written
+// in DIGITS digits (or in as few as it needs); 0 when none or DICT <= 0.
+std::int32_t search_numbered(kernel::Workspace w, std::int32_t dict, const char* root, std::int32_t root_size,
+                             std::int32_t high, std::int32_t low, std::int32_t numpos, std::int32_t digits);
+}  // namespace zevo::dict

@@ -173,6 +173,71 @@ TEST_F(Lists, CopiesBetweenListsSharingAnExtension) {
   EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{431, 1, 5}}));
 }
 
+TEST_F(Lists, NumberedNamesForLists) {
+  for (const char* name : {"AGE", "V1", "V02", "V003", "V10", "V2X", "VAR7", "V9"}) put(name);
+  const std::int32_t dict = CMNDIC.HANDLE;
+  struct Case {
+    const char* root;
+    std::int32_t low, high, numpos, digits;
+    std::int32_t expected;
+  } cases[] = {
+      {"V", 1, 1, 2, 1, 2},  {"V", 2, 2, 2, 2, 3},  {"V", 2, 2, 2, 1, 0},  {"V", 3, 3, 2, 3, 4},
+      {"V", 3, 5, 2, 1, 0},  {"V", 10, 10, 2, 1, 5}, {"V", 9, 9, 2, 1, 8}, {"VAR", 7, 7, 4, 1, 7},
+      {"X", 1, 9, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.root) + std::to_string(c.low));
+    std::int32_t d = dict, high = c.high, low = c.low, numpos = c.numpos, digits = c.digits, num = -1;
+    CMNDIC.HANDLE = 0;
+    DICSC2(&d, c.root, static_cast<std::int32_t>(std::strlen(c.root)), &high, &low, &numpos, &digits, &num, w());
+    EXPECT_EQ(num, c.expected);
+    EXPECT_EQ(CMNDIC.HANDLE, 0) << "the active dictionary stays";
+  }
+  std::int32_t none = 0, high = 1, low = 1, numpos = 2, digits = 1, num = -1;
+  DICSC2(&none, "V", 1, &high, &low, &numpos, &digits, &num, w());
+  EXPECT_EQ(num, 0);
+  CMNDIC.HANDLE = dict;
+  const char buffer[8] = {'V', '1', '0', ' ', ' ', ' ', ' ', ' '};
+  DICSCN(&num, buffer, w());
+  EXPECT_EQ(num, 5);
+}
+
+TEST(ShortWorkspace, NothingIsStoredWithoutRoom) {
+  // Room for the control block and one block of 32 entries, and no more.
+  std::vector<std::int32_t> cells(380, 0);
+  std::int32_t size = 380;
+  INMEM(&size, cells.data());
+  DIINIT();
+  std::int32_t stored = 0;
+  for (;; ++stored) {
+    blocks::set_text(CMADIC.NAME, "V" + std::to_string(stored));
+    CMNDIC.WIDTH = 0;
+    CMNDIC.MISCOD = 0;
+    std::int32_t n = 0, e = 0, err = -1;
+    DICPT2(&n, &e, &err, cells.data());
+    if (err != 0) {
+      EXPECT_EQ(err, 403);
+      break;
+    }
+  }
+  DICGNV(cells.data());
+  EXPECT_EQ(CMNDIC.NENTRY, stored);
+  EXPECT_GE(stored, 1);
+  {
+    ErrorCapture capture;
+    std::int32_t n = 0, e = 0;
+    DICPUT(&n, &e, cells.data());
+    EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{403, 1, 5}}));
+  }
+  std::int32_t n = 1, k = 40;
+  EXPECT_EQ(DICINS(&n, &k, cells.data()), 453);
+  DICGNV(cells.data());
+  EXPECT_EQ(CMNDIC.NENTRY, stored) << "a failed insertion changes nothing";
+  std::int32_t one = 1;
+  DICGET(&one, cells.data());
+  EXPECT_EQ(std::string(CMADIC.NAME, 8), "V0      ");
+}
+
 TEST(FormatText, NameWidthAndDecimals) {
   struct Case {
     std::int32_t type, width, decimals;

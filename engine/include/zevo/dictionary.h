@@ -101,6 +101,21 @@ ZEVO_API void VLBGDE(int32_t *w);
  * range. */
 ZEVO_API void DIVNML(int32_t *n, const int32_t *vars, void *names, int32_t *w);
 
+/* DICSC2: the search of variable lists written with TO, in dictionary DICT
+ * (a handle, not necessarily the active one; the active one stays).
+ * dict    in   <= 0: NUM 0.
+ * root    in   the root; its first NUMPOS - 1 characters are compared.
+ * high, low  in  the range of the number.
+ * numpos  in   position of the number's first digit (root length + 1).
+ * digits  in   the number's digit count as written.
+ * num     out  the first entry whose name is the root followed by a number
+ *              LOW..HIGH that starts at NUMPOS and has DIGITS digits, or is
+ *              written in the fewest digits from DIGITS on (as JOIN forms
+ *              it); 0 when none.
+ * Errors: 409 damaged. */
+ZEVO_API void DICSC2(int32_t *dict, const char *root, int32_t root_size, int32_t *high, int32_t *low,
+                     int32_t *numpos, int32_t *digits, int32_t *num, int32_t *w);
+
 /* ---- Storing and changing -------------------------------------------------- */
 
 /* DICNEW: creates an empty active dictionary.
