@@ -220,4 +220,9 @@ ZEVO_API void DICSC2(int32_t* dict, const char* root, int32_t root_size, int32_t
   });
 }
 
+ZEVO_API void NVLIST(int32_t* w, int32_t* n, int32_t* vars, int32_t* nkeep, int32_t* out, int32_t* msgno) {
+  *nkeep = 0;
+  guarded([&] { *nkeep = zevo::dict::keep_numeric(Workspace(w), *n, *vars, *out, *msgno); });
+}
+
 }  // extern "C"

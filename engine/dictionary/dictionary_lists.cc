@@ -11,6 +11,7 @@
 
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/dictionary_seams.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/name_index.h"
@@ -18,6 +19,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/workspace_memory.h"
 #include "zevo/message_lines.h"
+#include "zevo/output.h"
 
 namespace zevo::dict {
 
@@ -213,6 +215,46 @@ void combine(Workspace w, std::int32_t& h2) {
   }
   h2 = 0;
   refresh_counts(w);
+}
+
+std::int32_t keep_numeric(Workspace w, std::int32_t n, std::int32_t vars, std::int32_t out, std::int32_t msgno) {
+  if (n <= 0) return 0;
+  if (!w.holds(vars, n) || !w.holds(out, n)) fatal(411);
+  std::int32_t kept = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::int32_t v = w.cell(vars + i);
+    get_entry(w, v);
+    const bool numeric = CMNDIC.WIDTH == 0;
+    w.set_cell(out + i, numeric ? v : -1);
+    if (numeric) ++kept;
+  }
+  if (kept == n) return kept;
+  kernel::report_error(msgno, 2, 2);
+
+  auto print = [](const char* text, std::int32_t len) {
+    const std::int32_t one = 1;
+    LINECT(&one);
+    PRTLCC(&CMNGLB.LSTHDL, &one, text, len, &len);
+  };
+  const std::string heading = " The following non-numeric variables deleted from the analysis. ";
+  print(heading.data(), static_cast<std::int32_t>(heading.size()));
+  char line[132];
+  std::memset(line, ' ', sizeof line);
+  std::int32_t col = 10;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (w.cell(out + i) != -1) continue;
+    get_entry(w, w.cell(vars + i));
+    if (col + 10 > std::min<std::int32_t>(CMNGLB.PAGWID, static_cast<std::int32_t>(sizeof line))) {
+      print(line, col);
+      // Cleared, so that no piece of this line's names shows on the next.
+      std::memset(line, ' ', sizeof line);
+      col = 10;
+    }
+    std::memcpy(line + col - 1, CMADIC.NAME, 8);
+    col += 10;
+  }
+  if (col > 10) print(line, col);
+  return kept;
 }
 
 std::int32_t search_numbered(Workspace w, std::int32_t dict, const char* root, std::int32_t root_size,

@@ -29,6 +29,11 @@ void combine(kernel::Workspace w, std::int32_t& h2);
 }  // namespace zevo::dict
 
 namespace zevo::dict {
+// Copies the entry list at cell VARS to OUT with -1 for each string;
+// warns with MSGNO and lists the strings' names when there are any. Result:
+// the numeric ones' count.
+std::int32_t keep_numeric(kernel::Workspace w, std::int32_t n, std::int32_t vars, std::int32_t out,
+                          std::int32_t msgno);
 // The TO convention: the first entry of dictionary DICT whose name is ROOT
 // (its first NUMPOS - 1 characters) followed by a number LOW..HIGH written
 // in DIGITS digits (or in as few as it needs); 0 when none or DICT <= 0.

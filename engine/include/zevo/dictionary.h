@@ -272,6 +272,19 @@ ZEVO_API void NVNAME(const void *root, const int32_t *rootlen, const int32_t *n1
 ZEVO_API void SVAUNM(int32_t *n, void *names, int32_t *ndict, const int32_t *dicts, int32_t *nother,
                      const void *others, int32_t *w, uint8_t *number1, int32_t *err);
 
+/* NVLIST: drops string variables from an analysis list.
+ * n      in   entries in the lists; <= 0: nothing (NKEEP 0).
+ * vars   in   first cell of N entry numbers of the active dictionary.
+ * nkeep  out  the numeric ones' count.
+ * out    in   first cell of N cells apart from VARS: out(i) = vars(i) for a
+ *             numeric variable, -1 for a string.
+ * msgno  in   warning reported (kind 2, level 2) when strings were found;
+ *             then a heading line and the strings' names, in columns 10, 20
+ *             ... up to the page width, go to the listing.
+ * Errors: 411 a list outside the workspace or an entry number out of range;
+ * 405 no dictionary. */
+ZEVO_API void NVLIST(int32_t *w, int32_t *n, int32_t *vars, int32_t *nkeep, int32_t *out, int32_t *msgno);
+
 ZEVO_END_DECLS
 
 #endif
