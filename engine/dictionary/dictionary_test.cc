@@ -63,7 +63,11 @@ class Dictionary : public ::testing::Test {
     for (std::int32_t b = cell(CMNDIC.HANDLE); b != 0; b = cell(b)) out.push_back({cell(b + 2), cell(b + 1)});
     return out;
   }
-  std::int32_t handle() const { return CMNDIC.HANDLE; }
+  std::int32_t handle() {
+    handle_ = CMNDIC.HANDLE;
+    return handle_;
+  }
+  std::int32_t handle_ = 0;
   std::int32_t extension() { return cell(handle() + 1); }
 
   std::vector<std::int32_t> cells_;
@@ -145,6 +149,34 @@ TEST_F(Dictionary, DamagedControlBlocksAreRejectedByEveryRoutine) {
   ErrorCapture capture;
   DICGNV(w());
   EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{435, 1, 5}}));
+}
+
+TEST_F(Dictionary, DamagedBlockChainsAreFatalNotFollowed) {
+  for (std::int32_t i = 1; i <= 40; ++i) put("V" + std::to_string(i));
+  const std::int32_t first = cell(handle());
+  struct Case {
+    const char* what;
+    std::int32_t cell_offset, value;
+  } cases[] = {
+      {"next block outside the workspace", 0, 1 << 30},
+      {"next block before the workspace", 0, -8},
+      {"last entry below the previous block's", 1, -5},
+      {"capacity beyond the workspace", 2, 1 << 28},
+      {"a block that names itself", 0, first},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t saved = cell(first + c.cell_offset);
+    cell(first + c.cell_offset) = c.value;
+    DIINIT();  // the index is built again from the damaged chain
+    ErrorCapture capture;
+    std::int32_t n = 35;
+    CMNDIC.HANDLE = handle_;
+    DICGET(&n, w());
+    EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{405, 1, 5}}));
+    EXPECT_EQ(search("V1"), 0);
+    cell(first + c.cell_offset) = saved;
+  }
 }
 
 TEST_F(Dictionary, NumbersOutOfRangeAreFatal) {
@@ -367,7 +399,9 @@ TEST_F(Dictionary, SharedExtensionsLiveUntilTheLastHeader) {
   put("B");
   std::int32_t h3 = handle();
   const std::int32_t ext3 = extension();
+  const std::int32_t free_before = cell(2);
   DICTRL(const_cast<std::int32_t*>(&h1), &h3, w());
+  EXPECT_EQ(cell(2), free_before + 10) << "H3's own extension went back to the workspace";
   EXPECT_EQ(cell(h3 + 1), ext1);
   EXPECT_EQ(cell(ext1 + 8), 3);
 
