@@ -303,7 +303,10 @@ std::int32_t put_entry(Workspace w, std::int32_t n, std::int32_t expected) {
   std::int32_t slots[3] = {0, 0, 0};
   for (int i = 0; i < std::abs(CMNDIC.MISCOD); ++i) {
     slots[i] = pool_slot_for(w, CMNDIC.MISVAL[i]);
-    if (slots[i] == 0) return 403;
+    if (slots[i] == 0) {
+      store_extension(w);  // a pool grown for an earlier value stays with the extension
+      return 403;
+    }
   }
 
   std::int32_t p = 0;

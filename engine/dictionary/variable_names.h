@@ -40,7 +40,8 @@ struct FormedName {
 // short as far as needed.
 FormedName form_name(std::string_view root, std::int32_t n1, std::int32_t n2);
 
-// The same without shortening, N1 appended when N1 >= 0; nullopt-like FAIL.
+// The same without shortening, N1 appended when N1 >= 0; FAIL when the
+// pieces do not fit in eight characters.
 struct PlainName {
   Name8 name;
   bool fail;
