@@ -12,6 +12,9 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/dictionary/dictionary_images.h"
 #include "engine/dictionary/dictionary_lists.h"
+#include "engine/dictionary/dictionary_seams.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "zevo/parsing.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/variable_names.h"
 #include "zevo/dictionary.h"
@@ -223,6 +226,33 @@ ZEVO_API void DICSC2(int32_t* dict, const char* root, int32_t root_size, int32_t
 ZEVO_API void NVLIST(int32_t* w, int32_t* n, int32_t* vars, int32_t* nkeep, int32_t* out, int32_t* msgno) {
   *nkeep = 0;
   guarded([&] { *nkeep = zevo::dict::keep_numeric(Workspace(w), *n, *vars, *out, *msgno); });
+}
+
+ZEVO_API void DICSND(int32_t* w) {
+  // The rest of the request is consumed; the stream itself is not needed.
+  std::int32_t stream = 0;
+  std::uint8_t list_mode = 1, fail = 0;
+  SSTACK(w, &stream, &list_mode, &fail);
+  if (stream != 0) SSDELS(w, &stream);
+  const std::int32_t working = CMNDIC.HANDLE;
+  guarded([&] {
+    for (std::int32_t k = 1; k <= 4; ++k) {
+      zevo::dict::report_dictionary_change(w, 1, k, 0, 0, 0);
+      std::int32_t count = 7;  // the system variables have no dictionary
+      if (k < 4) {
+        CMNDIC.HANDLE = k == 1 ? working
+                        : k == 2 ? zevo::dict::scratch_dictionary_handle()
+                                 : zevo::dict::vector_dictionary_handle();
+        zevo::dict::refresh_counts(Workspace(w));
+        count = CMNDIC.NENTRY;
+      }
+      CMNSYS.DICN1[k - 1] = count;
+      CMNDIC.HANDLE = working;
+      if (count > 0) zevo::dict::report_dictionary_change(w, 2, k, 1, count, 0);
+    }
+    zevo::dict::refresh_counts(Workspace(w));
+  });
+  CMNDIC.HANDLE = working;
 }
 
 }  // extern "C"

@@ -21,4 +21,10 @@ SplitName split_name(const char* eight) {
   return out;
 }
 
+void report_dictionary_change(std::int32_t*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                              std::int32_t) {}
+
+std::int32_t scratch_dictionary_handle() { return 0; }
+std::int32_t vector_dictionary_handle() { return 0; }
+
 }  // namespace zevo::dict

@@ -19,4 +19,16 @@ struct SplitName {
 // supplies it.
 SplitName split_name(const char* eight);
 
+// DICRPT of the front-end notices: reports a change of dictionary DICT
+// (KIND 1 void, 2 added, 3 deleted, 4 changed, 5 moved). SEAM: does nothing
+// until the notices exist; it sends nothing without an attached front end.
+void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
+                              std::int32_t last, std::int32_t newpos);
+
+// Handles of dictionary 2 (the scratch variables, kept by the case pass)
+// and 3 (the vectors, kept by the transformation compiler). SEAM: 0, no
+// dictionary, until those subsystems keep them.
+std::int32_t scratch_dictionary_handle();
+std::int32_t vector_dictionary_handle();
+
 }  // namespace zevo::dict

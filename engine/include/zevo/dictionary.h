@@ -216,6 +216,17 @@ ZEVO_API void DICRDC(int32_t *h2, int32_t *w);
  * Errors: assertion (message 91) when either is damaged (counts unchanged). */
 ZEVO_API void DICTRL(int32_t *h1, int32_t *h2, int32_t *w);
 
+/* ---- Front end ---------------------------------------------------------------- */
+
+/* DICSND: sends the four dictionaries to the front end again: the rest of
+ * the current request is consumed; for each dictionary k = 1 (working file),
+ * 2 (scratch variables), 3 (vectors), 4 (the seven system variables) a void
+ * report, its entry count into cell k of CMNSYS.DICN1 and, when it has
+ * entries, a report of entries 1..count added. The working file's dictionary
+ * stays active with its counts refreshed.
+ * Errors: 435 a dictionary is damaged. */
+ZEVO_API void DICSND(int32_t *w);
+
 /* ---- Names and formats -------------------------------------------------------- */
 
 /* DIFDEC: unpacks a FormatWord (packing: DIFENC, zevo/listing.h).
