@@ -223,7 +223,11 @@ TEST_F(Dictionary, AppendingOpensBlocksAsNeeded) {
     DICTRU(&zero, w());
     for (std::int32_t i = 1; i <= c.count; ++i) put("V" + std::to_string(i), 0, 0, c.expected);
     EXPECT_EQ(blocks(), c.blocks);
-    for (std::int32_t i = 1; i <= c.count; i += 7) EXPECT_EQ(name_of(i), padded("V" + std::to_string(i)));
+    for (std::int32_t i = 1; i <= c.count; i += 7) {
+      EXPECT_EQ(name_of(i), padded("V" + std::to_string(i)));
+      const std::int32_t p = DICPOS(&i, w());
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(&cell(p)), 8), padded("V" + std::to_string(i)));
+    }
   }
 }
 
