@@ -9,6 +9,7 @@
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/command_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
@@ -104,6 +105,12 @@ CmaInc CMAINC = {};
 CmnCtb CMNCTB = {};
 CmnMcs CMNMCS = {};
 CmaMcs CMAMCS = {};
+
+// The dictionary's blocks; DIINIT gives CMNDIC its start values.
+CmnIcb CMNICB = {};
+CmnDic CMNDIC = {};
+CmaDic CMADIC = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
+CmnPde CMNPDE = {};
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;

@@ -1,0 +1,50 @@
+// Sending the dictionaries to the front end again through the exported
+// interface: the counts are recorded, the working dictionary stays active and
+// the workspace is left as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/command/command_test_support.h"
+#include "zevo/dictionary.h"
+#include "zevo/workspace.h"
+
+namespace zevo::dict {
+namespace {
+
+class SendDictionaries : public testing::CommandInputTest {};
+
+TEST_F(SendDictionaries, CountsAreRecordedAndNothingStaysAllocated) {
+  frontend::ScriptedFrontEnd fe;
+  std::vector<std::int32_t> cells(20000, 0);
+  std::int32_t size = 20000;
+  std::int32_t free_before = -1, free_after = -2;
+  testing::inside_session(fe, [&] {
+    batch_input("_DICSEND more words here\nLIST\n");
+    INMEM(&size, cells.data());
+    DIINIT();
+    for (const char* name : {"A", "B", "C"}) {
+      blocks::set_text(CMADIC.NAME, name);
+      CMNDIC.WIDTH = 0;
+      CMNDIC.MISCOD = 0;
+      std::int32_t n = 0, e = 0;
+      DICPUT(&n, &e, cells.data());
+    }
+    SSCONC(nullptr);
+    CMNSYS.CMDRDY.set(false);
+    blocks::set_text(CMASYS.CMDNAM, "_DICSEND");
+    const std::int32_t working = CMNDIC.HANDLE;
+    free_before = cells[1];
+    DICSND(cells.data());
+    free_after = cells[1];
+    EXPECT_EQ(CMNDIC.HANDLE, working);
+    EXPECT_EQ(CMNDIC.NENTRY, 3);
+  });
+  EXPECT_EQ(std::vector<std::int32_t>(CMNSYS.DICN1, CMNSYS.DICN1 + 4), (std::vector<std::int32_t>{3, 0, 0, 7}));
+  EXPECT_EQ(free_after, free_before) << "the consumed request leaves nothing allocated";
+}
+
+}  // namespace
+}  // namespace zevo::dict

@@ -1,0 +1,301 @@
+/* The dictionary of the engine ZEVOKERN, for procedure libraries: the
+ * variables of the working file and of the other dictionaries, kept in the
+ * workspace W and read and stored one variable at a time through the current
+ * variable (CMADIC: its name; CMNDIC: its attributes and the active
+ * dictionary, engine/blocks/dictionary_blocks.h). Also the check and forming
+ * of variable names and the unpacking of format words.
+ *
+ * Layout in the workspace (cells of 4 bytes, positions 1-based, 0 none):
+ * - a dictionary is named by its handle, the position of a 5-cell header
+ *   (first block, extension, saved-image position, entries, variables); the
+ *   header names a 10-cell extension (missing-value pool, value-label
+ *   directory, document table, reference count, identity word 28086) that
+ *   several headers may share;
+ * - entries live in a chain of blocks of 11 * capacity + 3 cells (next block,
+ *   number of the last entry held, capacity), 11 cells per entry: name (8
+ *   characters), label position, value-label set, print and write format,
+ *   missing-value code + 4, three pool slots, width (0 numeric, 1..255
+ *   string, -1 continuation of a long string);
+ * - entry numbers count 8-byte value slots: a string of width w takes
+ *   (w + 7) div 8 entries, the first named and the rest continuations that
+ *   the caller stores right after it.
+ *
+ * Errors are reported through ERROR by message number, kind 1, level 5
+ * (catastrophic) unless stated; a routine never reads or writes a cell
+ * outside the workspace on a damaged control block. "Damaged" means the
+ * header or extension lies outside the workspace or the identity cell is not
+ * exactly 28086. */
+#ifndef ZEVO_DICTIONARY_H
+#define ZEVO_DICTIONARY_H
+
+#include "zevo/export.h"
+
+ZEVO_BEGIN_DECLS
+
+/* ---- State and counts ---------------------------------------------------- */
+
+/* DIINIT: start-up: no active dictionary, counts 0, CMNDIC.CHGFLG 0, the
+ * three missing values 0.0. */
+ZEVO_API void DIINIT(void);
+
+/* DICGNV: CMNDIC.NENTRY and CMNDIC.NVARS from the active dictionary; both 0
+ * when there is none.
+ * w  in  the workspace. Errors: 435 damaged. */
+ZEVO_API void DICGNV(int32_t *w);
+
+/* QDIDGT: document line N of the active dictionary.
+ * n    in   line number.
+ * pos  out  position of its text on the dictionary file (when found).
+ * len  out  its length (when found).
+ * Result 1 when the line exists; 0 for N < 1, no dictionary, N beyond the
+ * lines, or a table outside the workspace. Reports nothing. */
+ZEVO_API uint8_t QDIDGT(int32_t *n, int32_t *pos, int32_t *len, int32_t *w);
+
+/* DICGSV: pos out: the saved-image position of the active dictionary, 0 when
+ * there is none. Reports nothing. */
+ZEVO_API void DICGSV(int32_t *pos, int32_t *w);
+
+/* DICPOS: first cell of entry N of the active dictionary, found by walking
+ * its blocks; the caller keeps 1 <= N <= entries. Result 0 when N lies in no
+ * block. Reports nothing. */
+ZEVO_API int32_t DICPOS(int32_t *n, int32_t *w);
+
+/* ---- Reading ------------------------------------------------------------- */
+
+/* DICGET: makes entry N of the active dictionary the current variable:
+ * CMADIC, CMNDIC.VRLPOS, VLSNUM, PRTFMT, WRTFMT, MISCOD, WIDTH, the missing
+ * values (0.0 beyond the code's count), NENTRY and NVARS.
+ * n  in  1 .. entries.
+ * Errors: 405 no dictionary or damaged; 411 N out of range. */
+ZEVO_API void DICGET(int32_t *n, int32_t *w);
+
+/* DICSCH: searches the active dictionary for a name.
+ * num   out  the first entry named NAME (its first 8 characters,
+ *            blank-padded when shorter), 0 when none or no dictionary; a
+ *            found entry becomes the current variable as with DICGET, except
+ *            that missing values beyond its code's count keep their values.
+ * name  in   the name; name_size its length.
+ * Constant time on average (the dictionary keeps an index of its names).
+ * Errors: 409 damaged. */
+ZEVO_API void DICSCH(int32_t *num, const char *name, int32_t name_size, int32_t *w);
+
+/* DICSCN: DICSCH with the name in an 8-byte numeric buffer. */
+ZEVO_API void DICSCN(int32_t *num, const void *name, int32_t *w);
+
+/* DICSC4: num out: the first entry whose first four name characters equal
+ * those of NAME (blank-padded); 0 when none or no dictionary. Loads nothing.
+ * Errors: 409 damaged. */
+ZEVO_API void DICSC4(int32_t *num, const char *name, int32_t name_size, int32_t *w);
+
+/* VLBGDE: CMNDIC.VLSPOS, VLSCNT and VLSHSH from the value-label directory's
+ * entry of set CMNDIC.VLSNUM (set 0: all three 0).
+ * Errors: 413 no dictionary, damaged, or an entry outside the workspace;
+ * 414 the set number is below 0 or above the sets in use. */
+ZEVO_API void VLBGDE(int32_t *w);
+
+/* DIVNML: the names of entries VARS(1..N) of the active dictionary.
+ * n      in   <= 0: nothing.
+ * vars   in   N entry numbers, each 1 .. entries.
+ * names  out  N items of 8 characters.
+ * Sets CMNDIC.NENTRY. Errors: 426 no dictionary; 427 an entry number out of
+ * range. */
+ZEVO_API void DIVNML(int32_t *n, const int32_t *vars, void *names, int32_t *w);
+
+/* DICSC2: the search of variable lists written with TO, in dictionary DICT
+ * (a handle, not necessarily the active one; the active one stays).
+ * dict    in   <= 0: NUM 0.
+ * root    in   the root; its first NUMPOS - 1 characters are compared.
+ * high, low  in  the range of the number.
+ * numpos  in   position of the number's first digit (root length + 1).
+ * digits  in   the number's digit count as written.
+ * num     out  the first entry whose name is the root followed by a number
+ *              LOW..HIGH that starts at NUMPOS and has DIGITS digits, or is
+ *              written in the fewest digits from DIGITS on (as JOIN forms
+ *              it); 0 when none.
+ * Errors: 409 damaged. */
+ZEVO_API void DICSC2(int32_t *dict, const char *root, int32_t root_size, int32_t *high, int32_t *low,
+                     int32_t *numpos, int32_t *digits, int32_t *num, int32_t *w);
+
+/* ---- Storing and changing -------------------------------------------------- */
+
+/* DICNEW: creates an empty active dictionary.
+ * fail  out  1 when the workspace has no room (nothing stays allocated). */
+ZEVO_API void DICNEW(int32_t *w, uint8_t *fail);
+
+/* DICPUT: stores the current variable as entry N of the active dictionary,
+ * creating the dictionary when there is none. A missing-value code whose
+ * magnitude exceeds 3 is stored (and left in CMNDIC.MISCOD) as 0; equal
+ * missing values share one pool slot.
+ * n         in  1 .. entries (replace), entries + 1 or 0 (append).
+ * expected  in  entries the caller expects in the end (0 unknown); sizes a
+ *               new block: max(32, EXPECTED - entries) entries.
+ * Errors: 403 no workspace (nothing stored); 404 damaged; 412 N out of
+ * range. */
+ZEVO_API void DICPUT(int32_t *n, int32_t *expected, int32_t *w);
+
+/* DICPT2: DICPUT returning 403 in ERR (0 on success) instead of reporting
+ * it; 404 and 412 are reported as in DICPUT. */
+ZEVO_API void DICPT2(int32_t *n, int32_t *expected, int32_t *err, int32_t *w);
+
+/* DICINS: opens a gap of K entries before entry N; the gap's entries have
+ * width -1 until they are stored with DICPUT. A block without room for the
+ * entries pushed out of it gets a new block of exactly that many entries.
+ * n  in  1 .. entries + 1 (entries + 1: nothing, result 0).
+ * k  in  >= 0 (0: nothing, result 0).
+ * Result (nothing is reported): 0 done; 450 no workspace for a new
+ * dictionary; 451 damaged; 452 N or K out of range; 453 no workspace for a
+ * block (the dictionary is unchanged). */
+ZEVO_API int32_t DICINS(int32_t *n, int32_t *k, int32_t *w);
+
+/* DICDEL: deletes entries FSTDEL .. LSTDEL; blocks left empty are freed.
+ * Errors: assertion (message 91) when damaged or unless
+ * 1 <= FSTDEL <= LSTDEL <= entries. */
+ZEVO_API void DICDEL(int32_t *fstdel, int32_t *lstdel, int32_t *w);
+
+/* DICTRU: keeps the first N entries; N <= 0 discards the active dictionary
+ * (its extension only when no other header shares it). Nothing when there is
+ * no dictionary or N >= entries.
+ * Errors: 410 damaged. */
+ZEVO_API void DICTRU(int32_t *n, int32_t *w);
+
+/* DICDSV: appends a document line whose text was written to the dictionary
+ * file at POS with length LEN; creates the dictionary when there is none.
+ * Errors: 428 damaged; 429 no workspace. */
+ZEVO_API void DICDSV(int32_t *pos, int32_t *len, int32_t *w);
+
+/* DICDRM: drops all document lines (their texts stay on the file).
+ * report  in  1: a dictionary missing (438) or without lines (3475) is
+ *             reported as a warning (kind 1, level 2); 0: silently nothing.
+ * Errors: 428 damaged. */
+ZEVO_API void DICDRM(int32_t *w, uint8_t *report);
+
+/* ---- Sharing ---------------------------------------------------------------- */
+
+/* DICSAV: pos out: the position on the dictionary virtual file
+ * (CMNGLB.LABFIL) of an image equal to the active dictionary: its saved
+ * position when it was rebuilt from an image and not changed since, else a
+ * new image written now (control block, used entries, pool, value-label
+ * directory, document table).
+ * Errors: 406 no dictionary, damaged, or a pool, directory or table outside
+ * the workspace; the file layer's own errors. */
+ZEVO_API void DICSAV(int32_t *pos, int32_t *w);
+
+/* DICRTV: builds a new active dictionary from the image at POS (the caller
+ * discards the old one first with DICTRU 0); its blocks are as large as the
+ * workspace allows, the pool, directory and table exactly as large as used.
+ * pos  in  position DICSAV gave.
+ * Errors: 408 the image's identity word or counts are wrong; 407 not enough
+ * workspace (everything taken is given back and there is then no active
+ * dictionary). */
+ZEVO_API void DICRTV(int32_t *pos, int32_t *w);
+
+/* DICRDI: h out: a new empty header sharing the active dictionary's
+ * extension; 0 when the workspace has no room (nothing reported).
+ * Errors: 430 no dictionary or damaged. */
+ZEVO_API void DICRDI(int32_t *h, int32_t *w);
+
+/* DICRDA: appends copies of active entries VEC(1..N) (entries <= 0 are
+ * skipped) to the end of dictionary TARGET, which shares the active
+ * dictionary's extension; the active dictionary is unchanged.
+ * expected  in   sizes new blocks: max(EXPECTED - entries, 32).
+ * err       out  0; 1 the workspace ran out (the entries copied stay).
+ * Errors: 431 TARGET < 1 or outside the workspace; 427 an entry beyond the
+ * active dictionary; 432 TARGET would pass 2147483647 entries. */
+ZEVO_API void DICRDA(int32_t *n, const int32_t *vec, int32_t *expected, int32_t *target, int32_t *err,
+                     int32_t *w);
+
+/* DICRDC: combines the active dictionary H1 with H2 (sharing H1's
+ * extension): both non-empty: H2's entries are appended to H1 and H2 is
+ * discarded; otherwise the non-empty one stays (H2 when H1 is empty) and the
+ * empty one is discarded. h2 in/out: set to 0. Errors: 403 no workspace. */
+ZEVO_API void DICRDC(int32_t *h2, int32_t *w);
+
+/* DICTRL: makes H2 share H1's extension: H1's reference count grows by one;
+ * H2's own extension loses one reference and is freed (pool, value-label
+ * directory, documents) only when no header shares it any more.
+ * Errors: assertion (message 91) when either is damaged (counts unchanged). */
+ZEVO_API void DICTRL(int32_t *h1, int32_t *h2, int32_t *w);
+
+/* ---- Front end ---------------------------------------------------------------- */
+
+/* DICSND: sends the four dictionaries to the front end again: the rest of
+ * the current request is consumed; for each dictionary k = 1 (working file),
+ * 2 (scratch variables), 3 (vectors), 4 (the seven system variables) a void
+ * report, its entry count into cell k of CMNSYS.DICN1 and, when it has
+ * entries, a report of entries 1..count added. The working file's dictionary
+ * stays active with its counts refreshed.
+ * Errors: 435 a dictionary is damaged. */
+ZEVO_API void DICSND(int32_t *w);
+
+/* ---- Names and formats -------------------------------------------------------- */
+
+/* DIFDEC: unpacks a FormatWord (packing: DIFENC, zevo/listing.h).
+ * fw in; type = FW div 65536; width = FW div 256 - TYPE * 256;
+ * decimals = FW - (FW div 256) * 256 (division truncating toward zero). */
+ZEVO_API void DIFDEC(const int32_t *fw, int32_t *type, int32_t *width, int32_t *decimals);
+
+/* DIFMTC: the text of a FormatWord ("F8.2"; "A20" without decimals): the
+ * type's name as far as it is significant, the width, and "." and the
+ * decimals when there are any; at most 15 characters.
+ * text  out  written from position POS; nothing else of it changes.
+ * len   out  characters written; 0 (nothing written) when the type is not a
+ *            format code or the text has no room for them from POS. */
+ZEVO_API void DIFMTC(const int32_t *fw, char *text, int32_t text_size, const int32_t *pos, int32_t *len);
+
+/* DIVART: class of the proposed name NAME(1:LEN) (trailing blanks ignored):
+ * 0 valid, 1 scratch ("#" first), 2 system ("$" first), 3 length not 1..8,
+ * 4 a character not allowed after the first, 5 reserved word (ALL AND BY EQ
+ * GE GT LE LT NE NOT OR TO WITH), 6 a character that may not begin a name.
+ * len   in  characters looked at; more than name_size reads as blanks.
+ * name  in  the name; name_size its length. */
+ZEVO_API int32_t DIVART(const int32_t *len, const char *name, int32_t name_size);
+
+/* SVNAME: an eight-character name of ROOT(1:ROOTLEN), N1 when N1 > 0, then
+ * "_" and N2 when N2 >= 0, the root cut short as far as needed.
+ * root     in   root_size its length; ROOTLEN beyond it (or 8) is cut.
+ * rootlen  in   characters of the root, 0..8.
+ * name     out  8 characters (at most name_size written).
+ * flag     out  0 done; 1 N1 does not fit; 2 the "_" part does not fit (NAME
+ *               then holds the last attempt). */
+ZEVO_API void SVNAME(const char *root, int32_t root_size, const int32_t *rootlen, const int32_t *n1,
+                     const int32_t *n2, char *name, int32_t name_size, int32_t *flag);
+
+/* NVNAME: SVNAME with ROOT and NAME in numeric buffers, N1 appended when
+ * N1 >= 0, and no shortening: fail out 1 when the pieces do not fit in eight
+ * characters or ROOTLEN > 8 (or < 0). */
+ZEVO_API void NVNAME(const void *root, const int32_t *rootlen, const int32_t *n1, const int32_t *n2,
+                     void *name, uint8_t *fail);
+
+/* SVAUNM: replaces NAMES(1..N) by new names formed from their first three
+ * characters with SVNAME (root, K, S): one suffix S = 1, 2 ... serves the
+ * whole list; a root that occurs more than once in the list (or every root,
+ * with NUMBER1) is numbered K = 1, 2 ... through the list. The names clash
+ * with no entry of the dictionaries DICTS(1..NDICT) (handles; 0 is skipped),
+ * with none of OTHERS(1..NOTHER) and with each other; on a clash the whole
+ * list is formed again with the next suffix.
+ * n       in      names; <= 0: nothing, ERR untouched.
+ * names   in/out  N items of 8 characters.
+ * err     out     0; 1 or 2 a name cannot be formed (SVNAME's flag; names
+ *                 before it are replaced); 3 no workspace (NAMES unchanged).
+ * The active dictionary is the same on return; the current variable and
+ * CMNDIC's counts are left as the searches set them.
+ * Errors: 409 a dictionary is damaged. */
+ZEVO_API void SVAUNM(int32_t *n, void *names, int32_t *ndict, const int32_t *dicts, int32_t *nother,
+                     const void *others, int32_t *w, uint8_t *number1, int32_t *err);
+
+/* NVLIST: drops string variables from an analysis list.
+ * n      in   entries in the lists; <= 0: nothing (NKEEP 0).
+ * vars   in   first cell of N entry numbers of the active dictionary.
+ * nkeep  out  the numeric ones' count.
+ * out    in   first cell of N cells apart from VARS: out(i) = vars(i) for a
+ *             numeric variable, -1 for a string.
+ * msgno  in   warning reported (kind 2, level 2) when strings were found;
+ *             then a heading line and the strings' names, in columns 10, 20
+ *             ... up to the page width, go to the listing.
+ * Errors: 411 a list outside the workspace or an entry number out of range;
+ * 405 no dictionary. */
+ZEVO_API void NVLIST(int32_t *w, int32_t *n, int32_t *vars, int32_t *nkeep, int32_t *out, int32_t *msgno);
+
+ZEVO_END_DECLS
+
+#endif
