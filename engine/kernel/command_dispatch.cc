@@ -15,7 +15,9 @@
 #include "engine/kernel/job_loop.h"
 #include "engine/kernel/job_seams.h"
 #include "engine/kernel/message_payloads.h"
+#include "engine/kernel/session_record.h"
 #include "engine/kernel/startup_driver.h"
+#include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
 #include "zevo/parsing.h"
@@ -40,6 +42,11 @@ bool command_word_blank() {
 
 void sync_no_pass() { CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4); }
 
+// The session's workspace, for the dictionary routines the dispatcher calls.
+std::int32_t* session_workspace() {
+  return reinterpret_cast<std::int32_t*>(session().workspace.area());
+}
+
 // Reports to the front end the entries added to or deleted from each
 // dictionary since the last command.
 void report_dictionary_changes() {
@@ -51,7 +58,7 @@ void report_dictionary_changes() {
     if (now < old) seam::report_dictionary(3, d, now + 1, old);
     old = now;
   }
-  seam::activate_working_dictionary();
+  DICGNV(session_workspace());
 }
 
 // An interrupt that arrived while no task ran ends the nested command
@@ -147,7 +154,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 10: return 3105;                 // RAW OUTPUT
     case 11: return 110;                  // INPUT MATRIX
     case 19: return 1;                    // DEBUG
-    case 22: seam::send_dictionary(); return 0;
+    case 22: DICSND(session_workspace()); return 0;
     case 23: case 29: SSKIPC(nullptr); return 0;  // NEW FILE, COMMENT
     case 25: return 116;                  // GRAPHICS OUTPUT
     case 26:                              // CLEAR TRANSFORMATIONS

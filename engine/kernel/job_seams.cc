@@ -94,8 +94,6 @@ void end_procedure(bool) {}
 
 std::int32_t dictionary_entries(std::int32_t) { return 0; }
 void report_dictionary(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
-void activate_working_dictionary() {}
-void send_dictionary() { skip_rest(); }
 void dictionary_lock_notice() {}
 void check_date_definition() {}
 void work_file_notice(std::int32_t) {}

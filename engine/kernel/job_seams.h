@@ -46,8 +46,6 @@ void end_procedure(bool pass_due);  // TRENDP
 std::int32_t dictionary_entries(std::int32_t dictionary);  // 1..3: 0, no dictionary yet
 void report_dictionary(std::int32_t what, std::int32_t dictionary, std::int32_t first,
                        std::int32_t last);                  // DICRPT
-void activate_working_dictionary();  // DICGNV
-void send_dictionary();              // DICSND
 void dictionary_lock_notice();       // LKDICT
 void check_date_definition();        // CHKDDT
 void work_file_notice(std::int32_t kind);  // IPCWRK

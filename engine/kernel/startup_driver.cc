@@ -28,6 +28,7 @@
 #include "engine/kernel/token_seam.h"
 #include "engine/kernel/version_check.h"
 #include "platform/win/profile.h"
+#include "zevo/dictionary.h"
 #include "zevo/errors.h"
 #include "zevo/parsing.h"
 #include "zevo/session.h"
@@ -478,7 +479,7 @@ void start_plot_symbols() {
 std::int32_t start_session(std::byte* area) {
   set_start_values();
   start_job_clock();
-  seam::diinit();
+  DIINIT();
   seam::file_block_init();
   define_fixed_files();
   SSINIT();

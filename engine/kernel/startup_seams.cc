@@ -30,7 +30,6 @@ void install_floating_point_handler() {
   fedisableexcept(FE_ALL_EXCEPT);
 }
 
-void diinit() {}
 void file_block_init() {}
 void trinit(std::byte*) {}
 void xyinit(std::byte*) {}

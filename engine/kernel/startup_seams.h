@@ -27,7 +27,6 @@ void install_floating_point_handler();
 
 // Start-up steps of other subsystems, in the order the driver calls them.
 // SEAM: each does nothing until its subsystem exists.
-void diinit();                   // dictionary blocks
 void file_block_init();          // system-file blocks
 void trinit(std::byte* area);    // transformation compiler and case pass
 void xyinit(std::byte* area);    // chart state
