@@ -296,6 +296,76 @@ ZEVO_API void SVAUNM(int32_t *n, void *names, int32_t *ndict, const int32_t *dic
  * 405 no dictionary. */
 ZEVO_API void NVLIST(int32_t *w, int32_t *n, int32_t *vars, int32_t *nkeep, int32_t *out, int32_t *msgno);
 
+/* ---- Missing values -------------------------------------------------------
+ * A value is missing when it equals CMNGLB.SYSMIS bit for bit, or when it is
+ * one of the user-missing values of its variable. The entry's missing-value
+ * code (cell 7 holds code + 4) and its pool slots (cells 8 to 10) give them:
+ *   0       none;
+ *   1, 2, 3 that many discrete values V1 .. Vcode;
+ *   -2      the range V1 to V2, both ends included;
+ *   -3      the range V1 to V2 and the discrete value V3;
+ *   -1      every value that is not system-missing.
+ * Numeric values compare as doubles (-0 equals 0); a string variable's
+ * values are its first eight characters, equal only when all eight bytes are
+ * ("A" is not "a"), and within a range by IOBCCP.
+ * During a data pass (MSINIT .. MSTERM) the tests read a private copy of the
+ * active control block taken by MSINIT; the position and count of the
+ * missing-value pool are read again on every call, so a pool that grows
+ * during the pass stays readable. Outside a pass every call takes a new copy.
+ * Errors are reported through ERROR kind 2, level 5 (catastrophic):
+ *   422 no active dictionary, or a damaged control block or entry;
+ *   423 an entry number outside the dictionary.
+ * CASE and OUT are arrays of 8-byte values, element v for entry v; LIST
+ * holds entry numbers. */
+
+/* QAMISS: VALUE is missing for entry N.
+ * value    in  the 8-byte value.
+ * n        in  entry number (not looked at for the system-missing value, nor
+ *              when the dictionary has no user-missing values).
+ * sysonly  in  1: only the system-missing value counts.
+ * Result 1 when missing; 0 otherwise and after an error (422, 423). */
+ZEVO_API uint8_t QAMISS(double *value, int32_t *n, uint8_t *sysonly, int32_t *w);
+
+/* QLMISS: at least one of CASE(LIST(1)) .. CASE(LIST(N)) is missing.
+ * cases    in  the values of the case.
+ * n        in  length of LIST; 0 or less: result 0.
+ * list     in  entry numbers; a list in ascending order walks the blocks once.
+ * sysonly  in  1: only the system-missing value counts.
+ * Result 1 at the first missing value; 0 when none, or after an error (the
+ * walk stops at a number outside the dictionary, 423). */
+ZEVO_API uint8_t QLMISS(double *cases, int32_t *n, int32_t *list, uint8_t *sysonly, int32_t *w);
+
+/* INMISS: how many of CASE(LIST(1)) .. CASE(LIST(N)) are missing; arguments
+ * as QLMISS. Result 0 for N <= 0; after an error the count so far. */
+ZEVO_API int32_t INMISS(double *cases, int32_t *n, int32_t *list, uint8_t *sysonly, int32_t *w);
+
+/* MSCOPY: copies the listed values, the missing ones as CMNGLB.SYSMIS.
+ * cases    in   the values of the case.
+ * out      out  OUT(i) = CASE(LIST(i)), or the system-missing value when that
+ *               value is missing; from a number outside the dictionary on
+ *               nothing is written (423).
+ * n, list, sysonly  as QLMISS.
+ * nmiss    out  the number of missing values written; 0 for N <= 0 or when
+ *               no copy could be taken (422). */
+ZEVO_API void MSCOPY(double *cases, double *out, int32_t *n, int32_t *list, uint8_t *sysonly, int32_t *nmiss,
+                     int32_t *w);
+
+/* MSINIT: start of a data pass: takes the private copy of the active
+ * control block and marks it valid. Errors: 422 (the copy is then invalid). */
+ZEVO_API void MSINIT(int32_t *w);
+
+/* MSTERM: end of a data pass: marks the private copy invalid. */
+ZEVO_API void MSTERM(void);
+
+/* MSSETP: fills the private copy from the active dictionary without
+ * changing whether it is valid.
+ * err  out  0; 422 no active dictionary or a damaged control block.
+ * Reports nothing. */
+ZEVO_API void MSSETP(int32_t *w, int32_t *err);
+
+/* PCINMS: the system-missing value CMNGLB.SYSMIS. */
+ZEVO_API double PCINMS(void);
+
 ZEVO_END_DECLS
 
 #endif

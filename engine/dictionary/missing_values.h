@@ -1,0 +1,32 @@
+// The missing-value tests: whether a value of a case is the system-missing
+// value or one of its variable's user-missing values, for one value and for
+// a list of a case's values. During a data pass the tests read a private
+// copy of the active dictionary's control block taken when the pass began;
+// outside a pass every call takes a fresh copy.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/kernel/workspace.h"
+
+namespace zevo::dict {
+
+using kernel::Workspace;
+
+// Fills the private copy from the active dictionary; 0 or 422. The valid
+// flag is left alone.
+std::int32_t take_copy(Workspace w);
+// Takes the copy and marks it valid (error 422, catastrophic, when it fails).
+void begin_pass(Workspace w);
+void end_pass();
+
+bool value_missing(Workspace w, const double& value, std::int32_t n, bool sys_only);
+bool any_missing(Workspace w, const double* values, std::int32_t n, const std::int32_t* list, bool sys_only);
+std::int32_t count_missing(Workspace w, const double* values, std::int32_t n, const std::int32_t* list,
+                           bool sys_only);
+// OUT(i) = VALUES(LIST(i)), or the system-missing value when that is missing;
+// returns the number missing.
+std::int32_t copy_missing(Workspace w, const double* values, double* out, std::int32_t n,
+                          const std::int32_t* list, bool sys_only);
+
+}  // namespace zevo::dict
