@@ -318,6 +318,36 @@ TEST_F(MissingValues, PassWithoutDictionary) {
   EXPECT_TRUE(same_bits(PCINMS(), CMNGLB.SYSMIS));
 }
 
+TEST_F(MissingValues, ListsWithoutUserMissingValuesDuringAPass) {
+  put({"X", 0, 0, {0.0, 0.0, 0.0}});
+  put({"Y", 0, 0, {0.0, 0.0, 0.0}});
+  MSINIT(w());
+  const double sysmis = CMNGLB.SYSMIS;
+  const double values[2] = {0.0, sysmis};
+  struct Case {
+    std::vector<std::int32_t> list;
+    bool any;
+    std::int32_t count;
+    std::vector<ReportedError> errors;
+  } cases[] = {
+      {{1}, false, 0, {}},
+      {{2, 1, 2}, true, 2, {}},
+      {{1, 3}, false, 0, {{423, 2, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list.size());
+    std::vector<std::int32_t> list = c.list;
+    auto n = static_cast<std::int32_t>(list.size());
+    std::uint8_t s = 0;
+    ErrorCapture capture;
+    EXPECT_EQ(QLMISS(const_cast<double*>(values), &n, list.data(), &s, w()) != 0, c.any);
+    EXPECT_EQ(INMISS(const_cast<double*>(values), &n, list.data(), &s, w()), c.count);
+    std::vector<ReportedError> twice = c.errors;
+    twice.insert(twice.end(), c.errors.begin(), c.errors.end());
+    EXPECT_EQ(capture.errors, twice);
+  }
+}
+
 TEST_F(MissingValues, DamagedEntry) {
   put({"X", 0, 1, {1.0, 0.0, 0.0}});
   put({"Y", 0, 1, {2.0, 0.0, 0.0}});
