@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "engine/kernel/front_end_notices.h"
+
 namespace zevo::dict {
 
 SplitName split_name(const char* eight) {
@@ -21,8 +23,10 @@ SplitName split_name(const char* eight) {
   return out;
 }
 
-void report_dictionary_change(std::int32_t*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                              std::int32_t) {}
+void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
+                              std::int32_t last, std::int32_t newpos) {
+  zevo::kernel::report_dictionary(w, kind, dict, first, last, newpos);
+}
 
 std::int32_t scratch_dictionary_handle() { return 0; }
 std::int32_t vector_dictionary_handle() { return 0; }

@@ -20,8 +20,8 @@ struct SplitName {
 SplitName split_name(const char* eight);
 
 // DICRPT of the front-end notices: reports a change of dictionary DICT
-// (KIND 1 void, 2 added, 3 deleted, 4 changed, 5 moved). SEAM: does nothing
-// until the notices exist; it sends nothing without an attached front end.
+// (KIND 1 void, 2 added, 3 deleted, 4 changed, 5 moved): the front-end
+// notices' report; it sends nothing without an attached front end.
 void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
                               std::int32_t last, std::int32_t newpos);
 

@@ -9,6 +9,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/front_end_notices.h"
 #include "engine/kernel/message_payloads.h"
 #include "engine/kernel/message_types.h"
 #include "zevo/files.h"
@@ -38,11 +39,9 @@ void set_time_series_started() { pending_start_state().time_series_started = tru
 
 
 void announce_label_file(std::int32_t handle) {
-  char name[8];
-  FINFO2(&handle, name);
-  std::string_view path(CMNIO.FNAME, sizeof CMNIO.FNAME);
-  path = path.substr(0, path.find_last_not_of(' ') + 1);
-  notify(IPCT_FILENAME, file_name(1, path));
+  // The front end is told the name of the label file, which is CMNGLB.LABFIL.
+  (void)handle;
+  notify_file(1);
 }
 
 void journal_line(std::string_view text, bool mark) {

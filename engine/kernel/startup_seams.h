@@ -34,7 +34,7 @@ void tginit(std::byte* area);    // time-series settings
 void set_time_series_started();  // the time-series facility's once-only flag
 
 // IPCWRK(1): tells an attached front end the label file's name (IPCT_FILENAME,
-// kind 1). SEAM until the front-end notices exist: sends that one message.
+// kind 1), HANDLE being CMNGLB.LABFIL.
 void announce_label_file(std::int32_t handle);
 
 // SSJWRT: TEXT as one journal line of at most 80 characters (MARK: a marker

@@ -1,0 +1,37 @@
+// The notices that keep an attached front end's windows in step with the
+// engine: dictionary reports, settings, file names and progress counters.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zevo::kernel {
+
+void report_dictionary(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
+                       std::int32_t last, std::int32_t newpos);
+void notify_filter();
+void notify_split(std::int32_t count, const std::int32_t* vars);
+void notify_weight(std::int32_t weight);
+void notify_file(std::int32_t kind);
+void count_case(std::int32_t n);
+void count_progress(std::int32_t n);
+
+namespace seam {
+// The variable label of the current variable. SEAM: variable labels are not
+// kept yet; always "no label" (empty).
+std::string_view variable_label();
+// The filter variable the case pass keeps. SEAM: 0, no filter, until the
+// case pass keeps one.
+std::int32_t filter_variable();
+// The active file's name as saved with the return point. SEAM: blank until
+// the transformation compiler keeps it.
+std::string_view active_file_name();
+// Whether the transformation compiler holds a saved dictionary image for
+// pending transformations. SEAM: never, until that compiler exists.
+bool pending_dictionary_image();
+// Flushes the label file so that the front end can read value labels from
+// it. SEAM: nothing to flush until the label file is written.
+void flush_label_file(std::int32_t handle);
+}  // namespace seam
+
+}  // namespace zevo::kernel
