@@ -246,6 +246,23 @@ TEST_F(NoticeTest, ActiveFileNameAtStartIsEmptyAndUnknownKindsSendNothing) {
   EXPECT_EQ(sent[0].data, (Bytes{0, 0, 0, 0, 3}));
 }
 
+TEST_F(NoticeTest, WorkFileFactsWithoutAnInputFile) {
+  run([&] {
+    DICGNV(w());
+    CMNSYS.INHDL = 0;
+    CMNSYS.EXTPOS = 0;
+    CMNSYS.NCASES = 5;
+    CMNSYS.CMPWRK.set(true);
+    CMNSYS.PCFILE.set(false);
+    std::int32_t kind = 2;
+    IPCWRK(&kind);
+  });
+  ASSERT_EQ(types_of(sent), std::vector<std::int32_t>{IPCT_WORKFILE});
+  EXPECT_EQ(sent[0].data, (Bytes{0, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0,
+                                 0, 0, 0, 0, 0, 0, 0, 0, 2}))
+      << "three entries, two variables, no name";
+}
+
 TEST_F(NoticeTest, LabelFileNameIsSentAtStartUp) {
   run([] {});
   ASSERT_FALSE(fe.of_type(IPCT_FILENAME).empty());
