@@ -9,6 +9,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/command/command_test_support.h"
 #include "zevo/dictionary.h"
+#include "zevo/frontend_link.h"
 #include "zevo/workspace.h"
 
 namespace zevo::dict {
@@ -44,6 +45,41 @@ TEST_F(SendDictionaries, CountsAreRecordedAndNothingStaysAllocated) {
   });
   EXPECT_EQ(std::vector<std::int32_t>(CMNSYS.DICN1, CMNSYS.DICN1 + 4), (std::vector<std::int32_t>{3, 0, 0, 7}));
   EXPECT_EQ(free_after, free_before) << "the consumed request leaves nothing allocated";
+}
+
+TEST_F(SendDictionaries, AnAttachedFrontEndGetsEachDictionaryAgain) {
+  frontend::ScriptedFrontEnd fe;
+  std::vector<std::int32_t> cells(20000, 0);
+  std::int32_t size = 20000;
+  std::size_t first = 0;
+  testing::inside_session(fe, [&] {
+    batch_input("_DICSEND\nLIST\n");
+    INMEM(&size, cells.data());
+    DIINIT();
+    for (const char* name : {"A", "B"}) {
+      blocks::set_text(CMADIC.NAME, name);
+      CMNDIC.WIDTH = 0;
+      CMNDIC.MISCOD = 0;
+      std::int32_t n = 0, e = 0;
+      DICPUT(&n, &e, cells.data());
+    }
+    SSCONC(nullptr);
+    CMNSYS.CMDRDY.set(false);
+    blocks::set_text(CMASYS.CMDNAM, "_DICSEND");
+    CMNSYS.ATTACH.set(true);  // the batch command source detached it
+    first = fe.messages.size();
+    DICSND(cells.data());
+  });
+  std::vector<std::pair<std::int32_t, std::uint8_t>> sent;  // type, dictionary number
+  for (std::size_t i = first; i < fe.messages.size(); ++i) {
+    const frontend::Message& m = fe.messages[i];
+    if (m.type >= IPCT_DICBEGIN && m.type <= IPCT_VARNEW) sent.emplace_back(m.type, m.data.at(0));
+  }
+  // The system variables' records wait for the transformation compiler's
+  // tables; until then dictionary 4 is only reported void.
+  EXPECT_EQ(sent, (std::vector<std::pair<std::int32_t, std::uint8_t>>{
+                      {IPCT_DICVOID, 1}, {IPCT_DICBEGIN, 1}, {IPCT_VARNEW, 1}, {IPCT_VARNEW, 1},
+                      {IPCT_DICEND, 1}, {IPCT_DICVOID, 2}, {IPCT_DICVOID, 3}, {IPCT_DICVOID, 4}}));
 }
 
 }  // namespace
