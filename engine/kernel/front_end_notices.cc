@@ -64,12 +64,15 @@ Payload entry_record(std::int32_t* w, std::int32_t dict, std::int32_t i, bool& h
     v.value_label_position = CMNDIC.VLSPOS;
   }
   has_labels = v.value_label_position != 0;
-  std::string_view label = seam::variable_label();
-  v.label = trimmed(label.substr(0, std::min(label.size(), kVariableLabelLimit)));
+  v.label = sent_label(seam::variable_label());
   return variable_record(v);
 }
 
 }  // namespace
+
+std::string_view sent_label(std::string_view label) {
+  return trimmed(label.substr(0, std::min(label.size(), kVariableLabelLimit)));
+}
 
 void report_dictionary(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
                        std::int32_t last, std::int32_t newpos) {

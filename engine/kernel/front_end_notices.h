@@ -16,6 +16,10 @@ void notify_file(std::int32_t kind);
 void count_case(std::int32_t n);
 void count_progress(std::int32_t n);
 
+// The label as a variable record carries it: at most 120 characters, then
+// trailing blanks dropped.
+std::string_view sent_label(std::string_view label);
+
 namespace seam {
 // The variable label of the current variable. SEAM: variable labels are not
 // kept yet; always "no label" (empty).

@@ -12,6 +12,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/file_layer_test_support.h"
+#include "engine/kernel/front_end_notices.h"
 #include "engine/kernel/message_types.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/dictionary.h"
@@ -284,6 +285,28 @@ TEST_F(NoticeTest, NullArgumentsSendNothing) {
   });
   EXPECT_TRUE(sent.empty());
 }
+
+struct LabelCase {
+  std::string label;
+  std::string sent;
+};
+
+class SentLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(SentLabels, CutToOneHundredTwentyThenTrailingBlanksDropped) {
+  EXPECT_EQ(std::string(sent_label(GetParam().label)), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, SentLabels,
+    ::testing::Values(LabelCase{"", ""}, LabelCase{"Sex", "Sex"}, LabelCase{"Sex   ", "Sex"},
+                      LabelCase{std::string(150, 'L'), std::string(120, 'L')},
+                      LabelCase{std::string(115, 'L') + std::string(35, ' '), std::string(115, 'L')},
+                      LabelCase{std::string(119, 'L') + " " + std::string(30, 'M'),
+                                std::string(119, 'L')},
+                      LabelCase{std::string(118, 'L') + " " + std::string(30, 'M'),
+                                std::string(118, 'L') + " M"},
+                      LabelCase{std::string(120, ' ') + "tail", ""}));
 
 }  // namespace
 }  // namespace zevo::kernel
