@@ -88,4 +88,29 @@ void BM_DictionaryLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_DictionaryLookup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The first 10,000 names of a dictionary of range(0) variables: the same
+// number of lookups at both sizes, so that what a larger dictionary adds per
+// lookup (a larger index to reach into, not a longer search) shows alone.
+void BM_DictionaryLookupFirst10000(benchmark::State& state) {
+  const auto names = names_of(static_cast<std::int32_t>(state.range(0)));
+  auto cells = workspace_for(state.range(0));
+  define(cells, names);
+  constexpr std::int32_t kLooked = 10000;
+  std::int64_t wrong = 0;
+  for (auto _ : state) {
+    for (std::int32_t i = 0; i < kLooked; ++i) {
+      std::int32_t num = 0;
+      const std::string& name = names[static_cast<std::size_t>(i)];
+      DICSCH(&num, name.data(), static_cast<std::int32_t>(name.size()), cells.data());
+      wrong += num != i + 1;
+    }
+  }
+  if (wrong != 0) state.SkipWithError("a lookup found the wrong entry");
+  state.SetItemsProcessed(state.iterations() * kLooked);
+  state.counters["ns_per_variable"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kLooked),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DictionaryLookupFirst10000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
