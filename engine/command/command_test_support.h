@@ -99,9 +99,15 @@ class CommandInputTest : public FileLayerTest {
 
   // Reads the commands up to FINISH or _FINISH as the dispatcher does.
   std::vector<Command> read_commands(bool list_mode = false, int limit = 100) {
+    SSCONC(w());
+    return read_on(list_mode, limit);
+  }
+
+  // Reads the current command's tokens, then the following commands up to
+  // FINISH, as the dispatcher does.
+  std::vector<Command> read_on(bool list_mode = false, int limit = 100) {
     std::vector<Command> out;
     std::uint8_t list = list_mode ? 1 : 0;
-    SSCONC(w());
     while (limit-- > 0) {
       while (command_word().empty()) SSCONC(w());
       Command c{command_word(), {}};

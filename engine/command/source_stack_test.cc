@@ -35,27 +35,6 @@ class SourceStackTest : public CommandInputTest {
     return err;
   }
 
-  // Reads the current command's tokens, then the following commands up to
-  // FINISH, as the dispatcher does.
-  std::vector<Command> read_on() {
-    std::vector<Command> out;
-    std::uint8_t list = 0;
-    for (int limit = 0; limit < 100; ++limit) {
-      while (command_word().empty()) SSCONC(w());
-      Command c{command_word(), {}};
-      if (c.word == "FINISH" || c.word == "_FINISH") break;
-      PRCARD();
-      CMNSYS.CMDRDY.set(false);
-      for (int n = 0; n < 1000; ++n) {
-        SSNXT2(&list, w());
-        if (CMNSYM.TYPE == blocks::kEndOfCommand) break;
-        c.tokens.push_back(current_token().text);
-      }
-      out.push_back(c);
-      if (!CMNSYS.CMDRDY) SSCONC(w());
-    }
-    return out;
-  }
 };
 
 TEST_F(SourceStackTest, AnIncludedFileRunsAndTheLineReadAheadComesBack) {

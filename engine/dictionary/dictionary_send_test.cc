@@ -3,6 +3,7 @@
 // the workspace is left as it was.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,18 +16,18 @@
 namespace zevo::dict {
 namespace {
 
-class SendDictionaries : public testing::CommandInputTest {};
-
-TEST_F(SendDictionaries, CountsAreRecordedAndNothingStaysAllocated) {
-  frontend::ScriptedFrontEnd fe;
-  std::vector<std::int32_t> cells(20000, 0);
-  std::int32_t size = 20000;
-  std::int32_t free_before = -1, free_after = -2;
-  testing::inside_session(fe, [&] {
-    batch_input("_DICSEND more words here\nLIST\n");
+class SendDictionaries : public testing::CommandInputTest {
+ protected:
+  // A batch command source holding REQUEST, a working dictionary of the
+  // numeric variables NAMES in CELLS, and the request read as the current
+  // command.
+  void prepare(std::vector<std::int32_t>& cells, const std::string& request,
+               std::initializer_list<const char*> names) {
+    batch_input(request + "\nLIST\n");
+    std::int32_t size = static_cast<std::int32_t>(cells.size());
     INMEM(&size, cells.data());
     DIINIT();
-    for (const char* name : {"A", "B", "C"}) {
+    for (const char* name : names) {
       blocks::set_text(CMADIC.NAME, name);
       CMNDIC.WIDTH = 0;
       CMNDIC.MISCOD = 0;
@@ -36,6 +37,15 @@ TEST_F(SendDictionaries, CountsAreRecordedAndNothingStaysAllocated) {
     SSCONC(nullptr);
     CMNSYS.CMDRDY.set(false);
     blocks::set_text(CMASYS.CMDNAM, "_DICSEND");
+  }
+};
+
+TEST_F(SendDictionaries, CountsAreRecordedAndNothingStaysAllocated) {
+  frontend::ScriptedFrontEnd fe;
+  std::vector<std::int32_t> cells(20000, 0);
+  std::int32_t free_before = -1, free_after = -2;
+  testing::inside_session(fe, [&] {
+    prepare(cells, "_DICSEND more words here", {"A", "B", "C"});
     const std::int32_t working = CMNDIC.HANDLE;
     free_before = cells[1];
     DICSND(cells.data());
@@ -50,22 +60,9 @@ TEST_F(SendDictionaries, CountsAreRecordedAndNothingStaysAllocated) {
 TEST_F(SendDictionaries, AnAttachedFrontEndGetsEachDictionaryAgain) {
   frontend::ScriptedFrontEnd fe;
   std::vector<std::int32_t> cells(20000, 0);
-  std::int32_t size = 20000;
   std::size_t first = 0;
   testing::inside_session(fe, [&] {
-    batch_input("_DICSEND\nLIST\n");
-    INMEM(&size, cells.data());
-    DIINIT();
-    for (const char* name : {"A", "B"}) {
-      blocks::set_text(CMADIC.NAME, name);
-      CMNDIC.WIDTH = 0;
-      CMNDIC.MISCOD = 0;
-      std::int32_t n = 0, e = 0;
-      DICPUT(&n, &e, cells.data());
-    }
-    SSCONC(nullptr);
-    CMNSYS.CMDRDY.set(false);
-    blocks::set_text(CMASYS.CMDNAM, "_DICSEND");
+    prepare(cells, "_DICSEND", {"A", "B"});
     CMNSYS.ATTACH.set(true);  // the batch command source detached it
     first = fe.messages.size();
     DICSND(cells.data());
