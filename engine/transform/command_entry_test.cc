@@ -4,6 +4,7 @@
 // destinations of compile errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,12 @@ class CommandEntry : public testing::CommandInputTest {
     for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
     CMNTPM = blocks::CmnTpm{};
     CMNTPM.CURSEC = 2;
+    // The work state starts empty but for the system-variable table, which
+    // is data of the block.
+    const blocks::CmnTlc table = CMNTLC;
     CMNTLC = blocks::CmnTlc{};
+    std::copy(std::begin(table.SYSCEL), std::end(table.SYSCEL), CMNTLC.SYSCEL);
+    std::copy(&table.SYSFMT[0][0], &table.SYSFMT[0][0] + 3 * blocks::kSystemVariables, &CMNTLC.SYSFMT[0][0]);
     CMNGLB.EDMODE.set(true);
     CMNGLB.NOPASS.set(false);
     CMNSYS.PSTATE = 3;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,12 @@ class ProgramTest : public ::testing::Test {
     CMNTPM = blocks::CmnTpm{};
     CMNTPM.CURSEC = 2;
     CMNTPM.INPSTA = 1;
+    // The work state starts empty but for the system-variable table, which
+    // is data of the block.
+    const blocks::CmnTlc table = CMNTLC;
     CMNTLC = blocks::CmnTlc{};
+    std::copy(std::begin(table.SYSCEL), std::end(table.SYSCEL), CMNTLC.SYSCEL);
+    std::copy(&table.SYSFMT[0][0], &table.SYSFMT[0][0] + 3 * blocks::kSystemVariables, &CMNTLC.SYSFMT[0][0]);
     CMNPDE.DATCHG = 0;
     CMNGLB.NOPASS.set(false);
     CMNGLB.EDMODE.set(true);
