@@ -374,6 +374,45 @@ TEST_F(Support, InputFileSlots) {
   EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{4781, 3, 3}}));
 }
 
+TEST_F(Support, RecordTypeReinitialisation) {
+  put("A");
+  put("S", 8);
+  const std::int32_t entry = push_structure(w(), kFileTypeCells, kFileTypeEntry);
+  auto field = [&](std::int32_t f) { return entry + f + 1; };
+  // The first record type's variables: missing in Pass Init, out of the
+  // per-case initialisation.
+  w().set_cell(field(28), 1);
+  reinitialise_record_variables(w(), entry, 1);
+  EXPECT_EQ(list_section(w(), 1), "SETM 1 1 1\n");
+  EXPECT_EQ(list_section(w(), 14), "LEAV 8\nSNGV 1\nDYST 1 2 8\n");
+  EXPECT_EQ(list_section(w(), 2), "");
+  EXPECT_EQ(cell(field(28)), 3) << "the next record type's variables start after S";
+  EXPECT_EQ(cell(field(29)), 1);
+
+  // The next record type: its block is the target of the pending jumps.
+  put("C");
+  put("T", 10);
+  emit_jump(w(), 0);
+  const std::int32_t pending = CMNTLC.LSTPOS;
+  const std::int32_t item = kernel::allocate_exactly(w(), 4, 3, 4);
+  const std::int32_t second = kernel::allocate_exactly(w(), 4, 3, 4);
+  w().set_cell(item, second);
+  w().set_cell(item + 1, pending);
+  w().set_cell(second, 0);
+  w().set_cell(second + 1, 0);
+  w().set_cell(field(35), item);
+  w().set_cell(field(31), 6);
+  CMNTLC.CMDLIN = 9;
+  CMNTLC.CMDCOD = 19;
+  reinitialise_record_variables(w(), entry, 0);
+  EXPECT_EQ(list_section(w(), 2),
+            "GOTO 3\nTRGT 1 9 19\nSETM 1 3 3\nBLNK 1 4 5\nSETZ 2 6\nGOTO 0\n");
+  EXPECT_EQ(cell(item), 0) << "the items after the first are freed";
+  EXPECT_EQ(cell(item + 1), CMNTLC.LSTPOS) << "the new GOTO is the pending jump";
+  EXPECT_EQ(cell(field(28)), 0);
+  unwind_structures(w(), 0);
+}
+
 TEST_F(Support, CommandOpsReadAgainFromTheStart) {
   emit(w(), Op::NOOP);
   CMNTLC.CMDPOS = 0;
