@@ -22,6 +22,8 @@ void command_not_built(kernel::Workspace, std::int32_t, std::int32_t) {
   kernel::seam::utility_not_available();
 }
 
+void turn_time_series_off() {}
+
 bool compile_expression(kernel::Workspace, std::int32_t, bool& logical) {
   logical = false;
   return false;

@@ -26,6 +26,11 @@ void free_repeat_collection(kernel::Workspace w);
 // available, and the rest of the command skipped.
 void command_not_built(kernel::Workspace w, std::int32_t stream, std::int32_t mode);
 
+// SEAM (TGAOFF, the time-series facility): turns every time-series
+// definition off for a new active file; there are none until the facility
+// exists.
+void turn_time_series_off();
+
 // SEAM (TREXPR): the expression compiler at the stream's current token.
 // False when it failed, as it does until it exists; LOGICAL tells whether
 // the expression is logical.
