@@ -14,6 +14,7 @@
 #include "engine/transform/command_entry.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/program_sections.h"
+#include "engine/transform/transform_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/transform.h"
 #include "zevo/workspace.h"
@@ -28,18 +29,7 @@ class CommandEntry : public testing::CommandInputTest {
   CommandEntry() : cells_(100000, 0) {
     std::int32_t n = static_cast<std::int32_t>(cells_.size());
     INMEM(&n, cells_.data());
-    CMNOBV = blocks::CmnObv{};
-    for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
-    CMNTPM = blocks::CmnTpm{};
-    CMNTPM.CURSEC = 2;
-    // The work state starts empty but for the system-variable table, which
-    // is data of the block.
-    const blocks::CmnTlc table = CMNTLC;
-    CMNTLC = blocks::CmnTlc{};
-    std::copy(std::begin(table.SYSCEL), std::end(table.SYSCEL), CMNTLC.SYSCEL);
-    std::copy(&table.SYSFMT[0][0], &table.SYSFMT[0][0] + 3 * blocks::kSystemVariables, &CMNTLC.SYSFMT[0][0]);
-    CMNGLB.EDMODE.set(true);
-    CMNGLB.NOPASS.set(false);
+    reset_program_state();
     CMNSYS.PSTATE = 3;
   }
   Workspace ws() { return Workspace(cells_.data()); }
@@ -110,11 +100,19 @@ TEST_F(CommandEntry, CodesOutsideTheTableEndTheJob) {
 }
 
 TEST_F(CommandEntry, CollectingDoRepeatTakesTheCommand) {
-  CMNTPM.DRCOLL = 1;
-  compile("COMPUTE X = 1.", 4);
-  EXPECT_EQ(list_section(ws(), 2), "");
-  EXPECT_TRUE(capture.errors.empty());
-  EXPECT_EQ(ws().free_cells(), ws().usable_cells()) << "the stream is the collector's";
+  // A command that reads its raw text reaches the collector without a
+  // stream; END REPEAT goes to the collector too.
+  struct Case {
+    std::string text;
+    std::int32_t code;
+  } cases[] = {{"COMPUTE X = 1.", 4}, {"VALUE LABELS A 1 'x'.", 33}, {"END REPEAT.", 14}};
+  for (const Case& c : cases) {
+    CMNTPM.DRCOLL = 1;
+    compile(c.text, c.code);
+    EXPECT_EQ(list_section(ws(), 2), "") << c.text;
+    EXPECT_TRUE(capture.errors.empty()) << c.text;
+    EXPECT_EQ(ws().free_cells(), ws().usable_cells()) << "the stream is the collector's: " << c.text;
+  }
 }
 
 TEST_F(CommandEntry, EndRepeatAtTheDispatcher) {
