@@ -91,6 +91,14 @@ TEST_F(CommandEntry, EndRepeatAloneCompilesNothing) {
   }
 }
 
+TEST_F(CommandEntry, NoRoomToStoreTheCommand) {
+  std::int32_t one = 1, eight = 8, got = 0;
+  MAXMEM(&one, &eight, &got, cells_.data());
+  compile("COMPUTE X = 1.", 4);
+  EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{4000, 2, 3}}));
+  EXPECT_EQ(list_section(ws(), 2), "");
+}
+
 TEST_F(CommandEntry, CodesOutsideTheTableEndTheJob) {
   for (std::int32_t code : {0, 57, -1}) {
     capture.errors.clear();
