@@ -19,19 +19,11 @@
 #include "engine/dictionary/variable_names.h"
 #include "zevo/dictionary.h"
 
-using zevo::dict::Abandoned;
+using zevo::dict::guarded;
 using zevo::dict::Name8;
 using zevo::dict::Workspace;
 
 namespace {
-
-template <typename F>
-void guarded(F&& work) {
-  try {
-    work();
-  } catch (const Abandoned&) {
-  }
-}
 
 // The first eight characters of a text, blank-padded.
 Name8 eight_of(const char* text, std::int32_t size) {

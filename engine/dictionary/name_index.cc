@@ -2,6 +2,7 @@
 #include "engine/dictionary/name_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/blocks/dictionary_blocks.h"
@@ -14,6 +15,80 @@ NameIndexState& name_index_state() {
   return state;
 }
 
+std::size_t NameTable::home(std::uint64_t key) const {
+  // Names differ mostly in their last bytes, the high bits of the key: the
+  // key is mixed through (the finaliser of splitmix64) before it is masked.
+  key ^= key >> 30;
+  key *= 0xbf58476d1ce4e5b9ULL;
+  key ^= key >> 27;
+  key *= 0x94d049bb133111ebULL;
+  key ^= key >> 31;
+  return static_cast<std::size_t>(key) & (slots_.size() - 1);
+}
+
+void NameTable::rehash(std::size_t capacity) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(capacity, Slot{});
+  for (const Slot& s : old) {
+    if (s.count == 0) continue;
+    std::size_t i = home(s.key);
+    while (slots_[i].count != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = s;
+  }
+}
+
+void NameTable::reserve(std::size_t names) {
+  const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(16, 2 * names));
+  if (wanted > slots_.size()) rehash(wanted);
+}
+
+NameTable::Slot* NameTable::find(std::uint64_t key) {
+  if (slots_.empty()) return nullptr;
+  for (std::size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& s = slots_[i];
+    if (s.count == 0) return nullptr;
+    if (s.key == key) return &s;
+  }
+}
+
+void NameTable::add(std::uint64_t key, std::int32_t n) {
+  if (2 * (used_ + 1) > slots_.size()) reserve(used_ + 1);
+  std::size_t i = home(key);
+  while (slots_[i].count != 0 && slots_[i].key != key) i = (i + 1) & (slots_.size() - 1);
+  Slot& s = slots_[i];
+  if (s.count == 0) {
+    s = Slot{key, n, 1};
+    ++used_;
+  } else {
+    ++s.count;
+    // An unknown lowest stays unknown: N may not be below it.
+    if (s.first != 0 && n < s.first) s.first = n;
+  }
+}
+
+void NameTable::remove(std::uint64_t key, std::int32_t n) {
+  Slot* found = find(key);
+  if (found == nullptr) return;
+  if (--found->count > 0) {
+    if (found->first == n) found->first = 0;
+    return;
+  }
+  // Backward-shift deletion: the names probed past this slot move up, so
+  // that no search stops early at the hole.
+  const std::size_t mask = slots_.size() - 1;
+  auto hole = static_cast<std::size_t>(found - slots_.data());
+  for (std::size_t j = (hole + 1) & mask; slots_[j].count != 0; j = (j + 1) & mask) {
+    const std::size_t h = home(slots_[j].key);
+    const bool stays = hole <= j ? (hole < h && h <= j) : (hole < h || h <= j);
+    if (!stays) {
+      slots_[hole] = slots_[j];
+      hole = j;
+    }
+  }
+  slots_[hole] = Slot{};
+  --used_;
+}
+
 namespace {
 
 // Walks the chain from CMNICB.FIRSTB, checking that every block lies in the
@@ -22,6 +97,8 @@ void rebuild(kernel::Workspace w, DictionaryIndex& index, std::int32_t damaged) 
   index = DictionaryIndex{};
   index.first_block = CMNICB.FIRSTB;
   index.entries = CMNICB.NVDIC;
+  if (CMNICB.NVDIC > 0 && CMNICB.NVDIC <= w.usable_cells() / kEntryCells)
+    index.names.reserve(static_cast<std::size_t>(CMNICB.NVDIC));
   std::int32_t before = 0;
   std::int64_t steps = 0;
   const std::int64_t max_steps = w.usable_cells() / 14 + 1;
@@ -35,7 +112,7 @@ void rebuild(kernel::Workspace w, DictionaryIndex& index, std::int32_t damaged) 
     index.blocks.push_back({b, before});
     for (std::int32_t n = before + 1; n <= last; ++n) {
       const std::int32_t p = b + 3 + kEntryCells * (n - before - 1);
-      index.names[name_key(reinterpret_cast<const char*>(w.address(p)))].insert(n);
+      index.names.add(name_key(reinterpret_cast<const char*>(w.address(p))), n);
     }
     before = last;
   }
@@ -69,13 +146,25 @@ std::int32_t locate(kernel::Workspace w, DictionaryIndex& index, std::int32_t n)
   return it->position + 3 + kEntryCells * (n - it->before - 1);
 }
 
-void index_add(DictionaryIndex& index, std::uint64_t key, std::int32_t n) { index.names[key].insert(n); }
-
-void index_remove(DictionaryIndex& index, std::uint64_t key, std::int32_t n) {
-  auto it = index.names.find(key);
-  if (it == index.names.end()) return;
-  it->second.erase(n);
-  if (it->second.empty()) index.names.erase(it);
+std::int32_t first_named(kernel::Workspace w, DictionaryIndex& index, std::uint64_t key) {
+  NameTable::Slot* slot = index.names.find(key);
+  if (slot == nullptr) return 0;
+  if (slot->first == 0) {
+    // Not known since the lowest of a shared name was removed: one walk.
+    for (const BlockSpan& b : index.blocks) {
+      const std::int32_t last = w.cell(b.position + 1);
+      for (std::int32_t n = b.before + 1; n <= last && slot->first == 0; ++n)
+        if (name_key(reinterpret_cast<const char*>(w.address(b.position + 3 + kEntryCells * (n - b.before - 1)))) ==
+            key)
+          slot->first = n;
+      if (slot->first != 0) break;
+    }
+  }
+  return slot->first;
 }
+
+void index_add(DictionaryIndex& index, std::uint64_t key, std::int32_t n) { index.names.add(key, n); }
+
+void index_remove(DictionaryIndex& index, std::uint64_t key, std::int32_t n) { index.names.remove(key, n); }
 
 }  // namespace zevo::dict

@@ -1,14 +1,12 @@
-// The name index: for each dictionary a hash of entry names to entry numbers
-// and the list of its blocks, so that a search by name and the finding of an
-// entry cost constant time on average. It is derived state, never written
-// to the workspace: every operation that changes names or order keeps it in
-// step or drops it, and it is rebuilt from the block chain whenever it does
-// not match the control block it was built from.
+// The name index: for each dictionary a flat hash of entry names to entry
+// numbers and the list of its blocks, so that a search by name and the
+// finding of an entry cost constant time on average. It is derived state,
+// never written to the workspace: every operation that changes names or
+// order keeps it in step or drops it, and it is rebuilt from the block chain
+// whenever it does not match the control block it was built from.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -21,11 +19,39 @@ struct BlockSpan {
   std::int32_t before;    // entries held by the blocks before it
 };
 
+// Open addressing with linear probing over a power-of-two table kept at most
+// half full. A slot holds one name: the lowest entry number of that name and
+// how many entries bear it (continuation and gap entries share the blank
+// name). When the lowest is removed while others remain, the slot's first
+// becomes 0, "not known", and the next search finds it from the blocks.
+class NameTable {
+ public:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::int32_t first = 0;  // lowest entry number, 0 not known
+    std::int32_t count = 0;  // 0: the slot is empty
+  };
+
+  void reserve(std::size_t names);
+  void add(std::uint64_t key, std::int32_t n);
+  void remove(std::uint64_t key, std::int32_t n);
+  // The slot of KEY; nullptr when no entry bears it.
+  Slot* find(std::uint64_t key);
+  std::size_t size() const { return used_; }
+
+ private:
+  std::size_t home(std::uint64_t key) const;
+  void rehash(std::size_t capacity);
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 struct DictionaryIndex {
   std::int32_t first_block = 0;  // the control block it was built from
   std::int32_t entries = 0;
   std::vector<BlockSpan> blocks;  // chain order
-  std::unordered_map<std::uint64_t, std::set<std::int32_t>> names;
+  NameTable names;
 };
 
 // The one piece of dictionary state outside the blocks and the workspace.
@@ -42,6 +68,9 @@ void drop_all_indexes();
 
 // First cell of entry N (1 <= N <= entries) through the index's blocks.
 std::int32_t locate(kernel::Workspace w, DictionaryIndex& index, std::int32_t n);
+
+// The lowest entry number named KEY, 0 when none.
+std::int32_t first_named(kernel::Workspace w, DictionaryIndex& index, std::uint64_t key);
 
 void index_add(DictionaryIndex& index, std::uint64_t key, std::int32_t n);
 void index_remove(DictionaryIndex& index, std::uint64_t key, std::int32_t n);
