@@ -29,7 +29,10 @@ std::int32_t format_text(std::int32_t word, std::span<char> text) {
   const std::int32_t l = std::clamp(CMNTFR.NAMLEN[f.type - 1], 0, 8);
   std::string out(CMATFR.NAME[f.type - 1], static_cast<std::size_t>(l));
   out += std::to_string(f.width);
-  if (f.decimals != 0) out += "." + std::to_string(f.decimals);
+  if (f.decimals != 0) {
+    out += '.';
+    out += std::to_string(f.decimals);
+  }
   if (out.size() > text.size()) return 0;
   std::copy(out.begin(), out.end(), text.begin());
   return static_cast<std::int32_t>(out.size());

@@ -108,7 +108,10 @@ Lookup look_up_command(std::int32_t* w) {
       const std::string_view word(CMASYM.TEXT, length);
       const std::int32_t number = later_word_number(word);
       child = number ? child_with_word(node, number) : 0;
-      if (child) name += " " + std::string(word);
+      if (child) {
+        name += ' ';
+        name += word;
+      }
     }
     if (!child) {
       // The token is not part of the command name: its parser reads it again.
