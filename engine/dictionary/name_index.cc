@@ -16,8 +16,9 @@ NameIndexState& name_index_state() {
 }
 
 std::size_t NameTable::home(std::uint64_t key) const {
-  // Names differ mostly in their last bytes, the high bits of the key: the
-  // key is mixed through (the finaliser of splitmix64) before it is masked.
+  // Names differ mostly in their last bytes, the high bits of the key: every
+  // bit is spread over the whole word (xor-shifts and two odd multipliers)
+  // before the low bits pick the slot.
   key ^= key >> 30;
   key *= 0xbf58476d1ce4e5b9ULL;
   key ^= key >> 27;

@@ -1,7 +1,6 @@
-// The sort of value-label pairs by value: Singleton's quicksort with its
-// explicit stack of segments (the larger part waits, the smaller is sorted
-// next), median-of-three ordering, and straight insertion for short
-// segments. Long segments choose the middle element among three or five
+// The sort of value-label pairs by value: a quicksort with an explicit
+// stack of segments (the larger part waits, the smaller is sorted next),
+// median-of-three ordering, and straight insertion for short segments. Long segments choose the middle element among three or five
 // candidates around the midpoint, which keeps runs of equal values from
 // giving lopsided parts.
 #include <cstring>
