@@ -27,67 +27,74 @@ std::size_t NameTable::home(std::uint64_t key) const {
   return static_cast<std::size_t>(key) & (slots_.size() - 1);
 }
 
+std::size_t NameTable::slot_of(std::uint64_t key) const {
+  std::size_t i = home(key);
+  while (slots_[i] != kEmpty && names_[slots_[i]].key != key) i = (i + 1) & (slots_.size() - 1);
+  return i;
+}
+
 void NameTable::rehash(std::size_t capacity) {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(capacity, Slot{});
-  for (const Slot& s : old) {
-    if (s.count == 0) continue;
-    std::size_t i = home(s.key);
-    while (slots_[i].count != 0) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = s;
-  }
+  slots_.assign(capacity, kEmpty);
+  for (std::size_t r = 0; r < names_.size(); ++r) slots_[slot_of(names_[r].key)] = static_cast<std::uint32_t>(r);
 }
 
 void NameTable::reserve(std::size_t names) {
   const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(16, 2 * names));
   if (wanted > slots_.size()) rehash(wanted);
+  names_.reserve(names);
 }
 
-NameTable::Slot* NameTable::find(std::uint64_t key) {
+NameTable::Name* NameTable::find(std::uint64_t key) {
   if (slots_.empty()) return nullptr;
-  for (std::size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
-    Slot& s = slots_[i];
-    if (s.count == 0) return nullptr;
-    if (s.key == key) return &s;
-  }
+  const std::uint32_t r = slots_[slot_of(key)];
+  return r == kEmpty ? nullptr : &names_[r];
 }
 
 void NameTable::add(std::uint64_t key, std::int32_t n) {
-  if (2 * (used_ + 1) > slots_.size()) reserve(used_ + 1);
-  std::size_t i = home(key);
-  while (slots_[i].count != 0 && slots_[i].key != key) i = (i + 1) & (slots_.size() - 1);
-  Slot& s = slots_[i];
-  if (s.count == 0) {
-    s = Slot{key, n, 1};
-    ++used_;
-  } else {
-    ++s.count;
-    // An unknown lowest stays unknown: N may not be below it.
-    if (s.first != 0 && n < s.first) s.first = n;
+  if (2 * (names_.size() + 1) > slots_.size()) {
+    const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(16, 2 * (names_.size() + 1)));
+    rehash(wanted);
   }
+  const std::size_t i = slot_of(key);
+  if (slots_[i] == kEmpty) {
+    slots_[i] = static_cast<std::uint32_t>(names_.size());
+    names_.push_back({key, n, 1});
+    return;
+  }
+  Name& name = names_[slots_[i]];
+  ++name.count;
+  // An unknown lowest stays unknown: N may not be below it.
+  if (name.first != 0 && n < name.first) name.first = n;
 }
 
 void NameTable::remove(std::uint64_t key, std::int32_t n) {
-  Slot* found = find(key);
-  if (found == nullptr) return;
-  if (--found->count > 0) {
-    if (found->first == n) found->first = 0;
+  if (slots_.empty()) return;
+  std::size_t hole = slot_of(key);
+  const std::uint32_t r = slots_[hole];
+  if (r == kEmpty) return;
+  if (--names_[r].count > 0) {
+    if (names_[r].first == n) names_[r].first = 0;
     return;
   }
   // Backward-shift deletion: the names probed past this slot move up, so
   // that no search stops early at the hole.
   const std::size_t mask = slots_.size() - 1;
-  auto hole = static_cast<std::size_t>(found - slots_.data());
-  for (std::size_t j = (hole + 1) & mask; slots_[j].count != 0; j = (j + 1) & mask) {
-    const std::size_t h = home(slots_[j].key);
+  for (std::size_t j = (hole + 1) & mask; slots_[j] != kEmpty; j = (j + 1) & mask) {
+    const std::size_t h = home(names_[slots_[j]].key);
     const bool stays = hole <= j ? (hole < h && h <= j) : (hole < h || h <= j);
     if (!stays) {
       slots_[hole] = slots_[j];
       hole = j;
     }
   }
-  slots_[hole] = Slot{};
-  --used_;
+  slots_[hole] = kEmpty;
+  // The last record takes the freed place.
+  const auto last = static_cast<std::uint32_t>(names_.size() - 1);
+  if (r != last) {
+    names_[r] = names_[last];
+    slots_[slot_of(names_[r].key)] = r;
+  }
+  names_.pop_back();
 }
 
 namespace {
@@ -148,7 +155,7 @@ std::int32_t locate(kernel::Workspace w, DictionaryIndex& index, std::int32_t n)
 }
 
 std::int32_t first_named(kernel::Workspace w, DictionaryIndex& index, std::uint64_t key) {
-  NameTable::Slot* slot = index.names.find(key);
+  NameTable::Name* slot = index.names.find(key);
   if (slot == nullptr) return 0;
   if (slot->first == 0) {
     // Not known since the lowest of a shared name was removed: one walk.

@@ -19,32 +19,39 @@ struct BlockSpan {
   std::int32_t before;    // entries held by the blocks before it
 };
 
-// Open addressing with linear probing over a power-of-two table kept at most
-// half full. A slot holds one name: the lowest entry number of that name and
-// how many entries bear it (continuation and gap entries share the blank
-// name). When the lowest is removed while others remain, the slot's first
-// becomes 0, "not known", and the next search finds it from the blocks.
+// Open addressing with linear probing over a power-of-two table of 4-byte
+// slots kept at most half full; each slot refers to a name record, and the
+// records lie in the order the names were added, so that looking names up
+// in dictionary order walks them in order. A record holds one name: the
+// lowest entry number of that name and how many entries bear it
+// (continuation and gap entries share the blank name). When the lowest is
+// removed while others remain, the record's first becomes 0, "not known",
+// and the next search finds it from the blocks.
 class NameTable {
  public:
-  struct Slot {
+  struct Name {
     std::uint64_t key = 0;
     std::int32_t first = 0;  // lowest entry number, 0 not known
-    std::int32_t count = 0;  // 0: the slot is empty
+    std::int32_t count = 0;  // entries that bear the name
   };
 
   void reserve(std::size_t names);
   void add(std::uint64_t key, std::int32_t n);
   void remove(std::uint64_t key, std::int32_t n);
-  // The slot of KEY; nullptr when no entry bears it.
-  Slot* find(std::uint64_t key);
-  std::size_t size() const { return used_; }
+  // The record of KEY; nullptr when no entry bears it.
+  Name* find(std::uint64_t key);
+  std::size_t size() const { return names_.size(); }
 
  private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
   std::size_t home(std::uint64_t key) const;
+  // The slot that refers to KEY's record, or the empty slot where the
+  // search for it ends.
+  std::size_t slot_of(std::uint64_t key) const;
   void rehash(std::size_t capacity);
 
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  std::vector<std::uint32_t> slots_;  // record numbers, kEmpty none
+  std::vector<Name> names_;
 };
 
 struct DictionaryIndex {
