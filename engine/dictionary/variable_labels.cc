@@ -25,7 +25,7 @@ std::int32_t words_for(std::int32_t characters) { return (characters + 3) / 4; }
 
 std::int32_t store_variable_label(const char* text, std::int32_t len, bool whole_words) {
   if (len <= 0) return 0;
-  const std::int32_t n = std::min(len, kVariableLabelLimit);
+  const std::int32_t n = std::min(len, kLongestVariableLabel);
   std::int32_t handle = CMNGLB.LABFIL, one = 1, four = 4, pos = 0, ignored = 0;
   FVLODN(&handle, &n, &one, &four, &pos);
   if (whole_words) {
@@ -51,10 +51,10 @@ std::int32_t fetch_variable_label(std::span<char> buf) {
   std::int32_t handle = CMNGLB.LABFIL, at = CMNDIC.VRLPOS, one = 1, four = 4, len = -1;
   FVPNT(&handle, &at);
   FVRDXN(&handle, &len, &one, &four);
-  if (len < 0 || len > kVariableLabelLimit) fatal(436);
+  if (len < 0 || len > kLongestVariableLabel) fatal(436);
   const auto m = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(len), buf.size()));
   if (m > 0) {
-    std::array<char, kVariableLabelLimit + 3> text;
+    std::array<char, kLongestVariableLabel + 3> text;
     std::int32_t words = words_for(m);
     FVRDXN(&handle, text.data(), &words, &four);
     std::memcpy(buf.data(), text.data(), static_cast<std::size_t>(m));

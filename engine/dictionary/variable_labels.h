@@ -9,7 +9,7 @@
 namespace zevo::dict {
 
 // The longest label stored; longer texts are cut without a message.
-inline constexpr std::int32_t kVariableLabelLimit = 1024;
+inline constexpr std::int32_t kLongestVariableLabel = 1024;
 
 // Appends a label of the first LEN characters of TEXT (at most 1024) and
 // returns its position, 0 when LEN <= 0 (nothing stored). WHOLE_WORDS: the
