@@ -397,9 +397,11 @@ ZEVO_API void VLBSRT(void *pairs, int32_t *n, int32_t *units);
 
 /* VLBGNN: reads the next pair at the label file's read position.
  * value  out  its 8-byte value.
- * label  out  at most N of its characters from position START on (neither
- *             blank-filled nor upper-cased); START < 1: none.
- * len    out  its length L.
+ * label  out  min(L, N) of its characters from position START on (neither
+ *             blank-filled nor upper-cased); the rest of LABEL is untouched.
+ * start  in   first position of LABEL written; < 1: nothing written.
+ * n      in   most characters written; <= 0: none.
+ * len    out  its length L, 0..255.
  * The file then stands at the next pair. */
 ZEVO_API void VLBGNN(double *value, void *label, int32_t *start, int32_t *n, int32_t *len);
 
