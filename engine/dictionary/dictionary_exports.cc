@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/dictionary/dictionary_counts.h"
 #include "engine/dictionary/dictionary_images.h"
 #include "engine/dictionary/dictionary_lists.h"
 #include "engine/dictionary/dictionary_seams.h"
@@ -19,19 +20,11 @@
 #include "engine/dictionary/variable_names.h"
 #include "zevo/dictionary.h"
 
-using zevo::dict::Abandoned;
+using zevo::dict::guarded;
 using zevo::dict::Name8;
 using zevo::dict::Workspace;
 
 namespace {
-
-template <typename F>
-void guarded(F&& work) {
-  try {
-    work();
-  } catch (const Abandoned&) {
-  }
-}
 
 // The first eight characters of a text, blank-padded.
 Name8 eight_of(const char* text, std::int32_t size) {
@@ -234,25 +227,13 @@ ZEVO_API void DICSND(int32_t* w) {
   std::uint8_t list_mode = 1, fail = 0;
   SSTACK(w, &stream, &list_mode, &fail);
   if (stream != 0) SSDELS(w, &stream);
-  const std::int32_t working = CMNDIC.HANDLE;
-  guarded([&] {
-    for (std::int32_t k = 1; k <= 4; ++k) {
-      zevo::dict::report_dictionary_change(w, 1, k, 0, 0, 0);
-      std::int32_t count = 7;  // the system variables have no dictionary
-      if (k < 4) {
-        CMNDIC.HANDLE = k == 1 ? working
-                        : k == 2 ? zevo::dict::scratch_dictionary_handle()
-                                 : zevo::dict::vector_dictionary_handle();
-        zevo::dict::refresh_counts(Workspace(w));
-        count = CMNDIC.NENTRY;
-      }
-      CMNSYS.DICN1[k - 1] = count;
-      CMNDIC.HANDLE = working;
-      if (count > 0) zevo::dict::report_dictionary_change(w, 2, k, 1, count, 0);
-    }
-    zevo::dict::refresh_counts(Workspace(w));
-  });
-  CMNDIC.HANDLE = working;
+  for (std::int32_t k = 1; k <= 4; ++k) {
+    zevo::dict::report_dictionary_change(w, 1, k, 0, 0, 0);
+    const std::int32_t count = zevo::dict::dictionary_entries(w, k);
+    CMNSYS.DICN1[k - 1] = count;
+    if (count > 0) zevo::dict::report_dictionary_change(w, 2, k, 1, count, 0);
+  }
+  guarded([&] { zevo::dict::refresh_counts(Workspace(w)); });
 }
 
 }  // extern "C"

@@ -23,40 +23,16 @@
 
 namespace zevo::dict {
 
-namespace {
-
-using blocks::kDictionaryId;
-
-// Loads the active control block; false when there is none; DAMAGED is
-// reported for a damaged one.
-bool load(Workspace w, std::int32_t damaged) {
-  const std::int32_t h = CMNDIC.HANDLE;
-  if (h == 0) return false;
-  if (!w.holds(h, kHeaderCells) || !w.holds(w.cell(h + 1), kExtensionCells)) fatal(damaged);
-  std::int32_t all[15];
-  for (int i = 0; i < kHeaderCells; ++i) all[i] = w.cell(h + i);
-  for (int i = 0; i < kExtensionCells; ++i) all[kHeaderCells + i] = w.cell(all[1] + i);
-  std::memcpy(&CMNICB, all, sizeof all);
-  if (CMNICB.DICID != kDictionaryId) fatal(damaged);
-  return true;
-}
-
-void write_back(Workspace w) {
-  std::int32_t all[15];
-  std::memcpy(all, &CMNICB, sizeof all);
-  for (int i = 0; i < kHeaderCells; ++i) w.set_cell(CMNDIC.HANDLE + i, all[i]);
-  for (int i = 0; i < kExtensionCells; ++i) w.set_cell(CMNICB.EXTENS + i, all[kHeaderCells + i]);
-}
-
-}  // namespace
-
 std::int32_t format_text(std::int32_t word, std::span<char> text) {
   const FormatParts f = decode_format(word);
   if (f.type < 1 || f.type > CMNTFR.NFMT || f.type > blocks::kFormatCodes) return 0;
   const std::int32_t l = std::clamp(CMNTFR.NAMLEN[f.type - 1], 0, 8);
   std::string out(CMATFR.NAME[f.type - 1], static_cast<std::size_t>(l));
   out += std::to_string(f.width);
-  if (f.decimals != 0) out += "." + std::to_string(f.decimals);
+  if (f.decimals != 0) {
+    out += '.';
+    out += std::to_string(f.decimals);
+  }
   if (out.size() > text.size()) return 0;
   std::copy(out.begin(), out.end(), text.begin());
   return static_cast<std::int32_t>(out.size());
@@ -64,7 +40,7 @@ std::int32_t format_text(std::int32_t word, std::span<char> text) {
 
 void add_document_line(Workspace w, std::int32_t pos, std::int32_t len) {
   if (CMNDIC.HANDLE == 0 && new_dictionary(w)) fatal(429);
-  load(w, 428);
+  load_active_block(w, 428);
   if (CMNICB.NDOCS < 0 || CMNICB.NDOCS >= INT32_MAX / 2 - 1 ||
       (CMNICB.NDOCS > 0 && !w.holds(CMNICB.DOCTAB, 2 * static_cast<std::int64_t>(CMNICB.NDOCS))))
     fatal(428);
@@ -78,7 +54,7 @@ void add_document_line(Workspace w, std::int32_t pos, std::int32_t len) {
   CMNICB.DOCTAB = table;
   CMNICB.NDOCS = lines;
   CMNICB.SAVPOS = 0;
-  write_back(w);
+  store_active_block(w);
   CMNDIC.CHGFLG = 1;
 }
 
@@ -87,7 +63,7 @@ void drop_document_lines(Workspace w, bool report) {
     if (report) kernel::report_error(438, 1, 2);
     return;
   }
-  load(w, 428);
+  load_active_block(w, 428);
   if (CMNICB.NDOCS <= 0) {
     if (report) kernel::report_error(3475, 1, 2);
     return;
@@ -98,12 +74,12 @@ void drop_document_lines(Workspace w, bool report) {
   CMNICB.DOCTAB = 0;
   CMNICB.NDOCS = 0;
   CMNICB.SAVPOS = 0;
-  write_back(w);
+  store_active_block(w);
   CMNDIC.CHGFLG = 1;
 }
 
 void load_value_label_set(Workspace w) {
-  if (!load(w, 413)) fatal(413);
+  if (!load_active_block(w, 413)) fatal(413);
   const std::int32_t set = CMNDIC.VLSNUM;
   if (set < 0 || set > CMNICB.VLUSED) fatal(414);
   if (set == 0) {
@@ -265,7 +241,7 @@ std::int32_t search_numbered(Workspace w, std::int32_t dict, const char* root, s
     ~Restore() { CMNDIC.HANDLE = handle; }
   } restore{CMNDIC.HANDLE};
   CMNDIC.HANDLE = dict;
-  load(w, 409);
+  load_active_block(w, 409);
   const std::int32_t prefix = std::clamp(numpos - 1, 0, 8);
   char wanted[8];
   std::memset(wanted, ' ', 8);

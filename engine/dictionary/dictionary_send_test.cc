@@ -3,11 +3,13 @@
 // the workspace is left as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
 #include "engine/command/command_test_support.h"
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
@@ -77,6 +79,68 @@ TEST_F(SendDictionaries, AnAttachedFrontEndGetsEachDictionaryAgain) {
   EXPECT_EQ(sent, (std::vector<std::pair<std::int32_t, std::uint8_t>>{
                       {IPCT_DICVOID, 1}, {IPCT_DICBEGIN, 1}, {IPCT_VARNEW, 1}, {IPCT_VARNEW, 1},
                       {IPCT_DICEND, 1}, {IPCT_DICVOID, 2}, {IPCT_DICVOID, 3}, {IPCT_DICVOID, 4}}));
+}
+
+}  // namespace
+}  // namespace zevo::dict
+
+namespace zevo::dict {
+namespace {
+
+// The records sent again carry what the label routines stored: X (F8.2) with
+// two value labels, S with the variable label "Sex".
+TEST_F(SendDictionaries, RecordsCarryTheStoredLabels) {
+  frontend::ScriptedFrontEnd fe;
+  std::vector<std::int32_t> cells(20000, 0);
+  std::size_t first = 0;
+  std::int32_t value_labels_at = 0;
+  testing::inside_session(fe, [&] {
+    prepare(cells, "_DICSEND", {"X", "S"});
+    // The batch command input started a fresh file layer: a label file anew.
+    describe("", 3, 0, 0, 1);
+    CMNGLB.LABFIL = define("LABELS");
+    std::int32_t mode = 2, rc = -1;
+    FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
+    ASSERT_EQ(rc, 0);
+    std::int32_t one = 1, two = 2, units = 9, e = 0, len = 3;
+    std::vector<std::uint8_t> pairs(2 * 72, ' ');
+    for (int i = 0; i < 2; ++i) {
+      const double value = i + 1;
+      std::memcpy(&pairs[static_cast<std::size_t>(72 * i)], &value, 8);
+      pairs[static_cast<std::size_t>(72 * i + 8)] = 1;
+      pairs[static_cast<std::size_t>(72 * i + 9)] = i == 0 ? 'M' : 'F';
+    }
+    std::uint8_t fresh = 0;
+    DICGET(&one, cells.data());
+    CMNDIC.VLSCNT = 0;
+    VLBPTL(cells.data(), &two, &two, &units, pairs.data(), &fresh);
+    VLBPDE(cells.data());
+    value_labels_at = CMNDIC.VLSPOS;
+    DICPUT(&one, &e, cells.data());
+    DICGET(&two, cells.data());
+    VRLBLC("Sex", 3, &len, &CMNDIC.VRLPOS);
+    DICPUT(&two, &e, cells.data());
+    CMNGLB.LOWCAS.set(true);
+    CMNSYS.ATTACH.set(true);
+    first = fe.messages.size();
+    DICSND(cells.data());
+  });
+  std::vector<std::vector<std::uint8_t>> records;
+  for (std::size_t i = first; i < fe.messages.size(); ++i)
+    if (fe.messages[i].type == IPCT_VARNEW) records.push_back(fe.messages[i].data);
+  ASSERT_EQ(records.size(), 2u);
+  auto int32_at = [](const std::vector<std::uint8_t>& r, std::size_t at) {
+    std::int32_t v;
+    std::memcpy(&v, &r[at], 4);
+    return v;
+  };
+  ASSERT_EQ(records[0].size(), 57u);
+  EXPECT_EQ(int32_at(records[0], 47), 2) << "X's value labels";
+  EXPECT_EQ(int32_at(records[0], 51), value_labels_at);
+  ASSERT_EQ(records[1].size(), 60u);
+  EXPECT_EQ(std::vector<std::uint8_t>(records[1].begin() + 55, records[1].end()),
+            (std::vector<std::uint8_t>{3, 'S', 'e', 'x', 0}));
+  EXPECT_TRUE(capture.errors.empty());
 }
 
 }  // namespace

@@ -181,6 +181,15 @@ std::int32_t new_block_for_image(Workspace w, std::int32_t count, std::int32_t& 
   throw Abandoned{};
 }
 
+bool load_active_block(Workspace w, std::int32_t damaged) {
+  return load_active(w, 0, damaged) == Load::ok;
+}
+
+void store_active_block(Workspace w) {
+  store_header(w, CMNDIC.HANDLE);
+  store_extension(w);
+}
+
 std::uint64_t name_key(const char* eight) {
   std::uint64_t key;
   std::memcpy(&key, eight, 8);
@@ -249,9 +258,8 @@ std::int32_t search_name(Workspace w, const char* name) {
   const std::uint64_t key = name_key(name);
   for (int attempt = 0; attempt < 2; ++attempt) {
     DictionaryIndex& index = index_for(w, CMNDIC.HANDLE, 409);
-    auto it = index.names.find(key);
-    if (it == index.names.end()) return 0;
-    const std::int32_t n = *it->second.begin();
+    const std::int32_t n = first_named(w, index, key);
+    if (n == 0) return 0;
     const std::int32_t p = locate(w, index, n);
     if (name_key(reinterpret_cast<const char*>(w.address(p))) == key) {
       load_current(w, p, false, 409);

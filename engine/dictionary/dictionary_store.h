@@ -22,11 +22,27 @@ inline constexpr std::int32_t kExtensionCells = 10;
 // the operation stops at once and the exported edge returns.
 struct Abandoned {};
 
+// Runs WORK at an exported edge, where an abandoned operation ends.
+template <typename F>
+void guarded(F&& work) {
+  try {
+    work();
+  } catch (const Abandoned&) {
+  }
+}
+
 [[noreturn]] void fatal(std::int32_t number);
 [[noreturn]] void assertion(std::string_view routine, std::string_view condition);
 
 // The eight name bytes of an entry as one key.
 std::uint64_t name_key(const char* eight);
+
+// Loads the active control block into CMNICB: false when there is none; a
+// damaged one reports DAMAGED (fatal).
+bool load_active_block(Workspace w, std::int32_t damaged);
+// Writes CMNICB back: the header to the active handle, the extension to its
+// place.
+void store_active_block(Workspace w);
 
 void initialise();
 void refresh_counts(Workspace w);

@@ -437,3 +437,58 @@ TEST_F(Dictionary, SharedExtensionsLiveUntilTheLastHeader) {
 
 }  // namespace
 }  // namespace zevo::dict
+
+namespace zevo::dict {
+namespace {
+
+// The name index after replacing entries: a name that several entries bear
+// is found at its lowest entry, also after that entry was renamed.
+class NameSearches : public Dictionary {};
+
+TEST_F(NameSearches, FindTheLowestEntryOfANameThroughRenames) {
+  struct Put {
+    std::string name;
+    std::int32_t width, at;  // at 0: appended
+  };
+  struct Case {
+    const char* what;
+    std::vector<Put> puts;
+    std::vector<std::pair<std::string, std::int32_t>> found;
+  };
+  const Case cases[] = {
+      {"a name twice", {{"A", 0, 0}, {"B", 0, 0}, {"A", 0, 0}}, {{"A", 1}, {"B", 2}}},
+      {"the lowest renamed: the next is found", {{"A", 0, 0}, {"B", 0, 0}, {"A", 0, 0}, {"C", 0, 1}},
+       {{"A", 3}, {"C", 1}, {"B", 2}}},
+      {"both renamed: none", {{"A", 0, 0}, {"A", 0, 0}, {"C", 0, 1}, {"D", 0, 2}}, {{"A", 0}, {"C", 1}, {"D", 2}}},
+      {"a rename below the lowest", {{"X", 0, 0}, {"B", 0, 0}, {"Y", 0, 0}, {"B", 0, 0}, {"B", 0, 1}},
+       {{"B", 1}, {"X", 0}, {"Y", 3}}},
+      {"continuations share the blank name", {{"S", 24, 0}, {"T", 0, 0}, {"U", 0, 2}},
+       {{"", 3}, {"S", 1}, {"U", 2}, {"T", 4}}},
+      {"no blank name once every continuation is renamed", {{"S", 16, 0}, {"U", 0, 2}}, {{"", 0}, {"U", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::int32_t zero = 0;
+    DICTRU(&zero, w());
+    for (const Put& p : c.puts) put(p.name, p.width, p.at);
+    for (const auto& [name, n] : c.found) EXPECT_EQ(search(name), n) << name;
+  }
+}
+
+TEST_F(NameSearches, ManyRenamesKeepEveryNameFound) {
+  // Renames take names out of the table and put new ones in; the names
+  // probed past a removed one must still be found.
+  constexpr std::int32_t kCount = 2000;
+  for (std::int32_t i = 1; i <= kCount; ++i) put("V" + std::to_string(i));
+  for (std::int32_t i = 2; i <= kCount; i += 2) put("R" + std::to_string(i), 0, i);
+  for (std::int32_t i = 1; i <= kCount; ++i) {
+    const bool renamed = i % 2 == 0;
+    ASSERT_EQ(search("V" + std::to_string(i)), renamed ? 0 : i) << i;
+    if (renamed) {
+      ASSERT_EQ(search("R" + std::to_string(i)), i);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zevo::dict

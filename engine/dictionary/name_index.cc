@@ -2,6 +2,7 @@
 #include "engine/dictionary/name_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/blocks/dictionary_blocks.h"
@@ -14,6 +15,88 @@ NameIndexState& name_index_state() {
   return state;
 }
 
+std::size_t NameTable::home(std::uint64_t key) const {
+  // Names differ mostly in their last bytes, the high bits of the key: every
+  // bit is spread over the whole word (xor-shifts and two odd multipliers)
+  // before the low bits pick the slot.
+  key ^= key >> 30;
+  key *= 0xbf58476d1ce4e5b9ULL;
+  key ^= key >> 27;
+  key *= 0x94d049bb133111ebULL;
+  key ^= key >> 31;
+  return static_cast<std::size_t>(key) & (slots_.size() - 1);
+}
+
+std::size_t NameTable::slot_of(std::uint64_t key) const {
+  std::size_t i = home(key);
+  while (slots_[i] != kEmpty && names_[slots_[i]].key != key) i = (i + 1) & (slots_.size() - 1);
+  return i;
+}
+
+void NameTable::rehash(std::size_t capacity) {
+  slots_.assign(capacity, kEmpty);
+  for (std::size_t r = 0; r < names_.size(); ++r) slots_[slot_of(names_[r].key)] = static_cast<std::uint32_t>(r);
+}
+
+void NameTable::reserve(std::size_t names) {
+  const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(16, 2 * names));
+  if (wanted > slots_.size()) rehash(wanted);
+  names_.reserve(names);
+}
+
+NameTable::Name* NameTable::find(std::uint64_t key) {
+  if (slots_.empty()) return nullptr;
+  const std::uint32_t r = slots_[slot_of(key)];
+  return r == kEmpty ? nullptr : &names_[r];
+}
+
+void NameTable::add(std::uint64_t key, std::int32_t n) {
+  if (2 * (names_.size() + 1) > slots_.size()) {
+    const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(16, 2 * (names_.size() + 1)));
+    rehash(wanted);
+  }
+  const std::size_t i = slot_of(key);
+  if (slots_[i] == kEmpty) {
+    slots_[i] = static_cast<std::uint32_t>(names_.size());
+    names_.push_back({key, n, 1});
+    return;
+  }
+  Name& name = names_[slots_[i]];
+  ++name.count;
+  // An unknown lowest stays unknown: N may not be below it.
+  if (name.first != 0 && n < name.first) name.first = n;
+}
+
+void NameTable::remove(std::uint64_t key, std::int32_t n) {
+  if (slots_.empty()) return;
+  std::size_t hole = slot_of(key);
+  const std::uint32_t r = slots_[hole];
+  if (r == kEmpty) return;
+  if (--names_[r].count > 0) {
+    if (names_[r].first == n) names_[r].first = 0;
+    return;
+  }
+  // Backward-shift deletion: the names probed past this slot move up, so
+  // that no search stops early at the hole.
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t j = (hole + 1) & mask; slots_[j] != kEmpty; j = (j + 1) & mask) {
+    const std::size_t h = home(names_[slots_[j]].key);
+    const bool stays = hole <= j ? (hole < h && h <= j) : (hole < h || h <= j);
+    if (!stays) {
+      slots_[hole] = slots_[j];
+      hole = j;
+    }
+  }
+  slots_[hole] = kEmpty;
+  // The last record takes the freed place.
+  const auto last = static_cast<std::uint32_t>(names_.size() - 1);
+  if (r != last) {
+    names_[r] = names_[last];
+    slots_[slot_of(names_[r].key)] = r;
+  }
+  names_.pop_back();
+}
+
 namespace {
 
 // Walks the chain from CMNICB.FIRSTB, checking that every block lies in the
@@ -22,6 +105,8 @@ void rebuild(kernel::Workspace w, DictionaryIndex& index, std::int32_t damaged) 
   index = DictionaryIndex{};
   index.first_block = CMNICB.FIRSTB;
   index.entries = CMNICB.NVDIC;
+  if (CMNICB.NVDIC > 0 && CMNICB.NVDIC <= w.usable_cells() / kEntryCells)
+    index.names.reserve(static_cast<std::size_t>(CMNICB.NVDIC));
   std::int32_t before = 0;
   std::int64_t steps = 0;
   const std::int64_t max_steps = w.usable_cells() / 14 + 1;
@@ -35,7 +120,7 @@ void rebuild(kernel::Workspace w, DictionaryIndex& index, std::int32_t damaged) 
     index.blocks.push_back({b, before});
     for (std::int32_t n = before + 1; n <= last; ++n) {
       const std::int32_t p = b + 3 + kEntryCells * (n - before - 1);
-      index.names[name_key(reinterpret_cast<const char*>(w.address(p)))].insert(n);
+      index.names.add(name_key(reinterpret_cast<const char*>(w.address(p))), n);
     }
     before = last;
   }
@@ -69,13 +154,25 @@ std::int32_t locate(kernel::Workspace w, DictionaryIndex& index, std::int32_t n)
   return it->position + 3 + kEntryCells * (n - it->before - 1);
 }
 
-void index_add(DictionaryIndex& index, std::uint64_t key, std::int32_t n) { index.names[key].insert(n); }
-
-void index_remove(DictionaryIndex& index, std::uint64_t key, std::int32_t n) {
-  auto it = index.names.find(key);
-  if (it == index.names.end()) return;
-  it->second.erase(n);
-  if (it->second.empty()) index.names.erase(it);
+std::int32_t first_named(kernel::Workspace w, DictionaryIndex& index, std::uint64_t key) {
+  NameTable::Name* slot = index.names.find(key);
+  if (slot == nullptr) return 0;
+  if (slot->first == 0) {
+    // Not known since the lowest of a shared name was removed: one walk.
+    for (const BlockSpan& b : index.blocks) {
+      const std::int32_t last = w.cell(b.position + 1);
+      for (std::int32_t n = b.before + 1; n <= last && slot->first == 0; ++n)
+        if (name_key(reinterpret_cast<const char*>(w.address(b.position + 3 + kEntryCells * (n - b.before - 1)))) ==
+            key)
+          slot->first = n;
+      if (slot->first != 0) break;
+    }
+  }
+  return slot->first;
 }
+
+void index_add(DictionaryIndex& index, std::uint64_t key, std::int32_t n) { index.names.add(key, n); }
+
+void index_remove(DictionaryIndex& index, std::uint64_t key, std::int32_t n) { index.names.remove(key, n); }
 
 }  // namespace zevo::dict

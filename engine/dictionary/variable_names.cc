@@ -77,7 +77,8 @@ FormedName form_name(std::string_view root, std::int32_t n1, std::int32_t n2) {
       next += static_cast<std::int32_t>(d.size());
     }
     if (n2 < 0) return out;
-    const std::string d = "_" + digits_of(n2);
+    std::string d = "_";
+    d += digits_of(n2);
     if (static_cast<std::int32_t>(d.size()) <= 8 - next) {
       std::memcpy(out.name.data() + next, d.data(), d.size());
       return out;
@@ -106,7 +107,11 @@ PlainName form_plain_name(std::string_view root, std::int32_t n1, std::int32_t n
     out.fail = true;
     return out;
   }
-  if (n2 >= 0 && !append("_" + digits_of(n2))) out.fail = true;
+  if (n2 >= 0) {
+    std::string d = "_";
+    d += digits_of(n2);
+    if (!append(d)) out.fail = true;
+  }
   return out;
 }
 

@@ -9,7 +9,9 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/dictionary/dictionary_counts.h"
 #include "engine/kernel/command_table.h"
+#include "engine/kernel/front_end_notices.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/interrupts.h"
 #include "engine/kernel/job_loop.h"
@@ -51,15 +53,15 @@ std::int32_t* session_workspace() {
 // Reports to the front end the entries added to or deleted from each
 // dictionary since the last command.
 void report_dictionary_changes() {
-  constexpr std::int32_t kSystemVariables = 7;
+  std::int32_t* w = session_workspace();
   for (std::int32_t d = 1; d <= 4; ++d) {
-    const std::int32_t now = d == 4 ? kSystemVariables : seam::dictionary_entries(d);
+    const std::int32_t now = zevo::dict::dictionary_entries(w, d);
     std::int32_t& old = CMNSYS.DICN1[d - 1];
-    if (now > old) seam::report_dictionary(2, d, old + 1, now);
-    if (now < old) seam::report_dictionary(3, d, now + 1, old);
+    if (now > old) report_dictionary(w, 2, d, old + 1, now, 0);
+    if (now < old) report_dictionary(w, 3, d, now + 1, old, 0);
     old = now;
   }
-  DICGNV(session_workspace());
+  DICGNV(w);
 }
 
 // An interrupt that arrived while no task ran ends the nested command
@@ -107,7 +109,10 @@ Lookup look_up_command(std::int32_t* w) {
       const std::string_view word(CMASYM.TEXT, length);
       const std::int32_t number = later_word_number(word);
       child = number ? child_with_word(node, number) : 0;
-      if (child) name += " " + std::string(word);
+      if (child) {
+        name += ' ';
+        name += word;
+      }
     }
     if (!child) {
       // The token is not part of the command name: its parser reads it again.
@@ -185,7 +190,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     }
     case 40:                              // _DIC_MOD
       seam::utility_not_available();
-      CMNSYS.DICN1[0] = seam::dictionary_entries(1);
+      CMNSYS.DICN1[0] = zevo::dict::dictionary_entries(session_workspace(), 1);
       seam::check_date_definition();
       return 0;
     case 42: case 43: return 0;

@@ -22,11 +22,9 @@
 namespace zevo::kernel {
 
 namespace seam {
-std::string_view variable_label() { return {}; }
 std::int32_t filter_variable() { return 0; }
 std::string_view active_file_name() { return {}; }
 bool pending_dictionary_image() { return false; }
-void flush_label_file(std::int32_t) {}
 }  // namespace seam
 
 namespace {
@@ -64,7 +62,10 @@ Payload entry_record(std::int32_t* w, std::int32_t dict, std::int32_t i, bool& h
     v.value_label_position = CMNDIC.VLSPOS;
   }
   has_labels = v.value_label_position != 0;
-  v.label = sent_label(seam::variable_label());
+  char label[kVariableLabelLimit];
+  std::int32_t room = sizeof label, len = -1;
+  VRLABG(&room, label, room, &len);
+  v.label = sent_label(std::string_view(label, static_cast<std::size_t>(std::clamp(len, 0, room))));
   return variable_record(v);
 }
 
@@ -105,7 +106,8 @@ void report_dictionary(std::int32_t* w, std::int32_t kind, std::int32_t dict, st
       bool has_labels = false;
       Payload record = entry_record(w, dict, i, has_labels);
       if (has_labels && !flushed) {
-        seam::flush_label_file(CMNGLB.LABFIL);
+        std::int32_t label_file = CMNGLB.LABFIL;
+        FVFLSH(&label_file);
         flushed = true;
       }
       notify(type, record);

@@ -21,9 +21,6 @@ void count_progress(std::int32_t n);
 std::string_view sent_label(std::string_view label);
 
 namespace seam {
-// The variable label of the current variable. SEAM: variable labels are not
-// kept yet; always "no label" (empty).
-std::string_view variable_label();
 // The filter variable the case pass keeps. SEAM: 0, no filter, until the
 // case pass keeps one.
 std::int32_t filter_variable();
@@ -33,9 +30,6 @@ std::string_view active_file_name();
 // Whether the transformation compiler holds a saved dictionary image for
 // pending transformations. SEAM: never, until that compiler exists.
 bool pending_dictionary_image();
-// Flushes the label file so that the front end can read value labels from
-// it. SEAM: nothing to flush until the label file is written.
-void flush_label_file(std::int32_t handle);
 }  // namespace seam
 
 }  // namespace zevo::kernel

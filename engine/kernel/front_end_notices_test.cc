@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/blocks/block_library.h"
@@ -31,8 +33,8 @@ constexpr std::int32_t kF8_2 = 5 * 65536 + 8 * 256 + 2;
 constexpr std::int32_t kA12 = 1 * 65536 + 12 * 256;
 
 // Runs BODY inside a session with a workspace of its own holding X (F8.2)
-// and S (A12, two entries: S and its continuation). Returns the messages
-// BODY caused.
+// and S (A12, two entries: S and its continuation; label "Sex"). Returns the
+// messages BODY caused.
 class NoticeTest : public ::testing::Test {
  protected:
   void run(const std::function<void()>& body) {
@@ -41,7 +43,7 @@ class NoticeTest : public ::testing::Test {
       INMEM(&size, cells.data());
       DIINIT();
       put("X", 0, kF8_2);
-      put("S", 12, kA12);
+      put("S", 12, kA12, "Sex");
       put("", -1, 0);  // S's continuation entry
       first = fe.messages.size();
       gets_before = fe.gets.size();
@@ -50,13 +52,16 @@ class NoticeTest : public ::testing::Test {
       polled = fe.gets.size() != gets_before;
     });
   }
-  void put(const char* name, std::int32_t width, std::int32_t format) {
+  // The variable label goes to the session's label file.
+  void put(const char* name, std::int32_t width, std::int32_t format, std::string_view label = {}) {
+    std::int32_t len = static_cast<std::int32_t>(label.size()), pos = 0;
+    VRLBLC(label.data(), len, &len, &pos);
     blocks::set_text(CMADIC.NAME, name);
     CMNDIC.WIDTH = width;
     CMNDIC.PRTFMT = CMNDIC.WRTFMT = format;
     CMNDIC.MISCOD = 0;
     CMNDIC.VLSNUM = 0;
-    CMNDIC.VRLPOS = 0;
+    CMNDIC.VRLPOS = pos;
     std::int32_t n = 0, e = 0;
     DICPUT(&n, &e, cells.data());
   }
@@ -75,18 +80,25 @@ std::vector<std::int32_t> types_of(const std::vector<Message>& messages) {
   return types;
 }
 
-Bytes record_bytes(char name, std::uint8_t width, std::uint8_t number, std::array<std::uint8_t, 3> fmt) {
+// A variable record of dictionary 1: three missing values 0.0, then the
+// value labels' count and position, the label's length, its characters and
+// a zero byte.
+Bytes record_bytes(char name, std::uint8_t width, std::uint8_t number, std::array<std::uint8_t, 3> fmt,
+                   const std::string& label = "", std::int32_t value_labels = 0, std::int32_t position = 0) {
   Bytes b = {1, static_cast<std::uint8_t>(name), 0, 0, 0, 0, 0, 0, 0, 0, width, 0, number, 0, 0, 0,
              fmt[0], fmt[1], fmt[2], fmt[0], fmt[1], fmt[2], 0};
-  b.insert(b.end(), 24 + 8, 0);  // three missing values 0.0, no value labels
-  b.push_back(0);                // label length 0
+  b.insert(b.end(), 24, 0);
+  for (std::int32_t v : {value_labels, position})
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+  b.push_back(static_cast<std::uint8_t>(label.size()));
+  b.insert(b.end(), label.begin(), label.end());
   b.push_back(0);
   return b;
 }
 
 TEST_F(NoticeTest, FullReportOfTheWorkingDictionaryIsSentByteForByte) {
-  // S has no label here: variable labels are not kept yet, so the report
-  // answers "no label" for every variable.
+  // X has no label; S's comes from the label file with its length and a
+  // zero byte after it.
   run([&] {
     std::int32_t kind = 2, dict = 1, f = 1, l = 3, np = 0;
     DICRPT(w(), &kind, &dict, &f, &l, &np);
@@ -96,13 +108,42 @@ TEST_F(NoticeTest, FullReportOfTheWorkingDictionaryIsSentByteForByte) {
   EXPECT_EQ(sent[0].data, (Bytes{1, 2, 0, 0, 0})) << "dictionary 1, two variables";
   ASSERT_EQ(sent[1].data.size(), 57u);
   EXPECT_EQ(sent[1].data, record_bytes('X', 0, 1, {5, 8, 2}));
-  ASSERT_EQ(sent[2].data.size(), 57u);
-  EXPECT_EQ(sent[2].data, record_bytes('S', 12, 2, {1, 12, 0}));
+  ASSERT_EQ(sent[2].data.size(), 60u);
+  EXPECT_EQ(sent[2].data, record_bytes('S', 12, 2, {1, 12, 0}, "Sex"));
   EXPECT_EQ(sent[3].data, (Bytes{1}));
   for (const Message& m : sent) {
     EXPECT_EQ(m.flags, 0);
     EXPECT_EQ(m.extra, -1);
   }
+}
+
+TEST_F(NoticeTest, ARecordCarriesItsValueLabelsAndItsLabelAsTheCaseSettingGivesIt) {
+  std::int32_t position = 0;
+  run([&] {
+    // X gets two value labels, stored as a procedure stores them.
+    std::vector<std::uint8_t> pairs(2 * 72, ' ');
+    for (int i = 0; i < 2; ++i) {
+      const double value = i + 1;
+      std::memcpy(&pairs[static_cast<std::size_t>(72 * i)], &value, 8);
+      pairs[static_cast<std::size_t>(72 * i + 8)] = 1;
+      pairs[static_cast<std::size_t>(72 * i + 9)] = i == 0 ? 'M' : 'F';
+    }
+    std::int32_t one = 1, two = 2, units = 9, e = 0;
+    std::uint8_t fresh = 0;
+    DICGET(&one, w());
+    CMNDIC.VLSCNT = 0;
+    VLBPTL(w(), &two, &two, &units, pairs.data(), &fresh);
+    VLBPDE(w());
+    position = CMNDIC.VLSPOS;
+    DICPUT(&one, &e, w());
+    CMNGLB.LOWCAS.set(false);
+    std::int32_t kind = 4, dict = 1, f = 1, l = 3, np = 0;
+    DICRPT(w(), &kind, &dict, &f, &l, &np);
+  });
+  ASSERT_EQ(types_of(sent), (std::vector<std::int32_t>{IPCT_VARCHG, IPCT_VARCHG}));
+  EXPECT_GT(position, 0);
+  EXPECT_EQ(sent[0].data, record_bytes('X', 0, 1, {5, 8, 2}, "", 2, position));
+  EXPECT_EQ(sent[1].data, record_bytes('S', 12, 2, {1, 12, 0}, "SEX")) << "upper-cased: lower case is not kept";
 }
 
 struct ReportCase {
@@ -140,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"moved", 5, 1, 1, 1, 3, {IPCT_VARMOVE},
                    {1, 1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0}},
         ReportCase{"partial addition has no begin or end", 2, 1, 2, 3, 0, {IPCT_VARNEW},
-                   record_bytes('S', 12, 2, {1, 12, 0})},
+                   record_bytes('S', 12, 2, {1, 12, 0}, "Sex")},
         ReportCase{"change", 4, 1, 1, 1, 0, {IPCT_VARCHG}, record_bytes('X', 0, 1, {5, 8, 2})},
         ReportCase{"change of both, S once", 4, 1, 1, 3, 0, {IPCT_VARCHG, IPCT_VARCHG},
                    record_bytes('X', 0, 1, {5, 8, 2})},

@@ -11,6 +11,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/command_table.h"
+#include "engine/kernel/front_end_notices.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/job_seams.h"
 #include "zevo/transform.h"
@@ -103,7 +104,7 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
   run_status(status, w);
 
   const bool changed = seam::work_file_changed();
-  if (changed) seam::work_file_notice(2);
+  if (changed) notify_file(2);
   const bool pass_due = !pass_not_due(status) && !CMNGLB.NOPASS;
   CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
   if (procedure_flag) seam::end_procedure(pass_due);

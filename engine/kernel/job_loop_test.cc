@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/session_record.h"
 #include "frontend/scripted_front_end.h"
+#include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::kernel {
@@ -204,6 +207,71 @@ TEST(JobLoop, EndOfJobNotifiesTheFrontEndAndEnds) {
       EXPECT_TRUE(capture.errors.empty()) << "LIST must not run after _FINISH";
     }
   }
+}
+
+}  // namespace
+}  // namespace zevo::kernel
+
+namespace zevo::kernel {
+namespace {
+
+// Variables stored while a command runs are reported to the front end before
+// the next one: added, with their records, and later deleted.
+TEST(JobLoop, TheDispatcherReportsDictionaryChangesBeforeTheNextCommand) {
+  ScriptedFrontEnd fe;
+  for (const char* line : {"TITLE 'a'.", "TITLE 'b'.", "TITLE 'c'."}) fe.queue_line(line);
+  std::int32_t gets = 0;
+  std::vector<std::size_t> marks;  // messages sent before each get
+  fe.on_get = [&](std::int32_t) {
+    marks.push_back(fe.messages.size());
+    auto* w = reinterpret_cast<std::int32_t*>(session().workspace.area());
+    if (gets == 0) {
+      for (const char* name : {"X", "S"}) {
+        const std::string label = std::string(name) == "S" ? "Sex" : "";
+        std::int32_t len = static_cast<std::int32_t>(label.size()), pos = 0;
+        VRLBLC(label.data(), len, &len, &pos);
+        blocks::set_text(CMADIC.NAME, name);
+        CMNDIC.WIDTH = 0;
+        CMNDIC.PRTFMT = CMNDIC.WRTFMT = 5 * 65536 + 8 * 256 + 2;
+        CMNDIC.MISCOD = 0;
+        CMNDIC.VLSNUM = 0;
+        CMNDIC.VRLPOS = pos;
+        std::int32_t n = 0, e = 0;
+        DICPUT(&n, &e, w);
+      }
+    }
+    if (gets == 1) {
+      std::int32_t two = 2;
+      DICDEL(&two, &two, w);
+    }
+    ++gets;
+  };
+  ErrorCapture capture;
+  fe.run();
+  ASSERT_GE(marks.size(), 3u);
+  struct Sent {
+    std::int32_t type;
+    std::vector<std::uint8_t> data;
+    bool operator==(const Sent&) const = default;
+  };
+  auto between = [&](std::size_t from, std::size_t to) {
+    std::vector<Sent> out;
+    for (std::size_t i = from; i < to; ++i) {
+      const Message& m = fe.messages[i];
+      if (m.type >= IPCT_DICBEGIN && m.type <= IPCT_VARDEL) out.push_back({m.type, m.data});
+    }
+    return out;
+  };
+  const std::vector<Sent> added = between(marks[0], marks[1]);
+  ASSERT_EQ(added.size(), 4u);
+  EXPECT_EQ(added[0], (Sent{IPCT_DICBEGIN, {1, 2, 0, 0, 0}}));
+  EXPECT_EQ(added[1].type, IPCT_VARNEW);
+  EXPECT_EQ(added[1].data.size(), 57u);
+  EXPECT_EQ(added[2].type, IPCT_VARNEW);
+  ASSERT_EQ(added[2].data.size(), 60u);
+  EXPECT_EQ(std::string(added[2].data.end() - 4, added[2].data.end()), std::string("Sex\0", 4));
+  EXPECT_EQ(added[3], (Sent{IPCT_DICEND, {1}}));
+  EXPECT_EQ(between(marks[1], fe.messages.size()).at(0), (Sent{IPCT_VARDEL, {1, 2, 0, 0, 0, 2, 0, 0, 0}}));
 }
 
 }  // namespace

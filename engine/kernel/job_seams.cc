@@ -90,11 +90,8 @@ void clear_work_file_changed() {}
 bool inline_data_pending() { return false; }
 void end_procedure(bool) {}
 
-std::int32_t dictionary_entries(std::int32_t) { return 0; }
-void report_dictionary(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 void dictionary_lock_notice() {}
 void check_date_definition() {}
-void work_file_notice(std::int32_t) {}
 
 
 void load_libraries(std::int32_t&) { not_available(command_name()); }

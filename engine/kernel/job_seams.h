@@ -1,7 +1,7 @@
 // SEAMS. The routines of later subsystems that the job loop and the
 // dispatcher call: the procedure runner, the built-in procedures, the
-// transformation compiler and its program-state routines, the dictionary
-// notices, the macro and INCLUDE levels, the utility-command handlers and
+// transformation compiler and its program-state routines, the dictionary's
+// lock notice, the macro and INCLUDE levels, the utility-command handlers and
 // the end of job. Each does the least that lets a job run and is replaced
 // by the real routine when that routine lands; none is the feature itself.
 #pragma once
@@ -40,13 +40,9 @@ void clear_work_file_changed();
 bool inline_data_pending();        // in-line data wait for BEGIN DATA
 void end_procedure(bool pass_due);  // TRENDP
 
-// SEAMS of the dictionary and the front-end notices.
-std::int32_t dictionary_entries(std::int32_t dictionary);  // 1..3: 0, no dictionary yet
-void report_dictionary(std::int32_t what, std::int32_t dictionary, std::int32_t first,
-                       std::int32_t last);                  // DICRPT
+// SEAMS of the dictionary's lock notice and the date definitions.
 void dictionary_lock_notice();       // LKDICT
 void check_date_definition();        // CHKDDT
-void work_file_notice(std::int32_t kind);  // IPCWRK
 
 // SEAMS of the command source's nested levels.
 

@@ -460,7 +460,9 @@ void define_fixed_files() {
   }
   if (std::int32_t rc = seam::vssopn(store); rc != 0) {
     report_error(rc, 1, 2);
-    display_line(2, 1, ">" + store.substr(0, 77));
+    std::string line = ">";
+    line += store.substr(0, 77);
+    display_line(2, 1, line);
   }
 
   if (!input_available) report_error(9022, 1, 5);

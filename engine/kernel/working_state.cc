@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/dictionary/dictionary_counts.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/interrupts.h"
 #include "engine/kernel/job_clock.h"
@@ -47,9 +48,9 @@ void clear_workspace(std::int32_t* w) {
 }
 
 // Matches the dictionary to the entries the active file's cases hold.
-void match_dictionary_to_cases() {
+void match_dictionary_to_cases(std::int32_t* w) {
   const std::int32_t held = seam::case_entries();
-  const std::int32_t entries = seam::dictionary_entries();
+  const std::int32_t entries = zevo::dict::dictionary_entries(w, 1);
   if (entries > held) {
     seam::truncate_dictionary(held);
     report_error(36, 1, 2);
@@ -96,7 +97,7 @@ void restore_working_state(std::int32_t* w) {
 
   if (seam::return_to_saved_state(w)) {
     if (pending != 0) seam::carry_pending_entries(pending, last);
-    match_dictionary_to_cases();
+    match_dictionary_to_cases(w);
     report_restored_state(seam::active_file_time());
     CMNSYS.PSTATE = kAfterProcedure;
   } else {

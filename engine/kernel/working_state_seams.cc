@@ -15,7 +15,6 @@ std::int32_t save_macro_definitions(std::int32_t*) { return 0; }
 void restore_macro_definitions(std::int32_t*, std::int32_t) {}
 bool return_to_saved_state(std::int32_t*) { return false; }
 void carry_pending_entries(std::int32_t, std::int32_t) {}
-std::int32_t dictionary_entries() { return 0; }
 std::int32_t case_entries() { return 0; }
 void truncate_dictionary(std::int32_t) {}
 std::string_view active_file_time() { return "        "; }

@@ -52,9 +52,8 @@ bool return_to_saved_state(std::int32_t* w);
 // result active. Never reached while no pending image exists.
 void carry_pending_entries(std::int32_t position, std::int32_t last);
 
-// SEAM: the active dictionary's entry count (CMNDIC.NENTRY), the entries the
-// active file's cases hold (case pass), and DICTRU to COUNT entries.
-std::int32_t dictionary_entries();
+// SEAM: the entries the active file's cases hold (case pass), and DICTRU to
+// COUNT entries.
 std::int32_t case_entries();
 void truncate_dictionary(std::int32_t count);
 

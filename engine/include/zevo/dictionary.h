@@ -296,6 +296,150 @@ ZEVO_API void SVAUNM(int32_t *n, void *names, int32_t *ndict, const int32_t *dic
  * 405 no dictionary. */
 ZEVO_API void NVLIST(int32_t *w, int32_t *n, int32_t *vars, int32_t *nkeep, int32_t *out, int32_t *msgno);
 
+/* ---- Variable and value labels -------------------------------------------
+ * Labels live on the dictionary virtual file (CMNGLB.LABFIL), not in the
+ * workspace; an entry keeps a variable label's position (cell 3, 0 none) and
+ * a value-label set's number (cell 4, 0 none).
+ * - A variable label is an int32 length n (1..1024) followed by its
+ *   characters in (n + 3) div 4 words of 4 bytes.
+ * - A value label pair is an 8-byte value (a double, or a string variable's
+ *   first 8 characters), a length byte L, the L label characters and padding
+ *   to a multiple of 8 bytes: 1 + (L + 8) div 8 units of 8 bytes. Callers
+ *   hold pairs in arrays with a stride of UNITS units (9 units hold labels
+ *   of up to 63 characters); a length byte claiming more than the stride
+ *   holds is taken as the most it holds (8 * UNITS - 9).
+ * - A set is its pairs back to back on the file. The value-label directory
+ *   of the dictionary lists each set's position, pair count and hash (SYSHSH
+ *   over each pair's full extent); identical sets share one number. A set is
+ *   never changed once stored: other labels for a variable are a new set, so
+ *   the variables sharing the old one keep it.
+ * Storing a set: CMNDIC.VLSCNT := 0; VLBPTL once with all pairs or several
+ * times with consecutive pieces; VLBPDE; then the set number CMNDIC.VLSNUM
+ * goes into the entry through DICPUT, or into many entries through VLBPVL.
+ * Reading one: DICGET; VLBGDE; FVPNT(CMNGLB.LABFIL, CMNDIC.VLSPOS); then
+ * CMNDIC.VLSCNT calls of VLBGNN or VLBGNC with no other use of the file in
+ * between. VLBLNG, VLBINT and VLBLST do this themselves.
+ * Every store sets CMNPDE.DICCHG. Label texts handed out are upper-cased
+ * unless CMNGLB.LOWCAS is set (VRLABN, VRLABG, VARLAB, VARLBN, VLBINT,
+ * VLBLST). Errors kind 1, level 5; the file layer's errors are its own. */
+
+/* VRLBLD: stores a variable label from a numeric buffer.
+ * text  in   the characters, read as (n + 3) div 4 whole words (the padding
+ *            after the n-th character is stored as it stands).
+ * len   in   characters; n = min(LEN, 1024) (longer texts are cut silently).
+ * pos   out  position of the label record; 0 when LEN <= 0 (nothing
+ *            stored). */
+ZEVO_API void VRLBLD(const void *text, int32_t *len, int32_t *pos);
+
+/* VRLBLC: VRLBLD for a character text (text_size its length; LEN beyond it
+ * is taken as text_size); the padding is blanks. */
+ZEVO_API void VRLBLC(const char *text, int32_t text_size, int32_t *len, int32_t *pos);
+
+/* VRLABN: the current variable's label (CMNDIC.VRLPOS) into a numeric
+ * buffer.
+ * maxlen  in   characters wanted; <= 0: none.
+ * buf     out  BUF(1..m), m = min(LEN, MAXLEN), upper-cased unless
+ *              CMNGLB.LOWCAS; blanks from m + 1 to MAXLEN.
+ * len     out  the stored length (it may exceed MAXLEN); -1 when the
+ *              variable has no label (BUF all blank).
+ * Errors: 436 a stored length below 0 or above 1024. */
+ZEVO_API void VRLABN(int32_t *maxlen, void *buf, int32_t *len);
+
+/* VRLABG: VRLABN into a character buffer (buf_size its length; MAXLEN
+ * beyond it is taken as buf_size). */
+ZEVO_API void VRLABG(int32_t *maxlen, char *buf, int32_t buf_size, int32_t *len);
+
+/* VARLAB: VRLABG without the length. VARLBN: VRLABN without the length. */
+ZEVO_API void VARLAB(int32_t *maxlen, char *buf, int32_t buf_size);
+ZEVO_API void VARLBN(int32_t *maxlen, void *buf);
+
+/* VLBPTL: adds pairs to the set being stored for the current variable.
+ * w       in/out  the workspace.
+ * total   in      pairs of the whole set.
+ * n       in      pairs in this call; <= 0: nothing stored.
+ * units   in      stride of PAIRS in units of 8 bytes; < 1: nothing stored.
+ * pairs   in      N pairs, element i at byte (i - 1) * UNITS * 8.
+ * newset  in      1: store without looking for an equal set.
+ * On the first call (CMNDIC.VLSCNT 0) CMNDIC.VLSHSH and VLSPOS are cleared.
+ * CMNDIC.VLSCNT grows by N and VLSHSH takes in each pair. A whole set
+ * (TOTAL = N), NEWSET 0, with an active dictionary: a stored set of the same
+ * count and hash whose pairs equal these (value as a double, length, label
+ * characters; padding ignored) gives its position to CMNDIC.VLSPOS and
+ * nothing is written. Otherwise the pairs are appended and VLSPOS is the
+ * position of the set's first pair (pieces stored by successive calls form
+ * one set).
+ * Errors: 415 a damaged control block or directory. */
+ZEVO_API void VLBPTL(int32_t *w, int32_t *total, int32_t *n, int32_t *units, const void *pairs,
+                     uint8_t *newset);
+
+/* VLBPDE: enters the set just stored in the directory of the active
+ * dictionary (created when there is none): CMNDIC.VLSNUM := the number of
+ * the set at CMNDIC.VLSPOS when there is one (a shared set), else of a new
+ * entry (VLSPOS, VLSCNT, VLSHSH). The directory grows by 32 entries at a
+ * time.
+ * Errors: 402 no dictionary could be created; 416 damaged; 417 the
+ * workspace has no room for a larger directory; 421 the directory holds
+ * 2147483647 sets. */
+ZEVO_API void VLBPDE(int32_t *w);
+
+/* VLBPVL: gives each listed entry the set number CMNDIC.VLSNUM.
+ * list  in  N entry numbers in any order; numbers outside 1..entries are
+ *           ignored.
+ * n     in  <= 0: nothing.
+ * Errors: 418 no dictionary or damaged. */
+ZEVO_API void VLBPVL(const int32_t *list, int32_t *n, int32_t *w);
+
+/* VLBSRT: sorts N pairs of UNITS units each (any UNITS >= 1) in ascending
+ * order of their first 8 bytes read as a double (also for string values);
+ * whole elements move; equal values keep no particular order. N <= 1:
+ * nothing. */
+ZEVO_API void VLBSRT(void *pairs, int32_t *n, int32_t *units);
+
+/* VLBGNN: reads the next pair at the label file's read position.
+ * value  out  its 8-byte value.
+ * label  out  min(L, N) of its characters from position START on (neither
+ *             blank-filled nor upper-cased); the rest of LABEL is untouched.
+ * start  in   first position of LABEL written; < 1: nothing written.
+ * n      in   most characters written; <= 0: none.
+ * len    out  its length L, 0..255.
+ * The file then stands at the next pair. */
+ZEVO_API void VLBGNN(double *value, void *label, int32_t *start, int32_t *n, int32_t *len);
+
+/* VLBGNC: VLBGNN into a character buffer; nothing is written beyond
+ * label_size. */
+ZEVO_API void VLBGNC(double *value, char *label, int32_t label_size, int32_t *start, int32_t *n,
+                     int32_t *len);
+
+/* VLBLNG: result: the length of the longest value label of entry N (made
+ * the current variable, as DICGET); 0 when it has none.
+ * Errors: those of DICGET and VLBGDE. */
+ZEVO_API int32_t VLBLNG(int32_t *n, int32_t *w);
+
+/* VLBINT: the current variable's labels of the whole values BASE, BASE + 1,
+ * ... into slots.
+ * nslots  in   slots; <= 0: TABLE untouched.
+ * base    in   value of slot 0.
+ * table   out  slot k at byte k * stride, stride = ((WIDTH + 7) div 8) * 8,
+ *              all NSLOTS * stride bytes blank-filled first; a pair whose
+ *              value is whole (QDINT) goes to slot k = value - BASE
+ *              truncated toward zero when 0 <= k < NSLOTS: min(L, WIDTH)
+ *              characters from the slot's start, upper-cased unless
+ *              CMNGLB.LOWCAS.
+ * width   in   characters per slot; <= 0: TABLE untouched.
+ * Errors: those of VLBGDE. */
+ZEVO_API void VLBINT(int32_t *nslots, double *base, void *table, int32_t *width, int32_t *w);
+
+/* VLBLST: VLBINT for the NVALS values VALUES: a pair goes to the slot of the
+ * first j with VALUES(j) = value (as doubles), so a value listed twice is
+ * labelled in its first slot only. NVALS <= 0: TABLE untouched. */
+ZEVO_API void VLBLST(int32_t *nvals, const double *values, void *table, int32_t *width, int32_t *w);
+
+/* SYSHSH: folds N * SIZE bytes of DATA into HASH: for each 4-byte word w (in
+ * the host's byte order; a last partial word completed with zero bytes)
+ * h := (rotate-left(h, 11) xor w) and 0x7FFFFFFF. N * SIZE <= 0 leaves
+ * HASH unchanged; otherwise the result is below 2**31. */
+ZEVO_API void SYSHSH(int32_t *hash, const void *data, int32_t *n, int32_t *size);
+
 /* ---- Missing values -------------------------------------------------------
  * A value is missing when it equals CMNGLB.SYSMIS bit for bit, or when it is
  * one of the user-missing values of its variable. The entry's missing-value
