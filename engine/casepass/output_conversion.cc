@@ -130,38 +130,45 @@ std::int32_t write_percent(const Writer& w) {
   return 0;
 }
 
-// A currency format: its grouping and decimal characters and four affixes.
+// A currency format: its grouping and decimal characters and the four
+// affixes (negative prefix, prefix, suffix, negative suffix) in its text.
 struct Currency {
   char grouping, decimal;
-  std::string_view negative_prefix, prefix, suffix, negative_suffix;
+  std::array<char, 16> text;
+  std::array<std::size_t, 4> at, length;
+
+  std::string_view affix(int i) const { return {text.data() + at[i], length[i]}; }
+  std::string_view negative_prefix() const { return affix(0); }
+  std::string_view prefix() const { return affix(1); }
+  std::string_view suffix() const { return affix(2); }
+  std::string_view negative_suffix() const { return affix(3); }
 };
 
-// The affixes of a currency text (each followed by one separator character)
-// with the lengths of its descriptor; lengths that do not fit the text give
-// no affixes.
+// The affixes of a currency text stand one after the other, each followed by
+// one separator character; lengths that do not fit the text give no affixes.
 Currency currency_from(const seam::CurrencyDescriptor& d) {
-  const std::string_view text(d.text.data(), d.text.size());
+  Currency c{d.grouping, d.decimal, d.text, {}, {}};
   const std::int32_t n[4] = {d.negative_prefix, d.prefix, d.suffix, d.negative_suffix};
   std::int64_t total = 4;
   for (std::int32_t k : n) total += k >= 0 ? k : 1000;
-  if (total > static_cast<std::int64_t>(text.size())) return {d.grouping, d.decimal, {}, {}, {}, {}};
-  std::string_view part[4];
+  if (total > static_cast<std::int64_t>(d.text.size())) return c;
   std::size_t at = 0;
   for (int i = 0; i < 4; ++i) {
-    part[i] = text.substr(at, static_cast<std::size_t>(n[i]));
-    at += static_cast<std::size_t>(n[i]) + 1;
+    c.at[i] = at;
+    c.length[i] = static_cast<std::size_t>(n[i]);
+    at += c.length[i] + 1;
   }
-  return {d.grouping, d.decimal, part[0], part[1], part[2], part[3]};
+  return c;
 }
 
+// The built-in currencies: "-" as the negative prefix, "$" as DOLLAR's prefix.
 Currency currency_of(FormatCode type) {
+  const std::int32_t k = static_cast<std::int32_t>(type) - static_cast<std::int32_t>(FormatCode::CCA) + 1;
   switch (type) {
-    case FormatCode::COMMA: return {',', '.', "-", "", "", ""};
-    case FormatCode::DOT: return {'.', ',', "-", "", "", ""};
-    case FormatCode::DOLLAR: return {',', '.', "-", "$", "", ""};
-    default:
-      return currency_from(seam::custom_currency(static_cast<std::int32_t>(type) -
-                                                 static_cast<std::int32_t>(FormatCode::CCA) + 1));
+    case FormatCode::COMMA: return currency_from({{'-', ',', ',', ','}, ',', '.', 1, 0, 0, 0});
+    case FormatCode::DOT: return currency_from({{'-', '.', '.', '.'}, '.', ',', 1, 0, 0, 0});
+    case FormatCode::DOLLAR: return currency_from({{'-', ',', '$', ',', ','}, ',', '.', 1, 1, 0, 0});
+    default: return currency_from(seam::custom_currency(k));
   }
 }
 
@@ -220,9 +227,9 @@ std::int32_t write_currency(const Writer& w, FormatCode type) {
   const Currency c = currency_of(type);
   const std::size_t width = w.width();
   const bool negative = w.value < 0;
-  const std::size_t npre = negative ? c.negative_prefix.size() : 0;
-  std::size_t pre = c.prefix.size(), suf = c.suffix.size();
-  const std::size_t nsuf = c.negative_suffix.size();
+  const std::size_t npre = negative ? c.negative_prefix().size() : 0;
+  std::size_t pre = c.prefix().size(), suf = c.suffix().size();
+  const std::size_t nsuf = c.negative_suffix().size();
   if (w.special(positions_before_decimals(width, w.decimals, suf + nsuf))) return 0;
   fill_field(w.field, ' ');
   auto area = [&] {
@@ -239,10 +246,10 @@ std::int32_t write_currency(const Writer& w, FormatCode type) {
       std::find_if(w.field.begin() + static_cast<std::ptrdiff_t>(tp), w.field.end(),
                    [](char ch) { return ch != ' '; }) -
       (w.field.begin() + static_cast<std::ptrdiff_t>(tp)));
-  if (negative) put(w.field, k, c.negative_prefix);
-  if (pre > 0) put(w.field, k + npre, c.prefix);
-  if (suf > 0) put(w.field, width - suf - nsuf, c.suffix);
-  if (negative && nsuf > 0) put(w.field, width - nsuf, c.negative_suffix);
+  if (negative) put(w.field, k, c.negative_prefix());
+  if (pre > 0) put(w.field, k + npre, c.prefix());
+  if (suf > 0) put(w.field, width - suf - nsuf, c.suffix());
+  if (negative && nsuf > 0) put(w.field, width - nsuf, c.negative_suffix());
   return 0;
 }
 
