@@ -351,11 +351,14 @@ bool read_julian_date(Scanner& s, double& value) {
     default:
       throw Invalid{};
   }
-  require(day > 0 && day <= 366);
-  const kernel::DayNumber d = kernel::day_number(year, 1, 0);
-  require(d.status == 0 && d.value + day >= 1);
+  require(day > 0 && day <= 366 && year <= 5867441);
+  // Through the month and day, so that the days of 1582 from 15 October on
+  // are read as they are written; day 366 of a common year is month 13,
+  // which is 1 January of the next year.
+  const auto y = static_cast<std::int32_t>(year);
+  const MonthDay md = month_and_day(y, static_cast<std::int32_t>(day));
   s.check_trailing();
-  value = (d.value + day) * kSecondsPerDay;
+  value = date_seconds(y, md.month, md.day);
   return true;
 }
 
