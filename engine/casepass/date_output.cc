@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -153,6 +154,10 @@ std::int32_t write_name(double value, FormatCode type, std::span<char> field,
   if (type == FormatCode::MONTH) {
     if (value >= kSecondsPerDay) {
       decompose_date(value, settings.system_missing);
+      if (CMNDTM.YEAR == INT32_MAX) {  // beyond the calendar: no month
+        fill_field(field, '*');
+        return 0;
+      }
       name = kMonthNames[CMNDTM.MONTH - 1];
     } else if (value >= 1 && value < 13) {
       name = kMonthNames[static_cast<int>(value) - 1];

@@ -90,6 +90,8 @@ TEST(DateOutput, DayAndMonthNames) {
       {WKDAY, 9, 0, k1Jan1990, "MONDAY   ", 0},
       {MONTH, 3, 0, 13, "  .", 1141},      {MONTH, 9, 0, 9, "SEPTEMBER", 0},
       {MONTH, 12, 0, k3Feb1990, "FEBRUARY    ", 0}, {MONTH, 3, 0, kMissing, "  .", 0},
+      {WKDAY, 3, 0, kMissing, "  .", 0},   {MONTH, 9, 0, 1e300, "*********", 0},
+      {MONTH, 9, 0, -0.5, "        .", 1140},
   });
 }
 
@@ -102,6 +104,8 @@ TEST(DateOutput, TimesAndDurations) {
       {TIME, 9, 0, 360000, "100:00:00", 0},     {TIME, 8, 2, kMissing, "     .  ", 0},
       {TIME, 8, 0, 1e300, "********", 0},       {TIME, 12, 3, 0.0005, " 0:00:00.001", 0},
       {DTIME, 11, 0, 216000, " 2 12:00:00", 0}, {DTIME, 8, 0, 216000, " 2 12:00", 0},
+      {DTIME, 11, 0, kMissing, "          .", 0}, {TIME, 8, -3, kMissing, "       .", 0},
+      {TIME, 8, 0, std::numeric_limits<double>::quiet_NaN(), "     NaN", 0},
       {DTIME, 7, 0, 216000, "2 12:00", 0}, {DTIME, 6, 0, 216000, "******", 0},      {DTIME, 12, 0, -216000, " -2 12:00:00", 0},
   });
 }

@@ -512,10 +512,11 @@ std::int32_t convert_output(std::span<const unsigned char> value, std::int32_t t
 
 std::int32_t convert_output(double value, std::int32_t type, std::int32_t decimals,
                             std::span<char> field, const WriterSettings& settings) {
-  if (!is_format_code(type)) return 1105;
-  const Writer w{value, decimals, field, settings};
   using enum FormatCode;
   const auto code = static_cast<FormatCode>(type);
+  if (!is_format_code(type) || code == T || code == X || code == CB || code == UPIB) return 1105;
+  if (field.empty()) return 0;
+  const Writer w{value, decimals, field, settings};
   switch (code) {
     case A: case AHEX: {
       unsigned char bytes[sizeof value];
@@ -523,7 +524,7 @@ std::int32_t convert_output(double value, std::int32_t type, std::int32_t decima
       return convert_output(std::span<const unsigned char>(bytes), type, decimals, field, settings);
     }
     case COMMA: case DOLLAR: case DOT: case CCA: case CCB: case CCC: case CCD: case CCE:
-      return field.empty() ? 0 : write_currency(w, code);
+      return write_currency(w, code);
     case F: return write_fixed(w);
     case E: return write_exponent(w);
     case PCT: return write_percent(w);
@@ -539,7 +540,7 @@ std::int32_t convert_output(double value, std::int32_t type, std::int32_t decima
     case DATE: case TIME: case DATETIME: case ADATE: case JDATE: case DTIME: case WKDAY:
     case MONTH: case MOYR: case QYR: case WKYR: case EDATE: case SDATE:
       return write_date_time(value, type, decimals, field, settings);
-    default:  // T, X, CB, UPIB: format lists only
+    default:  // T, X, CB, UPIB: format lists only, refused above
       return 1105;
   }
 }

@@ -124,7 +124,7 @@ TEST(OutputConversion, BinaryAndPackedBytes) {
       {IB, 2, 0, kNan, bytes({0, 0}), 1154},    {IB, 4, 0, 1e300, bytes({0, 0, 0, 0}), 1125},
       {PIB, 1, 0, 255.4, bytes({0xFF}), 0},     {PIB, 1, 0, 255.5, bytes({0}), 1125},
       {PIB, 1, 0, -1, bytes({0}), 1120},        {PIB, 2, 0, kMissing, bytes({0, 0}), 1121},
-      {PIB, 2, 300, 1, bytes({0, 0}), 1125},
+      {PIB, 2, 300, 1, bytes({0, 0}), 1125},     {IB, 2, 400, 1, bytes({0, 0}), 1125},
       {P, 3, 2, -123.45, bytes({0x12, 0x34, 0x5D}), 0}, {P, 2, 0, 1000, bytes({0, 0x0F}), 1123},
       {P, 2, 0, 123, bytes({0x12, 0x3F}), 0},   {P, 1, 0, 0, bytes({0x0F}), 0},
       {P, 2, 0, kMissing, bytes({0, 0x0F}), 1124}, {P, 2, 0, kNan, bytes({0, 0x0F}), 1155},
