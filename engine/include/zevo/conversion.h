@@ -62,8 +62,8 @@ ZEVO_API int32_t ADJFMT(int32_t *type, int32_t *width, int32_t *decimals);
  * width     in   field width; above 255 the call fails with 1005 and reads
  *                nothing.
  * decimals  in   implied decimals of the numeric types; ignored by A, AHEX,
- *                PIBHEX, RB and RBHEX; an explicit point or exponent in the
- *                field overrides them.
+ *                PIBHEX, RB, RBHEX and the date and time types; an explicit
+ *                point or exponent in the field overrides them.
  * value     out  A: (WIDTH + 7) / 8 cells of text, the last cell blank-padded;
  *                AHEX: (WIDTH / 2 + 7) / 8 cells of the decoded bytes; every
  *                other type one double. Not null.
