@@ -14,6 +14,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
+#include "engine/blocks/transform_blocks.h"
 
 using namespace zevo::blocks;
 
@@ -115,6 +116,13 @@ CmnPde CMNPDE = {};
 
 // The executor's state; OBPINI and the executor give it its values.
 CmnOlc CMNOLC = {};
+CmnObv CMNOBV = {};
+// PROVISIONAL until the compiler's table is merged.
+const CmnTop CMNTOP = {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -3, -3, -3, -3, -3, -3, -3, -3, 3, -3, -3, -3, 4, -3, 0, 0, 0, -3, -3, -3, 0, 0, 0, 1, 2, 0, 1, 2, 0, 1, 2, -3, 1, -3, 0, 0, -3, 3, 2, 1, 2, 1, 2, -1, 0, 0, -3, -3, 1, -3, 2, -3, 0, 0, 0, 0, 0, 0, 0, 2, 1, 2, -3, 5, 1, 1, 0, -2, 4, 2, 2, 3, 2, 3, 3, 3, 1, 5, 1, -2, -2, 7, 7, -2, -2, 9, 9, 2, 3, 3, 9, 2, 3, 2, 2, 2, 0, 2, 3, 3, 0, 3, 6, 6, 0, 0, 0, 0, 3, 4, 0, -2, 1, 3, -3, 3, 3, 2, 2, 2, 1, 0, -2, 2, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, 1, 0, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 1, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, -3, -3, -3}};
+CmnTpm CMNTPM = {};
+CmaTpm CMATPM = {};
+CmnTlc CMNTLC = {};
+CmaTlc CMATLC = {};
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;
