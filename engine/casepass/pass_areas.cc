@@ -83,15 +83,17 @@ bool skips_by_length(std::int32_t code) {
 // Walks the operations of a loaded section, calling VISIT(position, code);
 // LEAV is entered so that its items are visited as operations. Returns
 // false after reporting 4002 for a damaged count.
+// REPORT false walks quietly: a section already reported damaged at its
+// relocation is not reported again.
 template <typename Visit>
-bool walk_section(const Memory& m, std::int32_t block, std::int32_t length, Visit visit) {
+bool walk_section(const Memory& m, std::int32_t block, std::int32_t length, Visit visit, bool report = true) {
   const std::int64_t end = static_cast<std::int64_t>(block) + length;
   for (std::int64_t pc = block; pc < end;) {
     const std::int32_t code = m.cell(pc);
     const std::int32_t count = code == op::LEAV ? 1 : count_of(code);
     const bool counted_list = (code >= 137 && code <= 168) || (code >= 202 && code <= 210);
     if (counted_list && count < -2) {
-      run_time_error(kDamagedProgram);
+      if (report) run_time_error(kDamagedProgram);
       return false;
     }
     visit(pc, code);
@@ -101,7 +103,7 @@ bool walk_section(const Memory& m, std::int32_t block, std::int32_t length, Visi
     if (skips_by_length(code) || (count < 0 && count >= -2)) step = m.cell(pc + 1);
     if (count < -2 && !counted_list) step = 1;
     if (step <= 0) {
-      run_time_error(kDamagedProgram);
+      if (report) run_time_error(kDamagedProgram);
       return false;
     }
     pc += step;
@@ -164,7 +166,7 @@ void initialise_lag_buffers(const Memory& m) {
         }
       }
       loaded_width = code == op::LDDS ? m.cell(pc + 3) : 0;
-    });
+    }, false);
   }
 }
 
@@ -481,7 +483,7 @@ void collect_model_variables(std::int32_t* w, std::int32_t block, std::int32_t l
       default:
         break;
     }
-  });
+  }, false);  // relocation reports a damaged section
 }
 
 void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas) {
