@@ -10,13 +10,14 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/operation_codes.h"
+#include "engine/transform/operations.h"
 #include "zevo/casepass.h"
 #include "zevo/workspace.h"
 
 namespace {
 
-namespace op = zevo::casepass::op;
+using zevo::transform::code;
+using zevo::transform::Op;
 
 constexpr std::int32_t kCases = 1000000;
 constexpr std::int32_t kOperations = 10;
@@ -48,11 +49,11 @@ struct LoadedProgram {
     QNOMEM(&index, &unit, &count, &unit, w.data());
     const std::int32_t program = index;
     // Operands as the loader leaves them; the case's cells are patched per case.
-    const std::int32_t code[] = {op::LDDA, 1, 0,  op::LDDV, 1, 0,  op::LDCN, constants,
-                                 op::ADD,  op::LDCN, constants + 1, op::MULT, op::LDCN,
-                                 constants + 2, op::DIV, op::UNMI, op::ASGN};
-    const auto length = static_cast<std::int32_t>(sizeof code / sizeof code[0]);
-    std::memcpy(&w[static_cast<std::size_t>(program - 1)], code, sizeof code);
+    const std::int32_t cells[] = {code(Op::LDDA), 1, 0,  code(Op::LDDV), 1, 0,  code(Op::LDCN), constants,
+                                 code(Op::ADD),  code(Op::LDCN), constants + 1, code(Op::MULT), code(Op::LDCN),
+                                 constants + 2, code(Op::DIV), code(Op::UNMI), code(Op::ASGN)};
+    const auto length = static_cast<std::int32_t>(sizeof cells / sizeof cells[0]);
+    std::memcpy(&w[static_cast<std::size_t>(program - 1)], cells, sizeof cells);
     CMNOBV.FSTBLK[kSection - 1] = program;
     CMNOBV.LABCNT[kSection - 1] = length + 1;
     CMNOBV.CURBLK[kSection - 1] = stack;

@@ -1,4 +1,3 @@
-// PROVISIONAL COPY until the compiler's blocks are merged.
 // The transformation compiler's named global blocks: the program's section
 // table, data areas and input-file table with the case-pass fields
 // (CMNOBV), the operand-count table (CMNTOP), the command-level compile state

@@ -16,7 +16,7 @@
 #include "engine/casepass/arithmetic.h"
 #include "engine/casepass/executor_seams.h"
 #include "engine/casepass/function_evaluator.h"
-#include "engine/casepass/operation_codes.h"
+#include "engine/transform/operations.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
 #include "zevo/dictionary.h"
@@ -25,6 +25,9 @@
 
 namespace zevo::casepass {
 namespace {
+
+using transform::code;
+using transform::Op;
 
 // Warnings of the operations in this file.
 constexpr std::int32_t kNotTruthValue = 510;
@@ -447,14 +450,14 @@ Flow op_endf(Run&) {
   return Flow::kStop;
 }
 
-// CARD P1 command line, P2 command code: the context of run-time messages.
+// CARD P1 command line, P2 command opcode: the context of run-time messages.
 Flow op_card(Run& run) {
   CMNOLC.CMDLIN = run.operand(1);
   CMNOLC.CMDCOD = run.operand(2);
   return Flow::kNext;
 }
 
-// TRGT P1 serial, P2 command line, P3 command code: a jump target that
+// TRGT P1 serial, P2 command line, P3 command opcode: a jump target that
 // restores the message context.
 Flow op_trgt(Run& run) {
   CMNOLC.CMDLIN = run.operand(2);
@@ -467,17 +470,17 @@ Flow op_trgt(Run& run) {
 Flow op_leav(Run& run) {
   const std::int32_t list_end = run.operand(1);
   for (std::int32_t item = run.pc + 2; item < list_end;) {
-    const std::int32_t code = run.cell(item);
-    if (code == op::SNGV) {
+    const std::int32_t opcode = run.cell(item);
+    if (opcode == code(Op::SNGV)) {
       run.set_value(run.cell(item + 1), run.sysmis);
-    } else if (code == op::RNGV) {
+    } else if (opcode == code(Op::RNGV)) {
       for (std::int64_t k = run.cell(item + 1); k <= run.cell(item + 2); ++k) run.set_value(k, run.sysmis);
     } else {
       run.publish();
       run_time_error(kBadReinitialisationItem);
       return Flow::kStop;
     }
-    item += CMNTOP.COUNT[code - 1] + 1;
+    item += CMNTOP.COUNT[opcode - 1] + 1;
   }
   run.pc = list_end;
   return Flow::kJump;
@@ -583,68 +586,68 @@ Flow op_elsewhere(Run& run) {
 constexpr std::array<Handler, 211> make_handlers() {
   std::array<Handler, 211> h{};
   for (auto& entry : h) entry = op_refused;
-  h[op::LT] = numeric_relation<lt>;
-  h[op::GT] = numeric_relation<gt>;
-  h[op::EQ] = numeric_relation<eq>;
-  h[op::LE] = numeric_relation<le>;
-  h[op::GE] = numeric_relation<ge>;
-  h[op::NE] = numeric_relation<ne>;
-  h[op::NOT] = op_not;
-  h[op::ADD] = op_add;
-  h[op::SUB] = op_sub;
-  h[op::MULT] = op_mult;
-  h[op::DIV] = op_div;
-  h[op::EXPN] = op_expn;
-  h[op::FUNC] = op_func;
-  h[op::SUBS] = op_subs;
-  h[op::ASGN] = op_asgn;
-  h[op::AND] = op_logical<Logic::kAnd>;
-  h[op::OR] = op_logical<Logic::kOr>;
+  h[code(Op::LT)] = numeric_relation<lt>;
+  h[code(Op::GT)] = numeric_relation<gt>;
+  h[code(Op::EQ)] = numeric_relation<eq>;
+  h[code(Op::LE)] = numeric_relation<le>;
+  h[code(Op::GE)] = numeric_relation<ge>;
+  h[code(Op::NE)] = numeric_relation<ne>;
+  h[code(Op::NOT)] = op_not;
+  h[code(Op::ADD)] = op_add;
+  h[code(Op::SUB)] = op_sub;
+  h[code(Op::MULT)] = op_mult;
+  h[code(Op::DIV)] = op_div;
+  h[code(Op::EXPN)] = op_expn;
+  h[code(Op::FUNC)] = op_func;
+  h[code(Op::SUBS)] = op_subs;
+  h[code(Op::ASGN)] = op_asgn;
+  h[code(Op::AND)] = op_logical<Logic::kAnd>;
+  h[code(Op::OR)] = op_logical<Logic::kOr>;
   h[30] = op_logical<Logic::kAnd>;  // unnamed; runs as AND
-  h[op::UNMI] = op_unmi;
-  h[op::NOOP] = op_noop;
-  h[op::END] = op_end;
-  h[op::ENDL] = op_endl;
-  h[op::ENDC] = op_endc;
-  h[op::GOTO] = op_goto;
-  h[op::CNGO] = op_cngo;
-  h[op::LDCN] = op_ldcn;
-  h[op::SELC] = op_selc;
-  h[op::LGCL] = op_lgcl;
-  h[op::LEAV] = op_leav;
-  h[op::LOPA] = op_lopa;
-  h[op::EXCH] = op_exch;
-  h[op::LOPI] = op_lopi;
-  h[op::CARD] = op_card;
-  h[op::SLT] = string_relation<lt>;
-  h[op::SGT] = string_relation<gt>;
-  h[op::SEQ] = string_relation<eq>;
-  h[op::SLE] = string_relation<le>;
-  h[op::SGE] = string_relation<ge>;
-  h[op::SNE] = string_relation<ne>;
-  h[op::ASGS] = op_asgs;
-  h[op::LDLA] = op_ldla;
-  h[op::LDSA] = op_ldsa;
-  h[op::LGVL] = op_not_carried_out;
-  h[op::LDAA] = op_ldaa;
-  h[op::LDDV] = op_lddv;
-  h[op::LDDA] = op_ldda;
-  h[op::LDDS] = op_ldds;
-  h[op::LDDM] = op_lddm;
-  h[op::BLNK] = op_blnk;
-  h[op::SETZ] = op_setz;
-  h[op::SETM] = op_setm;
-  h[op::LAGV] = op_lagv;
-  h[op::LAGS] = op_lags;
-  h[op::TRGT] = op_trgt;
-  h[op::BCSM] = op_bcsm;
-  h[op::ENDF] = op_endf;
-  h[op::LPCK] = op_lpck;
-  h[op::CKMV] = op_ckmv;
-  h[op::PRER] = op_prer;
-  h[op::RDKY] = op_not_carried_out;
-  h[op::POIN] = op_not_carried_out;
-  for (std::int32_t code : seam::kOperationsElsewhere) h[code] = op_elsewhere;
+  h[code(Op::UNMI)] = op_unmi;
+  h[code(Op::NOOP)] = op_noop;
+  h[code(Op::END)] = op_end;
+  h[code(Op::ENDL)] = op_endl;
+  h[code(Op::ENDC)] = op_endc;
+  h[code(Op::GOTO)] = op_goto;
+  h[code(Op::CNGO)] = op_cngo;
+  h[code(Op::LDCN)] = op_ldcn;
+  h[code(Op::SELC)] = op_selc;
+  h[code(Op::LGCL)] = op_lgcl;
+  h[code(Op::LEAV)] = op_leav;
+  h[code(Op::LOPA)] = op_lopa;
+  h[code(Op::EXCH)] = op_exch;
+  h[code(Op::LOPI)] = op_lopi;
+  h[code(Op::CARD)] = op_card;
+  h[code(Op::SLT)] = string_relation<lt>;
+  h[code(Op::SGT)] = string_relation<gt>;
+  h[code(Op::SEQ)] = string_relation<eq>;
+  h[code(Op::SLE)] = string_relation<le>;
+  h[code(Op::SGE)] = string_relation<ge>;
+  h[code(Op::SNE)] = string_relation<ne>;
+  h[code(Op::ASGS)] = op_asgs;
+  h[code(Op::LDLA)] = op_ldla;
+  h[code(Op::LDSA)] = op_ldsa;
+  h[code(Op::LGVL)] = op_not_carried_out;
+  h[code(Op::LDAA)] = op_ldaa;
+  h[code(Op::LDDV)] = op_lddv;
+  h[code(Op::LDDA)] = op_ldda;
+  h[code(Op::LDDS)] = op_ldds;
+  h[code(Op::LDDM)] = op_lddm;
+  h[code(Op::BLNK)] = op_blnk;
+  h[code(Op::SETZ)] = op_setz;
+  h[code(Op::SETM)] = op_setm;
+  h[code(Op::LAGV)] = op_lagv;
+  h[code(Op::LAGS)] = op_lags;
+  h[code(Op::TRGT)] = op_trgt;
+  h[code(Op::BCSM)] = op_bcsm;
+  h[code(Op::ENDF)] = op_endf;
+  h[code(Op::LPCK)] = op_lpck;
+  h[code(Op::CKMV)] = op_ckmv;
+  h[code(Op::PRER)] = op_prer;
+  h[code(Op::RDKY)] = op_not_carried_out;
+  h[code(Op::POIN)] = op_not_carried_out;
+  for (std::int32_t opcode : seam::kOperationsElsewhere) h[opcode] = op_elsewhere;
   return h;
 }
 
@@ -677,13 +680,13 @@ void execute_section(std::byte* workspace, std::int32_t section) {
         run_time_error(kCounterBelowStart);
         return;
       }
-      const std::int32_t code = run.cell(run.pc);
-      if (code < 1 || code > blocks::kOperationCodes) {
+      const std::int32_t opcode = run.cell(run.pc);
+      if (opcode < 1 || opcode > blocks::kOperationCodes) {
         run.publish();
         run_time_error(kBadOperation);
         return;
       }
-      run.count = CMNTOP.COUNT[code - 1];
+      run.count = CMNTOP.COUNT[opcode - 1];
       // Opcode 30 has no row of its own (count -3) and runs as AND: one cell.
       if (run.count < -2) run.count = 0;
       if (run.sp < run.stack_base || run.sp > run.stack_limit) {
@@ -691,7 +694,7 @@ void execute_section(std::byte* workspace, std::int32_t section) {
         run_time_error(kStackOutOfBounds);
         return;
       }
-      const Flow flow = kHandlers[static_cast<std::size_t>(code)](run);
+      const Flow flow = kHandlers[static_cast<std::size_t>(opcode)](run);
       if (flow == Flow::kNext) {
         run.pc += run.count >= 0 ? run.count + 1 : run.operand(1);
       } else if (flow == Flow::kStop) {

@@ -9,11 +9,11 @@
 
 namespace zevo::casepass::seam {
 
-void operation_unavailable(std::int32_t code) {
+void operation_unavailable(std::int32_t opcode) {
   // SEAM: the note names the operation by its number.
   std::array<char, 80> text{};
   const int n = std::snprintf(text.data(), text.size(),
-                              ">Operation %d is not available yet; the section run ends.", code);
+                              ">Operation %d is not available yet; the section run ends.", opcode);
   const std::int32_t unit = 2, cc = 1, len = n > 0 ? n : 0;
   DSPLST(&unit, &cc, text.data(), static_cast<std::int32_t>(text.size()), &len);
 }

@@ -8,17 +8,20 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/casepass/operation_codes.h"
+#include "engine/transform/operations.h"
 
 namespace zevo::casepass::seam {
 
+using transform::code;
+using transform::Op;
+
 inline constexpr std::array<std::int32_t, 33> kOperationsElsewhere = {
-    op::READ, op::CONV, op::RERD, op::SETC, op::COUN, op::FREE, op::LIST, op::GETF, op::RDNE,
-    op::SIER, op::CLOS, op::MFAF, op::MFBY, op::INVC, op::CNEQ, op::CLCN, op::CLCL, op::DUPE,
-    op::MISE, op::SQER, op::REFM, op::PBGN, op::LITO, op::OUTP, op::CNVO, op::GLRL, op::PSPC,
-    op::RECD, op::AFBY, op::RDEN, op::RDRR, op::XSAV, op::CBCV};
+    code(Op::READ), code(Op::CONV), code(Op::RERD), code(Op::SETC), code(Op::COUN), code(Op::FREE), code(Op::LIST), code(Op::GETF), code(Op::RDNE),
+    code(Op::SIER), code(Op::CLOS), code(Op::MFAF), code(Op::MFBY), code(Op::INVC), code(Op::CNEQ), code(Op::CLCN), code(Op::CLCL), code(Op::DUPE),
+    code(Op::MISE), code(Op::SQER), code(Op::REFM), code(Op::PBGN), code(Op::LITO), code(Op::OUTP), code(Op::CNVO), code(Op::GLRL), code(Op::PSPC),
+    code(Op::RECD), code(Op::AFBY), code(Op::RDEN), code(Op::RDRR), code(Op::XSAV), code(Op::CBCV)};
 
 // SEAM: reports that operation CODE cannot be run yet.
-void operation_unavailable(std::int32_t code);
+void operation_unavailable(std::int32_t opcode);
 
 }  // namespace zevo::casepass::seam

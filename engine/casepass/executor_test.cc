@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/casepass/operation_codes.h"
 #include "engine/casepass/program_test_support.h"
 
 namespace zevo::casepass {
@@ -17,7 +16,7 @@ namespace {
 
 using testing::kSysmis;
 using testing::ProgramTest;
-namespace o = op;
+namespace o = testing::op_codes;
 
 constexpr int kEndCase = 3;
 constexpr int kMain = 2;

@@ -12,7 +12,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/operation_codes.h"
+#include "engine/transform/operations.h"
 #include "engine/casepass/pass_area_seams.h"
 #include "engine/casepass/run_time_messages.h"
 #include "zevo/casepass.h"
@@ -26,6 +26,9 @@
 
 namespace zevo::casepass {
 namespace {
+
+using transform::code;
+using transform::Op;
 
 constexpr int kNumericPool = 15;
 constexpr int kStringPool = 13;
@@ -70,17 +73,17 @@ class Memory {
 };
 
 // Operand count of an opcode; 0 outside the table.
-std::int32_t count_of(std::int32_t code) {
-  return code >= 1 && code <= blocks::kOperationCodes ? CMNTOP.COUNT[code - 1] : 0;
+std::int32_t count_of(std::int32_t opcode) {
+  return opcode >= 1 && opcode <= blocks::kOperationCodes ? CMNTOP.COUNT[opcode - 1] : 0;
 }
 
 // Ops whose whole length is in operand 1 (lists produced by outside libraries).
-bool skips_by_length(std::int32_t code) {
-  return code == op::GETF || code == op::MFAF || code == op::MFBY || code == op::AFBY ||
-         code == op::XSAV;
+bool skips_by_length(std::int32_t opcode) {
+  return opcode == code(Op::GETF) || opcode == code(Op::MFAF) || opcode == code(Op::MFBY) || opcode == code(Op::AFBY) ||
+         opcode == code(Op::XSAV);
 }
 
-// Walks the operations of a loaded section, calling VISIT(position, code);
+// Walks the operations of a loaded section, calling VISIT(position, opcode);
 // LEAV is entered so that its items are visited as operations. Returns
 // false after reporting 4002 for a damaged count.
 // REPORT false walks quietly: a section already reported damaged at its
@@ -89,18 +92,18 @@ template <typename Visit>
 bool walk_section(const Memory& m, std::int32_t block, std::int32_t length, Visit visit, bool report = true) {
   const std::int64_t end = static_cast<std::int64_t>(block) + length;
   for (std::int64_t pc = block; pc < end;) {
-    const std::int32_t code = m.cell(pc);
-    const std::int32_t count = code == op::LEAV ? 1 : count_of(code);
-    const bool counted_list = (code >= 137 && code <= 168) || (code >= 202 && code <= 210);
+    const std::int32_t opcode = m.cell(pc);
+    const std::int32_t count = opcode == code(Op::LEAV) ? 1 : count_of(opcode);
+    const bool counted_list = (opcode >= 137 && opcode <= 168) || (opcode >= 202 && opcode <= 210);
     if (counted_list && count < -2) {
       if (report) run_time_error(kDamagedProgram);
       return false;
     }
-    visit(pc, code);
+    visit(pc, opcode);
     // An opcode that does not exist is stepped over as one cell; running it
     // is the executor's error 528.
     std::int32_t step = count + 1;
-    if (skips_by_length(code) || (count < 0 && count >= -2)) step = m.cell(pc + 1);
+    if (skips_by_length(opcode) || (count < 0 && count >= -2)) step = m.cell(pc + 1);
     if (count < -2 && !counted_list) step = 1;
     if (step <= 0) {
       if (report) run_time_error(kDamagedProgram);
@@ -155,17 +158,17 @@ void initialise_lag_buffers(const Memory& m) {
   for (int s = 1; s <= 12; ++s) {
     if (CMNOBV.FSTBLK[s - 1] == 0) continue;
     std::int32_t loaded_width = 0;
-    walk_section(m, CMNOBV.FSTBLK[s - 1], CMNOBV.LABCNT[s - 1] - 1, [&](std::int64_t pc, std::int32_t code) {
+    walk_section(m, CMNOBV.FSTBLK[s - 1], CMNOBV.LABCNT[s - 1] - 1, [&](std::int64_t pc, std::int32_t opcode) {
       const std::int64_t first = m.cell(pc + 2), depth = m.cell(pc + 3);
-      if (code == op::LAGV) {
+      if (opcode == code(Op::LAGV)) {
         for (std::int64_t k = first; k < first + depth; ++k) m.set_value(k, CMNGLB.SYSMIS);
-      } else if (code == op::LAGS) {
+      } else if (opcode == code(Op::LAGS)) {
         const std::int64_t cells = depth * std::max<std::int64_t>(1, (loaded_width + 7) / 8);
         for (std::int64_t k = first; k < first + cells; ++k) {
           std::memcpy(m.bytes((k - 1) * 8 + 1), CMNMCH.BLANK8, 8);
         }
       }
-      loaded_width = code == op::LDDS ? m.cell(pc + 3) : 0;
+      loaded_width = opcode == code(Op::LDDS) ? m.cell(pc + 3) : 0;
     }, false);
   }
 }
@@ -357,86 +360,86 @@ void relocate_section(std::int32_t* w, std::int32_t block, std::int32_t length, 
   auto add = [&](std::int64_t at, std::int32_t amount) { m.set_cell(at, m.cell(at) + amount); };
   auto data_cell = [&](std::int64_t at, std::int32_t a) { add(at, area(a) - 1); };
   auto text_of = [&](std::int32_t cell, std::int32_t a) { return (cell + area(a) - 2) * 8 + 1; };
-  walk_section(m, block, length, [&](std::int64_t pc, std::int32_t code) {
+  walk_section(m, block, length, [&](std::int64_t pc, std::int32_t opcode) {
     auto p = [&](int k) { return m.cell(pc + k); };
-    switch (code) {
-      case op::CONV: case op::CNVO: case op::CBCV: case op::CTHD:
+    switch (opcode) {
+      case code(Op::CONV): case code(Op::CNVO): case code(Op::CBCV): case code(Op::CTHD):
         add(pc + 1, S - 1);
         add(pc + 2, S - 1);
         break;
-      case op::GOTO: case op::LOPI:
+      case code(Op::GOTO): case code(Op::LOPI):
         add(pc + 1, S - 1);
         break;
-      case op::CNGO:
+      case code(Op::CNGO):
         add(pc + 2, S - 1);
         break;
       case 44:
         m.set_cell(pc + 2, p(1) + area(1) - 1);
         break;
-      case op::LDCN: case op::SNGC:
+      case code(Op::LDCN): case code(Op::SNGC):
         add(pc + 1, N - 1);
         break;
-      case op::RNGC:
+      case code(Op::RNGC):
         add(pc + 1, N - 1);
         add(pc + 2, N - 1);
         break;
-      case 49: case op::LEAV:
+      case 49: case code(Op::LEAV):
         add(pc + 1, static_cast<std::int32_t>(pc));
         break;
-      case op::COUN:
+      case code(Op::COUN):
         data_cell(pc + 2, p(1));
         break;
-      case op::SNGV: case 59: case 60:
+      case code(Op::SNGV): case 59: case 60:
         data_cell(pc + 1, 1);
         break;
-      case op::RNGV:
+      case code(Op::RNGV):
         data_cell(pc + 1, 1);
         data_cell(pc + 2, 1);
         break;
-      case op::LDLA:
+      case code(Op::LDLA):
         m.set_cell(pc + 1, (p(1) + T - 1) * 4 + 1);
         break;
-      case op::SNGL:
+      case code(Op::SNGL):
         add(pc + 1, T - 1);
         break;
-      case op::PARL:
+      case code(Op::PARL):
         add(pc + 1, T - 1);
         add(pc + 2, T - 1);
         break;
-      case op::LDSA:
+      case code(Op::LDSA):
         m.set_cell(pc + 4, text_of(p(1), p(4)));
         break;
-      case op::LDAA:
+      case code(Op::LDAA):
         data_cell(pc + 1, p(4));
         break;
-      case op::LDDV: case op::LDDA: case op::SNGD: case op::SIER: case op::SETZ: case op::LAGV:
-      case op::CNSV: case op::LAGS: case op::DYST:
+      case code(Op::LDDV): case code(Op::LDDA): case code(Op::SNGD): case code(Op::SIER): case code(Op::SETZ): case code(Op::LAGV):
+      case code(Op::CNSV): case code(Op::LAGS): case code(Op::DYST):
         data_cell(pc + 2, p(1));
         break;
-      case op::LDDS:
+      case code(Op::LDDS):
         m.set_cell(pc + 1, text_of(p(2), p(1)));
         break;
-      case op::LDDM:
+      case code(Op::LDDM):
         m.set_cell(pc + 3, p(2) + area(p(1)) - 1);
         break;
-      case op::RNGD: case op::BLNK: case op::SETM: case op::CNMV:
+      case code(Op::RNGD): case code(Op::BLNK): case code(Op::SETM): case code(Op::CNMV):
         data_cell(pc + 2, p(1));
         data_cell(pc + 3, p(1));
         break;
-      case op::INVC: case op::CNEQ: case op::RCSN: case op::RCSC:
+      case code(Op::INVC): case code(Op::CNEQ): case code(Op::RCSN): case code(Op::RCSC):
         data_cell(pc + 2, p(1));
         data_cell(pc + 4, p(3));
         break;
-      case op::CLCN: case op::CLCL: {
+      case code(Op::CLCN): case code(Op::CLCL): {
         data_cell(pc + 3, p(2));
-        const std::int32_t pool = code == op::CLCN ? N : T;
+        const std::int32_t pool = opcode == code(Op::CLCN) ? N : T;
         for (std::int32_t k = 4; k < p(1); ++k) add(pc + k, pool - 1);
         break;
       }
-      case op::GLRL:
+      case code(Op::GLRL):
         m.set_cell(pc + 2, p(3) + area(p(2)) - 1);
         break;
-      case op::RECD:
+      case code(Op::RECD):
         add(pc + 3, S - 1);
         break;
       default:
@@ -452,32 +455,32 @@ void collect_model_variables(std::int32_t* w, std::int32_t block, std::int32_t l
     std::uint8_t on = 1;
     for (std::int32_t v = std::max(first, 1); v <= std::min(last, size); ++v) XSTSET(set, &v, &on);
   };
-  walk_section(m, block, length, [&](std::int64_t pc, std::int32_t code) {
+  walk_section(m, block, length, [&](std::int64_t pc, std::int32_t opcode) {
     auto p = [&](int k) { return m.cell(pc + k); };
-    switch (code) {
-      case op::LDDV: case op::LDDM: case op::SNGD: case op::CNSV: case op::DYST: case op::COUN:
+    switch (opcode) {
+      case code(Op::LDDV): case code(Op::LDDM): case code(Op::SNGD): case code(Op::CNSV): case code(Op::DYST): case code(Op::COUN):
         if (p(1) == 1) add(p(2), p(2));
         break;
-      case op::LDDS:
+      case code(Op::LDDS):
         if (p(1) == 1) add(p(2), p(2));
         break;
-      case op::SUBS: case op::LDSA:
+      case code(Op::SUBS): case code(Op::LDSA):
         if (p(4) == 1) add(p(1), p(1) + p(3) - 1);
         break;
-      case op::RNGD: case op::CNMV:
+      case code(Op::RNGD): case code(Op::CNMV):
         if (p(1) == 1) add(p(2), p(3));
         break;
-      case op::SNGV:
+      case code(Op::SNGV):
         add(p(1), p(1));
         break;
-      case op::RNGV:
+      case code(Op::RNGV):
         add(p(1), p(2));
         break;
-      case op::RCSN: case op::RCSC:
+      case code(Op::RCSN): case code(Op::RCSC):
         if (p(1) == 1) add(p(2), p(2));
         if (p(3) == 1) add(p(4), p(4));
         break;
-      case op::CLCN: case op::CLCL:
+      case code(Op::CLCN): case code(Op::CLCL):
         if (p(2) == 1) add(p(3), p(3));
         break;
       default:

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/casepass/operation_codes.h"
 #include "engine/casepass/program_test_support.h"
 
 namespace zevo::casepass {
@@ -15,7 +14,7 @@ namespace {
 
 using testing::kSysmis;
 using testing::ProgramTest;
-namespace o = op;
+namespace o = testing::op_codes;
 
 class PassAreas : public ProgramTest {};
 

@@ -1,8 +1,9 @@
 // Test support for the transformation run time: a workspace with a
-// listing, a program written section by section as the compiler stores it
-// (operands as compiled: cells within their area, constants by number,
-// labels within the section) on the program's virtual record file, loaded
-// with OBREPL and run with OBEXEC, with the blocks restored afterwards.
+// listing, a program emitted with TRGENO and the constant pools (operands as
+// compiled: cells within their area, constants by number, labels within the
+// section), stored section by section on the program's virtual record file
+// as closing the program stores it, loaded with OBREPL and run with OBEXEC,
+// with the blocks restored afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <cfloat>
 #include <cstring>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +24,25 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_test_support.h"
+#include "engine/kernel/workspace.h"
+#include "engine/transform/operations.h"
+#include "engine/transform/program_sections.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
+#include "zevo/transform.h"
 #include "zevo/workspace.h"
 
 namespace zevo::testing {
 
 inline constexpr double kSysmis = -DBL_MAX;
+
+// The opcodes by symbol, from the one table: op_codes::LDDA is 83.
+namespace op_codes {
+#define ZEVO_OP_CONSTANT(n, sym, name, count, sections, load, synopsis) inline constexpr std::int32_t sym = n;
+ZEVO_TRANSFORM_OPERATIONS(ZEVO_OP_CONSTANT)
+#undef ZEVO_OP_CONSTANT
+}  // namespace op_codes
 
 class ProgramTest : public ListingTest {
  protected:
@@ -39,6 +54,8 @@ class ProgramTest : public ListingTest {
     saved_olc_ = CMNOLC;
     saved_glb_ = CMNGLB;
     saved_sys_ = CMNSYS;
+    saved_tpm_ = CMNTPM;
+    saved_tlc_ = CMNTLC;
     capture_ = std::make_unique<kernel::ErrorCapture>();
     cells_.assign(kCells, 0);
     std::int32_t n = kCells;
@@ -57,6 +74,8 @@ class ProgramTest : public ListingTest {
     CMNOLC = saved_olc_;
     CMNGLB = saved_glb_;
     CMNSYS = saved_sys_;
+    CMNTPM = saved_tpm_;
+    CMNTLC = saved_tlc_;
     ListingTest::TearDown();
   }
 
@@ -67,8 +86,13 @@ class ProgramTest : public ListingTest {
       OBPFRE(w(), &keep_program, &keep_areas);
     }
     loaded_ = false;
-    for (auto& s : sections_) s.clear();
+    positions_.clear();
     CMNOBV = {};
+    for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
+    CMNTPM = {};
+    CMNTPM.CURSEC = 2;
+    CMNTPM.INPSTA = 1;
+    CMNTLC = {};
     CMNOLC = {};
     CMNGLB.NEXTRA = extra_slots;
     CMNGLB.ENDDAT.set(false);
@@ -76,62 +100,80 @@ class ProgramTest : public ListingTest {
     CMNOBV.MAXSTK = 16;
     CMNOBV.NCREAD = 1;
     CMNOBV.SPLGRP = 1;
-    for (int k = 0; k < blocks::kProgramSections; ++k) CMNOBV.LABCNT[k] = 1;
   }
 
-  // Appends an operation to SECTION; returns its label.
-  std::int32_t emit(int section, std::int32_t code, std::initializer_list<std::int32_t> operands = {}) {
-    auto& s = sections_[static_cast<std::size_t>(section - 1)];
-    const auto label = static_cast<std::int32_t>(s.size()) + 1;
-    s.push_back(code);
-    s.insert(s.end(), operands);
+  // Appends an operation to SECTION with TRGENO; returns its label. An
+  // opcode that no compiler may emit is written over placeholder cells.
+  std::int32_t emit(int section, std::int32_t opcode, std::initializer_list<std::int32_t> operands = {}) {
+    CMNTPM.CURSEC = section;
+    std::int32_t label = 0;
+    if (transform::operation(opcode).valid()) {
+      CMNTLC.NXTOPC = opcode;
+      std::fill(std::begin(CMNTLC.NXTOPR), std::end(CMNTLC.NXTOPR), 0);
+      std::copy(operands.begin(), operands.end(), CMNTLC.NXTOPR);
+      TRGENO(w());
+      label = CMNTLC.LSTLAB;
+      positions_[{section, label}] = CMNTLC.LSTPOS;
+    } else {
+      std::vector<std::int32_t> cells{opcode};
+      cells.insert(cells.end(), operands);
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        CMNTLC.NXTOPC = transform::code(transform::Op::NOOP);
+        TRGENO(w());
+        if (i == 0) label = CMNTLC.LSTLAB;
+        w()[CMNTLC.LSTPOS - 1] = cells[i];
+        positions_[{section, CMNTLC.LSTLAB}] = CMNTLC.LSTPOS;
+      }
+    }
+    EXPECT_NE(label, 0) << "emitting " << opcode;
     return label;
   }
-  std::int32_t next_label(int section) const {
-    return static_cast<std::int32_t>(sections_[static_cast<std::size_t>(section - 1)].size()) + 1;
+  std::int32_t next_label(int section) {
+    CMNTPM.CURSEC = section;
+    return TRGLAB();
   }
-  // Writes operand K of the operation with label LABEL of SECTION.
+  // Operand K of the operation with label LABEL of SECTION becomes VALUE.
   void patch(int section, std::int32_t label, int k, std::int32_t value) {
-    sections_[static_cast<std::size_t>(section - 1)][static_cast<std::size_t>(label - 1 + k)] = value;
+    transform::fix_operand(ws(), positions_.at({section, label}), k, value);
   }
   // A numeric constant; its number in the pool.
-  std::int32_t constant(double value) {
-    constants_.push_back(value);
-    return static_cast<std::int32_t>(constants_.size());
-  }
+  std::int32_t constant(double value) { return transform::numeric_constant(ws(), value); }
   // A string constant; its label in the string pool.
-  std::int32_t literal(std::string_view text) {
-    auto& s = sections_[12];
-    const auto label = static_cast<std::int32_t>(s.size()) + 1;
-    s.push_back(static_cast<std::int32_t>(text.size()));
-    std::string padded(text);
-    padded.resize((text.size() + 3) / 4 * 4, ' ');
-    for (std::size_t i = 0; i < padded.size(); i += 4) {
-      std::int32_t cell;
-      std::memcpy(&cell, padded.data() + i, 4);
-      s.push_back(cell);
-    }
-    return label;
-  }
+  std::int32_t literal(std::string_view text) { return transform::string_constant(ws(), text); }
 
-  // Stores the sections on the program file as the compiler closes them
-  // and lays out the pass areas.
+  // Closes the program as the compiler does (each section stored on the
+  // program file block after block, its blocks freed, its label counter
+  // kept) and lays out the pass areas.
   std::int32_t load() {
     std::int32_t handle = CMNGLB.PRGHDL;
     for (int k = 1; k <= blocks::kProgramSections; ++k) {
-      auto& s = sections_[static_cast<std::size_t>(k - 1)];
-      std::int32_t count = static_cast<std::int32_t>(s.size()), size = 4, pos = 0;
-      if (k == 15) {
-        count = static_cast<std::int32_t>(constants_.size());
-        size = 8;
-        if (count > 0) FVLODN(&handle, constants_.data(), &count, &size, &pos);
-      } else if (count > 0) {
-        FVLODN(&handle, s.data(), &count, &size, &pos);
+      if (k == 14) continue;
+      const std::int32_t unit = k == 15 ? 8 : 4;
+      std::vector<std::byte> bytes;
+      for (std::int32_t b = CMNOBV.FSTBLK[k - 1]; b != 0;) {
+        const std::byte* block = reinterpret_cast<const std::byte*>(w()) + static_cast<std::int64_t>(b - 1) * unit;
+        std::int32_t link, used;
+        if (unit == 8) {
+          double d;
+          std::memcpy(&d, block, 8);
+          link = static_cast<std::int32_t>(d);
+          std::memcpy(&d, block + 8, 8);
+          used = static_cast<std::int32_t>(d);
+        } else {
+          std::memcpy(&link, block, 4);
+          std::memcpy(&used, block + 4, 4);
+        }
+        bytes.insert(bytes.end(), block + 3 * unit, block + 3 * unit + static_cast<std::int64_t>(used) * unit);
+        b = link;
       }
-      CMNOBV.FILPOS[k - 1] = count > 0 ? pos : 0;
-      CMNOBV.LABCNT[k - 1] = count + 1;
+      const std::int32_t labels = CMNOBV.LABCNT[k - 1];
+      transform::free_section(ws(), k);
+      std::int32_t count = static_cast<std::int32_t>(bytes.size()) / unit, size = unit, pos = 0;
+      if (count > 0) FVLODN(&handle, bytes.data(), &count, &size, &pos);
+      CMNOBV.FILPOS[k - 1] = pos;
+      CMNOBV.LABCNT[k - 1] = count > 0 ? labels : 1;
+      EXPECT_EQ(CMNOBV.LABCNT[k - 1], count + 1) << "section " << k;
     }
-    constants_.clear();
     std::int32_t rc = -1;
     OBREPL(w(), &rc);
     loaded_ = true;
@@ -162,6 +204,7 @@ class ProgramTest : public ListingTest {
   std::vector<kernel::ReportedError>& reported() { return capture_->errors; }
 
   std::int32_t* w() { return cells_.data(); }
+  kernel::Workspace ws() { return kernel::Workspace(cells_.data()); }
 
  private:
   static std::int64_t value_position(int area, std::int32_t k) {
@@ -172,14 +215,15 @@ class ProgramTest : public ListingTest {
   }
 
   std::vector<std::int32_t> cells_;
-  std::array<std::vector<std::int32_t>, blocks::kProgramSections> sections_;
-  std::vector<double> constants_;
+  std::map<std::pair<int, std::int32_t>, std::int32_t> positions_;  // (section, label) -> position
   bool loaded_ = false;
   std::unique_ptr<kernel::ErrorCapture> capture_;
   blocks::CmnObv saved_obv_{};
   blocks::CmnOlc saved_olc_{};
   blocks::CmnGlb saved_glb_{};
   blocks::CmnSys saved_sys_{};
+  blocks::CmnTpm saved_tpm_{};
+  blocks::CmnTlc saved_tlc_{};
 };
 
 }  // namespace zevo::testing

@@ -116,13 +116,27 @@ CmnPde CMNPDE = {};
 
 // The executor's state; OBPINI and the executor give it its values.
 CmnOlc CMNOLC = {};
-CmnObv CMNOBV = {};
-// PROVISIONAL until the compiler's table is merged.
-const CmnTop CMNTOP = {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -3, -3, -3, -3, -3, -3, -3, -3, 3, -3, -3, -3, 4, -3, 0, 0, 0, -3, -3, -3, 0, 0, 0, 1, 2, 0, 1, 2, 0, 1, 2, -3, 1, -3, 0, 0, -3, 3, 2, 1, 2, 1, 2, -1, 0, 0, -3, -3, 1, -3, 2, -3, 0, 0, 0, 0, 0, 0, 0, 2, 1, 2, -3, 5, 1, 1, 0, -2, 4, 2, 2, 3, 2, 3, 3, 3, 1, 5, 1, -2, -2, 7, 7, -2, -2, 9, 9, 2, 3, 3, 9, 2, 3, 2, 2, 2, 0, 2, 3, 3, 0, 3, 6, 6, 0, 0, 0, 0, 3, 4, 0, -2, 1, 3, -3, 3, 3, 2, 2, 2, 1, 0, -2, 2, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, -3, 1, 0, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 1, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, -3, -3, -3}};
-CmnTpm CMNTPM = {};
-CmaTpm CMATPM = {};
+// The transformation compiler's blocks, in the state a reset leaves: every
+// section empty with label counter 1, section 2 current.
+CmnObv CMNOBV = [] {
+  CmnObv block{};
+  for (std::int32_t& label : block.LABCNT) label = 1;
+  block.SEED = 2000000;
+  return block;
+}();
+CmnTpm CMNTPM = [] {
+  CmnTpm block{};
+  block.CURSEC = 2;
+  block.INPSTA = 1;
+  return block;
+}();
+CmaTpm CMATPM = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 CmnTlc CMNTLC = {};
-CmaTlc CMATLC = {};
+CmaTlc CMATLC = [] {
+  CmaTlc block{};
+  for (auto& name : block.SYSNAM) blank(name);
+  return block;
+}();
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;
