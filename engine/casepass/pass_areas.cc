@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
@@ -357,93 +358,39 @@ void relocate_section(std::int32_t* w, std::int32_t block, std::int32_t length, 
   const std::int32_t N = CMNOBV.FSTBLK[kNumericPool - 1];
   const std::int32_t T = CMNOBV.FSTBLK[kStringPool - 1];
   auto area = [](std::int32_t a) { return a >= 1 && a <= 3 ? CMNOBV.AREA[a - 1] : 0; };
-  auto add = [&](std::int64_t at, std::int32_t amount) { m.set_cell(at, m.cell(at) + amount); };
-  auto data_cell = [&](std::int64_t at, std::int32_t a) { add(at, area(a) - 1); };
-  auto text_of = [&](std::int32_t cell, std::int32_t a) { return (cell + area(a) - 2) * 8 + 1; };
+  // The operation table's load column says what each operand is; see
+  // engine/transform/operations.h for its letters.
   walk_section(m, block, length, [&](std::int64_t pc, std::int32_t opcode) {
-    auto p = [&](int k) { return m.cell(pc + k); };
-    switch (opcode) {
-      case code(Op::CONV): case code(Op::CNVO): case code(Op::CBCV): case code(Op::CTHD):
-        add(pc + 1, S - 1);
-        add(pc + 2, S - 1);
-        break;
-      case code(Op::GOTO): case code(Op::LOPI):
-        add(pc + 1, S - 1);
-        break;
-      case code(Op::CNGO):
-        add(pc + 2, S - 1);
-        break;
-      case 44:
-        m.set_cell(pc + 2, p(1) + area(1) - 1);
-        break;
-      case code(Op::LDCN): case code(Op::SNGC):
-        add(pc + 1, N - 1);
-        break;
-      case code(Op::RNGC):
-        add(pc + 1, N - 1);
-        add(pc + 2, N - 1);
-        break;
-      case 49: case code(Op::LEAV):
-        add(pc + 1, static_cast<std::int32_t>(pc));
-        break;
-      case code(Op::COUN):
-        data_cell(pc + 2, p(1));
-        break;
-      case code(Op::SNGV): case 59: case 60:
-        data_cell(pc + 1, 1);
-        break;
-      case code(Op::RNGV):
-        data_cell(pc + 1, 1);
-        data_cell(pc + 2, 1);
-        break;
-      case code(Op::LDLA):
-        m.set_cell(pc + 1, (p(1) + T - 1) * 4 + 1);
-        break;
-      case code(Op::SNGL):
-        add(pc + 1, T - 1);
-        break;
-      case code(Op::PARL):
-        add(pc + 1, T - 1);
-        add(pc + 2, T - 1);
-        break;
-      case code(Op::LDSA):
-        m.set_cell(pc + 4, text_of(p(1), p(4)));
-        break;
-      case code(Op::LDAA):
-        data_cell(pc + 1, p(4));
-        break;
-      case code(Op::LDDV): case code(Op::LDDA): case code(Op::SNGD): case code(Op::SIER): case code(Op::SETZ): case code(Op::LAGV):
-      case code(Op::CNSV): case code(Op::LAGS): case code(Op::DYST):
-        data_cell(pc + 2, p(1));
-        break;
-      case code(Op::LDDS):
-        m.set_cell(pc + 1, text_of(p(2), p(1)));
-        break;
-      case code(Op::LDDM):
-        m.set_cell(pc + 3, p(2) + area(p(1)) - 1);
-        break;
-      case code(Op::RNGD): case code(Op::BLNK): case code(Op::SETM): case code(Op::CNMV):
-        data_cell(pc + 2, p(1));
-        data_cell(pc + 3, p(1));
-        break;
-      case code(Op::INVC): case code(Op::CNEQ): case code(Op::RCSN): case code(Op::RCSC):
-        data_cell(pc + 2, p(1));
-        data_cell(pc + 4, p(3));
-        break;
-      case code(Op::CLCN): case code(Op::CLCL): {
-        data_cell(pc + 3, p(2));
-        const std::int32_t pool = opcode == code(Op::CLCN) ? N : T;
-        for (std::int32_t k = 4; k < p(1); ++k) add(pc + k, pool - 1);
+    const std::string_view load = transform::operation(opcode).load;
+    auto p = [&](std::int64_t k) { return m.cell(pc + k); };
+    auto relocate = [&](std::int64_t k, char kind, std::size_t column) {
+      switch (kind) {
+        case 'L': m.set_cell(pc + k, p(k) + S - 1); break;
+        case 'V': m.set_cell(pc + k, p(k) + area(1) - 1); break;
+        case 'N': m.set_cell(pc + k, p(k) + N - 1); break;
+        case 'S': m.set_cell(pc + k, p(k) + T - 1); break;
+        case 'B': m.set_cell(pc + k, (p(k) + T - 1) * 4 + 1); break;
+        case 'P': m.set_cell(pc + k, p(k) + static_cast<std::int32_t>(pc)); break;
+        case 'c': {
+          // The area is the nearest 'r' to the left, else the one to the right.
+          std::size_t r = load.rfind('r', column);
+          if (r == std::string_view::npos) r = load.find('r', column);
+          if (r != std::string_view::npos) m.set_cell(pc + k, p(k) + area(p(static_cast<std::int64_t>(r) + 1)) - 1);
+          break;
+        }
+        case 'D': m.set_cell(pc + k, (p(k + 1) + area(p(k)) - 2) * 8 + 1); break;
+        case 'E': m.set_cell(pc + k, (p(1) + area(p(k)) - 2) * 8 + 1); break;
+        case 'M': m.set_cell(pc + k, p(k - 1) + area(p(k - 2)) - 1); break;
+        default: break;  // '-' unchanged, 'r' an area number, '>' stepped over whole
+      }
+    };
+    for (std::size_t i = 0; i < load.size(); ++i) {
+      if (load[i] == '*' && i + 1 < load.size()) {
+        // Every further cell up to the length in P1.
+        for (std::int64_t k = static_cast<std::int64_t>(i) + 1; k < p(1); ++k) relocate(k, load[i + 1], i + 1);
         break;
       }
-      case code(Op::GLRL):
-        m.set_cell(pc + 2, p(3) + area(p(2)) - 1);
-        break;
-      case code(Op::RECD):
-        add(pc + 3, S - 1);
-        break;
-      default:
-        break;
+      relocate(static_cast<std::int64_t>(i) + 1, load[i], i);
     }
   });
 }
