@@ -19,6 +19,7 @@
 #include "engine/transform/operations.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
+#include "engine/kernel/workspace.h"
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
 #include "zevo/text.h"
@@ -59,6 +60,7 @@ struct Run {
   std::int32_t count;
   std::int32_t reg;
   std::int32_t section;
+  std::int64_t last_value;  // the highest value position inside the workspace
   double sysmis;
 
   std::int32_t cell(std::int64_t i) const {
@@ -74,6 +76,9 @@ struct Run {
   }
   void set_value(std::int64_t k, double v) const { std::memcpy(ws + (k - 1) * 8, &v, sizeof v); }
   std::byte* text(std::int64_t pos) const { return ws + (pos - 1); }
+  // A target position taken from the stack: a store outside the workspace
+  // (a damaged program) is dropped rather than made.
+  bool inside(double position) const { return position >= 1.0 && position <= static_cast<double>(last_value); }
 
   double top() const { return value(sp - 1); }
   void set_top(double v) const { set_value(sp - 1, v); }
@@ -305,7 +310,7 @@ Flow op_ldsa(Run& run) {
 Flow op_asgn(Run& run) {
   double v = run.pop();
   const double t = run.pop();
-  if (t == run.sysmis) return Flow::kNext;
+  if (t == run.sysmis || !run.inside(t)) return Flow::kNext;
   if (v != run.sysmis && !(v >= CMNMCH.LOWEST && v <= CMNMCH.HIGHST)) {
     v = run.sysmis;
     CMNOBV.OUTRNG.set(true);
@@ -489,7 +494,7 @@ Flow op_leav(Run& run) {
 // LOPA: target v -> target v; the index variable's cell := v.
 Flow op_lopa(Run& run) {
   const double t = run.value(run.sp - 2);
-  if (t != run.sysmis) run.set_value(static_cast<std::int64_t>(t), run.top());
+  if (run.inside(t)) run.set_value(static_cast<std::int64_t>(t), run.top());
   return Flow::kNext;
 }
 
@@ -513,7 +518,7 @@ Flow op_lopi(Run& run) {
   const double t = run.value(run.sp - 4);
   const double e = run.value(run.sp - 2), b = run.value(run.sp - 1);
   const double v = run.value(run.sp - 3) + b;
-  if (t != run.sysmis) run.set_value(static_cast<std::int64_t>(t), v);
+  if (run.inside(t)) run.set_value(static_cast<std::int64_t>(t), v);
   run.set_value(run.sp - 3, v);
   if (b >= 0.0 ? v > e : v < e) {
     run.pc = run.operand(1);
@@ -665,6 +670,10 @@ void execute_section(std::byte* workspace, std::int32_t section) {
   run.ws = workspace;
   run.section = section;
   run.sysmis = CMNGLB.SYSMIS;
+  {
+    const kernel::Workspace w(workspace);
+    run.last_value = w.last_usable() / 2;
+  }
   run.start = CMNOBV.FSTBLK[k];
   run.end = run.start + CMNOBV.LABCNT[k] - 1;
   run.stack_base = CMNOBV.CURBLK[k];

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/dictionary_blocks.h"
 #include "engine/casepass/program_test_support.h"
 
 namespace zevo::casepass {
@@ -662,6 +663,196 @@ TEST_F(Executor, FunctionsGoThroughTheEvaluator) {
   EXPECT_EQ(CMNOLC.FNCARG, 2);
   EXPECT_EQ(CMNOLC.obnmis, 1);
   EXPECT_EQ(CMNOLC.ISP, CMNOBV.CURBLK[kEndCase - 1]) << "arguments replaced by one result, then stored";
+}
+
+}  // namespace
+}  // namespace zevo::casepass
+
+namespace zevo::casepass {
+namespace {
+
+using testing::kSysmis;
+namespace o = testing::op_codes;
+
+// A dictionary of three numeric variables: X with the user-missing value 9,
+// Y and Z without missing values.
+class ExecutorWithDictionary : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    for (const char* name : {"X", "Y", "Z"}) {
+      blocks::set_text(CMADIC.NAME, name);
+      CMNDIC.WIDTH = 0;
+      CMNDIC.PRTFMT = (5 << 16) + (8 << 8) + 2;
+      CMNDIC.WRTFMT = CMNDIC.PRTFMT;
+      CMNDIC.VRLPOS = 0;
+      CMNDIC.VLSNUM = 0;
+      CMNDIC.MISCOD = name[0] == 'X' ? 1 : 0;
+      CMNDIC.MISVAL[0] = 9.0;
+      std::int32_t n = 0, expected = 0;
+      DICPUT(&n, &expected, w());
+    }
+    fresh_program(0, 2);
+  }
+};
+
+TEST_F(ExecutorWithDictionary, UserMissingValuesWhereTheLoadAsksForThem) {
+  struct Case {
+    const char* what;
+    std::int32_t opcode;
+    double x;
+    double expected;
+  };
+  const Case cases[] = {
+      {"LDDM of a user-missing value", o::LDDM, 9, kSysmis},
+      {"LDDM of a valid value", o::LDDM, 5, 5},
+      {"LDDV of a user-missing value", o::LDDV, 9, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 2);
+    emit(3, o::LDDA, {1, 2});
+    if (c.opcode == o::LDDM) {
+      emit(3, o::LDDM, {1, 1, 1});
+    } else {
+      emit(3, o::LDDV, {1, 1});
+    }
+    emit(3, o::ASGN);
+    ASSERT_EQ(load(), 0);
+    EXPECT_EQ(CMNDIC.NENTRY, 3);
+    set_slot(1, 1, c.x);
+    run(3);
+    EXPECT_EQ(slot(1, 2), c.expected);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  }
+}
+
+TEST_F(ExecutorWithDictionary, VectorElementOfTheCaseVectorHoldingAUserMissingValue) {
+  // Y := V(1) with V = X TO Z; X holds its missing value 9.
+  emit(3, o::LDDA, {1, 2});
+  emit(3, o::LDCN, {constant(1)});
+  emit(3, o::SUBS, {1, 0, 3, 1});
+  emit(3, o::ASGN);
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 1, 9.0);
+  run(3);
+  EXPECT_EQ(slot(1, 2), kSysmis);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{}) << "no warning: the index is valid";
+}
+
+TEST_F(ExecutorWithDictionary, ModelSectionsListTheirVariables) {
+  // Section 10 reads Y; section 3 reads Z but is no model section.
+  emit(10, o::LDDV, {1, 2});
+  emit(10, o::ASGN);
+  emit(3, o::LDDV, {1, 3});
+  emit(3, o::ASGN);
+  ASSERT_EQ(load(), 0);
+  ASSERT_EQ(CMNOBV.NMODVR, 1);
+  EXPECT_EQ(w()[CMNOBV.MODVAR - 1], 2);
+}
+
+class ExecutorOperations : public testing::ProgramTest {};
+
+TEST_F(ExecutorOperations, StringVectorElements) {
+  struct Case {
+    const char* what;
+    double index;
+    std::string expected;  // the 8-character target after the assignment
+    std::int32_t warning;
+  };
+  const Case cases[] = {
+      {"element 2", 2, "BBBBBBBB", 0},
+      {"index 3 of 2: an empty string", 3, "        ", 520},
+      {"index 0", 0, "        ", 520},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    // T (case cell 1, width 8) := S(index), S the two 8-character cells 4-5.
+    emit(3, o::LDDS, {1, 1, 8});
+    emit(3, o::LDCN, {constant(c.index)});
+    emit(3, o::LDSA, {4, 0, 2, 1, 8});
+    emit(3, o::ASGS);
+    ASSERT_EQ(load(), 0);
+    set_text(1, 1, "########");
+    set_text(1, 4, "AAAAAAAA");
+    set_text(1, 5, "BBBBBBBB");
+    reported().clear();
+    run(3);
+    EXPECT_EQ(text(1, 1, 8), c.expected);
+    EXPECT_EQ(numbers(), c.warning == 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.warning});
+  }
+}
+
+TEST_F(ExecutorOperations, CellFillsAndExchange) {
+  emit(3, o::SETM, {1, 1, 2});
+  emit(3, o::BLNK, {1, 3, 4});
+  emit(3, o::SETZ, {2, 1});
+  // X5 := 7 - 2 with the operands exchanged on the stack: 2 - 7.
+  emit(3, o::LDDA, {1, 5});
+  emit(3, o::LDCN, {constant(7)});
+  emit(3, o::LDCN, {constant(2)});
+  emit(3, o::EXCH);
+  emit(3, o::SUB);
+  emit(3, o::ASGN);
+  ASSERT_EQ(load(), 0);
+  for (std::int32_t k = 1; k <= 5; ++k) set_slot(1, k, 1.0);
+  set_slot(2, 1, 1.0);
+  run(3);
+  EXPECT_EQ(slot(1, 1), kSysmis);
+  EXPECT_EQ(slot(1, 2), kSysmis);
+  EXPECT_EQ(text(1, 3, 16), std::string(16, ' '));
+  EXPECT_EQ(slot(2, 1), 0.0);
+  EXPECT_EQ(slot(1, 5), -5.0);
+}
+
+TEST_F(ExecutorOperations, ProgramReportedErrorsCarryTheCommandContext) {
+  emit(3, o::TRGT, {1, 12, 7});
+  emit(3, o::PRER, {4321, 1, 2});
+  emit(3, o::CARD, {14, 3});
+  ASSERT_EQ(load(), 0);
+  CMNOBV.NCREAD = 5;
+  CMNOBV.SPLGRP = 2;
+  const std::size_t from = mark();
+  run(3);
+  EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{4321, 1, 2}}));
+  bool found = false;
+  for (const std::string& r : records_since(from)) {
+    found |= r.find(">Command line: 12  Current case: 5  Current splitfile group: 2") != std::string::npos;
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(CMNOLC.CMDLIN, 14);
+  EXPECT_EQ(CMNOLC.CMDCOD, 3);
+}
+
+TEST_F(ExecutorOperations, OperationsOfLaterStepsEndTheRunWithANote) {
+  emit(2, o::READ, {1});
+  emit(2, o::SETZ, {1, 1});
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 1, 4.0);
+  const std::size_t from = mark();
+  run(2);
+  EXPECT_EQ(slot(1, 1), 4.0);
+  bool noted = false;
+  for (const std::string& r : records_since(from)) noted |= r.find("READ") != std::string::npos;
+  EXPECT_TRUE(noted);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+TEST_F(ExecutorOperations, StackOutsideItsBoundsIsError529) {
+  // Seventeen pushes on a stack of sixteen cells.
+  for (int i = 0; i < 17; ++i) emit(3, o::LDCN, {constant(1)});
+  emit(3, o::LDCN, {constant(1)});
+  ASSERT_EQ(load(), 0);
+  run(3);
+  EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{529, 1, 5}}));
+  fresh_program();
+  emit(3, o::ASGN);  // pops two cells of an empty stack
+  emit(3, o::NOOP);
+  ASSERT_EQ(load(), 0);
+  reported().clear();
+  run(3);
+  EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{529, 1, 5}}));
 }
 
 }  // namespace
