@@ -112,9 +112,9 @@ bool Compiler::pop_types(std::size_t n) {
 }
 
 TypeEntry& Compiler::top_type(std::size_t from_top) {
-  static TypeEntry none{};
-  none = {kNumeric, 0, 0};
-  return types_.size() > from_top ? types_[types_.size() - 1 - from_top] : none;
+  // A missing operand (the command has failed already) reads as a number.
+  missing_ = {kNumeric, 0, 0};
+  return types_.size() > from_top ? types_[types_.size() - 1 - from_top] : missing_;
 }
 
 std::int32_t Compiler::new_temporary_string() {
@@ -146,6 +146,7 @@ std::int32_t Compiler::run() {
     switch (step) {
       case kOperand:  // steps 2 to 4: an operand, or an operator where one is expected
         s = scan();
+        if (s.item != kEndItem) consumed_ = true;
         if (failed()) {
           step = kDone;
           break;
@@ -397,11 +398,8 @@ Scanned Compiler::scan() {
         consumed_ = true;
         continue;  // a unary plus is dropped
       }
-      Scanned s = scan_delimiter(CMNSYM.CODE);
-      if (s.item != kEndItem) consumed_ = true;
-      return s;
+      return scan_delimiter(CMNSYM.CODE);
     }
-    consumed_ = true;
     if (type == blocks::kNumber) {
       Scanned s;
       s.operand = OperandKind::kNumber;
@@ -426,15 +424,10 @@ Scanned Compiler::scan() {
     // A name.
     if (CMNSYM.CODE != 0) {
       if (CMNSYM.CODE == kReservedTo) {
-        if (parentheses_.empty()) {
-          consumed_ = consumed_ && true;
-          return make_operator(kEndItem);
-        }
-        report(4027);
+        if (!parentheses_.empty()) report(4027);
         return make_operator(kEndItem);
       }
-      Scanned s = scan_delimiter(CMNSYM.CODE);
-      return s;
+      return scan_delimiter(CMNSYM.CODE);
     }
     if (last_was_operand_) return make_operator(kEndItem);
     std::int32_t code = 0;

@@ -124,6 +124,7 @@ class Compiler {
   std::vector<std::int32_t> parentheses_;
   std::vector<CallEntry> calls_;
   std::vector<TypeEntry> types_;
+  TypeEntry missing_{};
 
   bool operand_expected_ = true;
   bool last_was_operand_ = false;

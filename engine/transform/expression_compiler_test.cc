@@ -322,6 +322,8 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
       {"SELECT IF S1 = 1.", compile_select_if, 2, {4305, 0}},
       {"SELECT IF X = 1 Y.", compile_select_if, 2, {4830, 17}},
       {"SELECT IF.", compile_select_if, 2, {4014, 0}},
+      {"SELECT IF WITH.", compile_select_if, 2, {4014, 0}},
+      {"SELECT IF (S1).", compile_select_if, 2, {4205, 0}},
       {"_LOGICAL A = 1 B.", compile_logical_check, 1, {4217, 16}},
       {"COMPUTE X = SUM(A + B TO Y).", compile_compute, 1, {4027, 23}},
       {"COMPUTE X = SUM(Y TO A).", compile_compute, 1, {4028, 0}},
@@ -403,6 +405,14 @@ TEST_F(Compile, LagKeepsABufferFedAtTheEndOfEachCase) {
   EXPECT_EQ(section(blocks::kPassInitSection), "SETM 2 1 2\n");
   EXPECT_EQ(section(blocks::kEndCaseSection),
             "LDDA 1 4\nLDDA 2 1\nNOOP\nLDCN 1\nFUNC 11 2 0\nLDDM 1 3 0\nLAGV 2 1 2\nASGN\n");
+  // A string's buffer is blanked at the start of each pass by the scratch
+  // variables' own initialisation.
+  fresh();
+  compile("COMPUTE S1 = LAG(S2).", compile_compute);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  EXPECT_EQ(section(blocks::kPassInitSection), "BLNK 2 1 1\n");
+  EXPECT_EQ(section(blocks::kEndCaseSection),
+            "LDDS 1 6 8\nLDDS 2 1 8\nFUNC 2 1 1\nLDDS 1 7 8\nLAGS 2 1 1\nASGS\n");
   reported_.clear();
   CMNOBV.TEMPON.set(true);
   compile("COMPUTE Y = LAG(X).", compile_compute);
