@@ -106,6 +106,6 @@ void BM_CompileCompute(benchmark::State& state) {
   if (failed != 0) state.SkipWithError("a command failed to compile");
   state.SetItemsProcessed(state.iterations() * commands);
 }
-BENCHMARK(BM_CompileCompute)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileCompute)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

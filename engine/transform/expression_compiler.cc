@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "engine/blocks/command_blocks.h"
@@ -628,8 +629,14 @@ Scanned Compiler::scan_range_step() {
 }  // namespace expression
 
 std::int32_t compile_expression(std::int32_t* w, std::int32_t stream, bool target) {
-  expression::Compiler compiler(w, stream, target);
-  return compiler.run();
+  try {
+    expression::Compiler compiler(w, stream, target);
+    return compiler.run();
+  } catch (const std::bad_alloc&) {
+    // The stacks grow with the expression; only the process's memory ends them.
+    expression::report(4005, 3, 3);
+    return kNoValue;
+  }
 }
 
 }  // namespace zevo::transform
