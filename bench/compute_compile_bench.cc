@@ -96,7 +96,7 @@ void BM_CompileCompute(benchmark::State& state) {
       zevo::command::replace_stream_token(w, s);
       zevo::command::set_stream_position(w, s, 1);
       CMNTPM.CMDERR = 0;
-      zevo::transform::compile_compute(w, s);
+      zevo::transform::compile_compute(zevo::kernel::Workspace(w), s, 0);
       failed += CMNTPM.CMDERR != 0;
     }
     state.PauseTiming();

@@ -21,6 +21,8 @@ constexpr std::int32_t kSystemArea = 3;
 
 void report_here(std::int32_t number) { report(number, 3, 3); }
 
+std::int32_t* cells(kernel::Workspace w) { return reinterpret_cast<std::int32_t*>(w.address(1)); }
+
 // Reads the next token; true when it is the end of the command.
 bool at_end(std::int32_t* w, std::int32_t stream) {
   command::read_stream_token(w, stream);
@@ -29,7 +31,8 @@ bool at_end(std::int32_t* w, std::int32_t stream) {
 
 }  // namespace
 
-void compile_compute(std::int32_t* w, std::int32_t stream) {
+void compile_compute(kernel::Workspace workspace, std::int32_t stream, std::int32_t) {
+  std::int32_t* w = cells(workspace);
   const std::int32_t p = CMNSYM.POSITN;
   const SectionMark mark = mark_section(w);
   const std::int32_t entries = active_entries(w);
@@ -80,24 +83,27 @@ void compile_compute(std::int32_t* w, std::int32_t stream) {
   }
 }
 
-void compile_if(std::int32_t* w, std::int32_t stream) {
+void compile_if(kernel::Workspace workspace, std::int32_t stream, std::int32_t mode) {
+  std::int32_t* w = cells(workspace);
   if (!compile_condition(w, stream)) return;
   const std::int32_t branch = emit_three_way_branch(w, 0);
   if (command_failed()) return;
-  compile_compute(w, stream);
+  compile_compute(workspace, stream, mode);
   const std::int32_t label = emit_jump_target(w);
   // A false and a missing condition both skip the assignment.
   patch_operand(w, branch, 1, label);
   patch_operand(w, branch, 2, label);
 }
 
-void compile_select_if(std::int32_t* w, std::int32_t stream) {
+void compile_select_if(kernel::Workspace workspace, std::int32_t stream, std::int32_t) {
+  std::int32_t* w = cells(workspace);
   if (!compile_condition(w, stream)) return;
   if (!at_end(w, stream)) report_here(4830);
   emit_op(w, Op::SELC, {});
 }
 
-void compile_logical_check(std::int32_t* w, std::int32_t stream) {
+void compile_logical_check(kernel::Workspace workspace, std::int32_t stream, std::int32_t) {
+  std::int32_t* w = cells(workspace);
   if (!compile_condition(w, stream)) return;
   if (!at_end(w, stream)) report_here(4217);
 }

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 
+#include "engine/kernel/workspace.h"
+
 namespace zevo::transform {
 
-void compile_compute(std::int32_t* w, std::int32_t stream);         // TRCOMP
-void compile_if(std::int32_t* w, std::int32_t stream);              // TRIFCM
-void compile_select_if(std::int32_t* w, std::int32_t stream);       // TRSELI
-void compile_logical_check(std::int32_t* w, std::int32_t stream);   // TRLOGC
+// Command compilers of the dispatcher's table (MODE is not used).
+void compile_compute(kernel::Workspace w, std::int32_t stream, std::int32_t mode);        // TRCOMP
+void compile_if(kernel::Workspace w, std::int32_t stream, std::int32_t mode);             // TRIFCM
+void compile_select_if(kernel::Workspace w, std::int32_t stream, std::int32_t mode);      // TRSELI
+void compile_logical_check(kernel::Workspace w, std::int32_t stream, std::int32_t mode);  // TRLOGC
 
 }  // namespace zevo::transform

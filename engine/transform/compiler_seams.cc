@@ -18,9 +18,4 @@ void command_not_built(kernel::Workspace, std::int32_t, std::int32_t) {
   kernel::seam::utility_not_available();
 }
 
-bool compile_expression(kernel::Workspace, std::int32_t, bool& logical) {
-  logical = false;
-  return false;
-}
-
 }  // namespace zevo::transform::seam

@@ -22,9 +22,4 @@ void collect_repeated_command(kernel::Workspace w, std::int32_t stream, bool sta
 // available, and the rest of the command skipped.
 void command_not_built(kernel::Workspace w, std::int32_t stream, std::int32_t mode);
 
-// SEAM (TREXPR): the expression compiler at the stream's current token.
-// False when it failed, as it does until it exists; LOGICAL tells whether
-// the expression is logical.
-bool compile_expression(kernel::Workspace w, std::int32_t stream, bool& logical);
-
 }  // namespace zevo::transform::seam

@@ -16,6 +16,7 @@
 #include "engine/command/command_test_support.h"
 #include "engine/kernel/error_report.h"
 #include "engine/transform/assignment_commands.h"
+#include "engine/transform/command_entry.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/transform_test_support.h"
 #include "zevo/dictionary.h"
@@ -25,7 +26,7 @@
 namespace zevo::transform {
 namespace {
 
-using Compiler = void (*)(std::int32_t*, std::int32_t);
+using Compiler = CommandCompiler;
 
 constexpr std::int32_t kF8_2 = (5 << 16) + (8 << 8) + 2;
 constexpr std::int32_t kA8 = (1 << 16) + (8 << 8);
@@ -130,7 +131,7 @@ class Compile : public testing::CommandInputTest {
     std::int32_t one = 1;
     SSETPT(w(), &stream, &one);
     CMNTPM.CMDERR = 0;
-    compiler(w(), stream);
+    compiler(kernel::Workspace(w()), stream, 0);
     SSDELS(w(), &stream);
   }
 
