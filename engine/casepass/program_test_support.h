@@ -44,6 +44,45 @@ ZEVO_TRANSFORM_OPERATIONS(ZEVO_OP_CONSTANT)
 #undef ZEVO_OP_CONSTANT
 }  // namespace op_codes
 
+// Closes the program in W as the compiler does (each section stored on the
+// program file HANDLE block after block, its blocks freed, its label
+// counter kept) and lays out the pass areas with OBREPL; returns its RC.
+inline std::int32_t store_and_load(std::int32_t* w, std::int32_t handle) {
+  CMNGLB.PRGHDL = handle;
+  const kernel::Workspace ws(w);
+  for (int k = 1; k <= blocks::kProgramSections; ++k) {
+    if (k == blocks::kInitListSection) continue;
+    const std::int32_t unit = k == blocks::kNumericConstantSection ? 8 : 4;
+    std::vector<std::byte> bytes;
+    for (std::int32_t b = CMNOBV.FSTBLK[k - 1]; b != 0;) {
+      const std::byte* block = reinterpret_cast<const std::byte*>(w) + static_cast<std::int64_t>(b - 1) * unit;
+      std::int32_t link, used;
+      if (unit == 8) {
+        double d;
+        std::memcpy(&d, block, 8);
+        link = static_cast<std::int32_t>(d);
+        std::memcpy(&d, block + 8, 8);
+        used = static_cast<std::int32_t>(d);
+      } else {
+        std::memcpy(&link, block, 4);
+        std::memcpy(&used, block + 4, 4);
+      }
+      bytes.insert(bytes.end(), block + 3 * unit, block + 3 * unit + static_cast<std::int64_t>(used) * unit);
+      b = link;
+    }
+    const std::int32_t labels = CMNOBV.LABCNT[k - 1];
+    transform::free_section(ws, k);
+    std::int32_t count = static_cast<std::int32_t>(bytes.size()) / unit, size = unit, pos = 0;
+    if (count > 0) FVLODN(&handle, bytes.data(), &count, &size, &pos);
+    CMNOBV.FILPOS[k - 1] = pos;
+    CMNOBV.LABCNT[k - 1] = count > 0 ? labels : 1;
+    EXPECT_EQ(CMNOBV.LABCNT[k - 1], count + 1) << "section " << k;
+  }
+  std::int32_t rc = -1;
+  OBREPL(w, &rc);
+  return rc;
+}
+
 class ProgramTest : public ListingTest {
  protected:
   static constexpr std::int32_t kCells = 200000;
@@ -61,12 +100,17 @@ class ProgramTest : public ListingTest {
     std::int32_t n = kCells;
     INMEM(&n, w());
     DIINIT();
-    describe("", 3, 0, 0, 1);
-    CMNGLB.PRGHDL = define("PROGRAM");
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&CMNGLB.PRGHDL, &mode, &rc);
-    ASSERT_EQ(rc, 0);
+    CMNGLB.PRGHDL = open_program_file();
     fresh_program();
+  }
+  // A virtual record file for the closed program; its handle.
+  static std::int32_t open_program_file() {
+    describe("", 3, 0, 0, 1);
+    std::int32_t handle = define("PROGRAM");
+    std::int32_t mode = 2, rc = -1;
+    FOPEN2(&handle, &mode, &rc);
+    EXPECT_EQ(rc, 0);
+    return handle;
   }
   void TearDown() override {
     capture_.reset();
@@ -141,43 +185,10 @@ class ProgramTest : public ListingTest {
   // A string constant; its label in the string pool.
   std::int32_t literal(std::string_view text) { return transform::string_constant(ws(), text); }
 
-  // Closes the program as the compiler does (each section stored on the
-  // program file block after block, its blocks freed, its label counter
-  // kept) and lays out the pass areas.
+  // Closes the program as the compiler does and lays out the pass areas.
   std::int32_t load() {
-    std::int32_t handle = CMNGLB.PRGHDL;
-    for (int k = 1; k <= blocks::kProgramSections; ++k) {
-      if (k == 14) continue;
-      const std::int32_t unit = k == 15 ? 8 : 4;
-      std::vector<std::byte> bytes;
-      for (std::int32_t b = CMNOBV.FSTBLK[k - 1]; b != 0;) {
-        const std::byte* block = reinterpret_cast<const std::byte*>(w()) + static_cast<std::int64_t>(b - 1) * unit;
-        std::int32_t link, used;
-        if (unit == 8) {
-          double d;
-          std::memcpy(&d, block, 8);
-          link = static_cast<std::int32_t>(d);
-          std::memcpy(&d, block + 8, 8);
-          used = static_cast<std::int32_t>(d);
-        } else {
-          std::memcpy(&link, block, 4);
-          std::memcpy(&used, block + 4, 4);
-        }
-        bytes.insert(bytes.end(), block + 3 * unit, block + 3 * unit + static_cast<std::int64_t>(used) * unit);
-        b = link;
-      }
-      const std::int32_t labels = CMNOBV.LABCNT[k - 1];
-      transform::free_section(ws(), k);
-      std::int32_t count = static_cast<std::int32_t>(bytes.size()) / unit, size = unit, pos = 0;
-      if (count > 0) FVLODN(&handle, bytes.data(), &count, &size, &pos);
-      CMNOBV.FILPOS[k - 1] = pos;
-      CMNOBV.LABCNT[k - 1] = count > 0 ? labels : 1;
-      EXPECT_EQ(CMNOBV.LABCNT[k - 1], count + 1) << "section " << k;
-    }
-    std::int32_t rc = -1;
-    OBREPL(w(), &rc);
     loaded_ = true;
-    return rc;
+    return store_and_load(w(), CMNGLB.PRGHDL);
   }
 
   void run(std::int32_t section) { OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section); }
