@@ -746,9 +746,16 @@ TEST_F(ExecutorWithDictionary, ModelSectionsListTheirVariables) {
   emit(10, o::ASGN);
   emit(3, o::LDDV, {1, 3});
   emit(3, o::ASGN);
+  CMNOBV.CODE1.set(true);  // SET CODE: the variables are listed
+  const std::size_t from = mark();
   ASSERT_EQ(load(), 0);
   ASSERT_EQ(CMNOBV.NMODVR, 1);
   EXPECT_EQ(w()[CMNOBV.MODVAR - 1], 2);
+  std::vector<std::string> lines;
+  for (const std::string& r : records_since(from)) {
+    if (r.find("Model") != std::string::npos || r.find("   Y") != std::string::npos) lines.push_back(r.substr(1));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Model Program Variables..", "   Y"}));
 }
 
 class ExecutorOperations : public testing::ProgramTest {};

@@ -22,6 +22,7 @@
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
 #include "zevo/files.h"
+#include "zevo/listing.h"
 #include "zevo/output.h"
 #include "zevo/workspace.h"
 
@@ -228,6 +229,23 @@ void lay_out_output_record(const Memory& m, std::int32_t& rc) {
   ENCDIC(&last, CMNOBV.OUTFMT, &size, &at, &width, &overflow);
 }
 
+// The SET CODE listing's block of the model program's variables.
+void list_model_variables(const Memory& m) {
+  const std::int32_t unit = 1, none = 0, three = 3, one = 1, two = 2;
+  const std::int32_t heading = 25, line = 11;
+  DSPLST(&unit, &three, "Model Program Variables..", heading, &heading);
+  DSPLST(&unit, &one, "", 0, &none);
+  for (std::int32_t i = 0; i < CMNOBV.NMODVR; ++i) {
+    std::int32_t variable = m.cell(CMNOBV.MODVAR + i);
+    DICGET(&variable, m.w());
+    std::array<char, 11> text{};
+    std::fill(text.begin(), text.end(), ' ');
+    std::memcpy(text.data() + 3, CMADIC.NAME, 8);
+    DSPLST(&unit, &one, text.data(), line, &line);
+  }
+  DSPLST(&unit, &two, "", 0, &none);
+}
+
 }  // namespace
 
 std::int32_t lay_out_pass_areas(std::int32_t* w) {
@@ -349,10 +367,14 @@ std::int32_t load_program(std::int32_t* w) {
   for (int k = 1; k <= 7; ++k) {
     if (!load_section(m, k, nullptr)) allocation_failed(rc);
   }
+  if (listing && CMNOBV.NMODVR > 0) list_model_variables(m);
   return rc;
 }
 
 void relocate_section(std::int32_t* w, std::int32_t block, std::int32_t length, std::int32_t) {
+  // SEAM: with SET CODE the section is listed before (PSEUDO, BOTH) and
+  // after (MACHINE, BOTH) relocation, and the constants once, by the
+  // program listing (OBDMPP, OBDMPC), which a later step builds.
   const Memory m(w);
   const std::int32_t S = block;
   const std::int32_t N = CMNOBV.FSTBLK[kNumericPool - 1];
