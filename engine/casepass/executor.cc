@@ -268,6 +268,10 @@ Flow op_subs(Run& run) {
     return with_warning(kBadSubscript);
   }
   const std::int32_t area = run.operand(4);
+  if (area < 1 || area > blocks::kDataAreas) {
+    run.set_top(run.sysmis);
+    return with_warning(kBadSubscript);
+  }
   const std::int32_t k = run.operand(1) + n - 1;
   double v = run.value(static_cast<std::int64_t>(CMNOBV.AREA[area - 1]) + k - 1);
   if (area == 1 && v != run.sysmis && user_missing(run, v, k)) v = run.sysmis;
