@@ -198,6 +198,14 @@ TEST_F(Executor, InputProgramRunningOffItsEndStartsOver) {
   }
 }
 
+TEST_F(Executor, AnEmptyInputProgramWithTheEndCaseFlagReturns) {
+  // Starting an empty section over would never end.
+  CMNOBV.ENDCAS.set(true);
+  ASSERT_EQ(load(), 0);
+  run(kMain);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
 TEST_F(Executor, WithoutEndCaseEveryRunStartsAtTheStart) {
   emit(kMain, o::LDDA, {1, 2});
   emit(kMain, o::LDDV, {1, 2});
