@@ -135,6 +135,18 @@ class Compile : public testing::CommandInputTest {
     SSDELS(w(), &stream);
   }
 
+  // Reads TEXT as one command of CODE whose name has WORDS words and hands
+  // it to the compiler's command entry, as the job driver does.
+  void enter(const std::string& text, std::int32_t code, int words = 1) {
+    batch_input(text + "\n");
+    SSCONC(w());
+    CMNSYS.CMDRDY.set(false);
+    std::uint8_t list = 0;
+    for (int k = 1; k < words; ++k) SSNXT2(&list, w());
+    CMNSYS.TRCODE = code;
+    compile_transformation(kernel::Workspace(w()));
+  }
+
   std::string section(std::int32_t s) { return list_section(kernel::Workspace(w()), s); }
   std::vector<std::int32_t> numbers() const {
     std::vector<std::int32_t> out;
@@ -256,6 +268,35 @@ TEST_F(Compile, CommandsEmitTheirOperations) {
     EXPECT_EQ(numbers(), std::vector<std::int32_t>{}) << c.text;
     EXPECT_EQ(section(blocks::kEndCaseSection), c.end_case) << c.text;
   }
+}
+
+TEST_F(Compile, CommandEntryHandsEachCodeToItsCompiler) {
+  struct Case {
+    std::string text;
+    std::int32_t code;
+    int words;
+    std::string end_case;  // after the command's CARD
+  };
+  const Case cases[] = {
+      {"COMPUTE X = Y * 2.", 4, 1, "LDDA 1 3\nLDDM 1 4 0\nLDCN 1\nMULT\nASGN\n"},
+      {"IF (A>1) B=2.", 16, 1,
+       "LDDM 1 1 0\nLDCN 1\n.GT.\nLGCL\nBCSM 0 0 23 23\nLDDA 1 2\nLDCN 2\nASGN\nTRGT 1 L 16\n"},
+      {"SELECT IF (X = 1).", 30, 2, "LDDM 1 3 0\nLDCN 1\n.EQ.\nLGCL\nSELC\n"},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    enter(c.text, c.code, c.words);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{}) << c.text;
+    const std::string line = std::to_string(CMNTLC.CMDLIN);
+    std::string expected = "CARD " + line + " " + std::to_string(c.code) + "\n" + c.end_case;
+    if (const auto at = expected.find(" L "); at != std::string::npos) expected.replace(at, 3, " " + line + " ");
+    EXPECT_EQ(section(blocks::kEndCaseSection), expected) << c.text;
+  }
+  // An error is reported with the command's position.
+  fresh();
+  enter("COMPUTE X 1.", 4);
+  ASSERT_EQ(numbers(), std::vector<std::int32_t>{4382});
+  EXPECT_EQ(reported_.front().column, 11);
 }
 
 TEST_F(Compile, ANewTargetIsANumericVariableWithTheDefaultFormat) {
