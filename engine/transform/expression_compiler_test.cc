@@ -415,6 +415,36 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
   }
 }
 
+TEST_F(Compile, MalformedCommandsFailWithAReportAndNoHarm) {
+  const char* texts[] = {
+      "COMPUTE X = ((((.",          "COMPUTE X = )))).",
+      "COMPUTE X = SUM(A TO).",     "COMPUTE X = SUM(A TO B TO X).",
+      "COMPUTE X = MAX(,).",        "COMPUTE X = LAG().",
+      "COMPUTE X = LAG(,2).",       "COMPUTE X = LAG(A, 2, 3).",
+      "COMPUTE X = NUMBER(,F8).",   "COMPUTE X = NUMBER(S1).",
+      "COMPUTE X = STRING(A).",     "COMPUTE (X) = 1.",
+      "COMPUTE = 1.",               "COMPUTE.",
+      "COMPUTE X = A + .",          "COMPUTE X = SUBSTR(S1, 1, 2, 3).",
+      "COMPUTE SUBSTR(S1) = 'A'.",  "COMPUTE X = CDF.NORMAL.3(A, B, X).",
+      "COMPUTE X = ABS(A)(B).",     "COMPUTE X = MAX(A (B)).",
+      "COMPUTE X = A = = B.",       "COMPUTE X = NOT.",
+      "COMPUTE X = -.",             "COMPUTE X = 1 'A'.",
+      "IF () X = 1.",               "IF (A) 1.",
+      "IF (A).",                    "SELECT IF (A) = .",
+      "COMPUTE $NOSUCH = 1.",       "COMPUTE X = $NOSUCH.",
+      "COMPUTE X = SUM(A TO $CASENUM).",
+  };
+  for (const char* text : texts) {
+    fresh();
+    const std::string t = text;
+    Compiler compiler = t.rfind("IF", 0) == 0 ? compile_if : t.rfind("SELECT", 0) == 0 ? compile_select_if
+                                                                                       : compile_compute;
+    compile(t, compiler, t.rfind("SELECT", 0) == 0 ? 2 : 1);
+    EXPECT_FALSE(reported_.empty()) << text;
+    EXPECT_NE(CMNTPM.CMDERR, 0) << text;
+  }
+}
+
 TEST_F(Compile, VectorElementsAsValuesAndAsTargets) {
   define_vector("V", 1, 5);
   define_vector("SV", 6, 2, 8);
