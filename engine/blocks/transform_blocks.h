@@ -87,6 +87,7 @@ struct CmnObv {
   Logical LSTEJT;                         // listing eject
   Logical TEMPON;                         // TEMPORARY in force
   Logical MODLON;                         // a model or time program in force
+  std::int32_t NSCRCL;                    // scratch variables when the program was last closed
 };
 
 // Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
@@ -152,6 +153,7 @@ struct CmnTlc {
   std::int32_t CMDCOD;                  // its command code
   std::int32_t SYSCEL[kSystemVariables];     // system variables: cell in area 3
   std::int32_t SYSFMT[kSystemVariables][3];  //   and format (type, width, decimals)
+  std::int32_t CMDLST;                  // position of the command's last op re-read by TROPCY
 };
 
 struct CmaTlc {
@@ -180,7 +182,8 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, FHANDL, 436);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FOUTCM, 756);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, HASMAI, 796);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, MODLON, 860);
-static_assert(sizeof(CmnObv) == 864);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRCL, 864);
+static_assert(sizeof(CmnObv) == 868);
 
 static_assert(sizeof(CmnTop) == 840);
 
@@ -211,7 +214,8 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDLIN, 124);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDCOD, 128);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSCEL, 132);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSFMT, 160);
-static_assert(sizeof(CmnTlc) == 244);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDLST, 244);
+static_assert(sizeof(CmnTlc) == 248);
 static_assert(sizeof(CmaTlc) == 56);
 
 }  // namespace zevo::blocks
