@@ -13,6 +13,7 @@
 #include "engine/transform/command_entry.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/program_sections.h"
+#include "engine/transform/transform_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/transform.h"
 #include "zevo/workspace.h"
@@ -27,13 +28,7 @@ class CommandEntry : public testing::CommandInputTest {
   CommandEntry() : cells_(100000, 0) {
     std::int32_t n = static_cast<std::int32_t>(cells_.size());
     INMEM(&n, cells_.data());
-    CMNOBV = blocks::CmnObv{};
-    for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
-    CMNTPM = blocks::CmnTpm{};
-    CMNTPM.CURSEC = 2;
-    CMNTLC = blocks::CmnTlc{};
-    CMNGLB.EDMODE.set(true);
-    CMNGLB.NOPASS.set(false);
+    reset_program_state();
     CMNSYS.PSTATE = 3;
   }
   Workspace ws() { return Workspace(cells_.data()); }

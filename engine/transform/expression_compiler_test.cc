@@ -220,6 +220,8 @@ TEST_F(Compile, CommandsEmitTheirOperations) {
       {"COMPUTE L = 'ABC'.", compile_compute, 1, "LDDS 1 8 20\nLDLA 1 3\nASGS\n"},
       // Functions and their suffixes.
       {"COMPUTE Y = ABSOLUTE(X).", compile_compute, 1, "LDDA 1 4\nLDDM 1 3 0\nFUNC 1 1 0\nASGN\n"},
+      {"COMPUTE Y = $CASENUM + 1.", compile_compute, 1, "LDDA 1 4\nLDDM 3 1 0\nLDCN 1\nADD\nASGN\n"},
+      {"COMPUTE #T = X.", compile_compute, 1, "LDDA 2 1\nLDDM 1 3 0\nASGN\n"},
       {"COMPUTE Y = ASINE(X).", compile_compute, 1, "LDDA 1 4\nLDDM 1 3 0\nFUNC 4 1 0\nASGN\n"},
       {"COMPUTE Y = CDFNORM(X).", compile_compute, 1, "LDDA 1 4\nLDDM 1 3 0\nFUNC 21 1 0\nASGN\n"},
       {"COMPUTE Y = CDF.NORMAL(X, 0, 1).", compile_compute, 1,
@@ -337,6 +339,9 @@ struct ErrorCase {
 TEST_F(Compile, BadCommandsReportWhereTheyFail) {
   const ErrorCase cases[] = {
       {"COMPUTE X 1.", compile_compute, 1, {4382, 11}},
+      {"COMPUTE $CASENUM = 1.", compile_compute, 1, {4380, 9}},
+      {"IF (A > 1) $CASENUM = 1.", compile_if, 1, {4380, 12}},
+      {"COMPUTE X = $NOSUCH.", compile_compute, 1, {4605, 13}},
       {"COMPUTE X.", compile_compute, 1, {4382, 0}},
       {"COMPUTE X = Y Z.", compile_compute, 1, {4381, 15}},
       {"COMPUTE V(2 = 3.", compile_compute, 1, {4381, 0}},
