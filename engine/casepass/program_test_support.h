@@ -155,7 +155,7 @@ class ProgramTest : public ListingTest {
     CMNOLC = {};
     CMNGLB.NEXTRA = extra_slots;
     CMNGLB.ENDDAT.set(false);
-    CMNOBV.NSCRAT = scratch;
+    CMNOBV.NSCRCL = scratch;
     CMNOBV.MAXSTK = 16;
     CMNOBV.NCREAD = 1;
     CMNOBV.SPLGRP = 1;
