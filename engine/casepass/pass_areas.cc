@@ -277,7 +277,7 @@ std::int32_t lay_out_pass_areas(std::int32_t* w) {
   }
   initialise_lag_buffers(m);
   const std::int32_t save = seam::permanent_values_per_case() - seam::work_file_record_length();
-  if (seam::temporary_in_force() && save > 0) {
+  if (CMNOBV.TEMPON && save > 0) {
     CMNOBV.TMPSAV = m.take(8, save);
     if (CMNOBV.TMPSAV == 0) return 1;
     CMNOBV.NTMPSV = save;
