@@ -141,6 +141,8 @@ bool load_section(Memory& m, int k, std::int32_t* model_set) {
 // buffer, whose slot width is the length of the LDDS loading the variable
 // just before the LAGS), never as what the workspace held before.
 void initialise_lag_buffers(Memory& m) {
+  // Value cell K lies inside the workspace's usable cells.
+  auto usable = [&](std::int64_t k) { return m.holds(2 * k - 1, 2); };
   for (std::int64_t k = CMNOBV.LAGPOS; k < std::int64_t{CMNOBV.LAGPOS} + CMNOBV.NLAG; ++k) {
     m.set_real(k, CMNGLB.SYSMIS);
   }
@@ -150,10 +152,10 @@ void initialise_lag_buffers(Memory& m) {
     walk_section(m, CMNOBV.FSTBLK[s - 1], CMNOBV.LABCNT[s - 1] - 1, [&](std::int64_t pc, std::int32_t opcode) {
       const std::int64_t first = m.cell(pc + 2), depth = m.cell(pc + 3);
       if (opcode == code(Op::LAGV)) {
-        for (std::int64_t k = first; k < first + depth; ++k) m.set_real(k, CMNGLB.SYSMIS);
+        for (std::int64_t k = first; k < first + depth && usable(k); ++k) m.set_real(k, CMNGLB.SYSMIS);
       } else if (opcode == code(Op::LAGS)) {
         const std::int64_t cells = depth * std::max<std::int64_t>(1, (loaded_width + 7) / 8);
-        for (std::int64_t k = first; k < first + cells; ++k) {
+        for (std::int64_t k = first; k < first + cells && usable(k); ++k) {
           std::memcpy(m.bytes((k - 1) * 8 + 1), CMNMCH.BLANK8, 8);
         }
       }
