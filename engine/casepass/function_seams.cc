@@ -1,0 +1,76 @@
+// SEAM: the stand-ins declared in function_seams.h. Each is replaced by the
+// real routine when the step that builds it is merged.
+#include "engine/casepass/function_seams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/text_utilities.h"
+#include "zevo/output.h"
+
+namespace zevo::casepass::seam {
+
+// SEAM: storage of the executor's fields; the URAND seed starts as the
+// compiler's initialisation sets it.
+EvaluatorBlocks evaluator_blocks{0, 0, 0, 0, 0, 0, 0, 2000000};
+
+bool may_report_warning() { return true; }
+
+void write_case_context(std::int32_t) {}
+
+Descriptor split_descriptor(double x) {
+  const double position = std::trunc(x / 256.0);
+  return {static_cast<std::int32_t>(position),
+          static_cast<std::int32_t>(std::trunc(x - position * 256.0))};
+}
+
+std::int32_t compare_padded(const char* a, std::int32_t alen, const char* b, std::int32_t blen) {
+  const std::int32_t n = std::min(alen, blen);
+  std::int32_t r = kernel::collate(a, 1, b, 1, n);
+  if (r != 0 || alen == blen) return r;
+  const char* longer = alen > blen ? a : b;
+  const std::int32_t longer_len = std::max(alen, blen);
+  for (std::int32_t i = n + 1; i <= longer_len && r == 0; ++i) {
+    const char blank = ' ';
+    r = kernel::collate(longer, i, &blank, 1, 1);
+  }
+  return alen > blen ? r : -r;
+}
+
+void date_function(kernel::Cells values, std::int32_t, std::int32_t result) {
+  values.set_real(result, CMNGLB.SYSMIS);
+}
+
+std::int32_t distribution_function(kernel::Cells values, std::int32_t first, std::int32_t) {
+  values.set_real(first, CMNGLB.SYSMIS);
+  return 0;
+}
+
+double uniform_deviate() {
+  constexpr std::int64_t kModulus = 2147483647;
+  std::int32_t& seed = evaluator_blocks.urseed;
+  seed = static_cast<std::int32_t>((static_cast<std::int64_t>(seed) * 16807) % kModulus);
+  return static_cast<double>(seed) / static_cast<double>(kModulus);
+}
+
+double normal_deviate(double s) {
+  const double u1 = uniform_deviate();
+  const double u2 = uniform_deviate();
+  return s * std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
+}
+
+double normal_cdf(double z) { return 0.5 * std::erfc(-z / std::numbers::sqrt2); }
+
+std::int32_t write_value(double value, std::int32_t, std::int32_t width, std::int32_t decimals,
+                         char* field) {
+  const std::int32_t start = 1;
+  const double threshold = 0.0;
+  ENCDCC(&value, field, &width, &start, &width, &decimals, &threshold);
+  return 0;
+}
+
+std::int32_t operand_count(std::int32_t) { return 3; }
+
+}  // namespace zevo::casepass::seam
