@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/function_seams.h"
 #include "engine/casepass/function_table.h"
@@ -755,14 +756,18 @@ void evaluate_function(const FunctionWorkspace& workspace, FunctionCall& call, s
   Evaluation(workspace, call, count).run();
 }
 
-void OBFUNC(double* values, char* data, std::int32_t* cells, std::int32_t* count) {
-  seam::EvaluatorBlocks& blocks = seam::evaluator_blocks;
-  FunctionCall call{blocks.obfunc, blocks.obnarg, blocks.obnmis, blocks.obstkp,
-                    blocks.obpc,   blocks.obswrk, blocks.casnum};
+void OBFUNC(void* values, void* data, void* cells, std::int32_t* count) {
+  FunctionCall call{CMNOLC.FNCNUM,
+                    CMNOLC.FNCARG,
+                    CMNOLC.obnmis,
+                    CMNOLC.ISP,
+                    CMNOLC.IPC,
+                    seam::evaluator_blocks.obswrk,
+                    seam::evaluator_blocks.casnum};
   evaluate_function({kernel::Cells(values), kernel::Cells(data), kernel::Cells(cells)}, call,
                     *count);
-  blocks.obstkp = call.stack_pointer;
-  blocks.obpc = call.program_counter;
+  CMNOLC.ISP = call.stack_pointer;
+  CMNOLC.IPC = call.program_counter;
 }
 
 }  // namespace zevo::casepass

@@ -37,9 +37,12 @@ struct FunctionCall {
 // item that follows and set COUNT to that item's count.
 void evaluate_function(const FunctionWorkspace& workspace, FunctionCall& call, std::int32_t& count);
 
-// OBFUNC: the executor's entry: takes the FUNC operands and the stack
-// pointer, program counter, work area and case number from the executor's
-// blocks, evaluates, and stores the stack pointer and program counter back.
-void OBFUNC(double* values, char* data, std::int32_t* cells, std::int32_t* count);
+// OBFUNC: the executor's entry. The executor has copied the FUNC operands
+// into CMNOLC (FNCNUM, FNCARG, obnmis) beside its program counter IPC and
+// stack pointer ISP; the evaluator leaves the new stack pointer in ISP and,
+// after NUMBER and STRING, the program counter on the format item. VALUES,
+// DATA and CELLS are the workspace read by value, text and program position
+// (one storage); COUNT is the operation's operand count (see above).
+void OBFUNC(void* values, void* data, void* cells, std::int32_t* count);
 
 }  // namespace zevo::casepass

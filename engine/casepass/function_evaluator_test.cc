@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/function_evaluator.h"
 #include "engine/casepass/function_seams.h"
@@ -46,9 +47,13 @@ class FunctionEvaluatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = seam::evaluator_blocks;
+    saved_olc_ = CMNOLC;
     memory_.assign(kWorkspaceDoubles, 0.0);
   }
-  void TearDown() override { seam::evaluator_blocks = saved_; }
+  void TearDown() override {
+    seam::evaluator_blocks = saved_;
+    CMNOLC = saved_olc_;
+  }
 
   kernel::Cells cells() { return kernel::Cells(memory_.data()); }
   char* bytes() { return reinterpret_cast<char*>(memory_.data()); }
@@ -87,18 +92,17 @@ class FunctionEvaluatorTest : public ::testing::Test {
                      std::int32_t case_number = 1) {
     std::int32_t sp = kStackBase;
     for (const Arg& a : args) cells().set_real(sp++, a.text ? place(*a.text) : a.number);
-    seam::EvaluatorBlocks& b = seam::evaluator_blocks;
-    b.obfunc = function;
-    b.obnarg = static_cast<std::int32_t>(args.size());
-    b.obnmis = third;
-    b.obstkp = sp;
-    b.obpc = kProgram;
-    b.obswrk = kWorkArea;
-    b.casnum = case_number;
+    CMNOLC.FNCNUM = function;
+    CMNOLC.FNCARG = static_cast<std::int32_t>(args.size());
+    CMNOLC.obnmis = third;
+    CMNOLC.ISP = sp;
+    CMNOLC.IPC = kProgram;
+    seam::evaluator_blocks.obswrk = kWorkArea;
+    seam::evaluator_blocks.casnum = case_number;
     std::int32_t count = 3;
     kernel::ErrorCapture capture;
-    OBFUNC(memory_.data(), bytes(), reinterpret_cast<std::int32_t*>(memory_.data()), &count);
-    return {cells().real(kStackBase), b.obstkp, b.obpc, count, capture.errors};
+    OBFUNC(memory_.data(), memory_.data(), memory_.data(), &count);
+    return {cells().real(kStackBase), CMNOLC.ISP, CMNOLC.IPC, count, capture.errors};
   }
 
   static std::int32_t warning_of(const Outcome& o) {
@@ -112,6 +116,7 @@ class FunctionEvaluatorTest : public ::testing::Test {
   std::vector<double> memory_;
   std::int32_t next_text_ = kTextArea;
   seam::EvaluatorBlocks saved_{};
+  blocks::CmnOlc saved_olc_{};
 };
 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }

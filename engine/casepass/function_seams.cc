@@ -14,7 +14,7 @@ namespace zevo::casepass::seam {
 
 // SEAM: storage of the executor's fields; the URAND seed starts as the
 // compiler's initialisation sets it.
-EvaluatorBlocks evaluator_blocks{0, 0, 0, 0, 0, 0, 0, 2000000};
+EvaluatorBlocks evaluator_blocks{0, 0, 2000000};
 
 bool may_report_warning() { return true; }
 

@@ -11,16 +11,10 @@
 
 namespace zevo::casepass::seam {
 
-// SEAM: the executor's state that the evaluator reads and changes (in
-// CMNOLC: the FUNC operands, the value-stack pointer, the program counter;
-// in CMNOBV: the string work area, $CASENUM and the URAND seed), until the
-// executor's blocks are merged and these become their fields.
+// SEAM: the fields of CMNOBV that the evaluator reads and changes (the
+// string work area, $CASENUM and the URAND seed), until the block that
+// declares them is merged and these become its fields.
 struct EvaluatorBlocks {
-  std::int32_t obfunc;  // function number, operand 1 of FUNC
-  std::int32_t obnarg;  // argument count, operand 2
-  std::int32_t obnmis;  // operand 3
-  std::int32_t obstkp;  // value position of the first free stack cell
-  std::int32_t obpc;    // program position of the FUNC operation
   std::int32_t obswrk;  // text position of the string work area (slot 1)
   std::int32_t casnum;  // $CASENUM: case number of the pass
   std::int32_t urseed;  // the URAND seed

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/blocks/block_library.h"
+#include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
@@ -111,6 +112,9 @@ CmnIcb CMNICB = {};
 CmnDic CMNDIC = {};
 CmaDic CMADIC = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 CmnPde CMNPDE = {};
+
+// The executor's state; OBPINI and the executor give it its values.
+CmnOlc CMNOLC = {};
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;
