@@ -19,6 +19,7 @@
 #include "engine/casepass/function_seams.h"
 #include "engine/casepass/function_table.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/listing_test_support.h"
 #include "zevo/distributions.h"
 
 namespace zevo::casepass {
@@ -34,6 +35,10 @@ struct Arg {
 Arg N(double x) { return {std::nullopt, x}; }
 Arg S(std::string s) { return {std::move(s), 0.0}; }
 
+enum : std::int32_t { kF = 5, kT = 13, kA = 1 };  // format types
+
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+
 // Workspace layout (positions from 1): the value stack at value position
 // kStackBase, texts from text position kTextArea, the string work area at
 // kWorkArea, the program at program position kProgram.
@@ -43,14 +48,14 @@ constexpr std::int32_t kWorkArea = 40001;
 constexpr std::int32_t kProgram = 12001;
 constexpr std::int32_t kWorkspaceDoubles = 8192;
 
-class FunctionEvaluatorTest : public ::testing::Test {
+// A test workspace with a value stack, and one FUNC operation run on it
+// through OBFUNC; the executor's blocks are restored afterwards.
+class StackHarness {
  protected:
-  void SetUp() override {
-    saved_ = seam::evaluator_blocks;
-    saved_olc_ = CMNOLC;
+  StackHarness() : saved_(seam::evaluator_blocks), saved_olc_(CMNOLC) {
     memory_.assign(kWorkspaceDoubles, 0.0);
   }
-  void TearDown() override {
+  ~StackHarness() {
     seam::evaluator_blocks = saved_;
     CMNOLC = saved_olc_;
   }
@@ -105,6 +110,13 @@ class FunctionEvaluatorTest : public ::testing::Test {
     return {cells().real(kStackBase), CMNOLC.ISP, CMNOLC.IPC, count, capture.errors};
   }
 
+  // The FUNC operation at kProgram followed by its format item.
+  void program(Function f, std::int32_t type, std::int32_t width, std::int32_t decimals) {
+    const std::int32_t ops[8] = {21, static_cast<std::int32_t>(f), 1, 1, 170 + type, 0, width,
+                                 decimals};
+    for (std::int32_t i = 0; i < 8; ++i) cells().set_cell(kProgram + i, ops[i]);
+  }
+
   static std::int32_t warning_of(const Outcome& o) {
     if (o.errors.empty()) return 0;
     EXPECT_EQ(o.errors.size(), 1u);
@@ -115,11 +127,12 @@ class FunctionEvaluatorTest : public ::testing::Test {
 
   std::vector<double> memory_;
   std::int32_t next_text_ = kTextArea;
-  seam::EvaluatorBlocks saved_{};
-  blocks::CmnOlc saved_olc_{};
+  seam::EvaluatorBlocks saved_;
+  blocks::CmnOlc saved_olc_;
 };
 
-std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+class FunctionEvaluatorTest : public ::testing::Test, public StackHarness {};
+
 
 // ---- Numeric functions ----------------------------------------------------
 
@@ -500,17 +513,7 @@ TEST_F(FunctionEvaluatorTest, StringLagStepsByWholeCells) {
 
 // ---- NUMBER and STRING ----------------------------------------------------
 
-enum : std::int32_t { kF = 5, kT = 13, kA = 1 };
-
-class ConversionFunctionTest : public FunctionEvaluatorTest {
- protected:
-  // The FUNC operation at kProgram followed by the format item.
-  void program(Function f, std::int32_t type, std::int32_t width, std::int32_t decimals) {
-    const std::int32_t ops[8] = {21, static_cast<std::int32_t>(f), 1, 1, 170 + type, 0, width,
-                                 decimals};
-    for (std::int32_t i = 0; i < 8; ++i) cells().set_cell(kProgram + i, ops[i]);
-  }
-};
+class ConversionFunctionTest : public FunctionEvaluatorTest {};
 
 TEST_F(ConversionFunctionTest, NumberReadsByTheFormat) {
   struct Case {
@@ -565,6 +568,35 @@ TEST_F(ConversionFunctionTest, StringWritesTheFormatWidthIntoTheSlot) {
     EXPECT_EQ(o.program_counter, kProgram + 4) << c.what;
     EXPECT_EQ(o.count, 3) << c.what;
     EXPECT_TRUE(o.errors.empty()) << c.what;
+  }
+}
+
+// A failed NUMBER conversion is followed on the listing by the field's
+// contents (at most 61 characters) and an empty line.
+class NumberFieldContentsTest : public testing::ListingTest, public StackHarness {};
+
+TEST_F(NumberFieldContentsTest, TheFieldFollowsTheWarning) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::int32_t width;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"short field", "1x2", 8, "1x2"},
+      {"field cut to the format width", "1x2", 2, "1x"},
+      {"long field cut to 61", repeat('x', 100), 100, repeat('x', 61)},
+  };
+  for (const Case& c : cases) {
+    program(Function::NUMBER, kF, c.width, 0);
+    const std::size_t from = mark();
+    const Outcome o = run(Function::NUMBER, {S(c.text)});
+    EXPECT_EQ(o.value, M) << c.what;
+    EXPECT_EQ(warning_of(o), 1102) << c.what;
+    const std::vector<std::string> lines = records_since(from);
+    ASSERT_EQ(lines.size(), 2u) << c.what;
+    EXPECT_EQ(lines[0], " >Field contents: '" + c.shown + "'") << c.what;
+    EXPECT_EQ(lines[1], " ") << c.what;
   }
 }
 
