@@ -103,7 +103,7 @@ class Evaluation {
     const seam::Descriptor d = seam::split_descriptor(arg(i));
     return {d.position, d.length};
   }
-  // Byte I (from 1) of T; only for 1 <= I <= T.length.
+  // The first byte of a non-empty text.
   const char* bytes(const Text& t) const { return text_base() + (t.position - 1); }
   char* text_base() const { return reinterpret_cast<char*>(ws_.text.address(1)); }
   void set_text_result(std::int32_t position, std::int32_t length) {
