@@ -61,7 +61,8 @@ struct CmaDic {
 struct CmnPde {
   std::uint8_t DICCHG;  // a dictionary entry or label was stored
   std::uint8_t FILCHG;  // the working file changed
-  std::uint8_t PAD[2];
+  std::uint8_t DATCHG;  // the pending program changes data values (ASGN, COUN, RECD, CNVR)
+  std::uint8_t PAD[1];
 };
 
 #ifndef ZEVO_FIELD_AT
@@ -105,6 +106,7 @@ static_assert(sizeof(CmnDic) == 80);
 static_assert(sizeof(CmaDic) == 8);
 ZEVO_FIELD_AT(CmnPde, DICCHG, 0);
 ZEVO_FIELD_AT(CmnPde, FILCHG, 1);
+ZEVO_FIELD_AT(CmnPde, DATCHG, 2);
 
 }  // namespace zevo::blocks
 

@@ -12,6 +12,7 @@
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/function_seams.h"
 #include "engine/casepass/function_table.h"
 #include "engine/casepass/input_conversion.h"
@@ -695,7 +696,7 @@ Evaluation::FormatItem Evaluation::take_format_item() {
   call_.program_counter += kFuncCells;
   const std::int32_t pc = call_.program_counter;
   const std::int32_t opcode = ws_.program.cell(pc);
-  count_ = seam::operand_count(opcode);
+  count_ = opcode >= 1 && opcode <= blocks::kOperationCodes ? CMNTOP.COUNT[opcode - 1] : 0;
   return {opcode - kFormatItemBase, ws_.program.cell(pc + 2), ws_.program.cell(pc + 3)};
 }
 
@@ -763,7 +764,7 @@ void OBFUNC(void* values, void* data, void* cells, std::int32_t* count) {
                     CMNOLC.ISP,
                     CMNOLC.IPC,
                     seam::evaluator_blocks.obswrk,
-                    seam::evaluator_blocks.casnum};
+                    CMNOBV.NCREAD};
   evaluate_function({kernel::Cells(values), kernel::Cells(data), kernel::Cells(cells)}, call,
                     *count);
   CMNOLC.ISP = call.stack_pointer;

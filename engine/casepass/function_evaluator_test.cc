@@ -15,6 +15,7 @@
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/function_evaluator.h"
 #include "engine/casepass/function_seams.h"
 #include "engine/casepass/function_table.h"
@@ -35,7 +36,7 @@ struct Arg {
 Arg N(double x) { return {std::nullopt, x}; }
 Arg S(std::string s) { return {std::move(s), 0.0}; }
 
-enum : std::int32_t { kF = 5, kT = 13, kA = 1 };  // format types
+enum : std::int32_t { kA = 1, kF = 5, kCB = 18 };  // format types
 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
@@ -52,12 +53,13 @@ constexpr std::int32_t kWorkspaceDoubles = 8192;
 // through OBFUNC; the executor's blocks are restored afterwards.
 class StackHarness {
  protected:
-  StackHarness() : saved_(seam::evaluator_blocks), saved_olc_(CMNOLC) {
+  StackHarness() : saved_(seam::evaluator_blocks), saved_olc_(CMNOLC), saved_obv_(CMNOBV) {
     memory_.assign(kWorkspaceDoubles, 0.0);
   }
   ~StackHarness() {
     seam::evaluator_blocks = saved_;
     CMNOLC = saved_olc_;
+    CMNOBV = saved_obv_;
   }
 
   kernel::Cells cells() { return kernel::Cells(memory_.data()); }
@@ -103,7 +105,7 @@ class StackHarness {
     CMNOLC.ISP = sp;
     CMNOLC.IPC = kProgram;
     seam::evaluator_blocks.obswrk = kWorkArea;
-    seam::evaluator_blocks.casnum = case_number;
+    CMNOBV.NCREAD = case_number;
     std::int32_t count = 3;
     kernel::ErrorCapture capture;
     OBFUNC(memory_.data(), memory_.data(), memory_.data(), &count);
@@ -129,6 +131,7 @@ class StackHarness {
   std::int32_t next_text_ = kTextArea;
   seam::EvaluatorBlocks saved_;
   blocks::CmnOlc saved_olc_;
+  blocks::CmnObv saved_obv_;
 };
 
 class FunctionEvaluatorTest : public ::testing::Test, public StackHarness {};
@@ -530,7 +533,7 @@ TEST_F(ConversionFunctionTest, NumberReadsByTheFormat) {
       {"blank text", "   ", kF, 3, 0, M, 0},
       {"empty text", "", kF, 8, 0, M, 635},
       {"invalid character", "1x", kF, 2, 0, M, 1102},
-      {"format without input conversion", "12", kT, 2, 0, M, 1105},
+      {"format without input conversion", "12", kCB, 2, 0, M, 1105},
       {"text format: no cells beyond the result", repeat('q', 200), kA, 200, 0, NAN, 0},
   };
   for (const Case& c : cases) {
@@ -611,10 +614,10 @@ TEST_F(FunctionEvaluatorTest, RandomFunctionsFollowTheSeed) {
   const Case cases[] = {{"UNIFORM(10)", Function::UNIFORM, 10.0},
                         {"NORMAL(2)", Function::NORMAL, 2.0}};
   for (const Case& c : cases) {
-    seam::evaluator_blocks.urseed = 2000000;
+    CMNOBV.SEED = 2000000;
     const double first = run(c.function, {N(c.argument)}).value;
     const double second = run(c.function, {N(c.argument)}).value;
-    seam::evaluator_blocks.urseed = 2000000;
+    CMNOBV.SEED = 2000000;
     EXPECT_EQ(run(c.function, {N(c.argument)}).value, first) << c.what;
     EXPECT_NE(first, second) << c.what;
     EXPECT_TRUE(std::isfinite(first)) << c.what;
@@ -623,9 +626,9 @@ TEST_F(FunctionEvaluatorTest, RandomFunctionsFollowTheSeed) {
       EXPECT_LT(first, c.argument) << c.what;
     }
   }
-  const std::int32_t seed = seam::evaluator_blocks.urseed;
+  const std::int32_t seed = CMNOBV.SEED;
   run(Function::UNIFORM, {N(M)});
-  EXPECT_EQ(seam::evaluator_blocks.urseed, seed) << "a missing argument draws nothing";
+  EXPECT_EQ(CMNOBV.SEED, seed) << "a missing argument draws nothing";
 }
 
 // ---- PROBIT through its exported interface --------------------------------

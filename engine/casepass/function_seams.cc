@@ -7,14 +7,14 @@
 #include <numbers>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/text_utilities.h"
 #include "zevo/output.h"
 
 namespace zevo::casepass::seam {
 
-// SEAM: storage of the executor's fields; the URAND seed starts as the
-// compiler's initialisation sets it.
-EvaluatorBlocks evaluator_blocks{0, 0, 2000000};
+// SEAM: storage of the string work area's position.
+EvaluatorBlocks evaluator_blocks{0};
 
 bool may_report_warning() { return true; }
 
@@ -50,7 +50,7 @@ std::int32_t distribution_function(kernel::Cells values, std::int32_t first, std
 
 double uniform_deviate() {
   constexpr std::int64_t kModulus = 2147483647;
-  std::int32_t& seed = evaluator_blocks.urseed;
+  std::int32_t& seed = CMNOBV.SEED;
   seed = static_cast<std::int32_t>((static_cast<std::int64_t>(seed) * 16807) % kModulus);
   return static_cast<double>(seed) / static_cast<double>(kModulus);
 }
@@ -70,7 +70,5 @@ std::int32_t write_value(double value, std::int32_t, std::int32_t width, std::in
   ENCDCC(&value, field, &width, &start, &width, &decimals, &threshold);
   return 0;
 }
-
-std::int32_t operand_count(std::int32_t) { return 3; }
 
 }  // namespace zevo::casepass::seam

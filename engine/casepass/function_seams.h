@@ -11,13 +11,10 @@
 
 namespace zevo::casepass::seam {
 
-// SEAM: the fields of CMNOBV that the evaluator reads and changes (the
-// string work area, $CASENUM and the URAND seed), until the block that
-// declares them is merged and these become its fields.
+// SEAM: the field of CMNOBV that holds the text position of the pass's
+// string work area, until the pass areas that lay it out are merged.
 struct EvaluatorBlocks {
   std::int32_t obswrk;  // text position of the string work area (slot 1)
-  std::int32_t casnum;  // $CASENUM: case number of the pass
-  std::int32_t urseed;  // the URAND seed
 };
 extern EvaluatorBlocks evaluator_blocks;
 
@@ -48,8 +45,8 @@ void date_function(kernel::Cells values, std::int32_t top, std::int32_t result);
 // system-missing value there and returns status 0.
 std::int32_t distribution_function(kernel::Cells values, std::int32_t first, std::int32_t count);
 
-// SEAM: URAND: a uniform deviate in (0, 1) from the URAND seed (a Lehmer
-// step, multiplier 16807, modulus 2^31 - 1).
+// SEAM: URAND: a uniform deviate in (0, 1) from the URAND seed CMNOBV.SEED
+// (a Lehmer step, multiplier 16807, modulus 2^31 - 1).
 double uniform_deviate();
 // SEAM: NRAND(S): S times a standard normal deviate (Box-Muller over two
 // uniform deviates).
@@ -62,9 +59,5 @@ double normal_cdf(double z);
 // bytes, 1..255); every type is written as F here. Returns 0 or a status.
 std::int32_t write_value(double value, std::int32_t type, std::int32_t width,
                          std::int32_t decimals, char* field);
-
-// SEAM: CMNTOP entry of a format-item operation (opcodes 171 to 209): three
-// operands.
-std::int32_t operand_count(std::int32_t opcode);
 
 }  // namespace zevo::casepass::seam

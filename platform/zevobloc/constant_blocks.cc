@@ -1,5 +1,6 @@
 // Storage and contents of the constant blocks of the block library: the
-// format table and names, the character classes and the month tables. The
+// format table and names, the character classes, the month tables and the
+// operand counts of the transformation operations. The
 // format table is written here once, one row per type code, and spread into
 // the block's column layout at compile time; the engine's format checks, the
 // converters and the format-list compilers all read the block.
@@ -7,6 +8,8 @@
 #include <string_view>
 
 #include "engine/blocks/constant_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/transform/operations.h"
 
 using namespace zevo::blocks;
 
@@ -160,9 +163,18 @@ constexpr CmaDat make_month_names() {
   return d;
 }
 
+// The operand counts, taken from the one table of operations.
+constexpr CmnTop make_operand_counts() {
+  CmnTop block{};
+  for (std::int32_t op = 1; op <= kOperationCodes; ++op)
+    block.COUNT[op - 1] = zevo::transform::operation(op).count;
+  return block;
+}
+
 }  // namespace
 
 extern "C" {
+const CmnTop CMNTOP = make_operand_counts();
 const CmnTfr CMNTFR = make_format_table();
 const CmaTfr CMATFR = make_format_names();
 const CmnCht CMNCHT = make_character_classes();

@@ -14,6 +14,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
+#include "engine/blocks/transform_blocks.h"
 
 using namespace zevo::blocks;
 
@@ -115,6 +116,28 @@ CmnPde CMNPDE = {};
 
 // The executor's state; OBPINI and the executor give it its values.
 CmnOlc CMNOLC = {};
+
+// The transformation compiler's blocks, in the state a reset leaves: every
+// section empty with label counter 1, section 2 current.
+CmnObv CMNOBV = [] {
+  CmnObv block{};
+  for (std::int32_t& label : block.LABCNT) label = 1;
+  block.SEED = 2000000;
+  return block;
+}();
+CmnTpm CMNTPM = [] {
+  CmnTpm block{};
+  block.CURSEC = 2;
+  block.INPSTA = 1;
+  return block;
+}();
+CmaTpm CMATPM = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
+CmnTlc CMNTLC = {};
+CmaTlc CMATLC = [] {
+  CmaTlc block{};
+  for (auto& name : block.SYSNAM) blank(name);
+  return block;
+}();
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;

@@ -1,0 +1,226 @@
+// The transformation compiler's named global blocks: the program's section
+// table, data areas and input-file table with the case-pass fields
+// (CMNOBV), the operand-count table (CMNTOP), the command-level compile state
+// (CMNTPM, names in CMATPM) and the state of the command being compiled
+// (CMNTLC, system-variable names in CMATLC). The block library holds the
+// storage; offsets below never move, and later fields go after the last one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/blocks/block_types.h"
+
+namespace zevo::blocks {
+
+inline constexpr std::int32_t kProgramSections = 15;  // 1..12 run, 13..15 compile time
+inline constexpr std::int32_t kDataAreas = 3;
+inline constexpr std::int32_t kInputSlots = 10;
+inline constexpr std::int32_t kSystemVariables = 7;
+inline constexpr std::int32_t kEmitOperands = 10;
+inline constexpr std::int32_t kOperationCodes = 210;
+
+// Sections with a meaning of their own to the compiler.
+inline constexpr std::int32_t kPassInitSection = 1;
+inline constexpr std::int32_t kMainSection = 2;
+inline constexpr std::int32_t kEndCaseSection = 3;
+inline constexpr std::int32_t kEndFileSection = 4;
+inline constexpr std::int32_t kCaseInitSection = 5;
+inline constexpr std::int32_t kTemporarySection = 12;
+inline constexpr std::int32_t kStringConstantSection = 13;
+inline constexpr std::int32_t kInitListSection = 14;
+inline constexpr std::int32_t kNumericConstantSection = 15;
+
+// The case pass's and the compiler's shared program state. Arrays of the
+// section table hold entry s - 1 for section s.
+struct CmnObv {
+  std::int32_t NEXTPS[kProgramSections];  // position the next op of the section takes
+  std::int32_t CURBLK[kProgramSections];  // block being filled, 0 none
+  std::int32_t FSTBLK[kProgramSections];  // first block of the chain, 0 empty section
+  std::int32_t CLEFT[kProgramSections];   // unused cells of the current block
+  std::int32_t LABCNT[kProgramSections];  // label of the next op: 1 + cells held
+  std::int32_t FILPOS[kProgramSections];  // start of the closed section in the program file
+  std::int32_t AREA[kDataAreas];          // dictionary handle per area; first slot in a pass
+  std::int32_t MAXSTK;                    // deepest value stack the program needs
+  std::int32_t MAXTMP;                    // most temporary strings
+  std::int32_t MAXGRP;                    // deepest group nesting of a format list
+  std::int32_t SEED;                      // generator seed (SET SEED), initially 2000000
+  std::int32_t PSEED1;                    // the two pass seeds
+  std::int32_t PSEED2;
+  Logical CODE1;                          // the two code-listing switches (SET CODE)
+  Logical CODE2;
+  std::int32_t PASFLT;                    // pass filter variable, 0 none
+  std::int32_t PRMFLT;                    // permanent filter variable, 0 none
+  std::int32_t TMPNCS;                    // temporary N OF CASES limit
+  std::uint8_t NCSPRM;                    // a permanent N OF CASES limit was given
+  std::uint8_t NCSTMP;                    // a temporary one was given
+  std::uint8_t PAD1[2];
+  std::int32_t NSCRCP;                    // scratch variables when the dictionary copy was taken
+  std::int32_t NVINPT;                    // variables of the active file before its transformations
+  std::int32_t NCREAD;                    // cases read so far (the lag buffers index by it)
+  // The input-file table.
+  std::int32_t NFILES;                    // slots in use
+  std::int32_t FHANDL[kInputSlots];       // file handle; -2 in-line data
+  std::int32_t FACCES[kInputSlots];       // access mode: 1 read, 2 write
+  std::int32_t FKIND[kInputSlots];        // kind given by the first compiler that named it
+  std::int32_t FRECLN[kInputSlots];       // record length
+  std::int32_t FMODE[kInputSlots];        // file mode of its definition; 3 column binary
+  std::int32_t FBUF[kInputSlots];         // run-time words: record buffer,
+  std::int32_t FCOL[kInputSlots];         //   current column,
+  std::int32_t FRRCOL[kInputSlots];       //   reread column
+  std::int32_t FOUTCM[kInputSlots];       // 1 PRINT, 2 WRITE, 3 PRINT EJECT, 0 none
+  // Flags.
+  Logical HASMAI;                         // sections present: Main,
+  Logical HASECS;                         //   End Case,
+  Logical HASEFL;                         //   End File
+  Logical READY;                          // program ready
+  Logical CLOSED;                         // program closed
+  Logical WRKCHG;                         // work file changed
+  Logical NOCASE;                         // no cases
+  Logical PASOPN;                         // a data pass is open
+  Logical PASDUE;                         // the pass is to be completed
+  Logical INLINE;                         // the program reads in-line data
+  Logical INLCPY;                         //   and its pass copy
+  Logical COLBIN;                         // column-binary input
+  Logical ENDCAS;                         // cases are built with END CASE
+  Logical LSTOUT;                         // PRINT, WRITE or PRINT EJECT to the listing
+  Logical LSTEJT;                         // listing eject
+  Logical TEMPON;                         // TEMPORARY in force
+  Logical MODLON;                         // a model or time program in force
+};
+
+// Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
+// routine writes it): n >= 0 operands; -1 an item-list header (P1 its
+// length); -2 P1 the op's total length; -3 no such opcode.
+struct CmnTop {
+  std::int32_t COUNT[kOperationCodes];
+};
+
+// Command-level compile state; TRESET gives it its reset values.
+struct CmnTpm {
+  std::int32_t CURSEC;   // section TRGENO appends to, 1..15; 2 after a reset
+  std::uint8_t CMDERR;   // the command failed (a report of level 3 or more)
+  std::uint8_t EDITOR;   // the command is editor-issued (_LOGICAL, _IF, _COMPUTE)
+  std::uint8_t DRCOLL;   // DO REPEAT is collecting
+  std::uint8_t LVSTAT;   // LEAVE restriction: input-file variables are no targets
+  std::int32_t CSTOP;    // innermost open control-structure entry, 0 none
+  std::int32_t STKDEP;   // values the code compiled so far leaves on the stack
+  std::int32_t INPSTA;   // input-program state, 1 after a reset
+  std::int32_t FTWORD;   // FILE TYPE word
+  std::int32_t RTWORD;   // RECORD TYPE word
+  std::int32_t VECDIC;   // dictionary of the VECTOR definitions, 0 none
+  std::int32_t PRCVAR;   // variables created by procedures
+  std::int32_t LVWORD;   // LEAVE state word
+  std::int32_t TGTSER;   // last TRGT serial number, 0 after a reset
+  std::int32_t DICCPY;   // dictionary copy of TEMPORARY or a model program, 0 none
+  // The index beside the numeric constants of section 15: a hash table in
+  // the workspace (first cell, 0 none), its size in entries, and the number
+  // of constants it covers.
+  std::int32_t NCINDX;
+  std::int32_t NCISIZ;
+  std::int32_t NCICNT;
+};
+
+struct CmaTpm {
+  char PRVNAM[8];  // the name kept by the variable-list parsers of the dictionary commands
+};
+
+// The command being compiled. The emit state: the op TRGENO writes next,
+// where the last one went, the command's first op, and the read-back state.
+struct CmnTlc {
+  std::int32_t NXTOPC;                  // next opcode
+  std::int32_t NXTOPR[kEmitOperands];   // next operands P1..P10
+  std::int32_t LSTPOS;                  // absolute position of the last op, 0 after a failure
+  std::int32_t LSTLAB;                  // its label (or TRGLAB's), 0 after a failure
+  std::int32_t CMDPOS;                  // first op of the command: position
+  std::int32_t CMDBLK;                  //   and block (set when 0)
+  std::int32_t RECPOS;                  // first op of the output record: position
+  std::int32_t RECBLK;                  //   and block
+  std::int32_t RDNEXT;                  // TROPRD: next position,
+  std::int32_t RDBLK;                   //   block,
+  std::int32_t RDEND;                   //   block end
+  std::int32_t CLNEXT;                  // the closing reader: next position,
+  std::int32_t CLLEFT;                  //   cells left,
+  std::int32_t CLNBLK;                  //   next block
+  std::int32_t RESULT;                  // variable, constant or label number found or made
+  std::int32_t CURARE;                  // area of the last variable looked up or created
+  std::int32_t FMTTYP;                  // format being compiled: type,
+  std::int32_t FMTWID;                  //   width,
+  std::int32_t FMTDEC;                  //   decimals
+  std::int32_t NEWFMT[3];               // format of new numeric variables
+  std::int32_t CMDLIN;                  // line number of the command
+  std::int32_t CMDCOD;                  // its command code
+  std::int32_t SYSCEL[kSystemVariables];     // system variables: cell in area 3
+  std::int32_t SYSFMT[kSystemVariables][3];  //   and format (type, width, decimals)
+};
+
+struct CmaTlc {
+  char SYSNAM[kSystemVariables][8];  // the system variables' names
+};
+
+#define ZEVO_TRANSFORM_FIELD_AT(type, field, offset) \
+  static_assert(offsetof(type, field) == (offset), #type "." #field " moved")
+
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, NEXTPS, 0);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, CURBLK, 60);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FSTBLK, 120);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, CLEFT, 180);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, LABCNT, 240);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FILPOS, 300);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, AREA, 360);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, MAXSTK, 372);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, SEED, 384);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, CODE1, 396);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, PASFLT, 404);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, TMPNCS, 412);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, NCSPRM, 416);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRCP, 420);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, NFILES, 432);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FHANDL, 436);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FOUTCM, 756);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, HASMAI, 796);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, MODLON, 860);
+static_assert(sizeof(CmnObv) == 864);
+
+static_assert(sizeof(CmnTop) == 840);
+
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, CURSEC, 0);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, CMDERR, 4);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, EDITOR, 5);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DRCOLL, 6);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, LVSTAT, 7);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, CSTOP, 8);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, TGTSER, 40);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DICCPY, 44);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, NCINDX, 48);
+static_assert(sizeof(CmnTpm) == 60);
+static_assert(sizeof(CmaTpm) == 8);
+
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, NXTOPC, 0);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, NXTOPR, 4);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, LSTPOS, 44);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, LSTLAB, 48);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDPOS, 52);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, RDNEXT, 68);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CLNEXT, 80);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, RESULT, 92);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CURARE, 96);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, FMTTYP, 100);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, NEWFMT, 112);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDLIN, 124);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDCOD, 128);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSCEL, 132);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSFMT, 160);
+static_assert(sizeof(CmnTlc) == 244);
+static_assert(sizeof(CmaTlc) == 56);
+
+}  // namespace zevo::blocks
+
+extern "C" {
+extern zevo::blocks::CmnObv CMNOBV;
+extern const zevo::blocks::CmnTop CMNTOP;
+extern zevo::blocks::CmnTpm CMNTPM;
+extern zevo::blocks::CmaTpm CMATPM;
+extern zevo::blocks::CmnTlc CMNTLC;
+extern zevo::blocks::CmaTlc CMATLC;
+}

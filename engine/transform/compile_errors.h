@@ -1,0 +1,24 @@
+// Compile-error reporting: every note, warning and error of a transformation
+// compiler goes through report_compile_error (TREROR), which fixes the level,
+// marks the command failed, and reports to the listing through the error
+// service or, for an editor-issued command, back to the front end.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo::transform {
+
+// Message numbers of the program and the compiler state.
+inline constexpr std::int32_t kCommandNotStored = 4000;
+inline constexpr std::int32_t kEndRepeatAlone = 4001;
+inline constexpr std::int32_t kInternalInconsistency = 4002;
+inline constexpr std::int32_t kBadOpcode = 4180;
+inline constexpr std::int32_t kBadOperandCount = 4181;
+inline constexpr std::int32_t kNoRoomForBlock = 4185;
+inline constexpr std::int32_t kNoRoomForConstants = 4195;
+
+// TREROR. LEVEL -4 is 3; without interactive error handling 3 becomes 4.
+// A level of 3 or more marks the command failed.
+void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t level);
+
+}  // namespace zevo::transform

@@ -1,0 +1,80 @@
+// The transformation program as the compilers build it: sections of chained
+// workspace blocks of op cells, the one emitter TRGENO, labels and jump
+// patching, the two constant sections (string constants in 13, numeric
+// constants in 15 with an index beside them), reading ops back, freeing a
+// section, and the listing of a section that tests compare.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "engine/kernel/workspace.h"
+#include "engine/transform/operations.h"
+
+namespace zevo::transform {
+
+using kernel::Workspace;
+
+// Cells of a new program block at least (header of 3 included).
+inline constexpr std::int32_t kProgramBlockCells = 64;
+inline constexpr std::int32_t kBlockHeaderCells = 3;
+
+// TRGENO: appends the op of CMNTLC's next opcode and operands to the current
+// section. Afterwards CMNTLC.LSTPOS / LSTLAB describe it; both 0 on failure.
+void emit(Workspace w);
+// Sets the next opcode and operands (the rest 0) and emits.
+void emit(Workspace w, Op op, std::initializer_list<std::int32_t> operands = {});
+
+// TRGROW: reserves NEED cells in the current section (a new block when the
+// current one has fewer left); LSTPOS / LSTLAB name the reserved cells.
+// False after a reported failure.
+bool grow(Workspace w, std::int32_t need);
+// TRNGRO: the same for section 15 in 8-byte slots.
+bool grow_numeric(Workspace w, std::int32_t need);
+
+// TRGLAB: the label the next op of the current section will get, also
+// stored as the last op label.
+std::int32_t next_label();
+
+// TRJMP3, TRJCND, TRJGTO, TRJTGT.
+void emit_three_way(Workspace w, std::int32_t value, std::int32_t label_equal,
+                    std::int32_t label_missing);
+void emit_conditional_jump(Workspace w, std::int32_t value, std::int32_t label);
+void emit_jump(Workspace w, std::int32_t label);
+void emit_jump_target(Workspace w);
+
+// TRFIX1, TRFIX2, TRFIXK: operand K (1-based) of the op at absolute
+// position POS becomes VALUE; nothing for POS 0 or in error scan.
+void fix_operand(Workspace w, std::int32_t pos, std::int32_t k, std::int32_t value);
+
+// TROPRD with TROPND: loads the op at NEXT into CMNTLC's next opcode and
+// operands and steps past it, following the chain. Returns its opcode, or 0
+// at the end of the chain (BLOCK is then 0). END 0: recomputed.
+std::int32_t read_op(Workspace w, std::int32_t& next, std::int32_t& block, std::int32_t& end);
+
+// TRNCON: the current token's value as a numeric constant; its number in
+// CMNTLC.RESULT (0 after a failure). Equal values share one constant.
+void numeric_constant(Workspace w);
+// The same for VALUE.
+std::int32_t numeric_constant(Workspace w, double value);
+// TRSCON: the current token's text as a string constant; its label in
+// section 13 in CMNTLC.RESULT (0 after a failure).
+void string_constant(Workspace w);
+// The same for TEXT (at most 255 characters kept); returns the label.
+std::int32_t string_constant(Workspace w, std::string_view text);
+
+// Constants held: numeric constant N (1-based), and the count.
+double numeric_constant_value(Workspace w, std::int32_t n);
+std::int32_t numeric_constant_count();
+
+// TRSFRE: frees every block of section K and resets its table entries.
+void free_section(Workspace w, std::int32_t k);
+
+// The ops of SECTION, one line each: the name, then the operands ("LDDA 1
+// 3"); a counted op shows every cell of its length. Section 13 lists its
+// string constants as "label 'text'", section 15 its values.
+std::string list_section(Workspace w, std::int32_t section);
+
+}  // namespace zevo::transform

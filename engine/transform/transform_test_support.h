@@ -1,0 +1,40 @@
+// Test set-up of the transformation compiler: a fresh workspace and an
+// empty program (every section reset, section 2 current, no constant index).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/kernel/workspace.h"
+#include "zevo/workspace.h"
+
+namespace zevo::transform {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  explicit ProgramTest(std::int32_t cells = 200000) : cells_(static_cast<std::size_t>(cells), 0) {
+    std::int32_t n = cells;
+    INMEM(&n, cells_.data());
+    CMNOBV = blocks::CmnObv{};
+    for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
+    CMNTPM = blocks::CmnTpm{};
+    CMNTPM.CURSEC = 2;
+    CMNTPM.INPSTA = 1;
+    CMNTLC = blocks::CmnTlc{};
+    CMNPDE.DATCHG = 0;
+    CMNGLB.NOPASS.set(false);
+    CMNGLB.EDMODE.set(true);
+  }
+  kernel::Workspace w() { return kernel::Workspace(cells_.data()); }
+  std::int32_t* raw() { return cells_.data(); }
+  std::int32_t cell(std::int32_t i) const { return cells_[static_cast<std::size_t>(i - 1)]; }
+
+  std::vector<std::int32_t> cells_;
+};
+
+}  // namespace zevo::transform
