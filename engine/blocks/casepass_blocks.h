@@ -2,7 +2,12 @@
 // during runs of a program section (CMNOLC). The value stack itself lives in
 // the workspace, one stack per loaded section; CMNOLC holds its pointer so
 // that the out-of-line executors (the function evaluator, COUNT, RECODE, the
-// record readers) see and change it. Offsets below never move.
+// record readers) see and change it. The pass's own words of the program
+// state (resume points, saved stack pointers, the lag, string work and other
+// areas, the split group number, the rejected-case and out-of-range flags)
+// follow the compiler's fields of CMNOBV (transform_blocks.h); the case
+// number that the lag buffers index by is CMNOBV.NCREAD. Offsets below never
+// move.
 #pragma once
 
 #include <cstddef>

@@ -87,6 +87,29 @@ struct CmnObv {
   Logical LSTEJT;                         // listing eject
   Logical TEMPON;                         // TEMPORARY in force
   Logical MODLON;                         // a model or time program in force
+  // Kept here by the case pass.
+  std::int32_t SAVSTK[kProgramSections];  // stack pointer saved by END CASE, 0 none
+  std::int32_t RESUME[kProgramSections];  // where the next run continues, 0 the start
+  std::int32_t NSCRAT;                    // scratch variables: cells of area 2
+  std::int32_t NLAG;                      // cells of the lag area
+  std::int32_t NAUX;                      // cells of the auxiliary 4-byte area
+  std::int32_t LAGPOS;                    // value index of the lag area, 0 none
+  std::int32_t AUXPOS;                    // cell index of the auxiliary area, 0 none
+  std::int32_t GRPPOS;                    // cell index of the format repeat-group area
+  std::int32_t STRIDX;                    // cell index of the string work area
+  std::int32_t STRPOS;                    //   and its text position
+  std::int32_t TMPSAV;                    // value index of the TEMPORARY save area
+  std::int32_t NTMPSV;                    //   and its cells
+  std::int32_t OUTBUF;                    // cell index of the PRINT and WRITE record
+  std::int32_t OUTLEN;                    //   and its bytes
+  char OUTFMT[16];                        // the fixed-field format it is written with
+  std::int32_t MODVAR;                    // cell index of the model-program variables
+  std::int32_t NMODVR;                    //   and their count
+  std::int32_t SPLGRP;                    // split group number, 1 at pass start
+  std::int32_t ENDSLT;                    // input slot whose data ended, 0 none
+  std::int32_t FNREAD[kInputSlots];       // records read per input slot
+  Logical REJECT;                         // the current case was rejected
+  Logical OUTRNG;                         // ASGN stored a value out of range
 };
 
 // Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
@@ -180,7 +203,12 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, FHANDL, 436);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FOUTCM, 756);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, HASMAI, 796);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, MODLON, 860);
-static_assert(sizeof(CmnObv) == 864);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, SAVSTK, 864);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, RESUME, 924);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, OUTFMT, 1032);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FNREAD, 1064);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, REJECT, 1104);
+static_assert(sizeof(CmnObv) == 1112);
 
 static_assert(sizeof(CmnTop) == 840);
 

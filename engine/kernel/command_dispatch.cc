@@ -14,6 +14,7 @@
 #include "engine/kernel/interrupts.h"
 #include "engine/kernel/job_loop.h"
 #include "engine/kernel/job_seams.h"
+#include "engine/transform/command_entry.h"
 #include "engine/kernel/message_payloads.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/startup_driver.h"
@@ -126,7 +127,7 @@ Lookup look_up_command(std::int32_t* w) {
 
 // Checks before a procedure that reads the active file; 0 or the error.
 std::int32_t check_before_reading_procedure() {
-  if (const std::int32_t rc = seam::check_open_structures(); rc != 0) return rc;
+  if (const std::int32_t rc = transform::check_open_structures(); rc != 0) return rc;
   if (!CMNSYS.DATDEF) return 111;
   if (CMNSYS.ATTACH && seam::inline_data_pending() &&
       std::string_view(CMASYS.CMDNAM, 3) != "BEG")
@@ -137,7 +138,7 @@ std::int32_t check_before_reading_procedure() {
 // FINISH and _FINISH: ends the job, after error 10 when control structures
 // are open or DO REPEAT is collecting.
 [[noreturn]] void finish(std::int32_t open_structures_kind) {
-  const std::int32_t rc = seam::check_open_structures();
+  const std::int32_t rc = transform::check_open_structures();
   if (rc == 4095 || rc == 4097) report_error(10, open_structures_kind, 4);
   finish_job();
 }

@@ -74,15 +74,8 @@ class ReadingMessages {
   bool previous_;
 };
 
-struct MessageLines {
-  std::vector<std::string> lines;
-  std::int32_t count = 0;  // the lines the message has
-  bool defined = false;
-  bool damaged = false;
-};
+}  // namespace
 
-// The text lines of message NUMBER as the file holds them, each cut to
-// WIDTH characters.
 MessageLines read_message_lines(std::int32_t number, std::size_t width) {
   MessageLines result;
   const ReadingMessages reading;
@@ -118,6 +111,8 @@ MessageLines read_message_lines(std::int32_t number, std::size_t width) {
   }
   return result;
 }
+
+namespace {
 
 // The header line of kinds 1 to 3.
 std::string header_line(std::int32_t number, std::int32_t kind, std::int32_t level) {

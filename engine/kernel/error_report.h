@@ -21,6 +21,16 @@ namespace zevo::kernel {
 // hook gets the three values and nothing else happens.
 void report_error(std::int32_t number, std::int32_t kind, std::int32_t level);
 
+// The text lines of message NUMBER as the message-text file holds them,
+// each cut to WIDTH characters and stripped of trailing blanks.
+struct MessageLines {
+  std::vector<std::string> lines;
+  std::int32_t count = 0;  // the lines the message has
+  bool defined = false;
+  bool damaged = false;    // the file could not be read
+};
+MessageLines read_message_lines(std::int32_t number, std::size_t width);
+
 // FINISH: the end-of-job lines, then the end of the session.
 [[noreturn]] void finish_job();
 

@@ -13,6 +13,7 @@
 #include "engine/kernel/command_table.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/job_seams.h"
+#include "zevo/transform.h"
 #include "engine/kernel/procedure_libraries.h"
 #include "zevo/listing.h"
 #include "zevo/output.h"
@@ -41,7 +42,7 @@ bool pass_not_due(std::int32_t status) {
 }
 
 void run_status(std::int32_t status, std::int32_t* w) {
-  if (status == 1) return seam::transform();
+  if (status == 1) return TRNSFM(w);
   if (status == 14) return seam::dump();
   if (status == 32) return seam::execute(0);
   if (status == 33) return seam::execute(1);
@@ -49,7 +50,7 @@ void run_status(std::int32_t status, std::int32_t* w) {
   if (const ProcedureRoutine routine = routine_for_status(status); !routine.name.empty())
     return run_procedure(routine.name, w, routine.mode);
   if (idle_status(status)) return;
-  seam::transform();
+  TRNSFM(w);
 }
 
 // "Preceding task required <s.ss> seconds elapsed." on output unit 3, in the

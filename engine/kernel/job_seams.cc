@@ -74,7 +74,6 @@ void prepare_command_source() {
   SSCONC(nullptr);
 }
 
-void transform() { not_available(command_name()); }
 void dump() { not_available(command_name()); }
 void execute(std::int32_t) { not_available(command_name()); }
 void define_macro() { not_available(command_name()); }
@@ -82,7 +81,6 @@ void utility_not_available() { not_available(command_name()); }
 
 void close_transformations() {}
 void restore_pass_dictionary() {}
-std::int32_t check_open_structures() { return 0; }
 void discard_working_file() {}
 bool return_to_checkpoint() { return false; }
 void set_checkpoint() {}

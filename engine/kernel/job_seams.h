@@ -17,21 +17,19 @@ namespace zevo::kernel::seam {
 // will, starts the command source and assembles the first command.
 void prepare_command_source();
 
-// SEAMS (built-in procedures and the transformation compiler): each writes
-// a note that its command is not available yet and skips the command.
-void transform();              // TRNSFM, code CMNSYS.TRCODE
+// SEAMS (built-in procedures): each writes a note that its command is not
+// available yet and skips the command.
 void dump();                   // DUMP
 void execute(std::int32_t mode);  // EXECTL: 0 EXECUTE, 1 BEGIN DATA
 void define_macro();           // MCDEFN
 
-// SEAM: a utility command whose handler is not built yet: a note on the
-// listing, and the rest of the command skipped.
+// SEAM: a utility command (or a transformation command) whose handler is
+// not built yet: a note on the listing, and the rest of the command skipped.
 void utility_not_available();
 
 // SEAMS of the transformation compiler's program-state routines.
 void close_transformations();      // TRFINL
 void restore_pass_dictionary();    // TRRDIC
-std::int32_t check_open_structures();  // TRCHKE: 0, or 4095..4097
 void discard_working_file();       // TRNEWF
 bool return_to_checkpoint();       // TRFLRS: false, no return point exists
 void set_checkpoint();             // TRFLSV

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zevo::transform {
 
@@ -20,5 +21,11 @@ inline constexpr std::int32_t kNoRoomForConstants = 4195;
 // TREROR. LEVEL -4 is 3; without interactive error handling 3 becomes 4.
 // A level of 3 or more marks the command failed.
 void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t level);
+
+// TRENTF: the type-33 record of an editor-issued command's report (NUMBER
+// 0: the two words 1 and 0 alone), and the text it carries: the header
+// line, the message's lines, and the byte the record counts past the text.
+void send_compile_message(std::int32_t number, std::int32_t level);
+std::string compile_message_text(std::int32_t number, std::int32_t level);
 
 }  // namespace zevo::transform

@@ -15,20 +15,26 @@
 
 namespace zevo::transform {
 
+// An empty program: every section reset, section 2 current, no constant
+// index, interactive error handling on.
+inline void reset_program_state() {
+  CMNOBV = blocks::CmnObv{};
+  for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
+  CMNTPM = blocks::CmnTpm{};
+  CMNTPM.CURSEC = 2;
+  CMNTPM.INPSTA = 1;
+  CMNTLC = blocks::CmnTlc{};
+  CMNPDE.DATCHG = 0;
+  CMNGLB.NOPASS.set(false);
+  CMNGLB.EDMODE.set(true);
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   explicit ProgramTest(std::int32_t cells = 200000) : cells_(static_cast<std::size_t>(cells), 0) {
     std::int32_t n = cells;
     INMEM(&n, cells_.data());
-    CMNOBV = blocks::CmnObv{};
-    for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
-    CMNTPM = blocks::CmnTpm{};
-    CMNTPM.CURSEC = 2;
-    CMNTPM.INPSTA = 1;
-    CMNTLC = blocks::CmnTlc{};
-    CMNPDE.DATCHG = 0;
-    CMNGLB.NOPASS.set(false);
-    CMNGLB.EDMODE.set(true);
+    reset_program_state();
   }
   kernel::Workspace w() { return kernel::Workspace(cells_.data()); }
   std::int32_t* raw() { return cells_.data(); }

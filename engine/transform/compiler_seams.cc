@@ -1,0 +1,21 @@
+// SEAMS of the transformation compiler's later steps; see compiler_seams.h.
+#include "engine/transform/compiler_seams.h"
+
+#include "engine/kernel/job_seams.h"
+#include "zevo/parsing.h"
+
+namespace zevo::transform::seam {
+
+void take_snapshot(kernel::Workspace) {}
+void roll_back(kernel::Workspace) {}
+
+void collect_repeated_command(kernel::Workspace w, std::int32_t stream, bool, bool) {
+  if (stream != 0) SSDELS(reinterpret_cast<std::int32_t*>(w.address(1)), &stream);
+}
+
+void command_not_built(kernel::Workspace, std::int32_t, std::int32_t) {
+  // The note the job loop writes for any command not built yet.
+  kernel::seam::utility_not_available();
+}
+
+}  // namespace zevo::transform::seam

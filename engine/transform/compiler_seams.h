@@ -1,0 +1,25 @@
+// SEAMS: routines of later steps of the transformation compiler that command
+// entry calls: the snapshot and roll-back around a command, the DO REPEAT
+// collector, and the command compilers not built yet. Each does the least
+// that lets command entry run; none is the feature.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/kernel/workspace.h"
+
+namespace zevo::transform::seam {
+
+// SEAM (TRSNAP, TRROLL): no snapshot is taken, nothing is rolled back.
+void take_snapshot(kernel::Workspace w);
+void roll_back(kernel::Workspace w);
+
+// SEAM (the DO REPEAT collector): DO REPEAT never collects until its
+// compiler exists; a command handed over anyway is dropped with its stream.
+void collect_repeated_command(kernel::Workspace w, std::int32_t stream, bool stack, bool repeat);
+
+// SEAM: a command whose compiler is not built yet: the note that it is not
+// available, and the rest of the command skipped.
+void command_not_built(kernel::Workspace w, std::int32_t stream, std::int32_t mode);
+
+}  // namespace zevo::transform::seam
