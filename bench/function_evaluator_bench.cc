@@ -11,8 +11,8 @@
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/function_evaluator.h"
-#include "engine/casepass/function_seams.h"
 #include "engine/casepass/function_table.h"
 
 namespace {
@@ -37,7 +37,7 @@ struct Workspace {
 // executor's loads would.
 void run(benchmark::State& state, Workspace& ws, Function function,
          const std::vector<double>& arguments, std::int32_t third) {
-  zevo::casepass::seam::evaluator_blocks.obswrk = kSlots;
+  CMNOBV.STRPOS = kSlots;
   std::int32_t count = 3;
   for (auto _ : state) {
     std::memcpy(&ws.cells[kStack - 1], arguments.data(), arguments.size() * sizeof(double));

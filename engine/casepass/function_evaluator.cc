@@ -17,6 +17,8 @@
 #include "engine/casepass/function_table.h"
 #include "engine/casepass/input_conversion.h"
 #include "engine/casepass/inverse_normal.h"
+#include "engine/casepass/run_time_messages.h"
+#include "engine/casepass/string_compare.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/numeric_helpers.h"
@@ -73,15 +75,11 @@ constexpr std::int32_t kFuncCells = 4;
 constexpr std::int32_t kFieldContentsShown = 61;
 constexpr std::int32_t kListingUnit = 2;
 
-// A string operand: its text position and length (0..255).
-struct Text {
-  std::int32_t position;
-  std::int32_t length;
-};
+using Text = TextRef;
 
+// Every empty result is the descriptor 0.
 double descriptor_of(std::int32_t position, std::int32_t length) {
-  if (length <= 0) return 0.0;  // the empty string
-  return static_cast<double>(position) * 256.0 + length;
+  return length <= 0 ? 0.0 : make_descriptor(position, length);
 }
 
 class Evaluation {
@@ -100,10 +98,7 @@ class Evaluation {
   void set_result(double x) { ws_.values.set_real(res_, x); }
   void set_missing() { set_result(missing_); }
 
-  Text text_arg(std::int32_t i) const {
-    const seam::Descriptor d = seam::split_descriptor(arg(i));
-    return {d.position, d.length};
-  }
+  Text text_arg(std::int32_t i) const { return split_descriptor(arg(i)); }
   // The first byte of a non-empty text.
   const char* bytes(const Text& t) const { return text_base() + (t.position - 1); }
   char* text_base() const { return reinterpret_cast<char*>(ws_.text.address(1)); }
@@ -118,11 +113,7 @@ class Evaluation {
 
   // --- Warnings -----------------------------------------------------------
   // The result is already stored; the limiter decides whether it is shown.
-  void warn(std::int32_t number) {
-    if (!seam::may_report_warning()) return;
-    kernel::report_error(number, 1, 2);
-    seam::write_case_context(1);
-  }
+  void warn(std::int32_t number) { run_time_warning(number); }
   void missing_with(std::int32_t number) {
     set_missing();
     warn(number);
@@ -134,8 +125,7 @@ class Evaluation {
 
   // Two texts compared as if the shorter were blank-padded.
   std::int32_t compare(const Text& a, const Text& b) const {
-    return seam::compare_padded(a.length > 0 ? bytes(a) : "", a.length,
-                                b.length > 0 ? bytes(b) : "", b.length);
+    return compare_texts(ws_.text.address(1), a, b);
   }
   // The pad or trim character in argument I: a text of length exactly 1;
   // false for any other length.
@@ -724,9 +714,9 @@ void Evaluation::number() {
 
 // The warning of a failed NUMBER conversion with the field's contents.
 void Evaluation::report_field_contents(std::int32_t status, const char* text, std::int32_t width) {
-  if (!seam::may_report_warning()) return;
+  if (!warning_allowed()) return;
   kernel::report_error(status, 1, 2);
-  seam::write_case_context(0);
+  write_case_context(0);
   kernel::page_check(kListingUnit, 2);
   constexpr std::string_view kHead = ">Field contents: '";
   char line[kHead.size() + kFieldContentsShown + 1];
@@ -763,7 +753,7 @@ void OBFUNC(void* values, void* data, void* cells, std::int32_t* count) {
                     CMNOLC.obnmis,
                     CMNOLC.ISP,
                     CMNOLC.IPC,
-                    seam::evaluator_blocks.obswrk,
+                    CMNOBV.STRPOS,
                     CMNOBV.NCREAD};
   evaluate_function({kernel::Cells(values), kernel::Cells(data), kernel::Cells(cells)}, call,
                     *count);

@@ -17,7 +17,6 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/function_evaluator.h"
-#include "engine/casepass/function_seams.h"
 #include "engine/casepass/function_table.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_test_support.h"
@@ -53,11 +52,10 @@ constexpr std::int32_t kWorkspaceDoubles = 8192;
 // through OBFUNC; the executor's blocks are restored afterwards.
 class StackHarness {
  protected:
-  StackHarness() : saved_(seam::evaluator_blocks), saved_olc_(CMNOLC), saved_obv_(CMNOBV) {
+  StackHarness() : saved_olc_(CMNOLC), saved_obv_(CMNOBV) {
     memory_.assign(kWorkspaceDoubles, 0.0);
   }
   ~StackHarness() {
-    seam::evaluator_blocks = saved_;
     CMNOLC = saved_olc_;
     CMNOBV = saved_obv_;
   }
@@ -104,7 +102,7 @@ class StackHarness {
     CMNOLC.obnmis = third;
     CMNOLC.ISP = sp;
     CMNOLC.IPC = kProgram;
-    seam::evaluator_blocks.obswrk = kWorkArea;
+    CMNOBV.STRPOS = kWorkArea;
     CMNOBV.NCREAD = case_number;
     std::int32_t count = 3;
     kernel::ErrorCapture capture;
@@ -129,7 +127,6 @@ class StackHarness {
 
   std::vector<double> memory_;
   std::int32_t next_text_ = kTextArea;
-  seam::EvaluatorBlocks saved_;
   blocks::CmnOlc saved_olc_;
   blocks::CmnObv saved_obv_;
 };
@@ -423,6 +420,40 @@ TEST_F(FunctionEvaluatorTest, WhereStringResultsLive) {
   }
 }
 
+// In the interactive error mode the pass's warnings stop at the limit, with
+// message 92 once; the fallback results are stored all the same.
+TEST_F(FunctionEvaluatorTest, WarningsStopAtTheLimitOfThePass) {
+  const blocks::CmnGlb saved_glb = CMNGLB;
+  const blocks::CmnSys saved_sys = CMNSYS;
+  CMNGLB.EDMODE.set(true);
+  CMNSYS.WRNLIM = 2;
+  CMNOLC.WRNCNT = 0;
+  struct Case {
+    const char* what;
+    Function function;
+    std::vector<Arg> args;
+    std::vector<std::int32_t> reported;
+    double fallback;
+  };
+  const Case cases[] = {
+      {"first warning shown", Function::EXP, {N(710)}, {612}, M},
+      {"second warning shown", Function::SUBSTR, {S("abc"), N(4)}, {607}, 0.0},
+      {"the limit is reported instead", Function::LN, {N(0)}, {92}, M},
+      {"then silence", Function::SQRT, {N(-1)}, {}, M},
+      {"silence for a string function", Function::LPAD, {S("a"), N(0)}, {}, 0.0},
+  };
+  for (const Case& c : cases) {
+    cells().set_real(kStackBase, 1234.0);
+    const Outcome o = run(c.function, c.args);
+    std::vector<std::int32_t> reported;
+    for (const kernel::ReportedError& e : o.errors) reported.push_back(e.number);
+    EXPECT_EQ(reported, c.reported) << c.what;
+    EXPECT_EQ(o.value, c.fallback) << c.what;
+  }
+  CMNGLB = saved_glb;
+  CMNSYS = saved_sys;
+}
+
 // ---- Dispatch -------------------------------------------------------------
 
 TEST_F(FunctionEvaluatorTest, FunctionNumbersOutsideTheTable) {
@@ -574,8 +605,9 @@ TEST_F(ConversionFunctionTest, StringWritesTheFormatWidthIntoTheSlot) {
   }
 }
 
-// A failed NUMBER conversion is followed on the listing by the field's
-// contents (at most 61 characters) and an empty line.
+// A failed NUMBER conversion is followed on the listing by the context line
+// without its empty line, the field's contents (at most 61 characters) and
+// an empty line.
 class NumberFieldContentsTest : public testing::ListingTest, public StackHarness {};
 
 TEST_F(NumberFieldContentsTest, TheFieldFollowsTheWarning) {
@@ -597,9 +629,10 @@ TEST_F(NumberFieldContentsTest, TheFieldFollowsTheWarning) {
     EXPECT_EQ(o.value, M) << c.what;
     EXPECT_EQ(warning_of(o), 1102) << c.what;
     const std::vector<std::string> lines = records_since(from);
-    ASSERT_EQ(lines.size(), 2u) << c.what;
-    EXPECT_EQ(lines[0], " >Field contents: '" + c.shown + "'") << c.what;
-    EXPECT_EQ(lines[1], " ") << c.what;
+    ASSERT_EQ(lines.size(), 3u) << c.what;
+    EXPECT_EQ(lines[0].rfind("+>Command line: ", 0), 0u) << c.what;
+    EXPECT_EQ(lines[1], " >Field contents: '" + c.shown + "'") << c.what;
+    EXPECT_EQ(lines[2], " ") << c.what;
   }
 }
 

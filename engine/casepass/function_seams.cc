@@ -2,42 +2,14 @@
 // real routine when the step that builds it is merged.
 #include "engine/casepass/function_seams.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/text_utilities.h"
 #include "zevo/output.h"
 
 namespace zevo::casepass::seam {
-
-// SEAM: storage of the string work area's position.
-EvaluatorBlocks evaluator_blocks{0};
-
-bool may_report_warning() { return true; }
-
-void write_case_context(std::int32_t) {}
-
-Descriptor split_descriptor(double x) {
-  const double position = std::trunc(x / 256.0);
-  return {static_cast<std::int32_t>(position),
-          static_cast<std::int32_t>(std::trunc(x - position * 256.0))};
-}
-
-std::int32_t compare_padded(const char* a, std::int32_t alen, const char* b, std::int32_t blen) {
-  const std::int32_t n = std::min(alen, blen);
-  std::int32_t r = kernel::collate(a, 1, b, 1, n);
-  if (r != 0 || alen == blen) return r;
-  const char* longer = alen > blen ? a : b;
-  const std::int32_t longer_len = std::max(alen, blen);
-  for (std::int32_t i = n + 1; i <= longer_len && r == 0; ++i) {
-    const char blank = ' ';
-    r = kernel::collate(longer, i, &blank, 1, 1);
-  }
-  return alen > blen ? r : -r;
-}
 
 void date_function(kernel::Cells values, std::int32_t, std::int32_t result) {
   values.set_real(result, CMNGLB.SYSMIS);
