@@ -13,7 +13,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/function_evaluator.h"
-#include "engine/casepass/function_table.h"
+#include "engine/casepass/function_numbers.h"
 
 namespace {
 

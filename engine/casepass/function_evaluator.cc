@@ -14,7 +14,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/function_seams.h"
-#include "engine/casepass/function_table.h"
+#include "engine/casepass/function_numbers.h"
 #include "engine/casepass/input_conversion.h"
 #include "engine/casepass/inverse_normal.h"
 #include "engine/casepass/run_time_messages.h"
@@ -188,7 +188,7 @@ void Evaluation::run() {
   top_ = call_.stack_pointer - 1;
   call_.stack_pointer = res_ + 1;
   const Function f = static_cast<Function>(call_.function);
-  if (kFunctionTable[call_.function - 1].missing_if_last_missing && missing(top())) return;
+  if (kMissingIfLastMissing[call_.function - 1] && missing(top())) return;
 
   switch (f) {
     case Function::ABS:
@@ -232,14 +232,14 @@ void Evaluation::run() {
     case Function::RANGE:
       range();
       break;
-    case Function::STRING_ANY:
+    case Function::S_ANY:
       string_any();
       break;
-    case Function::STRING_RANGE:
+    case Function::S_RANGE:
       string_range();
       break;
-    case Function::STRING_MAX:
-    case Function::STRING_MIN:
+    case Function::S_MAX:
+    case Function::S_MIN:
       string_extreme(f);
       break;
     // MISSING sees user-missing values already made system-missing, SYSMIS
@@ -251,7 +251,7 @@ void Evaluation::run() {
     case Function::LAG:
       lag();
       break;
-    case Function::STRING_LAG:
+    case Function::S_LAG:
       string_lag();
       break;
     case Function::YRMODA:
@@ -268,7 +268,7 @@ void Evaluation::run() {
       set_result(text_arg(1).length);
       break;
     case Function::SUBSTR:
-    case Function::TARGET_SUBSTR:
+    case Function::L_SUBSTR:
       substring(f);
       break;
     case Function::LTRIM:
@@ -504,7 +504,7 @@ void Evaluation::string_extreme(Function f) {
     const Text t = text_arg(i);
     const Text b = text_arg(best);
     const std::int32_t r = compare(t, b);
-    if (f == Function::STRING_MAX ? r > 0 : r < 0) best = i;
+    if (f == Function::S_MAX ? r > 0 : r < 0) best = i;
   }
   set_result(arg(best));
 }
@@ -581,7 +581,7 @@ void Evaluation::change_case(Function f) {
 
 // SUBSTR(s, p [, n]) and its target form: a descriptor into s itself.
 void Evaluation::substring(Function f) {
-  const bool target = f == Function::TARGET_SUBSTR;
+  const bool target = f == Function::L_SUBSTR;
   const Text s = text_arg(1);
   const double p = arg(2);
   const double n = call_.arguments >= 3 ? arg(3) : 0.0;

@@ -1,6 +1,6 @@
 // The expression function evaluator: the executor hands it each FUNC
 // operation of the transformation program, and it computes one of the
-// numbered functions of function_table.h from the top cells of the value
+// numbered functions of function_numbers.h from the top cells of the value
 // stack, leaving the result in the first argument's cell.
 #pragma once
 

@@ -4,6 +4,7 @@
 // result cell, the stack pointer left behind and the warning reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -17,9 +18,10 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/function_evaluator.h"
-#include "engine/casepass/function_table.h"
+#include "engine/casepass/function_numbers.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_test_support.h"
+#include "engine/transform/expression_functions.h"
 #include "zevo/distributions.h"
 
 namespace zevo::casepass {
@@ -293,9 +295,9 @@ TEST_F(FunctionEvaluatorTest, StringFunctions) {
       {"SUBSTR length missing", F::SUBSTR, {S("abc"), N(1), N(M)}, none, 0, 606},
       {"SUBSTR length negative", F::SUBSTR, {S("abc"), N(1), N(-1)}, none, 0, 606},
       {"SUBSTR of the empty string", F::SUBSTR, {S(""), N(1)}, none, 0, 607},
-      {"target SUBSTR", F::TARGET_SUBSTR, {S("abcd"), N(2), N(2)}, "bc", 0, 0},
-      {"target SUBSTR position", F::TARGET_SUBSTR, {S("abc"), N(4)}, none, 0, 632},
-      {"target SUBSTR length", F::TARGET_SUBSTR, {S("abc"), N(1), N(4)}, none, 0, 631},
+      {"target SUBSTR", F::L_SUBSTR, {S("abcd"), N(2), N(2)}, "bc", 0, 0},
+      {"target SUBSTR position", F::L_SUBSTR, {S("abc"), N(4)}, none, 0, 632},
+      {"target SUBSTR length", F::L_SUBSTR, {S("abc"), N(1), N(4)}, none, 0, 631},
       // Padding.
       {"LPAD already long enough", F::LPAD, {S("abc"), N(2)}, "abc", 0, 0},
       {"LPAD with blanks", F::LPAD, {S("abc"), N(5)}, "  abc", 0, 0},
@@ -353,19 +355,19 @@ TEST_F(FunctionEvaluatorTest, StringFunctions) {
       {"LENGTH counts trailing blanks", F::LENGTH, {S("ab  ")}, std::nullopt, 4, 0},
       {"LENGTH of the empty string", F::LENGTH, {S("")}, std::nullopt, 0, 0},
       // Comparisons of strings.
-      {"S MAX", F::STRING_MAX, {S("b"), S("c"), S("a")}, "c", 0, 0},
-      {"S MIN", F::STRING_MIN, {S("b"), S("c"), S("a")}, "a", 0, 0},
-      {"S MAX tie keeps the first", F::STRING_MAX, {S("ab"), S("ab  ")}, "ab", 0, 0},
-      {"S MIN tie keeps the first", F::STRING_MIN, {S("ab  "), S("ab")}, "ab  ", 0, 0},
-      {"S MAX of a longer text", F::STRING_MAX, {S("ab"), S("ab!")}, "ab!", 0, 0},
-      {"S MIN, blank-padded", F::STRING_MIN, {S("ab!"), S("ab")}, "ab", 0, 0},
-      {"S ANY", F::STRING_ANY, {S("b"), S("a"), S("b")}, std::nullopt, 1, 0},
-      {"S ANY, blank-padded", F::STRING_ANY, {S("b  "), S("b")}, std::nullopt, 1, 0},
-      {"S ANY, no match", F::STRING_ANY, {S("b"), S("a")}, std::nullopt, 0, 0},
-      {"S RANGE inside", F::STRING_RANGE, {S("b"), S("a"), S("c")}, std::nullopt, 1, 0},
-      {"S RANGE outside", F::STRING_RANGE, {S("d"), S("a"), S("c")}, std::nullopt, 0, 0},
-      {"S RANGE reversed", F::STRING_RANGE, {S("b"), S("c"), S("a")}, std::nullopt, M, 630},
-      {"S RANGE second pair", F::STRING_RANGE, {S("m"), S("a"), S("c"), S("l"), S("n")},
+      {"S MAX", F::S_MAX, {S("b"), S("c"), S("a")}, "c", 0, 0},
+      {"S MIN", F::S_MIN, {S("b"), S("c"), S("a")}, "a", 0, 0},
+      {"S MAX tie keeps the first", F::S_MAX, {S("ab"), S("ab  ")}, "ab", 0, 0},
+      {"S MIN tie keeps the first", F::S_MIN, {S("ab  "), S("ab")}, "ab  ", 0, 0},
+      {"S MAX of a longer text", F::S_MAX, {S("ab"), S("ab!")}, "ab!", 0, 0},
+      {"S MIN, blank-padded", F::S_MIN, {S("ab!"), S("ab")}, "ab", 0, 0},
+      {"S ANY", F::S_ANY, {S("b"), S("a"), S("b")}, std::nullopt, 1, 0},
+      {"S ANY, blank-padded", F::S_ANY, {S("b  "), S("b")}, std::nullopt, 1, 0},
+      {"S ANY, no match", F::S_ANY, {S("b"), S("a")}, std::nullopt, 0, 0},
+      {"S RANGE inside", F::S_RANGE, {S("b"), S("a"), S("c")}, std::nullopt, 1, 0},
+      {"S RANGE outside", F::S_RANGE, {S("d"), S("a"), S("c")}, std::nullopt, 0, 0},
+      {"S RANGE reversed", F::S_RANGE, {S("b"), S("c"), S("a")}, std::nullopt, M, 630},
+      {"S RANGE second pair", F::S_RANGE, {S("m"), S("a"), S("c"), S("l"), S("n")},
        std::nullopt, 1, 0},
       // Characters.
       {"MBLEN", F::MBLEN, {S("abc")}, std::nullopt, 1, 0},
@@ -403,7 +405,7 @@ TEST_F(FunctionEvaluatorTest, WhereStringResultsLive) {
       {"LTRIM", F::LTRIM, {S("  ab")}, 1, 3},
       {"RTRIM", F::RTRIM, {S("ab  ")}, 1, 1},
       {"LPAD reached", F::LPAD, {S("abc"), N(3)}, 1, 1},
-      {"S MAX", F::STRING_MAX, {S("b"), S("a")}, 1, 1},
+      {"S MAX", F::S_MAX, {S("b"), S("a")}, 1, 1},
       {"CONCAT of one", F::CONCAT, {S("ab")}, 1, 1},
       {"CONCAT in slot 1", F::CONCAT, {S("ab"), S("c")}, 1, 0},
       {"CONCAT in slot 3", F::CONCAT, {S("ab"), S("c")}, 3, 0},
@@ -452,6 +454,26 @@ TEST_F(FunctionEvaluatorTest, WarningsStopAtTheLimitOfThePass) {
   }
   CMNGLB = saved_glb;
   CMNSYS = saved_sys;
+}
+
+// The evaluator's numbers are the compiler's: each identifier names the
+// compiler's table entry of that number.
+TEST(FunctionNumbers, AgreeWithTheCompilersTable) {
+  struct Row {
+    std::int32_t number;
+    std::string identifier;
+  };
+  const Row rows[] = {
+#define ZEVO_FUNCTION_ROW(number, id, missing_last) {number, #id},
+      ZEVO_FUNCTION_NUMBERS(ZEVO_FUNCTION_ROW)
+#undef ZEVO_FUNCTION_ROW
+  };
+  ASSERT_EQ(std::size(rows), static_cast<std::size_t>(transform::kFunctionCount));
+  for (const Row& r : rows) {
+    std::string name = r.identifier;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    EXPECT_EQ(transform::function_entry(r.number).name, name) << r.number;
+  }
 }
 
 // ---- Dispatch -------------------------------------------------------------
@@ -540,7 +562,7 @@ TEST_F(FunctionEvaluatorTest, StringLagStepsByWholeCells) {
   for (const Case& c : cases) {
     std::vector<Arg> args{N(kFirst * 256.0 + c.length)};
     for (double d : c.depth) args.push_back(N(d));
-    const Outcome o = run(Function::STRING_LAG, args, 0, c.case_number);
+    const Outcome o = run(Function::S_LAG, args, 0, c.case_number);
     EXPECT_EQ(o.value, (kFirst + c.offset) * 256.0 + c.length) << c.what;
   }
 }
