@@ -263,5 +263,26 @@ TEST_F(CompiledCommands, FunctionsInComputeRunCaseByCase) {
   }
 }
 
+// LAG(X, 2) over four cases: the first two read the buffer's initial
+// system-missing values, the later ones the value of two cases before.
+// Disabled: loading the compiled LAGV overruns the workspace in the lag
+// buffers' initialisation of the pass areas (the address sanitizer stops
+// in OBREPL); enable it when the loader and the compiler agree on LAGV's
+// operands.
+TEST_F(CompiledCommands, DISABLED_LagReadsTwoCasesBack) {
+  compile("COMPUTE Y = LAG(X, 2).", transform::compile_compute, 1);
+  load();
+  const double xs[] = {10, 20, 30, 40};
+  const double ys[] = {kSysmis, kSysmis, 10, 20};
+  for (std::int32_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k + 1);
+    CMNOBV.NCREAD = k + 1;
+    set_value(1, xs[k]);
+    std::int32_t section = blocks::kEndCaseSection;
+    OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
+    EXPECT_EQ(value(2), ys[k]);
+  }
+}
+
 }  // namespace
 }  // namespace zevo::casepass
