@@ -64,6 +64,8 @@ struct CmnSys {
   // Kept here by the command subsystem.
   Logical MPRINT;          // SET MPRINT: commands are echoed after macro expansion
   std::int32_t CTLDEP;     // open DO IF and LOOP structures
+  // Kept here by the transformation compiler.
+  Logical TRDICH;          // transformations have changed the dictionary
 };
 
 // Global settings and case-pass state.

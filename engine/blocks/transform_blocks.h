@@ -87,10 +87,10 @@ struct CmnObv {
   Logical LSTEJT;                         // listing eject
   Logical TEMPON;                         // TEMPORARY in force
   Logical MODLON;                         // a model or time program in force
+  std::int32_t NSCRCL;                    // scratch variables when the program was last closed
   // Kept here by the case pass.
   std::int32_t SAVSTK[kProgramSections];  // stack pointer saved by END CASE, 0 none
   std::int32_t RESUME[kProgramSections];  // where the next run continues, 0 the start
-  std::int32_t NSCRAT;                    // scratch variables: cells of area 2
   std::int32_t NLAG;                      // cells of the lag area
   std::int32_t NAUX;                      // cells of the auxiliary 4-byte area
   std::int32_t LAGPOS;                    // value index of the lag area, 0 none
@@ -175,6 +175,7 @@ struct CmnTlc {
   std::int32_t CMDCOD;                  // its command code
   std::int32_t SYSCEL[kSystemVariables];     // system variables: cell in area 3
   std::int32_t SYSFMT[kSystemVariables][3];  //   and format (type, width, decimals)
+  std::int32_t CMDLST;                  // position of the command's last op re-read by TROPCY
 };
 
 struct CmaTlc {
@@ -203,8 +204,9 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, FHANDL, 436);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FOUTCM, 756);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, HASMAI, 796);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, MODLON, 860);
-ZEVO_TRANSFORM_FIELD_AT(CmnObv, SAVSTK, 864);
-ZEVO_TRANSFORM_FIELD_AT(CmnObv, RESUME, 924);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRCL, 864);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, SAVSTK, 868);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, RESUME, 928);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, OUTFMT, 1032);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FNREAD, 1064);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, REJECT, 1104);
@@ -239,7 +241,8 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDLIN, 124);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDCOD, 128);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSCEL, 132);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSFMT, 160);
-static_assert(sizeof(CmnTlc) == 244);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDLST, 244);
+static_assert(sizeof(CmnTlc) == 248);
 static_assert(sizeof(CmaTlc) == 56);
 
 }  // namespace zevo::blocks

@@ -31,9 +31,7 @@ class CompiledCommands : public testing::CommandInputTest {
 
   void SetUp() override {
     CommandInputTest::SetUp();
-    saved_obv_ = CMNOBV;
-    saved_olc_ = CMNOLC;
-    saved_glb_ = CMNGLB;
+    saved_ = std::make_unique<testing::SavedRunTimeBlocks>();
     fresh();
   }
   // A new workspace, an empty program and the active file X, Y, S.
@@ -55,9 +53,7 @@ class CompiledCommands : public testing::CommandInputTest {
   }
   void TearDown() override {
     capture_.reset();
-    CMNOBV = saved_obv_;
-    CMNOLC = saved_olc_;
-    CMNGLB = saved_glb_;
+    saved_.reset();
     CommandInputTest::TearDown();
   }
 
@@ -128,9 +124,7 @@ class CompiledCommands : public testing::CommandInputTest {
 
   std::vector<std::int32_t> cells_;
   std::unique_ptr<kernel::ErrorCapture> capture_;
-  blocks::CmnObv saved_obv_{};
-  blocks::CmnOlc saved_olc_{};
-  blocks::CmnGlb saved_glb_{};
+  std::unique_ptr<testing::SavedRunTimeBlocks> saved_;
 };
 
 struct CaseRun {

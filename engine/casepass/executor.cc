@@ -16,10 +16,10 @@
 #include "engine/casepass/arithmetic.h"
 #include "engine/casepass/executor_seams.h"
 #include "engine/casepass/function_evaluator.h"
-#include "engine/transform/operations.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
 #include "engine/kernel/workspace.h"
+#include "engine/transform/operations.h"
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
 #include "zevo/text.h"
@@ -37,7 +37,7 @@ constexpr std::int32_t kBadStringSubscript = 520;
 constexpr std::int32_t kBadLoopValues = 521;
 constexpr std::int32_t kBadTargetSubscript = 525;
 
-constexpr int kProgramSections = 12;
+constexpr int kRunnableSections = 12;
 constexpr int kInputProgram = 2;
 constexpr int kEndFile = 4;
 
@@ -268,6 +268,10 @@ Flow op_subs(Run& run) {
     return with_warning(kBadSubscript);
   }
   const std::int32_t area = run.operand(4);
+  if (area < 1 || area > blocks::kDataAreas) {
+    run.set_top(run.sysmis);
+    return with_warning(kBadSubscript);
+  }
   const std::int32_t k = run.operand(1) + n - 1;
   double v = run.value(static_cast<std::int64_t>(CMNOBV.AREA[area - 1]) + k - 1);
   if (area == 1 && v != run.sysmis && user_missing(run, v, k)) v = run.sysmis;
@@ -661,7 +665,7 @@ constexpr std::array<Handler, 211> kHandlers = make_handlers();
 }  // namespace
 
 void execute_section(std::byte* workspace, std::int32_t section) {
-  if (section < 1 || section > kProgramSections) {
+  if (section < 1 || section > kRunnableSections) {
     run_time_error(kBadSection);
     return;
   }

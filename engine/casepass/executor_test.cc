@@ -198,6 +198,14 @@ TEST_F(Executor, InputProgramRunningOffItsEndStartsOver) {
   }
 }
 
+TEST_F(Executor, AnEmptyInputProgramWithTheEndCaseFlagReturns) {
+  // Starting an empty section over would never end.
+  CMNOBV.ENDCAS.set(true);
+  ASSERT_EQ(load(), 0);
+  run(kMain);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
 TEST_F(Executor, WithoutEndCaseEveryRunStartsAtTheStart) {
   emit(kMain, o::LDDA, {1, 2});
   emit(kMain, o::LDDV, {1, 2});
@@ -746,9 +754,16 @@ TEST_F(ExecutorWithDictionary, ModelSectionsListTheirVariables) {
   emit(10, o::ASGN);
   emit(3, o::LDDV, {1, 3});
   emit(3, o::ASGN);
+  CMNOBV.CODE1.set(true);  // SET CODE: the variables are listed
+  const std::size_t from = mark();
   ASSERT_EQ(load(), 0);
   ASSERT_EQ(CMNOBV.NMODVR, 1);
   EXPECT_EQ(w()[CMNOBV.MODVAR - 1], 2);
+  std::vector<std::string> lines;
+  for (const std::string& r : records_since(from)) {
+    if (r.find("Model") != std::string::npos || r.find("   Y") != std::string::npos) lines.push_back(r.substr(1));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Model Program Variables..", "   Y"}));
 }
 
 class ExecutorOperations : public testing::ProgramTest {};

@@ -9,8 +9,6 @@
 
 namespace zevo::casepass::seam {
 
-bool temporary_in_force() { return false; }  // SEAM: no TEMPORARY yet
-
 std::int32_t permanent_values_per_case() { return 0; }  // SEAM
 
 std::int32_t work_file_record_length() { return 0; }  // SEAM

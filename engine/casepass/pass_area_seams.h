@@ -7,8 +7,6 @@
 
 namespace zevo::casepass::seam {
 
-// SEAM: TEMPORARY is in force for this procedure (a byte of the pass state).
-bool temporary_in_force();
 // SEAM: value slots per case of the permanent dictionary (CMNSYS).
 std::int32_t permanent_values_per_case();
 // SEAM: record length of the current work file, in value slots.

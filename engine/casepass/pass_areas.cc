@@ -13,15 +13,17 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/transform/operations.h"
 #include "engine/casepass/pass_area_seams.h"
 #include "engine/casepass/run_time_messages.h"
+#include "engine/kernel/workspace.h"
+#include "engine/transform/operations.h"
 #include "zevo/casepass.h"
 #include "zevo/clock.h"
 #include "zevo/conversion.h"
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
 #include "zevo/files.h"
+#include "zevo/listing.h"
 #include "zevo/output.h"
 #include "zevo/workspace.h"
 
@@ -38,9 +40,9 @@ constexpr std::int32_t kSecondsPerDay = 86400;
 constexpr std::int32_t kDatetimeCode = 22;
 
 // The workspace W with the allocator's calling convention.
-class Memory {
+class Memory : public kernel::Workspace {
  public:
-  explicit Memory(std::int32_t* w) : w_(w) {}
+  explicit Memory(std::int32_t* w) : kernel::Workspace(w), w_(w) {}
   std::int32_t* w() const { return w_; }
   // COUNT elements of UNIT bytes, all or nothing; 0 when they are not there.
   std::int32_t take(std::int32_t unit, std::int32_t count) const {
@@ -49,24 +51,10 @@ class Memory {
     return index;
   }
   void give_back(std::int32_t& index, std::int32_t unit, std::int32_t count) const {
-    if (index <= 0 || count <= 0) {
-      index = 0;
-      return;
-    }
-    FREMEM(&index, &unit, &unit, &count, w_);
+    if (index > 0 && count > 0) FREMEM(&index, &unit, &unit, &count, w_);
     index = 0;
   }
-  std::int32_t cell(std::int64_t i) const {
-    std::int32_t v;
-    std::memcpy(&v, reinterpret_cast<const std::byte*>(w_) + (i - 1) * 4, sizeof v);
-    return v;
-  }
-  void set_cell(std::int64_t i, std::int32_t v) const {
-    std::memcpy(reinterpret_cast<std::byte*>(w_) + (i - 1) * 4, &v, sizeof v);
-  }
-  void set_value(std::int64_t k, double v) const {
-    std::memcpy(reinterpret_cast<std::byte*>(w_) + (k - 1) * 8, &v, sizeof v);
-  }
+  // Byte POS of the workspace, from 1.
   std::byte* bytes(std::int64_t pos) const { return reinterpret_cast<std::byte*>(w_) + (pos - 1); }
 
  private:
@@ -90,7 +78,7 @@ bool skips_by_length(std::int32_t opcode) {
 // REPORT false walks quietly: a section already reported damaged at its
 // relocation is not reported again.
 template <typename Visit>
-bool walk_section(const Memory& m, std::int32_t block, std::int32_t length, Visit visit, bool report = true) {
+bool walk_section(Memory& m, std::int32_t block, std::int32_t length, Visit visit, bool report = true) {
   const std::int64_t end = static_cast<std::int64_t>(block) + length;
   for (std::int64_t pc = block; pc < end;) {
     const std::int32_t opcode = m.cell(pc);
@@ -118,7 +106,7 @@ bool walk_section(const Memory& m, std::int32_t block, std::int32_t length, Visi
 void allocation_failed(std::int32_t& rc) { rc = 1; }
 
 // Reads section K (cells used - 1 units of UNIT bytes) into a new block.
-std::int32_t read_section(const Memory& m, int k, std::int32_t unit) {
+std::int32_t read_section(Memory& m, int k, std::int32_t unit) {
   std::int32_t n = CMNOBV.LABCNT[k - 1] - 1;
   if (n <= 0) return 0;
   const std::int32_t index = m.take(unit, n);
@@ -134,7 +122,7 @@ std::int32_t read_section(const Memory& m, int k, std::int32_t unit) {
 // Loads program section K with its value stack (one cell of head room, so
 // that the push that reaches the limit stays inside the stack and the next
 // operation's check reports it).
-bool load_section(const Memory& m, int k, std::int32_t* model_set) {
+bool load_section(Memory& m, int k, std::int32_t* model_set) {
   if (CMNOBV.FILPOS[k - 1] == 0) return true;
   const std::int32_t block = read_section(m, k, 4);
   if (block == 0) return false;
@@ -152,9 +140,11 @@ bool load_section(const Memory& m, int k, std::int32_t* model_set) {
 // program writes, start as system-missing values (blanks for a string
 // buffer, whose slot width is the length of the LDDS loading the variable
 // just before the LAGS), never as what the workspace held before.
-void initialise_lag_buffers(const Memory& m) {
+void initialise_lag_buffers(Memory& m) {
+  // Value cell K lies inside the workspace's usable cells.
+  auto usable = [&](std::int64_t k) { return m.holds(2 * k - 1, 2); };
   for (std::int64_t k = CMNOBV.LAGPOS; k < std::int64_t{CMNOBV.LAGPOS} + CMNOBV.NLAG; ++k) {
-    m.set_value(k, CMNGLB.SYSMIS);
+    m.set_real(k, CMNGLB.SYSMIS);
   }
   for (int s = 1; s <= 12; ++s) {
     if (CMNOBV.FSTBLK[s - 1] == 0) continue;
@@ -162,10 +152,10 @@ void initialise_lag_buffers(const Memory& m) {
     walk_section(m, CMNOBV.FSTBLK[s - 1], CMNOBV.LABCNT[s - 1] - 1, [&](std::int64_t pc, std::int32_t opcode) {
       const std::int64_t first = m.cell(pc + 2), depth = m.cell(pc + 3);
       if (opcode == code(Op::LAGV)) {
-        for (std::int64_t k = first; k < first + depth; ++k) m.set_value(k, CMNGLB.SYSMIS);
+        for (std::int64_t k = first; k < first + depth && usable(k); ++k) m.set_real(k, CMNGLB.SYSMIS);
       } else if (opcode == code(Op::LAGS)) {
         const std::int64_t cells = depth * std::max<std::int64_t>(1, (loaded_width + 7) / 8);
-        for (std::int64_t k = first; k < first + cells; ++k) {
+        for (std::int64_t k = first; k < first + cells && usable(k); ++k) {
           std::memcpy(m.bytes((k - 1) * 8 + 1), CMNMCH.BLANK8, 8);
         }
       }
@@ -176,7 +166,7 @@ void initialise_lag_buffers(const Memory& m) {
 
 // The record buffers of the input slots, blank-filled; every slot but the
 // first (which the input program's own reader opens) is opened here.
-void open_input_slots(const Memory& m, std::int32_t& rc) {
+void open_input_slots(Memory& m, std::int32_t& rc) {
   for (int j = 1; j <= blocks::kInputSlots; ++j) {
     const std::int32_t handle = CMNOBV.FHANDL[j - 1];
     if (handle == 0) continue;
@@ -205,7 +195,7 @@ void open_input_slots(const Memory& m, std::int32_t& rc) {
 
 // The output record of PRINT and WRITE and the fixed-field format it is
 // written with: "(nnnA4,Ammm)": the full 4-character words, then the last.
-void lay_out_output_record(const Memory& m, std::int32_t& rc) {
+void lay_out_output_record(Memory& m, std::int32_t& rc) {
   const std::int32_t bytes = CMNGLB.PAGWID + 1;
   const std::int32_t cells = (bytes + 3) / 4;
   CMNOBV.OUTBUF = m.take(4, cells);
@@ -228,10 +218,27 @@ void lay_out_output_record(const Memory& m, std::int32_t& rc) {
   ENCDIC(&last, CMNOBV.OUTFMT, &size, &at, &width, &overflow);
 }
 
+// The SET CODE listing's block of the model program's variables.
+void list_model_variables(Memory& m) {
+  const std::int32_t unit = 1, none = 0, three = 3, one = 1, two = 2;
+  const std::int32_t heading = 25, line = 11;
+  DSPLST(&unit, &three, "Model Program Variables..", heading, &heading);
+  DSPLST(&unit, &one, "", 0, &none);
+  for (std::int32_t i = 0; i < CMNOBV.NMODVR; ++i) {
+    std::int32_t variable = m.cell(CMNOBV.MODVAR + i);
+    DICGET(&variable, m.w());
+    std::array<char, 11> text{};
+    std::fill(text.begin(), text.end(), ' ');
+    std::memcpy(text.data() + 3, CMADIC.NAME, 8);
+    DSPLST(&unit, &one, text.data(), line, &line);
+  }
+  DSPLST(&unit, &two, "", 0, &none);
+}
+
 }  // namespace
 
 std::int32_t lay_out_pass_areas(std::int32_t* w) {
-  const Memory m(w);
+  Memory m(w);
   DICGNV(w);
   const std::int32_t slots = CMNDIC.NENTRY + CMNGLB.NEXTRA;
   CMNGLB.CASVEC = 0;
@@ -241,8 +248,8 @@ std::int32_t lay_out_pass_areas(std::int32_t* w) {
   }
   CMNOBV.AREA[0] = CMNGLB.CASVEC;
   CMNOBV.AREA[1] = 0;
-  if (CMNOBV.NSCRAT != 0) {
-    CMNOBV.AREA[1] = m.take(8, CMNOBV.NSCRAT);
+  if (CMNOBV.NSCRCL != 0) {
+    CMNOBV.AREA[1] = m.take(8, CMNOBV.NSCRCL);
     if (CMNOBV.AREA[1] == 0) return 1;
   }
   CMNOBV.AREA[2] = m.take(8, kSystemVariables);
@@ -259,7 +266,7 @@ std::int32_t lay_out_pass_areas(std::int32_t* w) {
   }
   initialise_lag_buffers(m);
   const std::int32_t save = seam::permanent_values_per_case() - seam::work_file_record_length();
-  if (seam::temporary_in_force() && save > 0) {
+  if (CMNOBV.TEMPON && save > 0) {
     CMNOBV.TMPSAV = m.take(8, save);
     if (CMNOBV.TMPSAV == 0) return 1;
     CMNOBV.NTMPSV = save;
@@ -268,7 +275,7 @@ std::int32_t lay_out_pass_areas(std::int32_t* w) {
 }
 
 void set_system_variables(std::int32_t* w) {
-  const Memory m(w);
+  Memory m(w);
   const std::int64_t base = CMNOBV.AREA[2];
   std::array<char, 19> now{};  // the 18 characters and a terminating NUL
   std::fill(now.begin(), now.begin() + 18, ' ');
@@ -277,19 +284,19 @@ void set_system_variables(std::int32_t* w) {
   double time = CMNGLB.SYSMIS;
   OBICV(now.data(), &type, &width, &decimals, &time, &ierr);
   if (ierr != 0) time = seam::clock_text_seconds(now.data());
-  m.set_value(base, 0.0);
-  m.set_value(base + 1, CMNGLB.SYSMIS);
-  m.set_value(base + 2, static_cast<double>(CMNGLB.PAGLEN) + 6.0);
-  m.set_value(base + 3, static_cast<double>(CMNGLB.PAGWID));
-  m.set_value(base + 4, time == CMNGLB.SYSMIS ? time : static_cast<double>(static_cast<std::int64_t>(time / kSecondsPerDay)));
-  m.set_value(base + 5, time);
+  m.set_real(base, 0.0);
+  m.set_real(base + 1, CMNGLB.SYSMIS);
+  m.set_real(base + 2, static_cast<double>(CMNGLB.PAGLEN) + 6.0);
+  m.set_real(base + 3, static_cast<double>(CMNGLB.PAGWID));
+  m.set_real(base + 4, time == CMNGLB.SYSMIS ? time : static_cast<double>(static_cast<std::int64_t>(time / kSecondsPerDay)));
+  m.set_real(base + 5, time);
   std::byte* date = m.bytes((base + 6 - 1) * 8 + 1);
   std::memset(date, ' ', 16);
   std::memcpy(date, now.data(), 9);
 }
 
 std::int32_t load_program(std::int32_t* w) {
-  const Memory m(w);
+  Memory m(w);
   std::int32_t rc = 0;
   const bool listing = CMNOBV.CODE1 || CMNOBV.CODE2;
   if (listing) {
@@ -349,11 +356,15 @@ std::int32_t load_program(std::int32_t* w) {
   for (int k = 1; k <= 7; ++k) {
     if (!load_section(m, k, nullptr)) allocation_failed(rc);
   }
+  if (listing && CMNOBV.NMODVR > 0) list_model_variables(m);
   return rc;
 }
 
 void relocate_section(std::int32_t* w, std::int32_t block, std::int32_t length, std::int32_t) {
-  const Memory m(w);
+  // SEAM: with SET CODE the section is listed before (PSEUDO, BOTH) and
+  // after (MACHINE, BOTH) relocation, and the constants once, by the
+  // program listing (OBDMPP, OBDMPC), which a later step builds.
+  Memory m(w);
   const std::int32_t S = block;
   const std::int32_t N = CMNOBV.FSTBLK[kNumericPool - 1];
   const std::int32_t T = CMNOBV.FSTBLK[kStringPool - 1];
@@ -396,7 +407,7 @@ void relocate_section(std::int32_t* w, std::int32_t block, std::int32_t length, 
 }
 
 void collect_model_variables(std::int32_t* w, std::int32_t block, std::int32_t length, std::int32_t* set) {
-  const Memory m(w);
+  Memory m(w);
   const std::int32_t size = XSTLEN(set);
   auto add = [&](std::int32_t first, std::int32_t last) {
     std::uint8_t on = 1;
@@ -437,7 +448,7 @@ void collect_model_variables(std::int32_t* w, std::int32_t block, std::int32_t l
 }
 
 void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas) {
-  const Memory m(w);
+  Memory m(w);
   const int last = keep_program ? 7 : blocks::kProgramSections;
   for (int k = 1; k <= last; ++k) {
     if (keep_program && (k == 1 || k == 5)) continue;
@@ -475,8 +486,8 @@ void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas) {
     m.give_back(CMNGLB.CASVEC, 8, CMNDIC.NENTRY + CMNGLB.NEXTRA);
     CMNGLB.CASVEC = seam::dictionary_index();
     CMNOBV.AREA[0] = CMNGLB.CASVEC;
-    m.give_back(CMNOBV.AREA[1], 8, CMNOBV.NSCRAT);
-    CMNOBV.NSCRAT = 0;
+    m.give_back(CMNOBV.AREA[1], 8, CMNOBV.NSCRCL);
+    CMNOBV.NSCRCL = 0;
     m.give_back(CMNOBV.AREA[2], 8, kSystemVariables);
     m.give_back(CMNOBV.MODVAR, 4, CMNOBV.NMODVR);
     CMNOBV.NMODVR = 0;

@@ -83,18 +83,38 @@ inline std::int32_t store_and_load(std::int32_t* w, std::int32_t handle) {
   return rc;
 }
 
+// The blocks a run-time test changes, put back when it ends.
+class SavedRunTimeBlocks {
+ public:
+  SavedRunTimeBlocks()
+      : obv_(CMNOBV), olc_(CMNOLC), glb_(CMNGLB), sys_(CMNSYS), tpm_(CMNTPM), tlc_(CMNTLC) {}
+  ~SavedRunTimeBlocks() {
+    CMNOBV = obv_;
+    CMNOLC = olc_;
+    CMNGLB = glb_;
+    CMNSYS = sys_;
+    CMNTPM = tpm_;
+    CMNTLC = tlc_;
+  }
+  SavedRunTimeBlocks(const SavedRunTimeBlocks&) = delete;
+  SavedRunTimeBlocks& operator=(const SavedRunTimeBlocks&) = delete;
+
+ private:
+  blocks::CmnObv obv_;
+  blocks::CmnOlc olc_;
+  blocks::CmnGlb glb_;
+  blocks::CmnSys sys_;
+  blocks::CmnTpm tpm_;
+  blocks::CmnTlc tlc_;
+};
+
 class ProgramTest : public ListingTest {
  protected:
   static constexpr std::int32_t kCells = 200000;
 
   void SetUp() override {
     ListingTest::SetUp();
-    saved_obv_ = CMNOBV;
-    saved_olc_ = CMNOLC;
-    saved_glb_ = CMNGLB;
-    saved_sys_ = CMNSYS;
-    saved_tpm_ = CMNTPM;
-    saved_tlc_ = CMNTLC;
+    saved_ = std::make_unique<SavedRunTimeBlocks>();
     capture_ = std::make_unique<kernel::ErrorCapture>();
     cells_.assign(kCells, 0);
     std::int32_t n = kCells;
@@ -114,12 +134,7 @@ class ProgramTest : public ListingTest {
   }
   void TearDown() override {
     capture_.reset();
-    CMNOBV = saved_obv_;
-    CMNOLC = saved_olc_;
-    CMNGLB = saved_glb_;
-    CMNSYS = saved_sys_;
-    CMNTPM = saved_tpm_;
-    CMNTLC = saved_tlc_;
+    saved_.reset();
     ListingTest::TearDown();
   }
 
@@ -140,7 +155,7 @@ class ProgramTest : public ListingTest {
     CMNOLC = {};
     CMNGLB.NEXTRA = extra_slots;
     CMNGLB.ENDDAT.set(false);
-    CMNOBV.NSCRAT = scratch;
+    CMNOBV.NSCRCL = scratch;
     CMNOBV.MAXSTK = 16;
     CMNOBV.NCREAD = 1;
     CMNOBV.SPLGRP = 1;
@@ -229,12 +244,7 @@ class ProgramTest : public ListingTest {
   std::map<std::pair<int, std::int32_t>, std::int32_t> positions_;  // (section, label) -> position
   bool loaded_ = false;
   std::unique_ptr<kernel::ErrorCapture> capture_;
-  blocks::CmnObv saved_obv_{};
-  blocks::CmnOlc saved_olc_{};
-  blocks::CmnGlb saved_glb_{};
-  blocks::CmnSys saved_sys_{};
-  blocks::CmnTpm saved_tpm_{};
-  blocks::CmnTlc saved_tlc_{};
+  std::unique_ptr<SavedRunTimeBlocks> saved_;
 };
 
 }  // namespace zevo::testing

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/listing_test_support.h"
+#include "engine/casepass/program_test_support.h"
 #include "zevo/casepass.h"
 
 namespace zevo::casepass {
@@ -65,12 +66,10 @@ class ContextLines : public testing::ListingTest {
  protected:
   void SetUp() override {
     ListingTest::SetUp();
-    saved_olc_ = CMNOLC;
-    saved_obv_ = CMNOBV;
+    saved_ = std::make_unique<testing::SavedRunTimeBlocks>();
   }
   void TearDown() override {
-    CMNOLC = saved_olc_;
-    CMNOBV = saved_obv_;
+    saved_.reset();
     ListingTest::TearDown();
   }
   // Listing records since FROM without their carriage character.
@@ -81,8 +80,7 @@ class ContextLines : public testing::ListingTest {
   }
 
  private:
-  blocks::CmnOlc saved_olc_{};
-  blocks::CmnObv saved_obv_{};
+  std::unique_ptr<testing::SavedRunTimeBlocks> saved_;
 };
 
 TEST_F(ContextLines, CaseContext) {

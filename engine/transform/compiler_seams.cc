@@ -1,6 +1,7 @@
 // SEAMS of the transformation compiler's later steps; see compiler_seams.h.
 #include "engine/transform/compiler_seams.h"
 
+#include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/job_seams.h"
 #include "zevo/parsing.h"
 
@@ -12,6 +13,8 @@ void roll_back(kernel::Workspace) {}
 void collect_repeated_command(kernel::Workspace w, std::int32_t stream, bool, bool) {
   if (stream != 0) SSDELS(reinterpret_cast<std::int32_t*>(w.address(1)), &stream);
 }
+
+void free_repeat_collection(kernel::Workspace) { CMNTPM.DRCOLL = 0; }
 
 void command_not_built(kernel::Workspace, std::int32_t, std::int32_t) {
   // The note the job loop writes for any command not built yet.

@@ -18,6 +18,10 @@ void roll_back(kernel::Workspace w);
 // compiler exists; a command handed over anyway is dropped with its stream.
 void collect_repeated_command(kernel::Workspace w, std::int32_t stream, bool stack, bool repeat);
 
+// SEAM (the DO REPEAT collection's layout): frees nothing but ends the
+// collecting state.
+void free_repeat_collection(kernel::Workspace w);
+
 // SEAM: a command whose compiler is not built yet: the note that it is not
 // available, and the rest of the command skipped.
 void command_not_built(kernel::Workspace w, std::int32_t stream, std::int32_t mode);

@@ -10,7 +10,9 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
+#include "engine/transform/compiler_support.h"
 #include "engine/transform/program_sections.h"
+#include "engine/transform/variables.h"
 #include "zevo/dictionary.h"
 
 namespace zevo::transform::expression {
@@ -143,6 +145,47 @@ void cut_section(std::int32_t* w, const SectionMark& mark) {
   CMNOBV.LABCNT[s - 1] = mark.label;
   CMNTLC.LSTPOS = 0;
   CMNTLC.LSTLAB = 0;
+}
+
+std::int32_t find_target(std::int32_t* w, bool must_exist, std::int32_t& area) {
+  transform::find_target(ws(w), must_exist);
+  area = CMNTLC.CURARE;
+  return CMNTLC.RESULT;
+}
+
+std::int32_t find_operand(std::int32_t* w, std::int32_t& area) { return find_target(w, true, area); }
+
+std::int32_t look_up(std::int32_t* w, const char* name8, std::int32_t& area) {
+  const std::int32_t n = find_variable(ws(w), std::string_view(name8, 8));
+  area = CMNTLC.CURARE;
+  return n;
+}
+
+void load_entry(std::int32_t* w, std::int32_t area, std::int32_t n) {
+  CMNTLC.CURARE = area;
+  load_variable(ws(w), n);
+}
+
+std::int32_t new_scratch_variables(std::int32_t* w, std::int32_t count, std::int32_t type,
+                                   std::int32_t width, std::int32_t decimals) {
+  // The scratch variables take the format given here, as a format being
+  // compiled (strings) or as the format of new numeric variables.
+  const blocks::CmnTlc saved = CMNTLC;
+  set_format_being_compiled(type, width, decimals);
+  CMNTLC.NEWFMT[0] = type;
+  CMNTLC.NEWFMT[1] = width;
+  CMNTLC.NEWFMT[2] = decimals;
+  const std::int32_t first = transform::new_scratch_variables(ws(w), count);
+  CMNTLC.FMTTYP = saved.FMTTYP;
+  CMNTLC.FMTWID = saved.FMTWID;
+  CMNTLC.FMTDEC = saved.FMTDEC;
+  std::copy(std::begin(saved.NEWFMT), std::end(saved.NEWFMT), CMNTLC.NEWFMT);
+  return first;
+}
+
+bool compile_condition(std::int32_t* w, std::int32_t stream) {
+  condition(ws(w), stream);
+  return !command_failed();
 }
 
 }  // namespace zevo::transform::expression

@@ -135,6 +135,18 @@ class Compile : public testing::CommandInputTest {
     SSDELS(w(), &stream);
   }
 
+  // Reads TEXT as one command of CODE whose name has WORDS words and hands
+  // it to the compiler's command entry, as the job driver does.
+  void enter(const std::string& text, std::int32_t code, int words = 1) {
+    batch_input(text + "\n");
+    SSCONC(w());
+    CMNSYS.CMDRDY.set(false);
+    std::uint8_t list = 0;
+    for (int k = 1; k < words; ++k) SSNXT2(&list, w());
+    CMNSYS.TRCODE = code;
+    compile_transformation(kernel::Workspace(w()));
+  }
+
   std::string section(std::int32_t s) { return list_section(kernel::Workspace(w()), s); }
   std::vector<std::int32_t> numbers() const {
     std::vector<std::int32_t> out;
@@ -208,6 +220,8 @@ TEST_F(Compile, CommandsEmitTheirOperations) {
       {"COMPUTE L = 'ABC'.", compile_compute, 1, "LDDS 1 8 20\nLDLA 1 3\nASGS\n"},
       // Functions and their suffixes.
       {"COMPUTE Y = ABSOLUTE(X).", compile_compute, 1, "LDDA 1 4\nLDDM 1 3 0\nFUNC 1 1 0\nASGN\n"},
+      {"COMPUTE Y = $CASENUM + 1.", compile_compute, 1, "LDDA 1 4\nLDDM 3 1 0\nLDCN 1\nADD\nASGN\n"},
+      {"COMPUTE #T = X.", compile_compute, 1, "LDDA 2 1\nLDDM 1 3 0\nASGN\n"},
       {"COMPUTE Y = ASINE(X).", compile_compute, 1, "LDDA 1 4\nLDDM 1 3 0\nFUNC 4 1 0\nASGN\n"},
       {"COMPUTE Y = CDFNORM(X).", compile_compute, 1, "LDDA 1 4\nLDDM 1 3 0\nFUNC 21 1 0\nASGN\n"},
       {"COMPUTE Y = CDF.NORMAL(X, 0, 1).", compile_compute, 1,
@@ -258,6 +272,35 @@ TEST_F(Compile, CommandsEmitTheirOperations) {
   }
 }
 
+TEST_F(Compile, CommandEntryHandsEachCodeToItsCompiler) {
+  struct Case {
+    std::string text;
+    std::int32_t code;
+    int words;
+    std::string end_case;  // after the command's CARD
+  };
+  const Case cases[] = {
+      {"COMPUTE X = Y * 2.", 4, 1, "LDDA 1 3\nLDDM 1 4 0\nLDCN 1\nMULT\nASGN\n"},
+      {"IF (A>1) B=2.", 16, 1,
+       "LDDM 1 1 0\nLDCN 1\n.GT.\nLGCL\nBCSM 0 0 23 23\nLDDA 1 2\nLDCN 2\nASGN\nTRGT 1 L 16\n"},
+      {"SELECT IF (X = 1).", 30, 2, "LDDM 1 3 0\nLDCN 1\n.EQ.\nLGCL\nSELC\n"},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    enter(c.text, c.code, c.words);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{}) << c.text;
+    const std::string line = std::to_string(CMNTLC.CMDLIN);
+    std::string expected = "CARD " + line + " " + std::to_string(c.code) + "\n" + c.end_case;
+    if (const auto at = expected.find(" L "); at != std::string::npos) expected.replace(at, 3, " " + line + " ");
+    EXPECT_EQ(section(blocks::kEndCaseSection), expected) << c.text;
+  }
+  // An error is reported with the command's position.
+  fresh();
+  enter("COMPUTE X 1.", 4);
+  ASSERT_EQ(numbers(), std::vector<std::int32_t>{4382});
+  EXPECT_EQ(reported_.front().column, 11);
+}
+
 TEST_F(Compile, ANewTargetIsANumericVariableWithTheDefaultFormat) {
   const std::int32_t before = entries();
   compile("COMPUTE NEWV = Y.", compile_compute);
@@ -296,6 +339,9 @@ struct ErrorCase {
 TEST_F(Compile, BadCommandsReportWhereTheyFail) {
   const ErrorCase cases[] = {
       {"COMPUTE X 1.", compile_compute, 1, {4382, 11}},
+      {"COMPUTE $CASENUM = 1.", compile_compute, 1, {4380, 9}},
+      {"IF (A > 1) $CASENUM = 1.", compile_if, 1, {4380, 12}},
+      {"COMPUTE X = $NOSUCH.", compile_compute, 1, {4605, 13}},
       {"COMPUTE X.", compile_compute, 1, {4382, 0}},
       {"COMPUTE X = Y Z.", compile_compute, 1, {4381, 15}},
       {"COMPUTE V(2 = 3.", compile_compute, 1, {4381, 0}},
@@ -371,6 +417,36 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
       EXPECT_EQ(reported_.front().column, c.first.column) << c.text;
     }
     EXPECT_NE(CMNTPM.CMDERR, 0) << c.text;
+  }
+}
+
+TEST_F(Compile, MalformedCommandsFailWithAReportAndNoHarm) {
+  const char* texts[] = {
+      "COMPUTE X = ((((.",          "COMPUTE X = )))).",
+      "COMPUTE X = SUM(A TO).",     "COMPUTE X = SUM(A TO B TO X).",
+      "COMPUTE X = MAX(,).",        "COMPUTE X = LAG().",
+      "COMPUTE X = LAG(,2).",       "COMPUTE X = LAG(A, 2, 3).",
+      "COMPUTE X = NUMBER(,F8).",   "COMPUTE X = NUMBER(S1).",
+      "COMPUTE X = STRING(A).",     "COMPUTE (X) = 1.",
+      "COMPUTE = 1.",               "COMPUTE.",
+      "COMPUTE X = A + .",          "COMPUTE X = SUBSTR(S1, 1, 2, 3).",
+      "COMPUTE SUBSTR(S1) = 'A'.",  "COMPUTE X = CDF.NORMAL.3(A, B, X).",
+      "COMPUTE X = ABS(A)(B).",     "COMPUTE X = MAX(A (B)).",
+      "COMPUTE X = A = = B.",       "COMPUTE X = NOT.",
+      "COMPUTE X = -.",             "COMPUTE X = 1 'A'.",
+      "IF () X = 1.",               "IF (A) 1.",
+      "IF (A).",                    "SELECT IF (A) = .",
+      "COMPUTE $NOSUCH = 1.",       "COMPUTE X = $NOSUCH.",
+      "COMPUTE X = SUM(A TO $CASENUM).",
+  };
+  for (const char* text : texts) {
+    fresh();
+    const std::string t = text;
+    Compiler compiler = t.rfind("IF", 0) == 0 ? compile_if : t.rfind("SELECT", 0) == 0 ? compile_select_if
+                                                                                       : compile_compute;
+    compile(t, compiler, t.rfind("SELECT", 0) == 0 ? 2 : 1);
+    EXPECT_FALSE(reported_.empty()) << text;
+    EXPECT_NE(CMNTPM.CMDERR, 0) << text;
   }
 }
 

@@ -124,14 +124,19 @@ std::span<const SuffixWord> suffix_words(std::int32_t number) {
 // N names of 8 characters, blank-padded, in one run: the layout that the
 // three-character search of the kernel reads.
 template <std::size_t N, typename T>
-std::string name_run(const std::array<T, N>& entries) {
-  std::string run(N * 8, ' ');
-  for (std::size_t i = 0; i < N; ++i) run.replace(i * 8, entries[i].name.size(), entries[i].name);
+constexpr std::array<char, N * 8> name_run(const std::array<T, N>& entries) {
+  std::array<char, N * 8> run{};
+  for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t k = 0; k < 8; ++k) run[i * 8 + k] = k < entries[i].name.size() ? entries[i].name[k] : ' ';
   return run;
 }
 
-std::int32_t find_in(std::string_view word, const std::string& run) {
-  return kernel::find_abbreviation(word, run.data(), static_cast<std::int32_t>(run.size() / 8));
+constexpr auto kFunctionNames = name_run(kFunctions);
+constexpr auto kAliasNames = name_run(kAliases);
+
+template <std::size_t M>
+std::int32_t find_in(std::string_view word, const std::array<char, M>& run) {
+  return kernel::find_abbreviation(word, run.data(), static_cast<std::int32_t>(M / 8));
 }
 
 }  // namespace
@@ -143,10 +148,8 @@ const FunctionEntry& function_entry(std::int32_t number) {
 }
 
 std::int32_t find_function(std::string_view name) {
-  static const std::string functions = name_run(kFunctions);
-  static const std::string aliases = name_run(kAliases);
-  if (const std::int32_t n = find_in(name, functions); n > 0) return n;
-  if (const std::int32_t a = find_in(name, aliases); a > 0) return kAliases[static_cast<std::size_t>(a - 1)].number;
+  if (const std::int32_t n = find_in(name, kFunctionNames); n > 0) return n;
+  if (const std::int32_t a = find_in(name, kAliasNames); a > 0) return kAliases[static_cast<std::size_t>(a - 1)].number;
   return 0;
 }
 

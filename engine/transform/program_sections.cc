@@ -181,7 +181,8 @@ void fix_operand(Workspace w, std::int32_t pos, std::int32_t k, std::int32_t val
   w.set_cell(pos + k, value);
 }
 
-std::int32_t read_op(Workspace w, std::int32_t& next, std::int32_t& block, std::int32_t& end) {
+std::int32_t read_op(Workspace w, std::int32_t& next, std::int32_t& block, std::int32_t& end,
+                     std::int32_t* at) {
   CMNTLC.NXTOPC = 0;
   std::fill(std::begin(CMNTLC.NXTOPR), std::end(CMNTLC.NXTOPR), 0);
   if (block == 0) return 0;
@@ -198,6 +199,7 @@ std::int32_t read_op(Workspace w, std::int32_t& next, std::int32_t& block, std::
   };
   if (!settle()) return 0;
   const std::int32_t opcode = w.cell(next);
+  if (at != nullptr) *at = next;
   const Operation& op = operation(opcode);
   if (!op.valid()) {
     report_compile_error(kInternalInconsistency, 1, 5);

@@ -51,8 +51,10 @@ void fix_operand(Workspace w, std::int32_t pos, std::int32_t k, std::int32_t val
 
 // TROPRD with TROPND: loads the op at NEXT into CMNTLC's next opcode and
 // operands and steps past it, following the chain. Returns its opcode, or 0
-// at the end of the chain (BLOCK is then 0). END 0: recomputed.
-std::int32_t read_op(Workspace w, std::int32_t& next, std::int32_t& block, std::int32_t& end);
+// at the end of the chain (BLOCK is then 0). END 0: recomputed. AT, when
+// given, receives the op's position.
+std::int32_t read_op(Workspace w, std::int32_t& next, std::int32_t& block, std::int32_t& end,
+                     std::int32_t* at = nullptr);
 
 // TRNCON: the current token's value as a numeric constant; its number in
 // CMNTLC.RESULT (0 after a failure). Equal values share one constant.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +24,11 @@ inline void reset_program_state() {
   CMNTPM = blocks::CmnTpm{};
   CMNTPM.CURSEC = 2;
   CMNTPM.INPSTA = 1;
+  // The system-variable table is data of the block library: it stays.
+  const blocks::CmnTlc data = CMNTLC;
   CMNTLC = blocks::CmnTlc{};
+  std::copy(std::begin(data.SYSCEL), std::end(data.SYSCEL), CMNTLC.SYSCEL);
+  std::copy(&data.SYSFMT[0][0], &data.SYSFMT[0][0] + 3 * blocks::kSystemVariables, &CMNTLC.SYSFMT[0][0]);
   CMNPDE.DATCHG = 0;
   CMNGLB.NOPASS.set(false);
   CMNGLB.EDMODE.set(true);

@@ -132,10 +132,29 @@ CmnTpm CMNTPM = [] {
   return block;
 }();
 CmaTpm CMATPM = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
-CmnTlc CMNTLC = {};
+// The system variables: name, cell in area 3, and format (type, width,
+// decimals; type 1 is A). $DATE's nine characters take cells 7 and 8.
+struct SystemVariable {
+  const char* name;
+  std::int32_t cell, type, width, decimals;
+};
+constexpr SystemVariable kSystemVariableTable[kSystemVariables] = {
+    {"$CASENUM", 1, 5, 8, 0}, {"$DATE", 7, 1, 9, 0},   {"$JDATE", 5, 5, 6, 0}, {"$LENGTH", 3, 5, 3, 0},
+    {"$SYSMIS", 2, 5, 8, 2},  {"$TIME", 6, 5, 20, 0}, {"$WIDTH", 4, 5, 3, 0},
+};
+CmnTlc CMNTLC = [] {
+  CmnTlc block{};
+  for (int k = 0; k < kSystemVariables; ++k) {
+    block.SYSCEL[k] = kSystemVariableTable[k].cell;
+    block.SYSFMT[k][0] = kSystemVariableTable[k].type;
+    block.SYSFMT[k][1] = kSystemVariableTable[k].width;
+    block.SYSFMT[k][2] = kSystemVariableTable[k].decimals;
+  }
+  return block;
+}();
 CmaTlc CMATLC = [] {
   CmaTlc block{};
-  for (auto& name : block.SYSNAM) blank(name);
+  for (int k = 0; k < kSystemVariables; ++k) set_text(block.SYSNAM[k], kSystemVariableTable[k].name);
   return block;
 }();
 

@@ -22,15 +22,21 @@ ZEVO_BEGIN_DECLS
  * w   in/out  the workspace.
  * rc  out     0 success; 1 the workspace is exhausted (the areas already
  *             laid out stay until OBPFRE).
- * Area 1 (the case vector: the dictionary's value slots plus CMNGLB.NEXTRA)
- * becomes CMNGLB.CASVEC; area 2 the scratch variables (CMNOBV.NSCRAT),
- * area 3 the eight system variables, set by OBSVIN. Then the stored program
- * sections are read from the virtual record file of CMNGLB.LABFIL... see
- * OBLOAD in the code: the constants, the sections 8 to 12 and 1 to 7 with
- * their value stacks, the format repeat-group, string work, auxiliary and
- * lag areas (the lag area filled with the system-missing value, its string
- * buffers with blanks) and the TEMPORARY save area. A damaged operation
- * count in a stored section is error 4002 (catastrophic). */
+ * Area 1, the case vector (the dictionary's value slots plus CMNGLB.NEXTRA;
+ * none when both are 0), becomes CMNGLB.CASVEC; area 2 holds the
+ * CMNOBV.NSCRCL scratch variables; area 3 the eight system variables
+ * (OBSVIN); their first slots go to CMNOBV.AREA. The stored sections are
+ * read from the program's virtual record file CMNGLB.PRGHDL at their
+ * CMNOBV.FILPOS (0: absent) with CMNOBV.LABCNT - 1 cells: the numeric and
+ * string constants, sections 8 to 12 and 1 to 7, each made absolute and
+ * given a value stack of CMNOBV.MAXSTK cells (CMNOBV.FSTBLK and CURBLK).
+ * Then the format repeat-group, string work, auxiliary and lag areas, the
+ * record buffers of the input slots (blank-filled; slots 2 to 10 opened),
+ * the output record when PRINT or WRITE records are written, and the
+ * TEMPORARY save area. The lag area and every lag buffer start as the
+ * system-missing value (blanks for a string lag). Under SET CODE the
+ * model program's variables are listed. A counted list whose opcode does
+ * not exist is error 4002 (catastrophic). */
 ZEVO_API void OBREPL(int32_t *w, int32_t *rc);
 
 /* OBSVIN: sets the eight system-variable slots of area 3: $CASENUM 0,
