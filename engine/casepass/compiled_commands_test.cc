@@ -259,10 +259,9 @@ TEST_F(CompiledCommands, FunctionsInComputeRunCaseByCase) {
 
 // LAG(X, 2) over four cases: the first two read the buffer's initial
 // system-missing values, the later ones the value of two cases before.
-// Disabled: loading the compiled LAGV overruns the workspace in the lag
-// buffers' initialisation of the pass areas (the address sanitizer stops
-// in OBREPL); enable it when the loader and the compiler agree on LAGV's
-// operands.
+// Disabled: the compiled LAGV stores outside the workspace when it runs
+// (the address sanitizer stops in its handler); enable it when the loader
+// and the compiler agree on LAGV's operands.
 TEST_F(CompiledCommands, DISABLED_LagReadsTwoCasesBack) {
   compile("COMPUTE Y = LAG(X, 2).", transform::compile_compute, 1);
   load();
