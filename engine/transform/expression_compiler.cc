@@ -556,9 +556,8 @@ Scanned Compiler::scan_variable() {
   if (!parentheses_.empty() && parentheses_.back() == kCallOpen && !calls_.empty() &&
       (calls_.back().number == kNumberFunction || calls_.back().number == kStringFunction) &&
       calls_.back().arguments == 1) {
-    const FormatSpecification f = read_format_specification(
-        token_text(), calls_.back().number == kNumberFunction, false);
-    if (f.error != 0) report(f.error);
+    bool string_format = false;
+    read_token_format(calls_.back().number == kNumberFunction, false, string_format);
     s.operand = OperandKind::kString;
     s.width = CMNSYM.LENGTH;
     s.number = string_constant(w_);

@@ -301,6 +301,33 @@ TEST_F(Compile, CommandEntryHandsEachCodeToItsCompiler) {
   EXPECT_EQ(reported_.front().column, 11);
 }
 
+TEST_F(Compile, TheProgramKnowsItsStackDepthAndTemporaryStrings) {
+  struct Case {
+    std::string text;
+    Compiler compiler;
+    int words;
+    std::int32_t depth, strings;  // the program's maxima
+  };
+  const Case cases[] = {
+      {"COMPUTE X = Y * 2.", compile_compute, 1, 3, 0},
+      {"COMPUTE X = A + B * (X - Y ** 2).", compile_compute, 1, 6, 0},
+      {"COMPUTE X = MEAN(A, B, X, Y, Z).", compile_compute, 1, 6, 0},
+      {"IF (A > 1) B = 2.", compile_if, 1, 2, 0},
+      {"SELECT IF (A > 1 AND B < 2).", compile_select_if, 2, 3, 0},
+      {"COMPUTE S1 = S2.", compile_compute, 1, 2, 1},
+      {"COMPUTE S1 = CONCAT(S1, UPCASE(S2)).", compile_compute, 1, 3, 2},
+      {"COMPUTE Y = LAG(X).", compile_compute, 1, 3, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    compile(c.text, c.compiler, c.words);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{}) << c.text;
+    EXPECT_EQ(CMNOBV.MAXSTK, c.depth) << c.text;
+    EXPECT_EQ(CMNOBV.MAXTMP, c.strings) << c.text;
+    EXPECT_EQ(CMNTPM.STKDEP, 0) << c.text << ": nothing stays on the stack";
+  }
+}
+
 TEST_F(Compile, ANewTargetIsANumericVariableWithTheDefaultFormat) {
   const std::int32_t before = entries();
   compile("COMPUTE NEWV = Y.", compile_compute);
@@ -327,6 +354,13 @@ TEST_F(Compile, AFailedAssignmentToANewTargetLeavesNothingBehind) {
   reported_.clear();
   compile("COMPUTE Y = 2.", compile_compute);
   EXPECT_EQ(section(blocks::kEndCaseSection), before + "LDDA 1 4\nLDCN 2\nASGN\n");
+  // Under IF only the assignment's operations go; the branch keeps its target.
+  fresh();
+  compile("IF (A > 1) NEWV = 'ABC'.", compile_if);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{4309});
+  EXPECT_EQ(search("NEWV"), 0);
+  EXPECT_EQ(section(blocks::kEndCaseSection),
+            "LDDM 1 1 0\nLDCN 1\n.GT.\nLGCL\nBCSM 0 0 14 14\nTRGT 1 0 0\n");
 }
 
 struct ErrorCase {
