@@ -4,6 +4,7 @@
 // destinations of compile errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

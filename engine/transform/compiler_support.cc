@@ -11,6 +11,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/kernel/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/expression_compiler.h"
@@ -226,6 +227,54 @@ void initialisation_list(Workspace w, std::int32_t first, std::int32_t last) {
   }
   fix_operand(w, list, 1, next_label() - start);
   CMNTLC.CURARE = kDictionaryArea;
+}
+
+void reinitialise_record_variables(Workspace w, std::int32_t entry, std::int32_t spread) {
+  // Field F of a FILE TYPE entry is its cell F + 2 (after link and kind).
+  auto field = [&](std::int32_t f) { return entry + f + 1; };
+  const std::int32_t jumps = field(35);  // head of the pending-jump list
+  const bool emitted_before = w.cell(field(29)) != 0;
+  if (emitted_before) {
+    emit_jump_target(w);
+    const std::int32_t target = CMNTLC.LSTLAB;
+    const std::int32_t first_item = w.cell(jumps);
+    for (std::int32_t item = first_item; item != 0; item = w.cell(item)) fix_operand(w, w.cell(item + 1), 1, target);
+    // All items but the first are freed; the first carries the next jump.
+    if (first_item != 0) {
+      for (std::int32_t item = w.cell(first_item); item != 0;) {
+        const std::int32_t next = w.cell(item);
+        kernel::release(w, item, 4, 4, 3);
+        item = next;
+      }
+      w.set_cell(first_item, 0);
+    }
+  }
+  if (const std::int32_t first = w.cell(field(28)); first != 0) {
+    DICGNV(cells(w));
+    const std::int32_t count = CMNDIC.NENTRY;
+    for (std::int32_t n = first; n <= count; ++n) {
+      DICGET(&n, cells(w));
+      if (CMNDIC.WIDTH == 0) {
+        if (emitted_before) {
+          emit(w, Op::SETM, {kDictionaryArea, n, n});
+        } else {
+          SectionVisit visit(blocks::kPassInitSection);
+          emit(w, Op::SETM, {kDictionaryArea, n, n});
+        }
+      } else if (CMNDIC.WIDTH > 0 && emitted_before) {
+        emit(w, Op::BLNK, {kDictionaryArea, n, n + (CMNDIC.WIDTH + 7) / 8 - 1});
+      }
+    }
+    initialisation_list(w, first, count);
+  }
+  if (emitted_before) {
+    emit(w, Op::SETZ, {kScratchArea, w.cell(field(31))});
+    emit_jump(w, 0);
+    if (const std::int32_t item = w.cell(jumps); item != 0) w.set_cell(item + 1, CMNTLC.LSTPOS);
+  }
+  DICGNV(cells(w));
+  w.set_cell(field(28), spread == 1 ? CMNDIC.NENTRY + 1 : 0);
+  w.set_cell(field(29), 1);
 }
 
 void condition(Workspace w, std::int32_t stream) {

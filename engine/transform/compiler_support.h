@@ -36,6 +36,10 @@ void variable_list(Workspace w, std::int32_t stream);
 // TRINIL: the per-case initialisation list of entries FIRST..LAST of the
 // active dictionary, into section 14.
 void initialisation_list(Workspace w, std::int32_t first, std::int32_t last);
+// TRINIV: the re-initialisation block of a NESTED record type's variables
+// for FILE TYPE entry ENTRY; SPREAD 1 keeps the next record type's
+// variables out of the per-case initialisation too.
+void reinitialise_record_variables(Workspace w, std::int32_t entry, std::int32_t spread);
 // TRCOND: the condition at STREAM's current token, ending in LGCL.
 void condition(Workspace w, std::int32_t stream);
 

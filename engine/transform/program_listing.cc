@@ -11,6 +11,13 @@
 namespace zevo::transform {
 namespace {
 
+// Appends " N" (written piece by piece: the compiler warns of a false
+// overlap in the concatenated form).
+void append_operand(std::string& out, std::int32_t value) {
+  out += ' ';
+  out += std::to_string(value);
+}
+
 std::string number_text(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.17g", value);
@@ -48,12 +55,13 @@ void list_cells(Workspace w, std::int32_t number, std::string& out) {
         out += op.name;
         if (!op.valid()) {
           // Its length is unknown: the rest of the section cannot be walked.
-          out += " " + std::to_string(w.cell(pos)) + "\n";
+          append_operand(out, w.cell(pos));
+          out += '\n';
           return;
         }
         length = op.count >= 0 ? op.count + 1 : op.count == -1 ? 2 : w.cell(pos + 1);
         if (length < 2 && op.count < 0) length = 2;
-        for (std::int32_t k = 1; k < length && pos + k < end; ++k) out += " " + std::to_string(w.cell(pos + k));
+        for (std::int32_t k = 1; k < length && pos + k < end; ++k) append_operand(out, w.cell(pos + k));
         out += "\n";
       }
       pos += length;
