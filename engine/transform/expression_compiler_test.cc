@@ -420,7 +420,7 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
       {"COMPUTE X = VALUE(A + 1).", compile_compute, 1, {4313, 0}},
       {"COMPUTE X = SD(A).", compile_compute, 1, {4314, 0}},
       {"COMPUTE X = CONCAT(S1).", compile_compute, 1, {4314, 0}},
-      {"COMPUTE X = LAG(A, 0).", compile_compute, 1, {4316, 0}},
+      {"COMPUTE X = LAG(A, 0).", compile_compute, 1, {4316, 20}},
       {"COMPUTE X = LAG(A, N).", compile_compute, 1, {4316, 0}},
       {"COMPUTE X = LAG(A, 1.5).", compile_compute, 1, {4316, 0}},
       {"COMPUTE X = LAG(A + 1).", compile_compute, 1, {4323, 0}},

@@ -229,13 +229,15 @@ void Compiler::lag_function(const CallEntry& call) {
     const std::int32_t value_type = peek_type_and_code(last_token_ - 1, code);
     const double value = CMNSYM.VALUE;
     const std::int32_t comma_type = peek_type_and_code(last_token_ - 2, code);
-    command::fetch_stream_token(w_, stream_, last_token_);
     if (value_type != blocks::kNumber || comma_type != blocks::kSpecial || code != 15 ||
         !kernel::is_whole_double(value) || value < 1 || value > INT_MAX) {
+      // Reported at the distance as written.
+      command::fetch_stream_token(w_, stream_, last_token_ - 1);
       report(4316);
     } else {
       distance = static_cast<std::int32_t>(value);
     }
+    command::fetch_stream_token(w_, stream_, last_token_);
   }
   const TypeEntry source = top_type(static_cast<std::size_t>(std::max(n - 1, 0)));
   const std::int32_t p = source.position;
