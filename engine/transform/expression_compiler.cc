@@ -49,7 +49,10 @@ constexpr std::array<std::int32_t, 34> kPriority = [] {
   p[10] = p[11] = p[kUnaryMinus] = 16;
   p[12] = 18;
   p[kCallOpen] = p[kVectorOpen] = 20;
-  p[kComma] = p[kArgumentSeparator] = p[kSubscriptSeparator] = 12;
+  // A separator completes its whole argument, comparisons and logical
+  // operators included, so that SUM(A > 0, B > 0) counts two conditions
+  // rather than letting the first comparison reach across the comma.
+  p[kComma] = p[kArgumentSeparator] = p[kSubscriptSeparator] = 3;
   p[kAndItem] = 6;
   p[kOrItem] = 4;
   p[kGroupClose] = p[kCallClose] = p[kVectorClose] = p[kAssignItem] = p[kEndItem] = 2;

@@ -236,8 +236,12 @@ TEST_F(Compile, CommandsEmitTheirOperations) {
       {"COMPUTE Y = SD.1(A, B).", compile_compute, 1, "LDDA 1 4\nLDDM 1 1 0\nLDDM 1 2 0\nFUNC 29 2 2\nASGN\n"},
       {"COMPUTE Y = SUM(A TO Y, Z).", compile_compute, 1,
        "LDDA 1 4\nLDDM 1 1 0\nLDDM 1 2 0\nLDDM 1 3 0\nLDDM 1 4 0\nLDDM 1 5 0\nFUNC 34 5 1\nASGN\n"},
+      // Each argument is complete at its comma, comparisons included.
       {"COMPUTE Y = MAX(A > B, X).", compile_compute, 1,
-       "LDDA 1 4\nLDDM 1 1 0\nLDDM 1 2 0\nLDDM 1 3 0\n.GT.\nFUNC 14 2 1\nASGN\n"},
+       "LDDA 1 4\nLDDM 1 1 0\nLDDM 1 2 0\n.GT.\nLDDM 1 3 0\nFUNC 14 2 1\nASGN\n"},
+      {"COMPUTE Y = SUM(A > 0, NOT B, X = 1 OR Y = 2).", compile_compute, 1,
+       "LDDA 1 4\nLDDM 1 1 0\nLDCN 1\n.GT.\nLDDM 1 2 0\nNOT\nLDDM 1 3 0\nLDCN 2\n.EQ.\n"
+       "LDDM 1 4 0\nLDCN 3\n.EQ.\nOR\nFUNC 34 3 1\nASGN\n"},
       {"COMPUTE Y = MAX(A + B, X).", compile_compute, 1,
        "LDDA 1 4\nLDDM 1 1 0\nLDDM 1 2 0\nADD\nLDDM 1 3 0\nFUNC 14 2 1\nASGN\n"},
       {"COMPUTE S1 = MAX(S1, S2).", compile_compute, 1,
@@ -452,6 +456,10 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
     }
     EXPECT_NE(CMNTPM.CMDERR, 0) << c.text;
   }
+  // SELECT IF emits its SELC also after text that follows the condition.
+  fresh();
+  compile("SELECT IF X = 1 Y.", compile_select_if, 2);
+  EXPECT_EQ(section(blocks::kEndCaseSection), "LDDM 1 3 0\nLDCN 1\n.EQ.\nLGCL\nSELC\n");
 }
 
 TEST_F(Compile, MalformedCommandsFailWithAReportAndNoHarm) {
