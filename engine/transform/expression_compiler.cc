@@ -130,13 +130,13 @@ std::int32_t Compiler::new_temporary_string() {
 // The LDDM at POSITION becomes LDDV of the same cell, its fourth cell a NOOP.
 void Compiler::rewrite_raw_load(std::int32_t position) {
   if (position <= 0) return;
-  set_cell(w_, position, static_cast<std::int32_t>(Op::LDDV));
-  set_cell(w_, position + 3, static_cast<std::int32_t>(Op::NOOP));
+  set_cell(w_, position, code(Op::LDDV));
+  set_cell(w_, position + 3, code(Op::NOOP));
 }
 
 void Compiler::make_noops(std::int32_t position, std::int32_t cells) {
   if (position <= 0) return;
-  for (std::int32_t k = 0; k < cells; ++k) set_cell(w_, position + k, static_cast<std::int32_t>(Op::NOOP));
+  for (std::int32_t k = 0; k < cells; ++k) set_cell(w_, position + k, code(Op::NOOP));
 }
 
 // ---- Precedence loop ---------------------------------------------------------
@@ -340,10 +340,10 @@ void Compiler::reduce_operator(std::int32_t item) {
     const std::int32_t value = top_type().type, target = top_type(1).type;
     if (value != target) report(4309);
     if (value == kString) {
-      opcode = static_cast<std::int32_t>(Op::ASGS);
+      opcode = code(Op::ASGS);
       need_temporary_strings(1);
     } else {
-      opcode = static_cast<std::int32_t>(Op::ASGN);
+      opcode = code(Op::ASGN);
     }
     pop_types(2);
     move_depth(-2);
