@@ -188,7 +188,7 @@ void Compiler::format_function(const CallEntry& call, bool number) {
   const bool literal = n == 2 && format.type == kString && format.position > 0 && format.token > 0 &&
                        cell(w_, format.position) == code(Op::LDLA);
   if (!literal) report(4311);
-  FormatSpecification spec;
+  FormatSpecification parsed;
   if (literal) {
     command::fetch_stream_token(w_, stream_, format.token);
     std::string text(CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, 255)));
@@ -197,19 +197,19 @@ void Compiler::format_function(const CallEntry& call, bool number) {
                      [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
     else if (CMNSYM.TYPE != blocks::kName)
       text.clear();
-    spec = text.empty() ? FormatSpecification{0, 0, 0, false, 4355}
+    parsed = text.empty() ? FormatSpecification{0, 0, 0, false, 4355}
                         : read_format_specification(text, number, false);
     command::fetch_stream_token(w_, stream_, last_token_);
-    if (spec.error != 0)
-      report(spec.error);
-    else if (spec.string_format)
+    if (parsed.error != 0)
+      report(parsed.error);
+    else if (parsed.string_format)
       report(4318);
     else
-      set_format_being_compiled(spec.type, spec.width, spec.decimals);
+      set_format_being_compiled(parsed.type, parsed.width, parsed.decimals);
   }
   const std::int32_t suffix = number ? 0 : new_temporary_string();
   emit_function(call.number, 1, suffix);
-  emit(static_cast<Op>(kFormatItemBase + spec.type), {-1, spec.width, spec.decimals});
+  emit(static_cast<Op>(kFormatItemBase + parsed.type), {-1, parsed.width, parsed.decimals});
   if (literal) make_noops(format.position, 3);
   finish_call(n, number ? kNumeric : kString);
 }
