@@ -50,7 +50,8 @@ void run_status(std::int32_t status, std::int32_t* w) {
   if (const ProcedureRoutine routine = routine_for_status(status); !routine.name.empty())
     return run_procedure(routine.name, w, routine.mode);
   if (idle_status(status)) return;
-  TRNSFM(w);
+  // A built-in procedure without its routine yet.
+  seam::utility_not_available();
 }
 
 // "Preceding task required <s.ss> seconds elapsed." on output unit 3, in the

@@ -11,6 +11,7 @@
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/program_sections.h"
+#include "engine/transform/token_access.h"
 #include "zevo/parsing.h"
 
 namespace zevo::transform {
@@ -107,17 +108,17 @@ void compile_transformation(Workspace w) {
   }
   const CommandCode& command = kCommandTable[static_cast<std::size_t>(code - 1)];
   const std::int32_t line = CMNSYS.LINENO;
-  auto* cells = reinterpret_cast<std::int32_t*>(w.address(1));
+  std::int32_t* const ws = cells(w);
   std::int32_t stream = 0;
   std::int32_t result = 0;
   if (command.stack) {
     std::uint8_t list = command.list ? 1 : 0, fail = 0;
-    SSTACK(cells, &stream, &list, &fail);
+    SSTACK(ws, &stream, &list, &fail);
     if (fail != 0 || stream == 0) {
       result = kCommandNotStored;
     } else {
       std::int32_t first = 1;
-      SSETPT(cells, &stream, &first);
+      SSETPT(ws, &stream, &first);
     }
   }
   if (result == 0) {
@@ -131,7 +132,7 @@ void compile_transformation(Workspace w) {
     else
       dispatch(w, code, stream, line);
   }
-  if (stream != 0) SSDELS(cells, &stream);
+  if (stream != 0) SSDELS(ws, &stream);
   if (result != 0) report_compile_error(result, 2, 3);
 }
 

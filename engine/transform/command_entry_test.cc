@@ -98,6 +98,14 @@ TEST_F(CommandEntry, EndRepeatAloneCompilesNothing) {
   }
 }
 
+TEST_F(CommandEntry, NoRoomToStoreTheCommand) {
+  std::int32_t one = 1, eight = 8, got = 0;
+  MAXMEM(&one, &eight, &got, cells_.data());
+  compile("COMPUTE X = 1.", 4);
+  EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{4000, 2, 3}}));
+  EXPECT_EQ(list_section(ws(), 2), "");
+}
+
 TEST_F(CommandEntry, CodesOutsideTheTableEndTheJob) {
   for (std::int32_t code : {0, 57, -1}) {
     capture.errors.clear();
@@ -107,11 +115,19 @@ TEST_F(CommandEntry, CodesOutsideTheTableEndTheJob) {
 }
 
 TEST_F(CommandEntry, CollectingDoRepeatTakesTheCommand) {
-  CMNTPM.DRCOLL = 1;
-  compile("COMPUTE X = 1.", 4);
-  EXPECT_EQ(list_section(ws(), 2), "");
-  EXPECT_TRUE(capture.errors.empty());
-  EXPECT_EQ(ws().free_cells(), ws().usable_cells()) << "the stream is the collector's";
+  // A command that reads its raw text reaches the collector without a
+  // stream; END REPEAT goes to the collector too.
+  struct Case {
+    std::string text;
+    std::int32_t code;
+  } cases[] = {{"COMPUTE X = 1.", 4}, {"VALUE LABELS A 1 'x'.", 33}, {"END REPEAT.", 14}};
+  for (const Case& c : cases) {
+    CMNTPM.DRCOLL = 1;
+    compile(c.text, c.code);
+    EXPECT_EQ(list_section(ws(), 2), "") << c.text;
+    EXPECT_TRUE(capture.errors.empty()) << c.text;
+    EXPECT_EQ(ws().free_cells(), ws().usable_cells()) << "the stream is the collector's: " << c.text;
+  }
 }
 
 TEST_F(CommandEntry, EndRepeatAtTheDispatcher) {

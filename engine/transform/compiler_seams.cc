@@ -3,6 +3,7 @@
 
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/job_seams.h"
+#include "engine/transform/token_access.h"
 #include "zevo/parsing.h"
 
 namespace zevo::transform::seam {
@@ -11,7 +12,7 @@ void take_snapshot(kernel::Workspace) {}
 void roll_back(kernel::Workspace) {}
 
 void collect_repeated_command(kernel::Workspace w, std::int32_t stream, bool, bool) {
-  if (stream != 0) SSDELS(reinterpret_cast<std::int32_t*>(w.address(1)), &stream);
+  if (stream != 0) SSDELS(cells(w), &stream);
 }
 
 void free_repeat_collection(kernel::Workspace) { CMNTPM.DRCOLL = 0; }
@@ -20,5 +21,7 @@ void command_not_built(kernel::Workspace, std::int32_t, std::int32_t) {
   // The note the job loop writes for any command not built yet.
   kernel::seam::utility_not_available();
 }
+
+void turn_time_series_off() {}
 
 }  // namespace zevo::transform::seam

@@ -17,6 +17,7 @@
 #include "engine/transform/expression_compiler.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/section_state.h"
+#include "engine/transform/token_access.h"
 #include "engine/transform/variables.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
@@ -38,12 +39,6 @@ constexpr std::int32_t kRangeBackwards = 4279;
 constexpr std::int32_t kNotInLeave = 4280;
 constexpr std::int32_t kRangeAcrossAreas = 4281;
 constexpr std::int32_t kAllWithoutVariables = 4283;
-
-std::int32_t* cells(Workspace w) { return reinterpret_cast<std::int32_t*>(w.address(1)); }
-
-std::string token_text() {
-  return std::string(CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, 255)));
-}
 
 bool token_is(std::string_view word) { return CMNSYM.TYPE == blocks::kName && token_text() == word; }
 

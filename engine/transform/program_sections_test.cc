@@ -74,11 +74,7 @@ TEST_F(Sections, OpLengthsAndBlockSizes) {
       {code(Op::FT), {1, 20}, 3, 64},
   };
   for (const Case& c : cases) {
-    ProgramTest::SetUp();
-    CMNOBV = blocks::CmnObv{};
-    for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
-    std::int32_t n = static_cast<std::int32_t>(cells_.size());
-    INMEM(&n, raw());
+    reset();
     emit_raw(raw(), c.opcode, c.operands);
     EXPECT_EQ(CMNOBV.LABCNT[1], 1 + c.cells) << c.opcode;
     EXPECT_EQ(cell(CMNOBV.FSTBLK[1] + 2), c.block_size) << c.opcode;

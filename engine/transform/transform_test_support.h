@@ -17,18 +17,18 @@
 namespace zevo::transform {
 
 // An empty program: every section reset, section 2 current, no constant
-// index, interactive error handling on.
+// index; the work state empty but for the system-variable table, which is
+// data of its block; interactive error handling on, no error scan.
 inline void reset_program_state() {
   CMNOBV = blocks::CmnObv{};
   for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
   CMNTPM = blocks::CmnTpm{};
   CMNTPM.CURSEC = 2;
   CMNTPM.INPSTA = 1;
-  // The system-variable table is data of the block library: it stays.
-  const blocks::CmnTlc data = CMNTLC;
+  const blocks::CmnTlc table = CMNTLC;
   CMNTLC = blocks::CmnTlc{};
-  std::copy(std::begin(data.SYSCEL), std::end(data.SYSCEL), CMNTLC.SYSCEL);
-  std::copy(&data.SYSFMT[0][0], &data.SYSFMT[0][0] + 3 * blocks::kSystemVariables, &CMNTLC.SYSFMT[0][0]);
+  std::copy(std::begin(table.SYSCEL), std::end(table.SYSCEL), CMNTLC.SYSCEL);
+  std::copy(&table.SYSFMT[0][0], &table.SYSFMT[0][0] + 3 * blocks::kSystemVariables, &CMNTLC.SYSFMT[0][0]);
   CMNPDE.DATCHG = 0;
   CMNGLB.NOPASS.set(false);
   CMNGLB.EDMODE.set(true);
@@ -36,8 +36,10 @@ inline void reset_program_state() {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  explicit ProgramTest(std::int32_t cells = 200000) : cells_(static_cast<std::size_t>(cells), 0) {
-    std::int32_t n = cells;
+  explicit ProgramTest(std::int32_t cells = 200000) : cells_(static_cast<std::size_t>(cells), 0) { reset(); }
+  // A fresh workspace and an empty program.
+  void reset() {
+    std::int32_t n = static_cast<std::int32_t>(cells_.size());
     INMEM(&n, cells_.data());
     reset_program_state();
   }

@@ -14,6 +14,7 @@
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/section_state.h"
+#include "engine/transform/token_access.h"
 #include "zevo/dictionary.h"
 
 namespace zevo::transform {
@@ -27,8 +28,6 @@ constexpr std::int32_t kNotATarget = 4285;
 constexpr std::int32_t kInputVariableTarget = 4286;
 constexpr std::int32_t kNoVariables = 4002;
 constexpr std::int32_t kAhex = 2;
-
-std::int32_t* cells(Workspace w) { return reinterpret_cast<std::int32_t*>(w.address(1)); }
 
 // Makes the dictionary of AREA the active one while it lives; a dictionary
 // the access created is recorded in the area table.
@@ -59,10 +58,6 @@ std::string padded_name(std::string_view name) {
 }
 
 std::string_view current_name() { return std::string_view(CMADIC.NAME, 8); }
-
-std::string_view token_text() {
-  return std::string_view(CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, 255)));
-}
 
 // The current variable becomes a new one named NAME with format word FORMAT
 // and string width WIDTH: no missing values, no labels.

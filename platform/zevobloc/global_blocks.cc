@@ -13,6 +13,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
+#include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 
 using namespace zevo::blocks;
@@ -112,6 +113,10 @@ CmnIcb CMNICB = {};
 CmnDic CMNDIC = {};
 CmaDic CMADIC = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 CmnPde CMNPDE = {};
+
+// SEAM: the time-series blocks in their least form.
+CmnTim CMNTIM = {};
+CmnTgo CMNTGO = {};
 
 // The transformation compiler's blocks, in the state a reset leaves: every
 // section empty with label counter 1, section 2 current.
