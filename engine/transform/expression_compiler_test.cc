@@ -358,6 +358,27 @@ TEST_F(Compile, AFailedAssignmentToANewTargetLeavesNothingBehind) {
   reported_.clear();
   compile("COMPUTE Y = 2.", compile_compute);
   EXPECT_EQ(section(blocks::kEndCaseSection), before + "LDDA 1 4\nLDCN 2\nASGN\n");
+  // A new scratch variable goes the same way.
+  fresh();
+  compile("COMPUTE #T = 'ABC'.", compile_compute);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{4309});
+  EXPECT_EQ(section(blocks::kEndCaseSection), "");
+  reported_.clear();
+  compile("COMPUTE #U = 1.", compile_compute);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  EXPECT_EQ(section(blocks::kEndCaseSection), "LDDA 2 1\nLDCN 1\nASGN\n") << "#U takes the first cell";
+  // The first variable of a file without any: the dictionary goes with it.
+  fresh();
+  std::int32_t none = 0;
+  DICTRU(&none, w());
+  CMNOBV.AREA[0] = 0;
+  compile("COMPUTE NEWV = 'ABC'.", compile_compute);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{4309});
+  EXPECT_EQ(CMNDIC.HANDLE, 0);
+  reported_.clear();
+  compile("COMPUTE X = 1.", compile_compute);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  EXPECT_EQ(section(blocks::kEndCaseSection), "LDDA 1 1\nLDCN 1\nASGN\n");
   // Under IF only the assignment's operations go; the branch keeps its target.
   fresh();
   compile("IF (A > 1) NEWV = 'ABC'.", compile_if);
