@@ -476,6 +476,7 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
       EXPECT_EQ(reported_.front().column, c.first.column) << c.text;
     }
     EXPECT_NE(CMNTPM.CMDERR, 0) << c.text;
+    EXPECT_EQ(CMNTPM.STKDEP, 0) << c.text << ": a failed command leaves the depth as it was";
   }
   // SELECT IF emits its SELC also after text that follows the condition.
   fresh();
