@@ -1,7 +1,8 @@
-// Compiling COMPUTE commands into one pending program: N commands
-// COMPUTE X = Y * c, where c runs through N / 2 distinct constants (each
-// value twice), so the program and the constant pool grow with N. The time
-// per command (items) must not grow with N: 10,000 and 100,000 commands.
+// Compiling COMPUTE commands into one pending program through the
+// compiler's dispatcher: N commands COMPUTE X = Y * c, where c runs through
+// N / 2 distinct constants (each value twice), so the program and the
+// constant pool grow with N. The time per command (items) must not grow
+// with N: 10,000 to 300,000 commands.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,7 +14,8 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/token_streams.h"
-#include "engine/transform/assignment_commands.h"
+#include "engine/kernel/error_report.h"
+#include "engine/transform/command_entry.h"
 #include "zevo/dictionary.h"
 #include "zevo/workspace.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 constexpr std::int32_t kF8_2 = 5 * 65536 + 8 * 256 + 2;
 constexpr std::int32_t kConstantToken = 6;
+constexpr std::int32_t kComputeCode = 4;
 
 void define(std::vector<std::int32_t>& cells, const char* name) {
   std::memset(CMADIC.NAME, ' ', sizeof CMADIC.NAME);
@@ -83,6 +86,7 @@ void BM_CompileCompute(benchmark::State& state) {
   const auto commands = static_cast<std::int32_t>(state.range(0));
   std::vector<std::int32_t> cells(static_cast<std::size_t>(commands) * 24 + 1000000, 0);
   std::int64_t failed = 0;
+  const auto previous = zevo::kernel::set_error_hook([&](std::int32_t, std::int32_t, std::int32_t) { ++failed; });
   for (auto _ : state) {
     state.PauseTiming();
     start(cells);
@@ -95,14 +99,13 @@ void BM_CompileCompute(benchmark::State& state) {
       CMNSYM.VALUE = 0.5 + k % (commands / 2);
       zevo::command::replace_stream_token(w, s);
       zevo::command::set_stream_position(w, s, 1);
-      CMNTPM.CMDERR = 0;
-      zevo::transform::compile_compute(zevo::kernel::Workspace(w), s, 0);
-      failed += CMNTPM.CMDERR != 0;
+      zevo::transform::dispatch(zevo::kernel::Workspace(w), kComputeCode, s, k + 1);
     }
     state.PauseTiming();
     zevo::command::delete_stream(w, s);
     state.ResumeTiming();
   }
+  zevo::kernel::set_error_hook(previous);
   if (failed != 0) state.SkipWithError("a command failed to compile");
   state.SetItemsProcessed(state.iterations() * commands);
 }

@@ -35,7 +35,9 @@ void compile_compute(kernel::Workspace workspace, std::int32_t stream, std::int3
   std::int32_t* w = cells(workspace);
   const std::int32_t p = CMNSYM.POSITN;
   const SectionMark mark = mark_section(w);
-  const std::int32_t entries = active_entries(w);
+  // Entries of the active and the scratch dictionary before a new target.
+  const std::int32_t entries[2] = {area_entry_count(w, 1), area_entry_count(w, 2)};
+  std::int32_t area = 0;
   bool created = false;
   command::fetch_stream_token(w, stream, p + 2);
   // The target checks look at the token's code alone, so the word EQ serves
@@ -60,10 +62,9 @@ void compile_compute(kernel::Workspace workspace, std::int32_t stream, std::int3
   } else if (CMNSYM.CODE == kEqualsCode) {
     command::set_stream_position(w, stream, p);
     command::read_stream_token(w, stream);
-    std::int32_t area = 0;
     find_target(w, false, area);
     if (command_failed()) return;
-    created = active_entries(w) > entries;
+    created = area < kSystemArea && area_entry_count(w, area) > entries[area - 1];
     if (area == kSystemArea) {
       report_here(4380);
       return;
@@ -79,7 +80,7 @@ void compile_compute(kernel::Workspace workspace, std::int32_t stream, std::int3
   // it, so that a failed COMPUTE leaves neither behind.
   if (command_failed() && created) {
     cut_section(w, mark);
-    truncate_active(w, entries);
+    truncate_area(w, area, entries[area - 1]);
   }
 }
 

@@ -103,14 +103,25 @@ void patch_operand(std::int32_t* w, std::int32_t position, std::int32_t k, std::
   fix_operand(ws(w), position, k + 2, value);
 }
 
-std::int32_t active_entries(std::int32_t* w) {
-  if (CMNDIC.HANDLE == 0) return 0;
-  DICGNV(w);
-  return CMNDIC.NENTRY;
+std::int32_t area_entry_count(std::int32_t* w, std::int32_t area) {
+  if (area == kDictionaryArea && CMNDIC.HANDLE == 0) return 0;
+  return area_entries(ws(w), area);
 }
 
-void truncate_active(std::int32_t* w, std::int32_t n) {
-  if (CMNDIC.HANDLE != 0) DICTRU(&n, w);
+// Truncating to no entries frees the dictionary itself; the area then has
+// none, as before its first variable.
+void truncate_area(std::int32_t* w, std::int32_t area, std::int32_t n) {
+  if (area == kDictionaryArea && CMNDIC.HANDLE != 0) {
+    DICTRU(&n, w);
+    CMNOBV.AREA[kDictionaryArea - 1] = CMNDIC.HANDLE;
+  } else if (area == kScratchArea && CMNOBV.AREA[kScratchArea - 1] != 0) {
+    std::int32_t handle = 0;
+    on_dictionary(CMNOBV.AREA[kScratchArea - 1], [&] {
+      DICTRU(&n, w);
+      handle = CMNDIC.HANDLE;
+    });
+    CMNOBV.AREA[kScratchArea - 1] = handle;
+  }
 }
 
 SectionMark mark_section(std::int32_t* w) {

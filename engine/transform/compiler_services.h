@@ -69,9 +69,10 @@ std::int32_t emit_three_way_branch(std::int32_t* w, std::int32_t value);
 std::int32_t emit_jump_target(std::int32_t* w);
 // Operand K + 2 of the operation at POSITION becomes VALUE (TRFIXK).
 void patch_operand(std::int32_t* w, std::int32_t position, std::int32_t k, std::int32_t value);
-// The active dictionary's entry count, and its truncation to N entries.
-std::int32_t active_entries(std::int32_t* w);
-void truncate_active(std::int32_t* w, std::int32_t n);
+// The entry count of AREA's dictionary (1 active, 2 scratch), and its
+// truncation to N entries.
+std::int32_t area_entry_count(std::int32_t* w, std::int32_t area);
+void truncate_area(std::int32_t* w, std::int32_t area, std::int32_t n);
 
 // Where the current section ends now, so that a command that must leave no
 // trace can cut its operations off again.

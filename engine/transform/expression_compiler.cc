@@ -49,7 +49,10 @@ constexpr std::array<std::int32_t, 34> kPriority = [] {
   p[10] = p[11] = p[kUnaryMinus] = 16;
   p[12] = 18;
   p[kCallOpen] = p[kVectorOpen] = 20;
-  p[kComma] = p[kArgumentSeparator] = p[kSubscriptSeparator] = 12;
+  // A separator completes its whole argument, comparisons and logical
+  // operators included, so that SUM(A > 0, B > 0) counts two conditions
+  // rather than letting the first comparison reach across the comma.
+  p[kComma] = p[kArgumentSeparator] = p[kSubscriptSeparator] = 3;
   p[kAndItem] = 6;
   p[kOrItem] = 4;
   p[kGroupClose] = p[kCallClose] = p[kVectorClose] = p[kAssignItem] = p[kEndItem] = 2;
@@ -87,6 +90,11 @@ Compiler::Compiler(std::int32_t* w, std::int32_t stream, bool target)
     : w_(w), stream_(stream), target_(target) {}
 
 void Compiler::report(std::int32_t number) { expression::report(number, 3, 3); }
+
+void Compiler::stack_depth(std::int32_t delta) {
+  depth_moved_ += delta;
+  move_depth(delta);
+}
 bool Compiler::failed() const { return command_failed(); }
 
 std::int32_t Compiler::priority_of(std::int32_t item) const {
@@ -127,13 +135,13 @@ std::int32_t Compiler::new_temporary_string() {
 // The LDDM at POSITION becomes LDDV of the same cell, its fourth cell a NOOP.
 void Compiler::rewrite_raw_load(std::int32_t position) {
   if (position <= 0) return;
-  set_cell(w_, position, static_cast<std::int32_t>(Op::LDDV));
-  set_cell(w_, position + 3, static_cast<std::int32_t>(Op::NOOP));
+  set_cell(w_, position, code(Op::LDDV));
+  set_cell(w_, position + 3, code(Op::NOOP));
 }
 
 void Compiler::make_noops(std::int32_t position, std::int32_t cells) {
   if (position <= 0) return;
-  for (std::int32_t k = 0; k < cells; ++k) set_cell(w_, position + k, static_cast<std::int32_t>(Op::NOOP));
+  for (std::int32_t k = 0; k < cells; ++k) set_cell(w_, position + k, code(Op::NOOP));
 }
 
 // ---- Precedence loop ---------------------------------------------------------
@@ -225,7 +233,7 @@ std::int32_t Compiler::run() {
             CallEntry call = calls_.back();
             call.arguments += 1;
             if (call.fixed != 0 && call.fixed != call.arguments) report(4009);
-            move_depth(1 - call.arguments);
+            stack_depth(1 - call.arguments);
             reduce_function(call);
             operators_.pop_back();
             calls_.pop_back();
@@ -266,7 +274,9 @@ std::int32_t Compiler::run() {
   }
   // Step 9: the token that ended the expression is read next by the caller.
   command::set_stream_position(w_, stream_, last_token_ - 1);
-  return failed() ? kNoValue : result;
+  if (!failed()) return result;
+  stack_depth(-depth_moved_);
+  return kNoValue;
 }
 
 void Compiler::close_vector() {
@@ -316,7 +326,7 @@ void Compiler::load_operand(const Scanned& s) {
     default:
       break;
   }
-  move_depth(1);
+  stack_depth(1);
 }
 
 // The reduction of one waiting operator, with its type checks. A type error
@@ -329,7 +339,7 @@ void Compiler::reduce_operator(std::int32_t item) {
     if (left == kString && right == kString) opcode += kStringCompareOffset;
     pop_types(1);
     top_type() = {kNumeric, 0, 0};
-    move_depth(-1);
+    stack_depth(-1);
   } else if (item == kNotItem || item == kUnaryMinus) {
     if (top_type().type != kNumeric) report(item == kNotItem ? 4321 : 4306);
     top_type() = {kNumeric, 0, 0};
@@ -337,20 +347,20 @@ void Compiler::reduce_operator(std::int32_t item) {
     const std::int32_t value = top_type().type, target = top_type(1).type;
     if (value != target) report(4309);
     if (value == kString) {
-      opcode = static_cast<std::int32_t>(Op::ASGS);
+      opcode = code(Op::ASGS);
       need_temporary_strings(1);
     } else {
-      opcode = static_cast<std::int32_t>(Op::ASGN);
+      opcode = code(Op::ASGN);
     }
     pop_types(2);
-    move_depth(-2);
+    stack_depth(-2);
   } else {
     // ADD SUB MULT DIV EXPN AND OR: two numbers give a number.
     if (top_type().type != kNumeric || top_type(1).type != kNumeric)
       report(item == kAndItem || item == kOrItem ? 4321 : 4307);
     pop_types(1);
     top_type() = {kNumeric, 0, 0};
-    move_depth(-1);
+    stack_depth(-1);
   }
   emit(static_cast<Op>(opcode), {});
 }
@@ -556,9 +566,8 @@ Scanned Compiler::scan_variable() {
   if (!parentheses_.empty() && parentheses_.back() == kCallOpen && !calls_.empty() &&
       (calls_.back().number == kNumberFunction || calls_.back().number == kStringFunction) &&
       calls_.back().arguments == 1) {
-    const FormatSpecification f = read_format_specification(
-        token_text(), calls_.back().number == kNumberFunction, false);
-    if (f.error != 0) report(f.error);
+    bool string_format = false;
+    read_token_format(calls_.back().number == kNumberFunction, false, string_format);
     s.operand = OperandKind::kString;
     s.width = CMNSYM.LENGTH;
     s.number = string_constant(w_);

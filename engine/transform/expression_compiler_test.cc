@@ -236,8 +236,12 @@ TEST_F(Compile, CommandsEmitTheirOperations) {
       {"COMPUTE Y = SD.1(A, B).", compile_compute, 1, "LDDA 1 4\nLDDM 1 1 0\nLDDM 1 2 0\nFUNC 29 2 2\nASGN\n"},
       {"COMPUTE Y = SUM(A TO Y, Z).", compile_compute, 1,
        "LDDA 1 4\nLDDM 1 1 0\nLDDM 1 2 0\nLDDM 1 3 0\nLDDM 1 4 0\nLDDM 1 5 0\nFUNC 34 5 1\nASGN\n"},
+      // Each argument is complete at its comma, comparisons included.
       {"COMPUTE Y = MAX(A > B, X).", compile_compute, 1,
-       "LDDA 1 4\nLDDM 1 1 0\nLDDM 1 2 0\nLDDM 1 3 0\n.GT.\nFUNC 14 2 1\nASGN\n"},
+       "LDDA 1 4\nLDDM 1 1 0\nLDDM 1 2 0\n.GT.\nLDDM 1 3 0\nFUNC 14 2 1\nASGN\n"},
+      {"COMPUTE Y = SUM(A > 0, NOT B, X = 1 OR Y = 2).", compile_compute, 1,
+       "LDDA 1 4\nLDDM 1 1 0\nLDCN 1\n.GT.\nLDDM 1 2 0\nNOT\nLDDM 1 3 0\nLDCN 2\n.EQ.\n"
+       "LDDM 1 4 0\nLDCN 3\n.EQ.\nOR\nFUNC 34 3 1\nASGN\n"},
       {"COMPUTE Y = MAX(A + B, X).", compile_compute, 1,
        "LDDA 1 4\nLDDM 1 1 0\nLDDM 1 2 0\nADD\nLDDM 1 3 0\nFUNC 14 2 1\nASGN\n"},
       {"COMPUTE S1 = MAX(S1, S2).", compile_compute, 1,
@@ -301,6 +305,33 @@ TEST_F(Compile, CommandEntryHandsEachCodeToItsCompiler) {
   EXPECT_EQ(reported_.front().column, 11);
 }
 
+TEST_F(Compile, TheProgramKnowsItsStackDepthAndTemporaryStrings) {
+  struct Case {
+    std::string text;
+    Compiler compiler;
+    int words;
+    std::int32_t depth, strings;  // the program's maxima
+  };
+  const Case cases[] = {
+      {"COMPUTE X = Y * 2.", compile_compute, 1, 3, 0},
+      {"COMPUTE X = A + B * (X - Y ** 2).", compile_compute, 1, 6, 0},
+      {"COMPUTE X = MEAN(A, B, X, Y, Z).", compile_compute, 1, 6, 0},
+      {"IF (A > 1) B = 2.", compile_if, 1, 2, 0},
+      {"SELECT IF (A > 1 AND B < 2).", compile_select_if, 2, 3, 0},
+      {"COMPUTE S1 = S2.", compile_compute, 1, 2, 1},
+      {"COMPUTE S1 = CONCAT(S1, UPCASE(S2)).", compile_compute, 1, 3, 2},
+      {"COMPUTE Y = LAG(X).", compile_compute, 1, 3, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    compile(c.text, c.compiler, c.words);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{}) << c.text;
+    EXPECT_EQ(CMNOBV.MAXSTK, c.depth) << c.text;
+    EXPECT_EQ(CMNOBV.MAXTMP, c.strings) << c.text;
+    EXPECT_EQ(CMNTPM.STKDEP, 0) << c.text << ": nothing stays on the stack";
+  }
+}
+
 TEST_F(Compile, ANewTargetIsANumericVariableWithTheDefaultFormat) {
   const std::int32_t before = entries();
   compile("COMPUTE NEWV = Y.", compile_compute);
@@ -327,6 +358,34 @@ TEST_F(Compile, AFailedAssignmentToANewTargetLeavesNothingBehind) {
   reported_.clear();
   compile("COMPUTE Y = 2.", compile_compute);
   EXPECT_EQ(section(blocks::kEndCaseSection), before + "LDDA 1 4\nLDCN 2\nASGN\n");
+  // A new scratch variable goes the same way.
+  fresh();
+  compile("COMPUTE #T = 'ABC'.", compile_compute);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{4309});
+  EXPECT_EQ(section(blocks::kEndCaseSection), "");
+  reported_.clear();
+  compile("COMPUTE #U = 1.", compile_compute);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  EXPECT_EQ(section(blocks::kEndCaseSection), "LDDA 2 1\nLDCN 1\nASGN\n") << "#U takes the first cell";
+  // The first variable of a file without any: the dictionary goes with it.
+  fresh();
+  std::int32_t none = 0;
+  DICTRU(&none, w());
+  CMNOBV.AREA[0] = 0;
+  compile("COMPUTE NEWV = 'ABC'.", compile_compute);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{4309});
+  EXPECT_EQ(CMNDIC.HANDLE, 0);
+  reported_.clear();
+  compile("COMPUTE X = 1.", compile_compute);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  EXPECT_EQ(section(blocks::kEndCaseSection), "LDDA 1 1\nLDCN 1\nASGN\n");
+  // Under IF only the assignment's operations go; the branch keeps its target.
+  fresh();
+  compile("IF (A > 1) NEWV = 'ABC'.", compile_if);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{4309});
+  EXPECT_EQ(search("NEWV"), 0);
+  EXPECT_EQ(section(blocks::kEndCaseSection),
+            "LDDM 1 1 0\nLDCN 1\n.GT.\nLGCL\nBCSM 0 0 14 14\nTRGT 1 0 0\n");
 }
 
 struct ErrorCase {
@@ -386,7 +445,7 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
       {"COMPUTE X = VALUE(A + 1).", compile_compute, 1, {4313, 0}},
       {"COMPUTE X = SD(A).", compile_compute, 1, {4314, 0}},
       {"COMPUTE X = CONCAT(S1).", compile_compute, 1, {4314, 0}},
-      {"COMPUTE X = LAG(A, 0).", compile_compute, 1, {4316, 0}},
+      {"COMPUTE X = LAG(A, 0).", compile_compute, 1, {4316, 20}},
       {"COMPUTE X = LAG(A, N).", compile_compute, 1, {4316, 0}},
       {"COMPUTE X = LAG(A, 1.5).", compile_compute, 1, {4316, 0}},
       {"COMPUTE X = LAG(A + 1).", compile_compute, 1, {4323, 0}},
@@ -417,7 +476,12 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
       EXPECT_EQ(reported_.front().column, c.first.column) << c.text;
     }
     EXPECT_NE(CMNTPM.CMDERR, 0) << c.text;
+    EXPECT_EQ(CMNTPM.STKDEP, 0) << c.text << ": a failed command leaves the depth as it was";
   }
+  // SELECT IF emits its SELC also after text that follows the condition.
+  fresh();
+  compile("SELECT IF X = 1 Y.", compile_select_if, 2);
+  EXPECT_EQ(section(blocks::kEndCaseSection), "LDDM 1 3 0\nLDCN 1\n.EQ.\nLGCL\nSELC\n");
 }
 
 TEST_F(Compile, MalformedCommandsFailWithAReportAndNoHarm) {

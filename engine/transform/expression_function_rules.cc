@@ -188,7 +188,7 @@ void Compiler::format_function(const CallEntry& call, bool number) {
   const bool literal = n == 2 && format.type == kString && format.position > 0 && format.token > 0 &&
                        cell(w_, format.position) == code(Op::LDLA);
   if (!literal) report(4311);
-  FormatSpecification spec;
+  FormatSpecification parsed;
   if (literal) {
     command::fetch_stream_token(w_, stream_, format.token);
     std::string text(CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, 255)));
@@ -197,19 +197,19 @@ void Compiler::format_function(const CallEntry& call, bool number) {
                      [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
     else if (CMNSYM.TYPE != blocks::kName)
       text.clear();
-    spec = text.empty() ? FormatSpecification{0, 0, 0, false, 4355}
+    parsed = text.empty() ? FormatSpecification{0, 0, 0, false, 4355}
                         : read_format_specification(text, number, false);
     command::fetch_stream_token(w_, stream_, last_token_);
-    if (spec.error != 0)
-      report(spec.error);
-    else if (spec.string_format)
+    if (parsed.error != 0)
+      report(parsed.error);
+    else if (parsed.string_format)
       report(4318);
     else
-      set_format_being_compiled(spec.type, spec.width, spec.decimals);
+      set_format_being_compiled(parsed.type, parsed.width, parsed.decimals);
   }
   const std::int32_t suffix = number ? 0 : new_temporary_string();
   emit_function(call.number, 1, suffix);
-  emit(static_cast<Op>(kFormatItemBase + spec.type), {-1, spec.width, spec.decimals});
+  emit(static_cast<Op>(kFormatItemBase + parsed.type), {-1, parsed.width, parsed.decimals});
   if (literal) make_noops(format.position, 3);
   finish_call(n, number ? kNumeric : kString);
 }
@@ -229,13 +229,15 @@ void Compiler::lag_function(const CallEntry& call) {
     const std::int32_t value_type = peek_type_and_code(last_token_ - 1, code);
     const double value = CMNSYM.VALUE;
     const std::int32_t comma_type = peek_type_and_code(last_token_ - 2, code);
-    command::fetch_stream_token(w_, stream_, last_token_);
     if (value_type != blocks::kNumber || comma_type != blocks::kSpecial || code != 15 ||
         !kernel::is_whole_double(value) || value < 1 || value > INT_MAX) {
+      // Reported at the distance as written.
+      command::fetch_stream_token(w_, stream_, last_token_ - 1);
       report(4316);
     } else {
       distance = static_cast<std::int32_t>(value);
     }
+    command::fetch_stream_token(w_, stream_, last_token_);
   }
   const TypeEntry source = top_type(static_cast<std::size_t>(std::max(n - 1, 0)));
   const std::int32_t p = source.position;
@@ -248,8 +250,8 @@ void Compiler::lag_function(const CallEntry& call) {
     const std::int32_t area = cell(w_, p + 1), variable = cell(w_, p + 2), third = cell(w_, p + 3);
     const std::int32_t section = current_section();
     // The copy of the load stands on the stack until the update pops it.
-    move_depth(1);
-    move_depth(-1);
+    stack_depth(1);
+    stack_depth(-1);
     if (is_string) {
       const std::int32_t first = new_scratch_variables(w_, distance, kFormatA, third, 0);
       select_section(kEndCase);

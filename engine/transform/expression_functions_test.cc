@@ -3,8 +3,14 @@
 // specification reader that NUMBER and STRING use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/kernel/error_report.h"
 #include "engine/transform/expression_functions.h"
 #include "engine/transform/format_specification.h"
 
@@ -163,6 +169,49 @@ TEST(FormatSpecification, TheFormatChecksRefuseImpossibleWidths) {
   const FormatSpecification f = read_format_specification("F99", true, false);
   EXPECT_GE(f.error, 1001);
   EXPECT_LE(f.error, 1016);
+}
+
+TEST(FormatSpecification, TheCurrentTokenBecomesTheFormatBeingCompiled) {
+  struct Case {
+    std::int32_t token_type;
+    std::string text;
+    bool ok;
+    std::int32_t type, width, decimals;
+    bool string_format;
+    std::int32_t error;
+  };
+  const Case cases[] = {
+      {blocks::kName, "F8.2", true, 5, 8, 2, false, 0},
+      {blocks::kName, "A12", true, 1, 12, 0, true, 0},
+      {blocks::kString, "F8.2", false, 0, 0, 0, false, 4355},
+      {blocks::kNumber, "8", false, 0, 0, 0, false, 4355},
+      {blocks::kName, "F8.", false, 0, 0, 0, false, 4362},
+  };
+  CMNGLB.EDMODE.set(true);
+  for (const Case& c : cases) {
+    kernel::ErrorCapture capture;
+    CMNTPM.CMDERR = 0;
+    CMNTPM.EDITOR = 0;
+    CMNTLC.FMTTYP = CMNTLC.FMTWID = CMNTLC.FMTDEC = -7;
+    CMNSYM.TYPE = c.token_type;
+    CMNSYM.LENGTH = static_cast<std::int32_t>(c.text.size());
+    std::fill(std::begin(CMASYM.TEXT), std::end(CMASYM.TEXT), ' ');
+    std::memcpy(CMASYM.TEXT, c.text.data(), c.text.size());
+    bool string_format = !c.string_format;
+    EXPECT_EQ(read_token_format(true, false, string_format), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(capture.errors.size(), 0u) << c.text;
+      EXPECT_EQ(CMNTLC.FMTTYP, c.type) << c.text;
+      EXPECT_EQ(CMNTLC.FMTWID, c.width) << c.text;
+      EXPECT_EQ(CMNTLC.FMTDEC, c.decimals) << c.text;
+      EXPECT_EQ(string_format, c.string_format) << c.text;
+    } else {
+      ASSERT_EQ(capture.errors.size(), 1u) << c.text;
+      EXPECT_EQ(capture.errors[0], (kernel::ReportedError{c.error, 3, 3})) << c.text;
+      EXPECT_EQ(CMNTLC.FMTTYP, -7) << c.text;  // left as it was
+      EXPECT_NE(CMNTPM.CMDERR, 0) << c.text;
+    }
+  }
 }
 
 }  // namespace

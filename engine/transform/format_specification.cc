@@ -3,11 +3,15 @@
 // table's rules on width and decimals and the input or output checks.
 #include "engine/transform/format_specification.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/blocks/command_blocks.h"
 #include "engine/blocks/constant_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/format_checks.h"
 #include "engine/kernel/text_utilities.h"
+#include "engine/transform/compile_errors.h"
 
 namespace zevo::transform {
 namespace {
@@ -105,6 +109,25 @@ FormatSpecification read_format_specification(std::string_view text, bool input,
     out.error = casepass::check_format(type, width, decimals,
                                        input ? casepass::FormatUse::kInput : casepass::FormatUse::kOutput);
   return out;
+}
+
+bool read_token_format(bool input, bool positional, bool& string_format) {
+  string_format = false;
+  const FormatSpecification f =
+      CMNSYM.TYPE == blocks::kName
+          ? read_format_specification(
+                std::string_view(CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, 255))),
+                input, positional)
+          : FormatSpecification{0, 0, 0, false, 4355};
+  if (f.error != 0) {
+    report_compile_error(f.error, 3, 3);
+    return false;
+  }
+  CMNTLC.FMTTYP = f.type;
+  CMNTLC.FMTWID = f.width;
+  CMNTLC.FMTDEC = f.decimals;
+  string_format = f.string_format;
+  return true;
 }
 
 }  // namespace zevo::transform

@@ -21,4 +21,10 @@ struct FormatSpecification {
 // checks for input rather than output use; POSITIONAL allows T and X.
 FormatSpecification read_format_specification(std::string_view text, bool input, bool positional);
 
+// TRFMTS: the current token as a format specification. The format goes into
+// the compile state's format being compiled; an error is reported and fails
+// the command. STRING_FORMAT tells whether it is A or AHEX. False after an
+// error.
+bool read_token_format(bool input, bool positional, bool& string_format);
+
 }  // namespace zevo::transform
