@@ -85,10 +85,6 @@ void discard_working_file() {}
 bool return_to_checkpoint() { return false; }
 void set_checkpoint() {}
 
-bool work_file_changed() { return false; }
-void clear_work_file_changed() {}
-bool inline_data_pending() { return false; }
-void end_procedure(bool) {}
 
 void dictionary_lock_notice() {}
 void check_date_definition() {}

@@ -34,12 +34,6 @@ void discard_working_file();       // TRNEWF
 bool return_to_checkpoint();       // TRFLRS: false, no return point exists
 void set_checkpoint();             // TRFLSV
 
-// SEAMS of the case pass.
-bool work_file_changed();          // the pass reports a changed work file
-void clear_work_file_changed();
-bool inline_data_pending();        // in-line data wait for BEGIN DATA
-void end_procedure(bool pass_due);  // TRENDP
-
 // SEAMS of the dictionary's lock notice and the date definitions.
 void dictionary_lock_notice();       // LKDICT
 void check_date_definition();        // CHKDDT

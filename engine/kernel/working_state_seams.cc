@@ -5,8 +5,6 @@ namespace zevo::kernel::seam {
 
 void reset_progress_displays() {}
 std::int32_t pending_transformations_image() { return 0; }
-bool data_pass_started() { return false; }
-bool data_pass_reached_end() { return false; }
 void discard_transformations(std::int32_t*) {}
 std::int32_t saved_dictionary_image() { return 0; }
 void discard_active_dictionary() {}

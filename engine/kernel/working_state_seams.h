@@ -19,11 +19,6 @@ void reset_progress_displays();
 // saved for pending transformations; 0 none (no compiler yet).
 std::int32_t pending_transformations_image();
 
-// SEAM: the case pass's switches "a data pass was started" and "the pass
-// reached its end processing"; no case pass yet, so never.
-bool data_pass_started();
-bool data_pass_reached_end();
-
 // SEAM: TRESET(W, false, false), discard the transformation state; none is
 // held.
 void discard_transformations(std::int32_t* w);
