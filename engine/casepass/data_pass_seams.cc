@@ -6,7 +6,6 @@
 
 namespace zevo::casepass::seam {
 
-void split_heading(std::int32_t*, std::int32_t, std::int32_t) {}
 void save_return_point(std::int32_t*) {}
 void reset_transformations(std::int32_t*) {
   CMNOBV.READY.set(false);

@@ -1,6 +1,6 @@
 // SEAMS: the routines of neighbouring steps that the data pass and the end
-// of a procedure call before those steps exist: the split-file heading, the
-// compiler's active-file routines, the time-series services and the EDIT
+// of a procedure call before those steps exist: the compiler's
+// active-file routines, the time-series services and the EDIT
 // command's switch. Each does the least its caller relies on and is
 // replaced by the real routine when it lands; none is the feature.
 #pragma once
@@ -8,10 +8,6 @@
 #include <cstdint>
 
 namespace zevo::casepass::seam {
-
-// SEAM (OBSPHD): composes the heading line of split group GROUP; the
-// record reading step builds it. Nothing is composed yet.
-void split_heading(std::int32_t* w, std::int32_t width, std::int32_t group);
 
 // SEAM (TRFLSV): saves the active file's return point; the compiler's
 // active-file step builds it. No return point is kept yet.

@@ -41,7 +41,7 @@ bool idle_status(std::int32_t status) {
 
 void run_status(std::int32_t status, std::int32_t* w) {
   if (status == 1) return TRNSFM(w);
-  if (status == 14) return seam::dump();
+  if (status == 14) return DUMP(w);
   if (status == 32) return seam::execute(0);
   if (status == 33) return seam::execute(1);
   if (status == 95) return seam::define_macro();

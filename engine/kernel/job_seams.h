@@ -19,7 +19,6 @@ void prepare_command_source();
 
 // SEAMS (built-in procedures): each writes a note that its command is not
 // available yet and skips the command.
-void dump();                   // DUMP
 void execute(std::int32_t mode);  // EXECTL: 0 EXECUTE, 1 BEGIN DATA
 void define_macro();           // MCDEFN
 
