@@ -121,6 +121,7 @@ CmnTgo CMNTGO = {};
 
 // The executor's state; OBPINI and the executor give it its values.
 CmnOlc CMNOLC = {};
+
 // The transformation compiler's blocks, in the state a reset leaves: every
 // section empty with label counter 1, section 2 current.
 CmnObv CMNOBV = [] {
