@@ -163,11 +163,15 @@ std::int32_t read_column_binary_field(Workspace w, std::int32_t stream, std::int
     next_token(w, stream);
     if (at_delimiter(kColonCode)) {
       // column:row-column:row
-      CMNSYM.VALUE = second;
-      if (!whole_number(end_column, start, card ? kCardColumns : 2147483647.0)) {
-        fail(std::floor(second) != second ? kBadRow : kBinaryRangeReversed);
+      if (std::floor(second) != second) {
+        fail(kBadRow);
         return 0;
       }
+      if (second < start || second > (card ? kCardColumns : 2147483647.0)) {
+        fail(second < start ? kBinaryRangeReversed : kBadBinaryColumn);
+        return 0;
+      }
+      end_column = static_cast<std::int32_t>(second);
       next_token(w, stream);
       if (!read_row(end_row)) return 0;
       next_token(w, stream);
