@@ -57,6 +57,7 @@ class DataListTest : public testing::CommandInputTest {
     CMNSYS.DEFFMT[2] = 2;
     CMNSYS.DATDEF.set(false);
     CMNGLB.PAGWID = 80;
+    CMNGLB.LOWCAS.set(true);
     CMNOBV.AREA[0] = CMNDIC.HANDLE;
   }
 
@@ -92,8 +93,12 @@ class DataListTest : public testing::CommandInputTest {
     const std::size_t echo = listing(fe_).size();
     CMNSYS.TRCODE = code;
     compile_transformation(kernel::Workspace(w()));
-    table_ = listing(fe_);
-    table_.erase(table_.begin(), table_.begin() + static_cast<std::ptrdiff_t>(std::min(echo, table_.size())));
+    table_.clear();
+    const std::vector<std::string> lines = listing(fe_);
+    // The echo of the command comes first; the tests compare the lines
+    // after it.
+    for (std::size_t k = std::min(echo + 1, lines.size()); k < lines.size(); ++k)
+      if (!lines[k].empty()) table_.push_back(lines[k]);
   }
 
   std::string main() { return list_section(kernel::Workspace(w()), blocks::kMainSection); }
@@ -241,6 +246,138 @@ TEST_F(DataListTest, CommandsEmitTheirOperations) {
     }
     if (std::getenv("DUMP_CASES")) std::cerr << c.text << " => " << ::testing::PrintToString(reported_) << " " << ::testing::PrintToString(main()) << "\n";
   }
+}
+
+struct TableCase {
+  std::string text;
+  std::vector<std::string> lines;  // the listing's lines after the echo, empty ones left out
+};
+
+TEST_F(DataListTest, TheVariableTableShowsRecordColumnsAndFormat) {
+  const std::string heading = "Variable   Rec   Start     End         Format";
+  const TableCase cases[] = {
+      {"DATA LIST / ID 1-3 SCORE 5-8 (1) NAME 10-17 (A).",
+       {"This command will read 1 records from the command file", heading,
+        "ID           1       1       3         F3.0",
+        "SCORE        1       5       8         F4.1",
+        "NAME         1      10      17         A8"}},
+      {"DATA LIST / A B C 1-30.",
+       {"This command will read 1 records from the command file", heading,
+        "A            1       1      10         F10.0",
+        "B            1      11      20         F10.0",
+        "C            1      21      30         F10.0"}},
+      // Repetition, X and T positioning and a record switch.
+      {"DATA LIST RECORDS=2 / A B C (3(F2.0,1X)) D E (T20, COMMA9.2 / A3).",
+       {"This command will read 2 records from the command file", heading,
+        "A            1       1       2         F2.0",
+        "B            1       4       5         F2.0",
+        "C            1       7       8         F2.0",
+        "D            1      20      28         Comma9.2",
+        "E            2       1       3         A3"}},
+      {"DATA LIST / H 1-8 (AHEX) T 10-20 (DATE) X 21:1-22:8 Y 23:3.",
+       {"This command will read 1 records from the command file", heading,
+        "H            1       1       8         Ahex8",
+        "T            1      10      20         Date11",
+        "X            1    21:1    22:8         Binary - 16 bits",
+        "Y            1    23:3    23:3         Binary - 1 bit"}},
+      {"DATA LIST NOTABLE / A 1.", {}},
+      {"DATA LIST FREE / A B.", {}},
+  };
+  for (const TableCase& c : cases) {
+    fresh();
+    enter(c.text);
+    EXPECT_EQ(reported_, std::vector<std::int32_t>{}) << c.text;
+    EXPECT_EQ(table_, c.lines) << c.text;
+  }
+}
+
+TEST_F(DataListTest, NewVariablesTakeTheirPrintFormatFromTheInputFormat) {
+  const std::int32_t f8_2 = fmt(5, 8, 2);
+  const struct {
+    std::string text;
+    std::vector<Variable> variables;
+  } cases[] = {
+      {"DATA LIST / A 1-3 B 4-8 (2) S 9-12 (A).",
+       {{"A", 0, fmt(5, 3, 0)}, {"B", 0, fmt(5, 6, 2)}, {"S", 4, fmt(1, 4, 0)}}},
+      // A string of 20 takes three entries; AHEX8 is a string of 4 shown as A4.
+      {"DATA LIST / L 1-20 (A) H 21-28 (AHEX).",
+       {{"L", 20, fmt(1, 20, 0)}, {"", -1, 0}, {"", -1, 0}, {"H", 4, fmt(1, 4, 0)}}},
+      {"DATA LIST / C 1-9 (COMMA 2).", {{"C", 0, fmt(3, 12, 2)}}},
+      {"DATA LIST FREE / X Y.", {{"X", 0, f8_2}, {"Y", 0, f8_2}}},
+      {"DATA LIST / V1 TO V3 1-6.", {{"V1", 0, fmt(5, 2, 0)}, {"V2", 0, fmt(5, 2, 0)}, {"V3", 0, fmt(5, 2, 0)}}},
+      {"DATA LIST / X08 TO X10 1-3.", {{"X08", 0, fmt(5, 1, 0)}, {"X09", 0, fmt(5, 1, 0)}, {"X10", 0, fmt(5, 1, 0)}}},
+      {"DATA LIST END=EOF / A 1.", {{"EOF", 0, f8_2}, {"A", 0, fmt(5, 1, 0)}}},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    enter(c.text);
+    EXPECT_EQ(reported_, std::vector<std::int32_t>{}) << c.text;
+    const std::vector<Variable> got = variables();
+    ASSERT_EQ(got.size(), c.variables.size()) << c.text;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].name, c.variables[k].name) << c.text;
+      EXPECT_EQ(got[k].width, c.variables[k].width) << c.text << " " << got[k].name;
+      if (c.variables[k].width >= 0) {
+        EXPECT_EQ(got[k].print, c.variables[k].print) << c.text << " " << got[k].name;
+      }
+    }
+  }
+}
+
+// Variables that exist are read into with a format that suits them.
+TEST_F(DataListTest, ExistingVariablesAreCheckedAgainstTheirFormat) {
+  const struct {
+    std::string text;
+    std::vector<std::int32_t> errors;
+  } cases[] = {
+      {"DATA LIST / N 1-3 S 4-11 (A).", {}},
+      {"DATA LIST / N TO S 1-3 (A).", {4133}},
+      {"DATA LIST / S 1-10 (A).", {4132}},
+      {"DATA LIST / S 1-16 (AHEX).", {}},
+      {"DATA LIST / S 1-8.", {4146}},
+      {"DATA LIST / N 1-8 (A).", {4133}},
+      {"DATA LIST / S TO N 1-8.", {4592}},
+      {"DATA LIST / N TO Q 1-8.", {4591}},
+      {"DATA LIST / S TO N (F8).", {4140}},
+      {"DATA LIST / N TO Q (F8).", {4139}},
+      {"DATA LIST / N TO #Q (F8).", {4148}},
+      {"DATA LIST / N TO #Q 1-8.", {4593}},
+      {"DATA LIST / ALL 1-3 (A).", {4133}},
+      {"DATA LIST / ALL 1-8 (A).", {4143}},
+      {"DATA LIST / N TO M 1-4 N 5.", {4695}},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    define("N", 0);
+    define("M", 0);
+    define("S", 8);
+    enter(c.text);
+    EXPECT_EQ(reported_, c.errors) << c.text;
+  }
+}
+
+TEST_F(DataListTest, ACompiledDataListMarksTheDataDefinedAndTheSlotCurrent) {
+  enter("DATA LIST / A 1.");
+  EXPECT_TRUE(static_cast<bool>(CMNSYS.DATDEF));
+  EXPECT_TRUE(static_cast<bool>(CMNOBV.INLINE));
+  EXPECT_EQ(CMNTPM.DLDONE, 1);
+  EXPECT_EQ(CMNTPM.INSLOT, 1);
+  EXPECT_EQ(CMNOBV.NFILES, 1);
+  EXPECT_EQ(CMNOBV.FHANDL[0], -2);
+  EXPECT_EQ(CMNOBV.FRECLN[0], 80);
+
+  // With interactive error handling a failed command sets none of them.
+  fresh();
+  enter("DATA LIST / A 5-4.");
+  EXPECT_FALSE(static_cast<bool>(CMNSYS.DATDEF));
+  EXPECT_EQ(CMNTPM.DLDONE, 0);
+
+  // Without it, a failed command leaves them set: its ops stay too.
+  fresh();
+  CMNGLB.EDMODE.set(false);
+  enter("DATA LIST / A 5-4.");
+  EXPECT_TRUE(static_cast<bool>(CMNSYS.DATDEF));
+  EXPECT_EQ(CMNTPM.DLDONE, 1);
 }
 
 }  // namespace
