@@ -66,6 +66,8 @@ struct CmnSys {
   std::int32_t CTLDEP;     // open DO IF and LOOP structures
   // Kept here by the transformation compiler.
   Logical TRDICH;          // transformations have changed the dictionary
+  // Kept here by the case pass.
+  Logical NOWARN;          // SET UNDEFINED=NOWARN: field errors are not shown
 };
 
 // Global settings and case-pass state.
@@ -106,6 +108,10 @@ struct CmnGlb {
   Logical ENDDAT;             // end of data: no further case can be delivered
   std::int32_t NEXTRA;        // value slots a procedure asks for beyond the dictionary
   std::int32_t PRGHDL;        // virtual record file holding the closed program
+  Logical INLEND;             // the in-line data reached their end
+  Logical NEWSPL;             // the last OBSERV ended a split group
+  Logical PASREF;             // the pass is refused: the active file is unusable
+  Logical MORPAS;             // the consumer reads the file again after this pass
 };
 
 // Installation values in effect, recorded after the installation record was
