@@ -62,9 +62,9 @@ bool read_slot_record(std::byte* workspace, std::int32_t slot, RecordRead kind) 
 
   if (!at_end) {
     CMNOLC.RECLEN = CMNOLC.BUFLEN;
-    const bool from_command_source =
-        kind == RecordRead::kWithEnd ? CMNOLC.HANDLE == CMNSYS.INUNIT : inline_data;
-    if (from_command_source) CMNOLC.RECLEN = inline_line_length();
+    // In-line data records are as long as their line for every read
+    // operation; RDEN too tests the slot's handle, not the command input.
+    if (inline_data) CMNOLC.RECLEN = inline_line_length();
     return false;
   }
   if (kind == RecordRead::kWithEnd) return true;

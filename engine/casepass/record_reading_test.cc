@@ -431,6 +431,32 @@ TEST_F(RecordReading, ReadWithEndVariable) {
   EXPECT_FALSE(CMNGLB.ENDDAT);
 }
 
+// In-line data records are as long as their line, whichever operation reads
+// them: READ and RDNE, and RDEN of DATA LIST END=, which must not take the
+// full buffer length for them.
+TEST_F(RecordReading, InlineRecordsHaveTheirLineLengthForEveryReadOperation) {
+  struct Case {
+    const char* name;
+    bool with_end;
+    std::int32_t op;
+  };
+  const Case table[] = {{"READ", false, o::READ}, {"RDNE", false, o::RDNE}, {"RDEN", true, o::RDEN}};
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    fresh_program();
+    inline_data("12\nEND DATA\n");
+    if (c.with_end) {
+      emit(2, o::LDDA, {1, 1});
+      emit(2, c.op, {1, 0});
+    } else {
+      emit(2, c.op, {1});
+    }
+    ASSERT_EQ(load(), 0);
+    run(2);
+    EXPECT_EQ(CMNOLC.RECLEN, 2);
+  }
+}
+
 TEST_F(RecordReading, RecordIdMatches) {
   struct Case {
     double id;
