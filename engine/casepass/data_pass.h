@@ -22,8 +22,9 @@ void free_pass(std::int32_t* w, bool keep_program, bool keep_areas);
 // IPCSAV: IPCT_CHANGED with FLAG as its payload.
 void send_changed(std::int32_t flag);
 
-// TRENDP: the clean-up after a procedure that reads the active file.
-void end_procedure(std::int32_t* w, bool page);
+// TRENDP: the clean-up after a procedure that reads the active file; DUE
+// says whether a pass no procedure made is to be made now.
+void end_procedure(std::int32_t* w, bool due);
 
 // OBRDWP and OBBSP: the next record of an input slot (HANDLE -2 the in-line
 // data) into BUFFER of LENGTH bytes, and the step back over it.
