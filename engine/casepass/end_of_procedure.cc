@@ -28,11 +28,13 @@ constexpr std::int32_t kInlineData = -2;
 
 bool command_is_begin() { return std::string_view(CMASYS.CMDNAM, 5) == "BEGIN"; }
 
-// Completes the pending pass: lays it out and runs it when no procedure
-// did, drains it when one stopped early.
-void complete_pass(std::int32_t* w, bool syntax_only) {
+// Completes the pending pass: drains it when a procedure stopped early, and
+// when DUE lays it out and runs it when no procedure did. Without an active
+// file, or with neither a program nor cases, there is no pass to make.
+void complete_pass(std::int32_t* w, bool syntax_only, bool due) {
   if (CMNGLB.NOPASS) return;
   if (!CMNOBV.AREADY) {
+    if (!due || !CMNSYS.DATDEF || (!CMNOBV.READY && !CMNSYS.WRKFIL)) return;
     CMNGLB.NEXTRA = 0;
     start_procedure(w);
   }
@@ -145,15 +147,15 @@ void skip_inline_data() {
 
 }  // namespace
 
-void end_procedure(std::int32_t* w, bool page) {
+void end_procedure(std::int32_t* w, bool due) {
   const bool syntax_only = seam::syntax_check_only();
-  if (!syntax_only && !CMNGLB.NOPASS && (page || CMNOBV.LSTOUT)) {
+  if (!syntax_only && !CMNGLB.NOPASS && CMNOBV.LSTOUT) {
     const std::int32_t unit = 1, new_page = -1;
     DSPLCK(&unit, &new_page);
   }
   if (!CMNOBV.PRCREP) {
-    complete_pass(w, syntax_only);
-    free_pass(w, false, false);
+    complete_pass(w, syntax_only, due);
+    if (CMNOBV.AREADY) free_pass(w, false, false);
     DICGNV(w);
     if (CMNTPM.DICCPY != 0) carry_created_variables(w, syntax_only);
     if (!syntax_only && !CMNGLB.NOPASS && CMNSYS.WRKFIL && !CMNOBV.CMDREP) check_record_length(w);
