@@ -7,6 +7,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/job_seams.h"
+#include "engine/transform/assignment_commands.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/program_sections.h"
@@ -30,7 +31,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 0, 0, 0),     //  1 END INPUT PROGRAM
     row(1, 1, 0, 0, 0),     //  2 CLEAR MODEL PROGRAMS, CLEAR TIME PROGRAMS (and "_" forms)
     row(1, 1, 1, 1, 0),     //  3 BREAK
-    row(1, 0, 1, 1, 1),     //  4 COMPUTE
+    row(1, 0, 1, 1, 1, 0, compile_compute),  //  4 COMPUTE
     row(1, 1, 1, 1, 1),     //  5 COUNT
     row(1, 1, 1, 1, 1),     //  6 DATA LIST
     row(1, 0, 1, 1, 0),     //  7 DO IF
@@ -42,7 +43,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 0, 1, 1, 0),     // 13 END LOOP
     row(1, 1, 1, 0, 0),     // 14 END REPEAT: the collector takes it; 4540 here
     row(1, 1, 1, 1, 1),     // 15 FILE TYPE
-    row(1, 0, 1, 1, 1),     // 16 IF
+    row(1, 0, 1, 1, 1, 0, compile_if),  // 16 IF
     row(1, 1, 1, 0, 0),     // 17 FILTER
     row(1, 1, 1, 0, 0),     // 18 LEAVE
     row(1, 1, 1, 1, 0),     // 19 RECORD TYPE
@@ -55,8 +56,8 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 1, 1),     // 26 REPEATING DATA
     row(1, 0, 1, 1, 1),     // 27 REREAD
     row(1, 1, 0, 1, 0),     // 28 SAMPLE
-    row(1, 0, 0, 0, 0),     // 29 _LOGICAL
-    row(1, 0, 1, 1, 0),     // 30 SELECT IF
+    row(1, 0, 0, 0, 0, 0, compile_logical_check),  // 29 _LOGICAL
+    row(1, 0, 1, 1, 0, 0, compile_select_if),  // 30 SELECT IF
     row(1, 1, 0, 0, 0),     // 31 TEMPORARY
     row(0, 1, 0, 0, 0),     // 32 VARIABLE LABELS: reads the raw command text
     row(0, 1, 0, 0, 0),     // 33 VALUE LABELS: likewise
@@ -66,7 +67,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 0, 0, 0),     // 37 SPLIT FILE
     row(1, 1, 0, 1, 0),     // 38 END FILE TYPE
     row(1, 1, 1, 0, 0, 3),  // 39 FORMATS
-    row(1, 0, 0, 0, 0),     // 40 _IF
+    row(1, 0, 0, 0, 0, 0, compile_if),  // 40 _IF
     row(1, 1, 1, 0, 1),     // 41 NUMERIC
     row(1, 1, 1, 1, 0),     // 42 END FILE
     row(1, 0, 1, 1, 0, 3),  // 43 PRINT EJECT
@@ -74,7 +75,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 0, 1, 1, 0, 2),  // 45 WRITE
     row(1, 1, 1, 1, 0),     // 46 REFORMAT
     row(1, 1, 1, 0, 0, 4),  // 47 WRITE FORMATS
-    row(1, 0, 0, 0, 0),     // 48 _COMPUTE
+    row(1, 0, 0, 0, 0, 0, compile_compute),  // 48 _COMPUTE
     row(1, 1, 0, 0, 0),     // 49 INPUT PROGRAM
     row(0, 1, 0, 0, 0),     // 50 ADD VALUE LABELS: reads the raw command text
     row(1, 1, 1, 1, 0),     // 51 POINT

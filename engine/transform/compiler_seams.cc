@@ -24,9 +24,4 @@ void command_not_built(kernel::Workspace, std::int32_t, std::int32_t) {
 
 void turn_time_series_off() {}
 
-bool compile_expression(kernel::Workspace, std::int32_t, bool& logical) {
-  logical = false;
-  return false;
-}
-
 }  // namespace zevo::transform::seam

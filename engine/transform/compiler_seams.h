@@ -31,9 +31,4 @@ void command_not_built(kernel::Workspace w, std::int32_t stream, std::int32_t mo
 // exists.
 void turn_time_series_off();
 
-// SEAM (TREXPR): the expression compiler at the stream's current token.
-// False when it failed, as it does until it exists; LOGICAL tells whether
-// the expression is logical.
-bool compile_expression(kernel::Workspace w, std::int32_t stream, bool& logical);
-
 }  // namespace zevo::transform::seam

@@ -14,6 +14,7 @@
 #include "engine/kernel/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
+#include "engine/transform/expression_compiler.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/section_state.h"
 #include "engine/transform/token_access.h"
@@ -272,9 +273,9 @@ void reinitialise_record_variables(Workspace w, std::int32_t entry, std::int32_t
 }
 
 void condition(Workspace w, std::int32_t stream) {
-  bool logical = false;
-  if (!seam::compile_expression(w, stream, logical)) return;
-  if (!logical) {
+  const std::int32_t result = compile_expression(cells(w), stream, false);
+  if (CMNTPM.CMDERR != 0) return;
+  if (result != kNumericValue) {
     report_compile_error(kNotLogical, 2, 3);
     return;
   }
