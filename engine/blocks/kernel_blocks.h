@@ -102,6 +102,10 @@ struct CmnGlb {
   std::int32_t HEADNG;        // page-heading mode
   std::int32_t SPLVAR[8];     // dictionary indexes of the split variables
   std::int32_t NSPLIT;        // number of split variables, 0..8
+  // Kept here by the case pass.
+  Logical ENDDAT;             // end of data: no further case can be delivered
+  std::int32_t NEXTRA;        // value slots a procedure asks for beyond the dictionary
+  std::int32_t PRGHDL;        // virtual record file holding the closed program
 };
 
 // Installation values in effect, recorded after the installation record was
@@ -308,6 +312,9 @@ ZEVO_FIELD_AT(CmnGlb, ERRCMD, 180);
 ZEVO_FIELD_AT(CmnGlb, HEADNG, 184);
 ZEVO_FIELD_AT(CmnGlb, SPLVAR, 188);
 ZEVO_FIELD_AT(CmnGlb, NSPLIT, 220);
+ZEVO_FIELD_AT(CmnGlb, ENDDAT, 224);
+ZEVO_FIELD_AT(CmnGlb, NEXTRA, 228);
+ZEVO_FIELD_AT(CmnGlb, PRGHDL, 232);
 
 ZEVO_FIELD_AT(CmnIns, PAGLEN, 0);
 ZEVO_FIELD_AT(CmnIns, PAGWID, 4);

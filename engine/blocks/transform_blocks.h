@@ -88,6 +88,28 @@ struct CmnObv {
   Logical TEMPON;                         // TEMPORARY in force
   Logical MODLON;                         // a model or time program in force
   std::int32_t NSCRCL;                    // scratch variables when the program was last closed
+  // Kept here by the case pass.
+  std::int32_t SAVSTK[kProgramSections];  // stack pointer saved by END CASE, 0 none
+  std::int32_t RESUME[kProgramSections];  // where the next run continues, 0 the start
+  std::int32_t NLAG;                      // cells of the lag area
+  std::int32_t NAUX;                      // cells of the auxiliary 4-byte area
+  std::int32_t LAGPOS;                    // value index of the lag area, 0 none
+  std::int32_t AUXPOS;                    // cell index of the auxiliary area, 0 none
+  std::int32_t GRPPOS;                    // cell index of the format repeat-group area
+  std::int32_t STRIDX;                    // cell index of the string work area
+  std::int32_t STRPOS;                    //   and its text position
+  std::int32_t TMPSAV;                    // value index of the TEMPORARY save area
+  std::int32_t NTMPSV;                    //   and its cells
+  std::int32_t OUTBUF;                    // cell index of the PRINT and WRITE record
+  std::int32_t OUTLEN;                    //   and its bytes
+  char OUTFMT[16];                        // the fixed-field format it is written with
+  std::int32_t MODVAR;                    // cell index of the model-program variables
+  std::int32_t NMODVR;                    //   and their count
+  std::int32_t SPLGRP;                    // split group number, 1 at pass start
+  std::int32_t ENDSLT;                    // input slot whose data ended, 0 none
+  std::int32_t FNREAD[kInputSlots];       // records read per input slot
+  Logical REJECT;                         // the current case was rejected
+  Logical OUTRNG;                         // ASGN stored a value out of range
 };
 
 // Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
@@ -183,7 +205,12 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, FOUTCM, 756);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, HASMAI, 796);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, MODLON, 860);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRCL, 864);
-static_assert(sizeof(CmnObv) == 868);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, SAVSTK, 868);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, RESUME, 928);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, OUTFMT, 1032);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FNREAD, 1064);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, REJECT, 1104);
+static_assert(sizeof(CmnObv) == 1112);
 
 static_assert(sizeof(CmnTop) == 840);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/blocks/block_library.h"
+#include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
@@ -117,6 +118,9 @@ CmnPde CMNPDE = {};
 // SEAM: the time-series blocks in their least form.
 CmnTim CMNTIM = {};
 CmnTgo CMNTGO = {};
+
+// The executor's state; OBPINI and the executor give it its values.
+CmnOlc CMNOLC = {};
 
 // The transformation compiler's blocks, in the state a reset leaves: every
 // section empty with label counter 1, section 2 current.

@@ -1,0 +1,67 @@
+// The case pass's named global blocks: the executor's state between and
+// during runs of a program section (CMNOLC). The value stack itself lives in
+// the workspace, one stack per loaded section; CMNOLC holds its pointer so
+// that the out-of-line executors (the function evaluator, COUNT, RECODE, the
+// record readers) see and change it. The pass's own words of the program
+// state (resume points, saved stack pointers, the lag, string work and other
+// areas, the split group number, the rejected-case and out-of-range flags)
+// follow the compiler's fields of CMNOBV (transform_blocks.h); the case
+// number that the lag buffers index by is CMNOBV.NCREAD. Offsets below never
+// move.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/blocks/block_types.h"
+
+namespace zevo::blocks {
+
+// Executor state. Positions count from 1: IPC and BUFPOS in 32-bit program
+// cells, ISP in 8-byte value cells. The top value of the stack is the cell
+// at ISP - 1; a push stores at ISP and adds 1.
+struct CmnOlc {
+  std::int32_t IPC;     // program position of the operation being executed
+  std::int32_t ISP;     // value position of the first free stack cell
+  std::int32_t FNCNUM;  // operand 1 of the last FUNC: the function number
+  std::int32_t FNCARG;  // operand 2 of the last FUNC: its argument count
+  std::int32_t obnmis;  // operand 3 of the last FUNC (suffix, work slot, keyword)
+  std::int32_t CMDLIN;  // command line number, set by CARD and TRGT
+  std::int32_t CMDCOD;  // command code, set by CARD and TRGT
+  std::int32_t WRNCNT;  // run-time warnings of this pass counted by QOBWRN
+  std::int32_t CURSLT;  // input or output slot of the last record operation (0 listing)
+  std::int32_t HANDLE;  // file handle of that slot (-2 in-line data, 0 listing)
+  std::int32_t BUFPOS;  // program position of that slot's record buffer
+  std::int32_t BUFLEN;  // record length of that slot in bytes
+  std::int32_t RECLEN;  // length of the record just read, or of the output record
+  std::int32_t COLUMN;  // current column in the record, from 1
+  std::int32_t COLOFF;  // column - 1 at the record's start, added to output columns
+  std::int32_t OUTKND;  // operand 2 of the last PBGN (1 PRINT, 2 WRITE, 3 PRINT EJECT)
+};
+
+#define ZEVO_OLC_AT(field, offset) \
+  static_assert(offsetof(CmnOlc, field) == (offset), "CmnOlc." #field " moved")
+ZEVO_OLC_AT(IPC, 0);
+ZEVO_OLC_AT(ISP, 4);
+ZEVO_OLC_AT(FNCNUM, 8);
+ZEVO_OLC_AT(FNCARG, 12);
+ZEVO_OLC_AT(obnmis, 16);
+ZEVO_OLC_AT(CMDLIN, 20);
+ZEVO_OLC_AT(CMDCOD, 24);
+ZEVO_OLC_AT(WRNCNT, 28);
+ZEVO_OLC_AT(CURSLT, 32);
+ZEVO_OLC_AT(HANDLE, 36);
+ZEVO_OLC_AT(BUFPOS, 40);
+ZEVO_OLC_AT(BUFLEN, 44);
+ZEVO_OLC_AT(RECLEN, 48);
+ZEVO_OLC_AT(COLUMN, 52);
+ZEVO_OLC_AT(COLOFF, 56);
+ZEVO_OLC_AT(OUTKND, 60);
+#undef ZEVO_OLC_AT
+static_assert(sizeof(CmnOlc) == 64);
+
+}  // namespace zevo::blocks
+
+extern "C" {
+extern zevo::blocks::CmnOlc CMNOLC;
+}

@@ -1,0 +1,733 @@
+// The transformation executor (see executor.h): the instruction cycle, the
+// value stack, the logical register, the section run with its resume point,
+// and one handler per operation, dispatched through a table indexed by
+// opcode. Every position an operand holds was made absolute by the loader,
+// so handlers add no bases. No handler allocates: the stacks, the lag area
+// and the data areas are laid out before the pass.
+#include "engine/casepass/executor.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/blocks/casepass_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/arithmetic.h"
+#include "engine/casepass/executor_seams.h"
+#include "engine/casepass/function_evaluator.h"
+#include "engine/casepass/run_time_messages.h"
+#include "engine/casepass/string_compare.h"
+#include "engine/kernel/workspace.h"
+#include "engine/transform/operations.h"
+#include "zevo/dictionary.h"
+#include "zevo/errors.h"
+#include "zevo/text.h"
+
+namespace zevo::casepass {
+namespace {
+
+using transform::code;
+using transform::Op;
+
+// Warnings of the operations in this file.
+constexpr std::int32_t kNotTruthValue = 510;
+constexpr std::int32_t kBadSubscript = 513;
+constexpr std::int32_t kBadStringSubscript = 520;
+constexpr std::int32_t kBadLoopValues = 521;
+constexpr std::int32_t kBadTargetSubscript = 525;
+
+constexpr int kRunnableSections = 12;
+constexpr int kInputProgram = 2;
+constexpr int kEndFile = 4;
+
+enum class Flow : std::uint8_t {
+  kNext,  // advance past the operation
+  kJump,  // the program counter is set; go to the end check
+  kStop,  // the run ends here
+};
+
+// One run of a section. Positions are absolute: pc in program cells, sp and
+// the stack bounds in value cells.
+struct Run {
+  std::byte* ws;
+  std::int32_t pc;
+  std::int32_t sp;
+  std::int32_t start;
+  std::int32_t end;
+  std::int32_t stack_base;
+  std::int32_t stack_limit;
+  std::int32_t count;
+  std::int32_t reg;
+  std::int32_t section;
+  std::int64_t last_value;  // the highest value position inside the workspace
+  double sysmis;
+
+  std::int32_t cell(std::int64_t i) const {
+    std::int32_t v;
+    std::memcpy(&v, ws + (i - 1) * 4, sizeof v);
+    return v;
+  }
+  std::int32_t operand(int k) const { return cell(pc + k); }
+  double value(std::int64_t k) const {
+    double v;
+    std::memcpy(&v, ws + (k - 1) * 8, sizeof v);
+    return v;
+  }
+  void set_value(std::int64_t k, double v) const { std::memcpy(ws + (k - 1) * 8, &v, sizeof v); }
+  std::byte* text(std::int64_t pos) const { return ws + (pos - 1); }
+  // A target position taken from the stack: a store outside the workspace
+  // (a damaged program) is dropped rather than made.
+  bool inside(double position) const { return position >= 1.0 && position <= static_cast<double>(last_value); }
+
+  double top() const { return value(sp - 1); }
+  void set_top(double v) const { set_value(sp - 1, v); }
+  void push(double v) { set_value(sp++, v); }
+  double pop() { return value(--sp); }
+  // Jump to a position counted from 1 at the section's first cell.
+  Flow jump_in_section(std::int32_t label) {
+    pc = start + label - 1;
+    return Flow::kJump;
+  }
+  // The stack pointer and program counter where the out-of-line routines
+  // and the messages read them.
+  void publish() const {
+    CMNOLC.IPC = pc;
+    CMNOLC.ISP = sp;
+  }
+};
+
+using Handler = Flow (*)(Run&);
+
+// A valid subscript of a vector of LENGTH elements: a whole number 1..LENGTH.
+bool subscript(double x, std::int32_t length, std::int32_t& n) {
+  if (QDINT(&x) == 0 || x < 1.0 || x > static_cast<double>(length)) return false;
+  n = static_cast<std::int32_t>(x);
+  return true;
+}
+
+bool user_missing(Run& run, double value, std::int32_t variable) {
+  std::uint8_t sysonly = 0;
+  return QAMISS(&value, &variable, &sysonly, reinterpret_cast<std::int32_t*>(run.ws)) != 0;
+}
+
+// ---- Arithmetic, comparison and logical operations ----
+
+// The numeric relations, ADD, SUB and EXPN do not run on a system-missing
+// operand: the lower cell becomes system-missing and the stack drops by one.
+bool either_missing(Run& run) {
+  if (run.value(run.sp - 2) != run.sysmis && run.value(run.sp - 1) != run.sysmis) return false;
+  run.set_value(run.sp - 2, run.sysmis);
+  --run.sp;
+  return true;
+}
+
+// .LT. .GT. .EQ. .LE. .GE. .NE.: a b -> 1.0 or 0.0 (system-missing when either is).
+template <bool (*Holds)(double, double)>
+Flow numeric_relation(Run& run) {
+  if (either_missing(run)) return Flow::kNext;
+  const double b = run.pop();
+  run.set_top(Holds(run.top(), b) ? 1.0 : 0.0);
+  return Flow::kNext;
+}
+bool lt(double a, double b) { return a < b; }
+bool gt(double a, double b) { return a > b; }
+bool eq(double a, double b) { return a == b; }
+bool le(double a, double b) { return a <= b; }
+bool ge(double a, double b) { return a >= b; }
+bool ne(double a, double b) { return a != b; }
+
+// Raises WARNING (if any) after the result is in place.
+Flow with_warning(std::int32_t warning) {
+  if (warning != 0) run_time_warning(warning);
+  return Flow::kNext;
+}
+
+// NOT: x -> 1 - x for 0 and 1; system-missing stays; other values 533.
+Flow op_not(Run& run) {
+  const Outcome r = logical_not(run.top(), run.sysmis);
+  run.set_top(r.value);
+  return with_warning(r.warning);
+}
+
+// ADD: a b -> a + b.
+Flow op_add(Run& run) {
+  if (either_missing(run)) return Flow::kNext;
+  const double b = run.pop();
+  run.set_top(run.top() + b);
+  return Flow::kNext;
+}
+
+// SUB: a b -> a - b.
+Flow op_sub(Run& run) {
+  if (either_missing(run)) return Flow::kNext;
+  const double b = run.pop();
+  run.set_top(run.top() - b);
+  return Flow::kNext;
+}
+
+// MULT: a b -> a x b; a zero operand wins over system-missing.
+Flow op_mult(Run& run) {
+  const double b = run.pop();
+  run.set_top(multiply(run.top(), b, run.sysmis));
+  return Flow::kNext;
+}
+
+// DIV: a b -> a / b; divisor 0 gives system-missing and 511.
+Flow op_div(Run& run) {
+  const double b = run.pop();
+  const Outcome r = divide(run.top(), b, run.sysmis);
+  run.set_top(r.value);
+  return with_warning(r.warning);
+}
+
+// EXPN: a b -> a ** b; 512, 523, 524 give system-missing, underflow 0.
+Flow op_expn(Run& run) {
+  if (either_missing(run)) return Flow::kNext;
+  const double b = run.pop();
+  const Outcome r = power(run.top(), b, run.sysmis);
+  run.set_top(r.value);
+  return with_warning(r.warning);
+}
+
+// AND, OR (and the unnamed 30, run as AND): a b -> truth-table result; an
+// operand other than 0, 1 or system-missing gives 532 after the store.
+template <Logic L>
+Flow op_logical(Run& run) {
+  const double b = run.pop();
+  const Outcome r = logical(L, run.top(), b, run.sysmis);
+  run.set_top(r.value);
+  return with_warning(r.warning);
+}
+
+// UNMI: x -> -x unless x is system-missing.
+Flow op_unmi(Run& run) {
+  if (run.top() != run.sysmis) run.set_top(-run.top());
+  return Flow::kNext;
+}
+
+// $LT$ .. $NE$: descriptors a b -> 1.0 or 0.0 by the blank-padded comparison.
+template <bool (*Holds)(double, double)>
+Flow string_relation(Run& run) {
+  const TextRef b = split_descriptor(run.pop());
+  const TextRef a = split_descriptor(run.top());
+  const std::int32_t r = compare_texts(run.ws, a, b);
+  run.set_top(Holds(static_cast<double>(r), 0.0) ? 1.0 : 0.0);
+  return Flow::kNext;
+}
+
+// ---- Loads, stores, vectors, strings and lags ----
+
+// LDCN P1 constant's value position: -> the constant.
+Flow op_ldcn(Run& run) {
+  run.push(run.value(run.operand(1)));
+  return Flow::kNext;
+}
+
+// LDDV P1 area, P2 value position: -> the value.
+Flow op_lddv(Run& run) {
+  run.push(run.value(run.operand(2)));
+  return Flow::kNext;
+}
+
+// LDDA P1 area, P2 value position: -> the number P2 (an assignment target).
+Flow op_ldda(Run& run) {
+  run.push(static_cast<double>(run.operand(2)));
+  return Flow::kNext;
+}
+
+// LDDM P1 area, P2 variable number, P3 value position: -> the value, or
+// system-missing when it is user-missing for a variable of the case vector.
+Flow op_lddm(Run& run) {
+  double v = run.value(run.operand(3));
+  const std::int32_t area = run.operand(1);
+  if (area != 2 && area != 3 && v != run.sysmis && user_missing(run, v, run.operand(2))) v = run.sysmis;
+  run.push(v);
+  return Flow::kNext;
+}
+
+// LDDS P1 text position, P2 (not read), P3 length: -> the descriptor.
+Flow op_ldds(Run& run) {
+  run.push(make_descriptor(run.operand(1), run.operand(3)));
+  return Flow::kNext;
+}
+
+// LDLA P1 literal's text position, P2 length: -> the descriptor.
+Flow op_ldla(Run& run) {
+  run.push(make_descriptor(run.operand(1), run.operand(2)));
+  return Flow::kNext;
+}
+
+// SUBS P1 element 1's index in its area, P2 -, P3 length, P4 area: index ->
+// the element's value; user-missing in the case vector gives system-missing;
+// a bad index gives system-missing and 513.
+Flow op_subs(Run& run) {
+  std::int32_t n = 0;
+  if (!subscript(run.top(), run.operand(3), n)) {
+    run.set_top(run.sysmis);
+    return with_warning(kBadSubscript);
+  }
+  const std::int32_t area = run.operand(4);
+  if (area < 1 || area > blocks::kDataAreas) {
+    run.set_top(run.sysmis);
+    return with_warning(kBadSubscript);
+  }
+  const std::int32_t k = run.operand(1) + n - 1;
+  double v = run.value(static_cast<std::int64_t>(CMNOBV.AREA[area - 1]) + k - 1);
+  if (area == 1 && v != run.sysmis && user_missing(run, v, k)) v = run.sysmis;
+  run.set_top(v);
+  return Flow::kNext;
+}
+
+// LDAA P1 element 1's value position, P2 -, P3 length: index -> the
+// element's position as a target; a bad index gives system-missing (the
+// following ASGN stores nothing) and 525.
+Flow op_ldaa(Run& run) {
+  std::int32_t n = 0;
+  if (!subscript(run.top(), run.operand(3), n)) {
+    run.set_top(run.sysmis);
+    return with_warning(kBadTargetSubscript);
+  }
+  run.set_top(static_cast<double>(run.operand(1) + n - 1));
+  return Flow::kNext;
+}
+
+// LDSA P1 fallback, P2 -, P3 length, P4 element 1's text position, P5 width:
+// index -> the element's descriptor; a bad index gives an empty string and 520.
+Flow op_ldsa(Run& run) {
+  std::int32_t n = 0;
+  if (!subscript(run.top(), run.operand(3), n)) {
+    const std::int32_t p1 = run.operand(1);
+    run.set_top(static_cast<double>(p1 - p1 % 256));
+    return with_warning(kBadStringSubscript);
+  }
+  const std::int64_t width = run.operand(5);
+  const std::int64_t position = run.operand(4) + static_cast<std::int64_t>(n - 1) * 8 * ((width + 7) / 8);
+  run.set_top(make_descriptor(position, width));
+  return Flow::kNext;
+}
+
+// ASGN: target value ->; stores the value at the target's position unless
+// the target is system-missing. A value outside the storable range or not a
+// number is stored as system-missing and marks the out-of-range flag; the
+// system-missing value itself is stored as it is.
+Flow op_asgn(Run& run) {
+  double v = run.pop();
+  const double t = run.pop();
+  if (t == run.sysmis || !run.inside(t)) return Flow::kNext;
+  if (v != run.sysmis && !(v >= CMNMCH.LOWEST && v <= CMNMCH.HIGHST)) {
+    v = run.sysmis;
+    CMNOBV.OUTRNG.set(true);
+  }
+  run.set_value(static_cast<std::int64_t>(t), v);
+  return Flow::kNext;
+}
+
+// ASGS: target source ->; copies the source text into the target, cut or
+// blank-padded to the target's length. The source is copied out first, so a
+// source that overlaps the target gives its former bytes.
+Flow op_asgs(Run& run) {
+  const TextRef source = split_descriptor(run.pop());
+  const TextRef target = split_descriptor(run.pop());
+  const std::int32_t n = std::min(source.length, target.length);
+  std::array<std::byte, 256> held;
+  if (n > 0) {
+    std::memcpy(held.data(), run.text(source.position), static_cast<std::size_t>(n));
+    std::memcpy(run.text(target.position), held.data(), static_cast<std::size_t>(n));
+  }
+  if (target.length > n) {
+    std::memset(run.text(target.position + n), ' ', static_cast<std::size_t>(target.length - n));
+  }
+  return Flow::kNext;
+}
+
+// EXCH: a b -> b a.
+Flow op_exch(Run& run) {
+  const double b = run.top();
+  run.set_top(run.value(run.sp - 2));
+  run.set_value(run.sp - 2, b);
+  return Flow::kNext;
+}
+
+// SETZ P1 area, P2 value position: the cell := 0.
+Flow op_setz(Run& run) {
+  run.set_value(run.operand(2), 0.0);
+  return Flow::kNext;
+}
+
+// SETM P1 area, P2 first, P3 last value position: the cells := system-missing.
+Flow op_setm(Run& run) {
+  for (std::int64_t k = run.operand(2); k <= run.operand(3); ++k) run.set_value(k, run.sysmis);
+  return Flow::kNext;
+}
+
+// BLNK P1 area, P2 first, P3 last value position: the cells := eight blanks.
+Flow op_blnk(Run& run) {
+  for (std::int64_t k = run.operand(2); k <= run.operand(3); ++k) {
+    std::memcpy(run.ws + (k - 1) * 8, CMNMCH.BLANK8, 8);
+  }
+  return Flow::kNext;
+}
+
+// The lag slot (1 to DEPTH) that the current case writes.
+std::int32_t lag_slot(std::int32_t depth) {
+  return depth > 0 ? CMNOBV.NCREAD % depth + 1 : 1;
+}
+
+// LAGV P1 -, P2 slot 1's value position, P3 depth: x ->; stores x in slot
+// (case number mod depth) + 1.
+Flow op_lagv(Run& run) {
+  const double x = run.pop();
+  run.set_value(static_cast<std::int64_t>(run.operand(2)) + lag_slot(run.operand(3)) - 1, x);
+  return Flow::kNext;
+}
+
+// LAGS P1 -, P2 slot 1's value position, P3 depth: descriptor ->; copies the
+// text into its slot, each slot (length + 7) / 8 cells.
+Flow op_lags(Run& run) {
+  const TextRef s = split_descriptor(run.pop());
+  const std::int64_t cells = (s.length + 7) / 8;
+  const std::int64_t slot = static_cast<std::int64_t>(run.operand(2)) + (lag_slot(run.operand(3)) - 1) * cells;
+  if (s.length > 0) std::memmove(run.ws + (slot - 1) * 8, run.text(s.position), static_cast<std::size_t>(s.length));
+  return Flow::kNext;
+}
+
+// ---- Control flow and case control ----
+
+// NOOP: nothing.
+Flow op_noop(Run&) { return Flow::kNext; }
+
+// END: the run ends; no resume point.
+Flow op_end(Run&) { return Flow::kStop; }
+
+// ENDC (END CASE): the next run resumes after this operation with the stack
+// as it is now.
+Flow op_endc(Run& run) {
+  CMNOBV.RESUME[run.section - 1] = run.pc + 1;
+  CMNOBV.SAVSTK[run.section - 1] = run.sp;
+  return Flow::kStop;
+}
+
+// GOTO P1 absolute position.
+Flow op_goto(Run& run) {
+  run.pc = run.operand(1);
+  return Flow::kJump;
+}
+
+// CNGO P1 register value, P2 absolute position: jumps when the register is P1.
+Flow op_cngo(Run& run) {
+  if (run.reg != run.operand(1)) return Flow::kNext;
+  run.pc = run.operand(2);
+  return Flow::kJump;
+}
+
+// BCSM P1 register value, P2 -, P3, P4 section positions: register -1 goes
+// to P4, register P1 to P3, otherwise on.
+Flow op_bcsm(Run& run) {
+  if (run.reg == -1) return run.jump_in_section(run.operand(4));
+  if (run.reg == run.operand(1)) return run.jump_in_section(run.operand(3));
+  return Flow::kNext;
+}
+
+// LGCL: x -> register: 1.0 true, 0.0 false, system-missing -1; anything
+// else -1 and 510.
+Flow op_lgcl(Run& run) {
+  const double x = run.pop();
+  if (x == run.sysmis) {
+    run.reg = -1;
+  } else if (x == 0.0) {
+    run.reg = 0;
+  } else if (x == 1.0) {
+    run.reg = 1;
+  } else {
+    run.reg = -1;
+    return with_warning(kNotTruthValue);
+  }
+  return Flow::kNext;
+}
+
+// SELC: a register other than 1 rejects the case and ends the run.
+Flow op_selc(Run& run) {
+  if (run.reg == 1) return Flow::kNext;
+  CMNOBV.REJECT.set(true);
+  return Flow::kStop;
+}
+
+// ENDF (END FILE): end of data, and the run ends.
+Flow op_endf(Run&) {
+  CMNGLB.ENDDAT.set(true);
+  return Flow::kStop;
+}
+
+// CARD P1 command line, P2 command opcode: the context of run-time messages.
+Flow op_card(Run& run) {
+  CMNOLC.CMDLIN = run.operand(1);
+  CMNOLC.CMDCOD = run.operand(2);
+  return Flow::kNext;
+}
+
+// TRGT P1 serial, P2 command line, P3 command opcode: a jump target that
+// restores the message context.
+Flow op_trgt(Run& run) {
+  CMNOLC.CMDLIN = run.operand(2);
+  CMNOLC.CMDCOD = run.operand(3);
+  return Flow::kNext;
+}
+
+// LEAV P1 absolute position after the list: every cell named by the SNGV
+// and RNGV items behind it := system-missing; any other item is error 531.
+Flow op_leav(Run& run) {
+  const std::int32_t list_end = run.operand(1);
+  for (std::int32_t item = run.pc + 2; item < list_end;) {
+    const std::int32_t opcode = run.cell(item);
+    if (opcode == code(Op::SNGV)) {
+      run.set_value(run.cell(item + 1), run.sysmis);
+    } else if (opcode == code(Op::RNGV)) {
+      for (std::int64_t k = run.cell(item + 1); k <= run.cell(item + 2); ++k) run.set_value(k, run.sysmis);
+    } else {
+      run.publish();
+      run_time_error(kBadReinitialisationItem);
+      return Flow::kStop;
+    }
+    item += CMNTOP.COUNT[opcode - 1] + 1;
+  }
+  run.pc = list_end;
+  return Flow::kJump;
+}
+
+// LOPA: target v -> target v; the index variable's cell := v.
+Flow op_lopa(Run& run) {
+  const double t = run.value(run.sp - 2);
+  if (run.inside(t)) run.set_value(static_cast<std::int64_t>(t), run.top());
+  return Flow::kNext;
+}
+
+// LPCK P1 section position of the exit: with start, end and step on top
+// (kept), skips the loop when its trip count is not positive; a missing
+// value or a zero step skips it with 521.
+Flow op_lpck(Run& run) {
+  const double s = run.value(run.sp - 3), e = run.value(run.sp - 2), b = run.value(run.sp - 1);
+  if (s == run.sysmis || e == run.sysmis || b == run.sysmis || b == 0.0) {
+    run_time_warning(kBadLoopValues);
+    return run.jump_in_section(run.operand(1));
+  }
+  const double trips = std::trunc((e - s + b) / b);
+  if (trips <= 0.0) return run.jump_in_section(run.operand(1));
+  return Flow::kNext;
+}
+
+// LOPI P1 absolute exit position: frame (target, value, end, step): the
+// index steps on and is stored; past the end the loop exits to P1.
+Flow op_lopi(Run& run) {
+  const double t = run.value(run.sp - 4);
+  const double e = run.value(run.sp - 2), b = run.value(run.sp - 1);
+  const double v = run.value(run.sp - 3) + b;
+  if (run.inside(t)) run.set_value(static_cast<std::int64_t>(t), v);
+  run.set_value(run.sp - 3, v);
+  if (b >= 0.0 ? v > e : v < e) {
+    run.pc = run.operand(1);
+    return Flow::kJump;
+  }
+  return Flow::kNext;
+}
+
+// ENDL: drops the loop frame's four cells.
+Flow op_endl(Run& run) {
+  run.sp -= 4;
+  return Flow::kNext;
+}
+
+// CKMV P1 section position of the exit, P2 cells to drop, P3 kind: a count
+// on top that is not positive drops P2 cells and exits, with 521 unless the
+// count is 0 and the kind 2.
+Flow op_ckmv(Run& run) {
+  const double x = run.top();
+  if (x > 0.0 && x != run.sysmis) return Flow::kNext;
+  run.sp -= run.operand(2);
+  if (!(x == 0.0 && run.operand(3) == 2)) run_time_warning(kBadLoopValues);
+  return run.jump_in_section(run.operand(1));
+}
+
+// PRER P1 message, P2 kind, P3 level: reports it with the case context.
+Flow op_prer(Run& run) {
+  std::int32_t number = run.operand(1), kind = run.operand(2), level = run.operand(3);
+  run.publish();
+  ERROR(&number, &kind, &level);
+  write_case_context(1);
+  return Flow::kNext;
+}
+
+// FUNC P1 function, P2 argument count, P3 suffix: the evaluator replaces the
+// arguments by the result and may raise the count past a format item.
+Flow op_func(Run& run) {
+  CMNOLC.FNCNUM = run.operand(1);
+  CMNOLC.FNCARG = run.operand(2);
+  CMNOLC.obnmis = run.operand(3);
+  run.publish();
+  OBFUNC(run.ws, run.ws, run.ws, &run.count);
+  run.sp = CMNOLC.ISP;
+  run.pc = CMNOLC.IPC;
+  return Flow::kNext;
+}
+
+// Opcodes that no program may run: 528 ends the session.
+Flow op_refused(Run& run) {
+  run.publish();
+  run_time_error(kBadOperation);
+  return Flow::kStop;
+}
+
+// LGVL, RDKY, POIN: operations the executor does not carry out: 530.
+Flow op_not_carried_out(Run& run) {
+  run.publish();
+  run_time_error(kOperationNotCarriedOut);
+  return Flow::kStop;
+}
+
+// Operations of the record readers and writers, COUNT, RECODE, REFORMAT,
+// the merges and XSAVE.
+Flow op_elsewhere(Run& run) {
+  run.publish();
+  seam::operation_unavailable(run.cell(run.pc));
+  return Flow::kStop;
+}
+
+constexpr std::array<Handler, 211> make_handlers() {
+  std::array<Handler, 211> h{};
+  for (auto& entry : h) entry = op_refused;
+  h[code(Op::LT)] = numeric_relation<lt>;
+  h[code(Op::GT)] = numeric_relation<gt>;
+  h[code(Op::EQ)] = numeric_relation<eq>;
+  h[code(Op::LE)] = numeric_relation<le>;
+  h[code(Op::GE)] = numeric_relation<ge>;
+  h[code(Op::NE)] = numeric_relation<ne>;
+  h[code(Op::NOT)] = op_not;
+  h[code(Op::ADD)] = op_add;
+  h[code(Op::SUB)] = op_sub;
+  h[code(Op::MULT)] = op_mult;
+  h[code(Op::DIV)] = op_div;
+  h[code(Op::EXPN)] = op_expn;
+  h[code(Op::FUNC)] = op_func;
+  h[code(Op::SUBS)] = op_subs;
+  h[code(Op::ASGN)] = op_asgn;
+  h[code(Op::AND)] = op_logical<Logic::kAnd>;
+  h[code(Op::OR)] = op_logical<Logic::kOr>;
+  h[30] = op_logical<Logic::kAnd>;  // unnamed; runs as AND
+  h[code(Op::UNMI)] = op_unmi;
+  h[code(Op::NOOP)] = op_noop;
+  h[code(Op::END)] = op_end;
+  h[code(Op::ENDL)] = op_endl;
+  h[code(Op::ENDC)] = op_endc;
+  h[code(Op::GOTO)] = op_goto;
+  h[code(Op::CNGO)] = op_cngo;
+  h[code(Op::LDCN)] = op_ldcn;
+  h[code(Op::SELC)] = op_selc;
+  h[code(Op::LGCL)] = op_lgcl;
+  h[code(Op::LEAV)] = op_leav;
+  h[code(Op::LOPA)] = op_lopa;
+  h[code(Op::EXCH)] = op_exch;
+  h[code(Op::LOPI)] = op_lopi;
+  h[code(Op::CARD)] = op_card;
+  h[code(Op::SLT)] = string_relation<lt>;
+  h[code(Op::SGT)] = string_relation<gt>;
+  h[code(Op::SEQ)] = string_relation<eq>;
+  h[code(Op::SLE)] = string_relation<le>;
+  h[code(Op::SGE)] = string_relation<ge>;
+  h[code(Op::SNE)] = string_relation<ne>;
+  h[code(Op::ASGS)] = op_asgs;
+  h[code(Op::LDLA)] = op_ldla;
+  h[code(Op::LDSA)] = op_ldsa;
+  h[code(Op::LGVL)] = op_not_carried_out;
+  h[code(Op::LDAA)] = op_ldaa;
+  h[code(Op::LDDV)] = op_lddv;
+  h[code(Op::LDDA)] = op_ldda;
+  h[code(Op::LDDS)] = op_ldds;
+  h[code(Op::LDDM)] = op_lddm;
+  h[code(Op::BLNK)] = op_blnk;
+  h[code(Op::SETZ)] = op_setz;
+  h[code(Op::SETM)] = op_setm;
+  h[code(Op::LAGV)] = op_lagv;
+  h[code(Op::LAGS)] = op_lags;
+  h[code(Op::TRGT)] = op_trgt;
+  h[code(Op::BCSM)] = op_bcsm;
+  h[code(Op::ENDF)] = op_endf;
+  h[code(Op::LPCK)] = op_lpck;
+  h[code(Op::CKMV)] = op_ckmv;
+  h[code(Op::PRER)] = op_prer;
+  h[code(Op::RDKY)] = op_not_carried_out;
+  h[code(Op::POIN)] = op_not_carried_out;
+  for (std::int32_t opcode : seam::kOperationsElsewhere) h[opcode] = op_elsewhere;
+  return h;
+}
+
+constexpr std::array<Handler, 211> kHandlers = make_handlers();
+
+}  // namespace
+
+void execute_section(std::byte* workspace, std::int32_t section) {
+  if (section < 1 || section > kRunnableSections) {
+    run_time_error(kBadSection);
+    return;
+  }
+  const int k = section - 1;
+  Run run{};
+  run.ws = workspace;
+  run.section = section;
+  run.sysmis = CMNGLB.SYSMIS;
+  {
+    const kernel::Workspace w(workspace);
+    run.last_value = w.last_usable() / 2;
+  }
+  run.start = CMNOBV.FSTBLK[k];
+  run.end = run.start + CMNOBV.LABCNT[k] - 1;
+  run.stack_base = CMNOBV.CURBLK[k];
+  run.stack_limit = run.stack_base + CMNOBV.MAXSTK;
+  run.pc = CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : run.start;
+  run.sp = CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : run.stack_base;
+  run.reg = 0;
+
+  for (;;) {
+    while (run.pc < run.end) {
+      if (run.pc < run.start) {
+        run.publish();
+        run_time_error(kCounterBelowStart);
+        return;
+      }
+      const std::int32_t opcode = run.cell(run.pc);
+      if (opcode < 1 || opcode > blocks::kOperationCodes) {
+        run.publish();
+        run_time_error(kBadOperation);
+        return;
+      }
+      run.count = CMNTOP.COUNT[opcode - 1];
+      // Opcode 30 has no row of its own (count -3) and runs as AND: one cell.
+      if (run.count < -2) run.count = 0;
+      if (run.sp < run.stack_base || run.sp > run.stack_limit) {
+        run.publish();
+        run_time_error(kStackOutOfBounds);
+        return;
+      }
+      const Flow flow = kHandlers[static_cast<std::size_t>(opcode)](run);
+      if (flow == Flow::kNext) {
+        run.pc += run.count >= 0 ? run.count + 1 : run.operand(1);
+      } else if (flow == Flow::kStop) {
+        run.publish();
+        return;
+      }
+    }
+    // The section's end.
+    if (section == kInputProgram && CMNOBV.ENDCAS && run.start < run.end) {
+      run.pc = run.start;
+      run.sp = run.stack_base;
+      continue;
+    }
+    if (section == kEndFile) {
+      CMNGLB.ENDDAT.set(true);
+      CMNOBV.ENDSLT = 0;
+    }
+    run.publish();
+    return;
+  }
+}
+
+}  // namespace zevo::casepass

@@ -1,0 +1,874 @@
+// The transformation executor end to end: programs stored as the compiler
+// stores them, loaded with OBREPL and run with OBEXEC on case values set by
+// the test. Operators and their missing-value rules, the refused
+// operations, the section run with END CASE, the warning limit with its
+// context lines, vectors, strings, lags and the loop machinery.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/casepass/program_test_support.h"
+
+namespace zevo::casepass {
+namespace {
+
+using testing::kSysmis;
+using testing::ProgramTest;
+namespace o = testing::op_codes;
+
+constexpr int kEndCase = 3;
+constexpr int kMain = 2;
+constexpr int kEndFile = 4;
+
+class Executor : public ProgramTest {
+ protected:
+  // Section 3: X1 := A op B (or op A for a unary operation).
+  void compile_binary(std::int32_t code, double a, double b, bool unary = false) {
+    emit(kEndCase, o::LDDA, {1, 1});
+    emit(kEndCase, o::LDCN, {constant(a)});
+    if (!unary) emit(kEndCase, o::LDCN, {constant(b)});
+    emit(kEndCase, code);
+    emit(kEndCase, o::ASGN);
+  }
+};
+
+struct OperatorCase {
+  const char* what;
+  std::int32_t code;
+  double a;
+  double b;
+  bool unary;
+  double expected;
+  std::int32_t warning;  // 0 none
+};
+
+TEST_F(Executor, OperatorsFollowTheMissingValueRules) {
+  const OperatorCase cases[] = {
+      {"0 x SYSMIS", o::MULT, 0, kSysmis, false, 0, 0},
+      {"SYSMIS x 0", o::MULT, kSysmis, 0, false, 0, 0},
+      {"SYSMIS x 2", o::MULT, kSysmis, 2, false, kSysmis, 0},
+      {"3 x 4", o::MULT, 3, 4, false, 12, 0},
+      {"0 / SYSMIS", o::DIV, 0, kSysmis, false, 0, 0},
+      {"SYSMIS / 0", o::DIV, kSysmis, 0, false, kSysmis, 511},
+      {"5 / 0", o::DIV, 5, 0, false, kSysmis, 511},
+      {"6 / 4", o::DIV, 6, 4, false, 1.5, 0},
+      {"SYSMIS / 2", o::DIV, kSysmis, 2, false, kSysmis, 0},
+      {"0 ** 0", o::EXPN, 0, 0, false, kSysmis, 512},
+      {"0 ** -1", o::EXPN, 0, -1, false, kSysmis, 512},
+      {"0 ** 2", o::EXPN, 0, 2, false, 0, 0},
+      {"(-2) ** 3", o::EXPN, -2, 3, false, -8, 0},
+      {"(-8) ** 0.5", o::EXPN, -8, 0.5, false, kSysmis, 523},
+      {"10 ** 400", o::EXPN, 10, 400, false, kSysmis, 524},
+      {"2 ** -2000", o::EXPN, 2, -2000, false, 0, 0},
+      {"2 ** -2", o::EXPN, 2, -2, false, 0.25, 0},
+      {"1e7 ** 2 (large base, integer power)", o::EXPN, 1e7, 2, false, 1e14, 0},
+      {"4 ** 0.5", o::EXPN, 4, 0.5, false, 2, 0},
+      {"(-1) ** 1e12 (whole power beyond int32)", o::EXPN, -1, 1e12, false, 1, 0},
+      {"SYSMIS ** 0", o::EXPN, kSysmis, 0, false, kSysmis, 0},
+      {"2 + SYSMIS", o::ADD, 2, kSysmis, false, kSysmis, 0},
+      {"2 + 3", o::ADD, 2, 3, false, 5, 0},
+      {"7 - 2", o::SUB, 7, 2, false, 5, 0},
+      {"SYSMIS - 1", o::SUB, kSysmis, 1, false, kSysmis, 0},
+      {"SYSMIS EQ SYSMIS", o::EQ, kSysmis, kSysmis, false, kSysmis, 0},
+      {"1 LT 2", o::LT, 1, 2, false, 1, 0},
+      {"2 LT 1", o::LT, 2, 1, false, 0, 0},
+      {"2 GT 1", o::GT, 2, 1, false, 1, 0},
+      {"2 EQ 2", o::EQ, 2, 2, false, 1, 0},
+      {"2 LE 2", o::LE, 2, 2, false, 1, 0},
+      {"1 GE 2", o::GE, 1, 2, false, 0, 0},
+      {"1 NE 2", o::NE, 1, 2, false, 1, 0},
+      {"1 LT SYSMIS", o::LT, 1, kSysmis, false, kSysmis, 0},
+      {"1 AND SYSMIS", o::AND, 1, kSysmis, false, kSysmis, 0},
+      {"0 AND SYSMIS", o::AND, 0, kSysmis, false, 0, 0},
+      {"SYSMIS AND 0", o::AND, kSysmis, 0, false, 0, 0},
+      {"1 AND 1", o::AND, 1, 1, false, 1, 0},
+      {"1 OR SYSMIS", o::OR, 1, kSysmis, false, 1, 0},
+      {"0 OR 0", o::OR, 0, 0, false, 0, 0},
+      {"SYSMIS OR 0", o::OR, kSysmis, 0, false, kSysmis, 0},
+      {"2 AND 0", o::AND, 2, 0, false, 0, 532},
+      {"2 OR 0", o::OR, 2, 0, false, kSysmis, 532},
+      {"0 OR 2", o::OR, 0, 2, false, kSysmis, 532},
+      {"1 OR 2", o::OR, 1, 2, false, 1, 532},
+      {"opcode 30 runs as AND: 1 and 0", 30, 1, 0, false, 0, 0},
+      {"opcode 30 runs as AND: 1 and 1", 30, 1, 1, false, 1, 0},
+      {"NOT 0", o::NOT, 0, 0, true, 1, 0},
+      {"NOT 1", o::NOT, 1, 0, true, 0, 0},
+      {"NOT SYSMIS", o::NOT, kSysmis, 0, true, kSysmis, 0},
+      {"NOT 2", o::NOT, 2, 0, true, kSysmis, 533},
+      {"- 3", o::UNMI, 3, 0, true, -3, 0},
+      {"- SYSMIS", o::UNMI, kSysmis, 0, true, kSysmis, 0},
+  };
+  for (const OperatorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    compile_binary(c.code, c.a, c.b, c.unary);
+    ASSERT_EQ(load(), 0);
+    reported().clear();
+    set_slot(1, 1, 99.0);
+    run(kEndCase);
+    EXPECT_EQ(slot(1, 1), c.expected);
+    EXPECT_EQ(numbers(), c.warning == 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.warning});
+    for (const auto& e : reported()) {
+      EXPECT_EQ(e.kind, 1);
+      EXPECT_EQ(e.level, 2);
+    }
+  }
+}
+
+struct RefusedCase {
+  const char* what;
+  std::int32_t code;
+  std::int32_t error;
+};
+
+TEST_F(Executor, RefusedOperationsEndTheSession) {
+  const RefusedCase cases[] = {
+      {"22", 22, 528}, {"44", 44, 528}, {"150", 150, 528}, {"13", 13, 528},
+      {"list item SNGV", o::SNGV, 528}, {"format item 175", 175, 528}, {"opcode 0", 0, 528},
+      {"opcode 211", 211, 528}, {"RDKY", o::RDKY, 530}, {"POIN", o::POIN, 530},
+      {"LGVL", o::LGVL, 530},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    emit(kEndCase, c.code, {0, 0, 0});
+    // Never reached: the session has ended.
+    emit(kEndCase, o::LDDA, {1, 1});
+    emit(kEndCase, o::LDCN, {constant(5)});
+    emit(kEndCase, o::ASGN);
+    ASSERT_EQ(load(), 0);
+    reported().clear();
+    set_slot(1, 1, 1.0);
+    run(kEndCase);
+    EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{c.error, 1, 5}}));
+    EXPECT_EQ(slot(1, 1), 1.0);
+  }
+}
+
+TEST_F(Executor, SectionOutsideOneToTwelveIsError526) {
+  ASSERT_EQ(load(), 0);
+  for (std::int32_t section : {0, 13, -1}) {
+    reported().clear();
+    run(section);
+    EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{526, 1, 5}})) << section;
+  }
+}
+
+TEST_F(Executor, EndCaseResumesAfterItselfWithTheStackKept) {
+  // LDDA X1; LDCN 5; LDCN 1; LGCL; ENDC; CNGO 1 -> skip; ASGN; skip: END
+  emit(kMain, o::LDDA, {1, 1});
+  emit(kMain, o::LDCN, {constant(5)});
+  emit(kMain, o::LDCN, {constant(1)});
+  emit(kMain, o::LGCL);
+  emit(kMain, o::ENDC);
+  const std::int32_t branch = emit(kMain, o::CNGO, {1, 0});
+  emit(kMain, o::ASGN);
+  patch(kMain, branch, 2, emit(kMain, o::END));
+  CMNOBV.ENDCAS.set(true);
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 1, 0.0);
+  run(kMain);
+  EXPECT_EQ(slot(1, 1), 0.0) << "the first run stops at the END CASE";
+  EXPECT_NE(CMNOBV.RESUME[kMain - 1], 0);
+  EXPECT_EQ(CMNOBV.SAVSTK[kMain - 1], CMNOBV.CURBLK[kMain - 1] + 2) << "target and value saved";
+  run(kMain);
+  EXPECT_EQ(slot(1, 1), 5.0) << "resumed with the stack kept and a register of 0 again";
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+TEST_F(Executor, InputProgramRunningOffItsEndStartsOver) {
+  // X2 := X2 + 1; END CASE. Each call counts once: the second call resumes
+  // at the end, starts over within the call and stops at END CASE again.
+  emit(kMain, o::LDDA, {1, 2});
+  emit(kMain, o::LDDV, {1, 2});
+  emit(kMain, o::LDCN, {constant(1)});
+  emit(kMain, o::ADD);
+  emit(kMain, o::ASGN);
+  emit(kMain, o::ENDC);
+  CMNOBV.ENDCAS.set(true);
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 2, 0.0);
+  for (int call = 1; call <= 3; ++call) {
+    run(kMain);
+    EXPECT_EQ(slot(1, 2), call);
+    EXPECT_EQ(CMNOLC.ISP, CMNOBV.CURBLK[kMain - 1]) << "the restart empties the stack";
+  }
+}
+
+TEST_F(Executor, AnEmptyInputProgramWithTheEndCaseFlagReturns) {
+  // Starting an empty section over would never end.
+  CMNOBV.ENDCAS.set(true);
+  ASSERT_EQ(load(), 0);
+  run(kMain);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+TEST_F(Executor, WithoutEndCaseEveryRunStartsAtTheStart) {
+  emit(kMain, o::LDDA, {1, 2});
+  emit(kMain, o::LDDV, {1, 2});
+  emit(kMain, o::LDCN, {constant(1)});
+  emit(kMain, o::ADD);
+  emit(kMain, o::ASGN);
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 2, 0.0);
+  run(kMain);
+  run(kMain);
+  EXPECT_EQ(slot(1, 2), 2.0);
+  EXPECT_EQ(CMNOBV.RESUME[kMain - 1], 0);
+}
+
+struct EndFileCase {
+  const char* what;
+  bool end_first;  // END before the section's last operation
+  bool empty;
+  bool marks_end_of_data;
+};
+
+TEST_F(Executor, EndFileSectionMarksEndOfDataAtItsEndOnly) {
+  const EndFileCase cases[] = {
+      {"ran to its end", false, false, true},
+      {"END before the end", true, false, false},
+      {"empty section", false, true, true},
+  };
+  for (const EndFileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    if (c.end_first) emit(kEndFile, o::END);
+    if (!c.empty) emit(kEndFile, o::NOOP);
+    ASSERT_EQ(load(), 0);
+    CMNGLB.ENDDAT.set(false);
+    CMNOBV.ENDSLT = 3;
+    run(kEndFile);
+    EXPECT_EQ(static_cast<bool>(CMNGLB.ENDDAT), c.marks_end_of_data);
+    EXPECT_EQ(CMNOBV.ENDSLT, c.marks_end_of_data ? 0 : 3);
+  }
+}
+
+TEST_F(Executor, SelectIfAndEndFileEndTheRun) {
+  struct Case {
+    const char* what;
+    double condition;
+    bool rejected;
+  };
+  const Case cases[] = {{"true", 1, false}, {"false", 0, true}, {"missing", kSysmis, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    emit(kEndCase, o::LDCN, {constant(c.condition)});
+    emit(kEndCase, o::LGCL);
+    emit(kEndCase, o::SELC);
+    emit(kEndCase, o::SETZ, {1, 3});
+    ASSERT_EQ(load(), 0);
+    set_slot(1, 3, 9.0);
+    CMNOBV.REJECT.set(false);
+    run(kEndCase);
+    EXPECT_EQ(static_cast<bool>(CMNOBV.REJECT), c.rejected);
+    EXPECT_EQ(slot(1, 3), c.rejected ? 9.0 : 0.0) << "no later operation runs for a rejected case";
+  }
+  fresh_program();
+  emit(kMain, o::ENDF);
+  emit(kMain, o::SETZ, {1, 3});
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 3, 9.0);
+  run(kMain);
+  EXPECT_TRUE(CMNGLB.ENDDAT);
+  EXPECT_EQ(slot(1, 3), 9.0);
+}
+
+TEST_F(Executor, WarningLimitInTheInteractiveErrorMode) {
+  // Four divisions by zero on command line 9 of case 2.
+  emit(kEndCase, o::CARD, {9, 1});
+  for (std::int32_t k = 1; k <= 4; ++k) {
+    emit(kEndCase, o::LDDA, {1, k});
+    emit(kEndCase, o::LDCN, {constant(1)});
+    emit(kEndCase, o::LDCN, {constant(0)});
+    emit(kEndCase, o::DIV);
+    emit(kEndCase, o::ASGN);
+  }
+  ASSERT_EQ(load(), 0);
+  CMNGLB.EDMODE.set(true);
+  CMNSYS.WRNLIM = 2;
+  CMNOBV.NCREAD = 2;
+  CMNOBV.SPLGRP = 1;
+  for (std::int32_t k = 1; k <= 4; ++k) set_slot(1, k, 7.0);
+  reported().clear();
+  const std::size_t from = mark();
+  run(kEndCase);
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{511, 511, 92})) << "two shown, then 92 once, then silence";
+  for (std::int32_t k = 1; k <= 4; ++k) EXPECT_EQ(slot(1, k), kSysmis) << "fallback stored for " << k;
+  std::vector<std::string> context;
+  for (const std::string& r : records_since(from)) {
+    if (r.find(">Command line:") != std::string::npos) context.push_back(r.substr(1));
+  }
+  EXPECT_EQ(context, (std::vector<std::string>{
+                         ">Command line: 9  Current case: 2  Current splitfile group: 1",
+                         ">Command line: 9  Current case: 2  Current splitfile group: 1"}));
+
+  // Outside the interactive error mode every warning is shown.
+  CMNGLB.EDMODE.set(false);
+  reported().clear();
+  run(kEndCase);
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{511, 511, 511, 511}));
+}
+
+TEST_F(Executor, TheLimiterCountsAcrossRunsOfThePass) {
+  CMNGLB.EDMODE.set(true);
+  CMNSYS.WRNLIM = 2;
+  CMNOLC.WRNCNT = 0;
+  std::vector<std::uint8_t> allowed;
+  for (int i = 0; i < 5; ++i) allowed.push_back(QOBWRN());
+  EXPECT_EQ(allowed, (std::vector<std::uint8_t>{1, 1, 0, 0, 0}));
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{92});
+}
+
+struct SubscriptCase {
+  const char* what;
+  double index;
+  double expected;
+  std::int32_t warning;
+};
+
+TEST_F(Executor, VectorElementsByIndex) {
+  const SubscriptCase cases[] = {
+      {"element 2", 2, 20, 0},     {"element 3", 3, 30, 0},     {"index 0", 0, kSysmis, 513},
+      {"index 2.5", 2.5, kSysmis, 513}, {"index missing", kSysmis, kSysmis, 513},
+      {"index 4 of 3", 4, kSysmis, 513},
+  };
+  for (const SubscriptCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    // X1 := V(index), V the scratch cells 4 to 6.
+    emit(kEndCase, o::LDDA, {1, 1});
+    emit(kEndCase, o::LDCN, {constant(c.index)});
+    emit(kEndCase, o::SUBS, {4, 0, 3, 2});
+    emit(kEndCase, o::ASGN);
+    ASSERT_EQ(load(), 0);
+    for (int k = 0; k < 3; ++k) set_slot(2, 4 + k, 10.0 * (k + 1));
+    reported().clear();
+    run(kEndCase);
+    EXPECT_EQ(slot(1, 1), c.expected);
+    EXPECT_EQ(numbers(), c.warning == 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.warning});
+  }
+}
+
+TEST_F(Executor, VectorTargetWithABadIndexStoresNothing) {
+  for (double index : {2.0, 0.0, 7.0}) {
+    SCOPED_TRACE(index);
+    fresh_program();
+    emit(kEndCase, o::LDCN, {constant(index)});
+    emit(kEndCase, o::LDAA, {4, 0, 3, 2});
+    emit(kEndCase, o::LDCN, {constant(42)});
+    emit(kEndCase, o::ASGN);
+    ASSERT_EQ(load(), 0);
+    for (int k = 0; k < 3; ++k) set_slot(2, 4 + k, 1.0);
+    reported().clear();
+    run(kEndCase);
+    const bool valid = index == 2.0;
+    EXPECT_EQ(slot(2, 5), valid ? 42.0 : 1.0);
+    EXPECT_EQ(numbers(), valid ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{525});
+  }
+}
+
+TEST_F(Executor, AssignmentOfValuesOutsideTheStorableRange) {
+  struct Case {
+    const char* what;
+    double value;
+    double stored;
+    bool out_of_range;
+  };
+  const Case cases[] = {
+      {"ordinary", 3.5, 3.5, false},
+      {"system-missing itself", kSysmis, kSysmis, false},
+      {"not a number", std::nan(""), kSysmis, true},
+      {"plus infinity", HUGE_VAL, kSysmis, true},
+      {"minus infinity", -HUGE_VAL, kSysmis, true},
+      {"highest storable", DBL_MAX, DBL_MAX, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    emit(kEndCase, o::LDDA, {1, 1});
+    emit(kEndCase, o::LDCN, {constant(c.value)});
+    emit(kEndCase, o::ASGN);
+    ASSERT_EQ(load(), 0);
+    CMNOBV.OUTRNG.set(false);
+    run(kEndCase);
+    EXPECT_EQ(slot(1, 1), c.stored);
+    EXPECT_EQ(static_cast<bool>(CMNOBV.OUTRNG), c.out_of_range);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{}) << "the flag gives its warning after the procedure";
+  }
+}
+
+TEST_F(Executor, LagSlotsFollowTheCaseNumber) {
+  // LAGV of depth 3 into scratch cells 1 to 3; the variable is X1.
+  emit(kEndCase, o::LDDV, {1, 1});
+  emit(kEndCase, o::LAGV, {2, 1, 3});
+  ASSERT_EQ(load(), 0);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(slot(2, k), kSysmis) << "lag slot " << k << " starts missing";
+  const std::int32_t expected_slot[] = {2, 3, 1, 2};
+  for (std::int32_t n = 1; n <= 4; ++n) {
+    CMNOBV.NCREAD = n;
+    set_slot(1, 1, 100.0 + n);
+    run(kEndCase);
+    EXPECT_EQ(slot(2, expected_slot[n - 1]), 100.0 + n) << "case " << n;
+  }
+  EXPECT_EQ(slot(2, 1), 103.0);
+  EXPECT_EQ(slot(2, 2), 104.0);
+  EXPECT_EQ(slot(2, 3), 102.0);
+}
+
+TEST_F(Executor, StringLagSlotsStartBlank) {
+  // A 10-character string in case cells 2-3, lagged with depth 2 into
+  // scratch cells 1 to 4 (two cells per slot).
+  emit(kEndCase, o::LDDS, {1, 2, 10});
+  emit(kEndCase, o::LAGS, {2, 1, 2});
+  ASSERT_EQ(load(), 0);
+  EXPECT_EQ(text(2, 1, 32), std::string(32, ' '));
+  set_text(1, 2, "ABCDEFGHIJ");
+  CMNOBV.NCREAD = 1;
+  run(kEndCase);
+  EXPECT_EQ(text(2, 3, 10), "ABCDEFGHIJ") << "case 1 writes slot 2";
+  EXPECT_EQ(text(2, 1, 16), std::string(16, ' '));
+}
+
+struct StringCase {
+  const char* what;
+  std::string a;
+  std::string b;
+  std::int32_t code;
+  double expected;
+};
+
+TEST_F(Executor, StringRelationsPadTheShorterTextWithBlanks) {
+  const StringCase cases[] = {
+      {"AB = AB and two blanks", "AB", "AB  ", o::SEQ, 1},
+      {"A < B", "A", "B", o::SLT, 1},
+      {"B > A", "B", "A", o::SGT, 1},
+      {"empty = blanks", "", "   ", o::SEQ, 1},
+      {"ABC < ABCDE", "ABC", "ABCDE", o::SLT, 1},
+      {"ABCDE > ABC", "ABCDE", "ABC", o::SGT, 1},
+      {"ABC ne ABC", "ABC", "ABC", o::SNE, 0},
+      {"ABC le ABD", "ABC", "ABD", o::SLE, 1},
+      {"ABD ge ABC", "ABD", "ABC", o::SGE, 1},
+  };
+  for (const StringCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    const std::int32_t la = literal(c.a), lb = literal(c.b);
+    emit(kEndCase, o::LDDA, {1, 1});
+    emit(kEndCase, o::LDLA, {la, static_cast<std::int32_t>(c.a.size())});
+    emit(kEndCase, o::LDLA, {lb, static_cast<std::int32_t>(c.b.size())});
+    emit(kEndCase, c.code);
+    emit(kEndCase, o::ASGN);
+    ASSERT_EQ(load(), 0);
+    run(kEndCase);
+    EXPECT_EQ(slot(1, 1), c.expected);
+  }
+}
+
+TEST_F(Executor, StringAssignment) {
+  struct Case {
+    const char* what;
+    std::int32_t target_cell;
+    std::int32_t target_length;
+    std::string source;
+    std::string expected;  // the target's bytes afterwards
+  };
+  const Case cases[] = {
+      {"cut to the target", 2, 4, "ABCDEFGH", "ABCD"},
+      {"padded with blanks", 2, 6, "XY", "XY    "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    const std::int32_t l = literal(c.source);
+    emit(kEndCase, o::LDDS, {1, c.target_cell, c.target_length});
+    emit(kEndCase, o::LDLA, {l, static_cast<std::int32_t>(c.source.size())});
+    emit(kEndCase, o::ASGS);
+    ASSERT_EQ(load(), 0);
+    set_text(1, 2, "########");
+    run(kEndCase);
+    EXPECT_EQ(text(1, 2, static_cast<std::size_t>(c.target_length)), c.expected);
+  }
+}
+
+TEST_F(Executor, OverlappingStringAssignmentCopiesTheSourcesFormerBytes) {
+  // The 8 characters of case cell 2 shifted by two: target at byte 3 of the
+  // cell, length 6; source at byte 1, length 6.
+  emit(kEndCase, o::LDDS, {1, 2, 6});
+  emit(kEndCase, o::LDDS, {1, 2, 6});
+  emit(kEndCase, o::ASGS);
+  ASSERT_EQ(load(), 0);
+  set_text(1, 2, "ABCDEFGH");
+  // Make the target start two bytes further in: adjust the loaded LDDS.
+  const std::int32_t first = CMNOBV.FSTBLK[kEndCase - 1];
+  w()[first] += 2;
+  run(kEndCase);
+  EXPECT_EQ(text(1, 2, 8), "ABABCDEF");
+}
+
+TEST_F(Executor, LoopMachinery) {
+  struct Case {
+    const char* what;
+    double start, end, step;
+    std::vector<double> visited;  // index values the body sees
+    double index_after;
+    std::int32_t warning;
+  };
+  const Case cases[] = {
+      {"1 to 3", 1, 3, 1, {1, 2, 3}, 4, 0},
+      {"3 to 1 by -1", 3, 1, -1, {3, 2, 1}, 0, 0},
+      {"1 to 0: skipped silently", 1, 0, 1, {}, 1, 0},
+      {"step 0: skipped with 521", 1, 3, 0, {}, 1, 521},
+      {"missing end: skipped with 521", 1, kSysmis, 1, {}, 1, 521},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    // LOOP #I = start TO end BY step: X(#I) in case cells 1.. := 1;
+    // frame: target, value, end, step. The body adds the index to X10.
+    emit(kEndCase, o::LDDA, {2, 1});
+    emit(kEndCase, o::LDCN, {constant(c.start)});
+    emit(kEndCase, o::LOPA);
+    emit(kEndCase, o::LDCN, {constant(c.end)});
+    emit(kEndCase, o::LDCN, {constant(c.step)});
+    const std::int32_t check = emit(kEndCase, o::LPCK, {0});
+    const std::int32_t body = emit(kEndCase, o::LDDA, {1, 10});
+    emit(kEndCase, o::LDDV, {1, 10});
+    emit(kEndCase, o::LDCN, {constant(10)});
+    emit(kEndCase, o::MULT);
+    emit(kEndCase, o::LDDV, {2, 1});
+    emit(kEndCase, o::ADD);
+    emit(kEndCase, o::ASGN);
+    const std::int32_t step = emit(kEndCase, o::LOPI, {0});
+    emit(kEndCase, o::GOTO, {body});
+    const std::int32_t exit = emit(kEndCase, o::ENDL);
+    patch(kEndCase, check, 1, exit);
+    patch(kEndCase, step, 1, exit);
+    ASSERT_EQ(load(), 0);
+    set_slot(1, 10, 0.0);
+    reported().clear();
+    run(kEndCase);
+    double digits = 0;
+    for (double v : c.visited) digits = digits * 10 + v;
+    EXPECT_EQ(slot(1, 10), digits);
+    EXPECT_EQ(slot(2, 1), c.index_after);
+    EXPECT_EQ(numbers(), c.warning == 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.warning});
+    EXPECT_EQ(CMNOLC.ISP, CMNOBV.CURBLK[kEndCase - 1]) << "ENDL dropped the frame";
+  }
+}
+
+TEST_F(Executor, RepeatCountCheck) {
+  struct Case {
+    const char* what;
+    double count;
+    std::int32_t kind;
+    bool skipped;
+    std::int32_t warning;
+  };
+  const Case cases[] = {
+      {"positive", 2, 1, false, 0},
+      {"zero, kind 2", 0, 2, true, 0},
+      {"zero, kind 1", 0, 1, true, 521},
+      {"negative", -1, 2, true, 521},
+      {"missing", kSysmis, 2, true, 521},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    emit(kEndCase, o::LDCN, {constant(c.count)});
+    const std::int32_t check = emit(kEndCase, o::CKMV, {0, 1, c.kind});
+    emit(kEndCase, o::SETZ, {1, 1});
+    patch(kEndCase, check, 1, emit(kEndCase, o::NOOP));
+    ASSERT_EQ(load(), 0);
+    set_slot(1, 1, 5.0);
+    reported().clear();
+    run(kEndCase);
+    EXPECT_EQ(slot(1, 1), c.skipped ? 5.0 : 0.0);
+    EXPECT_EQ(numbers(), c.warning == 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.warning});
+  }
+}
+
+TEST_F(Executor, LogicalRegisterAndBranches) {
+  struct Case {
+    const char* what;
+    double condition;
+    double expected;  // 1 took the equal branch, 2 the missing branch, 3 neither
+    std::int32_t warning;
+  };
+  const Case cases[] = {
+      {"true", 1, 1, 0}, {"false", 0, 3, 0}, {"missing", kSysmis, 2, 0}, {"0.5", 0.5, 2, 510},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    emit(kEndCase, o::LDCN, {constant(c.condition)});
+    emit(kEndCase, o::LGCL);
+    const std::int32_t branch = emit(kEndCase, o::BCSM, {1, 0, 0, 0});
+    emit(kEndCase, o::LDDA, {1, 1});
+    emit(kEndCase, o::LDCN, {constant(3)});
+    emit(kEndCase, o::ASGN);
+    const std::int32_t out = emit(kEndCase, o::GOTO, {0});
+    const std::int32_t equal = emit(kEndCase, o::LDDA, {1, 1});
+    emit(kEndCase, o::LDCN, {constant(1)});
+    emit(kEndCase, o::ASGN);
+    const std::int32_t out2 = emit(kEndCase, o::GOTO, {0});
+    const std::int32_t missing = emit(kEndCase, o::LDDA, {1, 1});
+    emit(kEndCase, o::LDCN, {constant(2)});
+    emit(kEndCase, o::ASGN);
+    const std::int32_t end = emit(kEndCase, o::NOOP);
+    patch(kEndCase, branch, 3, equal);
+    patch(kEndCase, branch, 4, missing);
+    patch(kEndCase, out, 1, end);
+    patch(kEndCase, out2, 1, end);
+    ASSERT_EQ(load(), 0);
+    reported().clear();
+    run(kEndCase);
+    EXPECT_EQ(slot(1, 1), c.expected);
+    EXPECT_EQ(numbers(), c.warning == 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.warning});
+  }
+}
+
+TEST_F(Executor, CaseInitialisationListSetsMissingValues) {
+  const std::int32_t list = emit(5, o::LEAV, {0});
+  emit(5, o::SNGV, {1});
+  emit(5, o::RNGV, {3, 4});
+  patch(5, list, 1, next_label(5) - list);
+  emit(5, o::SETZ, {1, 6});
+  ASSERT_EQ(load(), 0);
+  for (std::int32_t k = 1; k <= 6; ++k) set_slot(1, k, 8.0);
+  run(5);
+  const std::vector<double> expected = {kSysmis, 8, kSysmis, kSysmis, 8, 0};
+  for (std::int32_t k = 1; k <= 6; ++k) EXPECT_EQ(slot(1, k), expected[static_cast<std::size_t>(k - 1)]) << k;
+
+  fresh_program();
+  const std::int32_t bad = emit(5, o::LEAV, {0});
+  emit(5, o::SNGV, {1});
+  emit(5, o::SNGC, {constant(1)});
+  patch(5, bad, 1, next_label(5) - bad);
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 1, 8.0);
+  reported().clear();
+  run(5);
+  EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{531, 1, 5}}));
+  EXPECT_EQ(slot(1, 1), kSysmis) << "earlier items are already set";
+}
+
+TEST_F(Executor, FunctionsGoThroughTheEvaluator) {
+  // The stand-in evaluator gives system-missing and pops its arguments.
+  emit(kEndCase, o::LDDA, {1, 1});
+  emit(kEndCase, o::LDCN, {constant(4)});
+  emit(kEndCase, o::LDCN, {constant(5)});
+  emit(kEndCase, o::FUNC, {34, 2, 1});
+  emit(kEndCase, o::ASGN);
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 1, 1.0);
+  run(kEndCase);
+  EXPECT_EQ(CMNOLC.FNCNUM, 34);
+  EXPECT_EQ(CMNOLC.FNCARG, 2);
+  EXPECT_EQ(CMNOLC.obnmis, 1);
+  EXPECT_EQ(CMNOLC.ISP, CMNOBV.CURBLK[kEndCase - 1]) << "arguments replaced by one result, then stored";
+}
+
+}  // namespace
+}  // namespace zevo::casepass
+
+namespace zevo::casepass {
+namespace {
+
+using testing::kSysmis;
+namespace o = testing::op_codes;
+
+// A dictionary of three numeric variables: X with the user-missing value 9,
+// Y and Z without missing values.
+class ExecutorWithDictionary : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    for (const char* name : {"X", "Y", "Z"}) {
+      blocks::set_text(CMADIC.NAME, name);
+      CMNDIC.WIDTH = 0;
+      CMNDIC.PRTFMT = (5 << 16) + (8 << 8) + 2;
+      CMNDIC.WRTFMT = CMNDIC.PRTFMT;
+      CMNDIC.VRLPOS = 0;
+      CMNDIC.VLSNUM = 0;
+      CMNDIC.MISCOD = name[0] == 'X' ? 1 : 0;
+      CMNDIC.MISVAL[0] = 9.0;
+      std::int32_t n = 0, expected = 0;
+      DICPUT(&n, &expected, w());
+    }
+    fresh_program(0, 2);
+  }
+};
+
+TEST_F(ExecutorWithDictionary, UserMissingValuesWhereTheLoadAsksForThem) {
+  struct Case {
+    const char* what;
+    std::int32_t opcode;
+    double x;
+    double expected;
+  };
+  const Case cases[] = {
+      {"LDDM of a user-missing value", o::LDDM, 9, kSysmis},
+      {"LDDM of a valid value", o::LDDM, 5, 5},
+      {"LDDV of a user-missing value", o::LDDV, 9, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 2);
+    emit(3, o::LDDA, {1, 2});
+    if (c.opcode == o::LDDM) {
+      emit(3, o::LDDM, {1, 1, 1});
+    } else {
+      emit(3, o::LDDV, {1, 1});
+    }
+    emit(3, o::ASGN);
+    ASSERT_EQ(load(), 0);
+    EXPECT_EQ(CMNDIC.NENTRY, 3);
+    set_slot(1, 1, c.x);
+    run(3);
+    EXPECT_EQ(slot(1, 2), c.expected);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  }
+}
+
+TEST_F(ExecutorWithDictionary, VectorElementOfTheCaseVectorHoldingAUserMissingValue) {
+  // Y := V(1) with V = X TO Z; X holds its missing value 9.
+  emit(3, o::LDDA, {1, 2});
+  emit(3, o::LDCN, {constant(1)});
+  emit(3, o::SUBS, {1, 0, 3, 1});
+  emit(3, o::ASGN);
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 1, 9.0);
+  run(3);
+  EXPECT_EQ(slot(1, 2), kSysmis);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{}) << "no warning: the index is valid";
+}
+
+TEST_F(ExecutorWithDictionary, ModelSectionsListTheirVariables) {
+  // Section 10 reads Y; section 3 reads Z but is no model section.
+  emit(10, o::LDDV, {1, 2});
+  emit(10, o::ASGN);
+  emit(3, o::LDDV, {1, 3});
+  emit(3, o::ASGN);
+  CMNOBV.CODE1.set(true);  // SET CODE: the variables are listed
+  const std::size_t from = mark();
+  ASSERT_EQ(load(), 0);
+  ASSERT_EQ(CMNOBV.NMODVR, 1);
+  EXPECT_EQ(w()[CMNOBV.MODVAR - 1], 2);
+  std::vector<std::string> lines;
+  for (const std::string& r : records_since(from)) {
+    if (r.find("Model") != std::string::npos || r.find("   Y") != std::string::npos) lines.push_back(r.substr(1));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Model Program Variables..", "   Y"}));
+}
+
+class ExecutorOperations : public testing::ProgramTest {};
+
+TEST_F(ExecutorOperations, StringVectorElements) {
+  struct Case {
+    const char* what;
+    double index;
+    std::string expected;  // the 8-character target after the assignment
+    std::int32_t warning;
+  };
+  const Case cases[] = {
+      {"element 2", 2, "BBBBBBBB", 0},
+      {"index 3 of 2: an empty string", 3, "        ", 520},
+      {"index 0", 0, "        ", 520},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    // T (case cell 1, width 8) := S(index), S the two 8-character cells 4-5.
+    emit(3, o::LDDS, {1, 1, 8});
+    emit(3, o::LDCN, {constant(c.index)});
+    emit(3, o::LDSA, {4, 0, 2, 1, 8});
+    emit(3, o::ASGS);
+    ASSERT_EQ(load(), 0);
+    set_text(1, 1, "########");
+    set_text(1, 4, "AAAAAAAA");
+    set_text(1, 5, "BBBBBBBB");
+    reported().clear();
+    run(3);
+    EXPECT_EQ(text(1, 1, 8), c.expected);
+    EXPECT_EQ(numbers(), c.warning == 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.warning});
+  }
+}
+
+TEST_F(ExecutorOperations, CellFillsAndExchange) {
+  emit(3, o::SETM, {1, 1, 2});
+  emit(3, o::BLNK, {1, 3, 4});
+  emit(3, o::SETZ, {2, 1});
+  // X5 := 7 - 2 with the operands exchanged on the stack: 2 - 7.
+  emit(3, o::LDDA, {1, 5});
+  emit(3, o::LDCN, {constant(7)});
+  emit(3, o::LDCN, {constant(2)});
+  emit(3, o::EXCH);
+  emit(3, o::SUB);
+  emit(3, o::ASGN);
+  ASSERT_EQ(load(), 0);
+  for (std::int32_t k = 1; k <= 5; ++k) set_slot(1, k, 1.0);
+  set_slot(2, 1, 1.0);
+  run(3);
+  EXPECT_EQ(slot(1, 1), kSysmis);
+  EXPECT_EQ(slot(1, 2), kSysmis);
+  EXPECT_EQ(text(1, 3, 16), std::string(16, ' '));
+  EXPECT_EQ(slot(2, 1), 0.0);
+  EXPECT_EQ(slot(1, 5), -5.0);
+}
+
+TEST_F(ExecutorOperations, ProgramReportedErrorsCarryTheCommandContext) {
+  emit(3, o::TRGT, {1, 12, 7});
+  emit(3, o::PRER, {4321, 1, 2});
+  emit(3, o::CARD, {14, 3});
+  ASSERT_EQ(load(), 0);
+  CMNOBV.NCREAD = 5;
+  CMNOBV.SPLGRP = 2;
+  const std::size_t from = mark();
+  run(3);
+  EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{4321, 1, 2}}));
+  bool found = false;
+  for (const std::string& r : records_since(from)) {
+    found |= r.find(">Command line: 12  Current case: 5  Current splitfile group: 2") != std::string::npos;
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(CMNOLC.CMDLIN, 14);
+  EXPECT_EQ(CMNOLC.CMDCOD, 3);
+}
+
+TEST_F(ExecutorOperations, OperationsOfLaterStepsEndTheRunWithANote) {
+  emit(2, o::READ, {1});
+  emit(2, o::SETZ, {1, 1});
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 1, 4.0);
+  const std::size_t from = mark();
+  run(2);
+  EXPECT_EQ(slot(1, 1), 4.0);
+  bool noted = false;
+  for (const std::string& r : records_since(from)) noted |= r.find("READ") != std::string::npos;
+  EXPECT_TRUE(noted);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+TEST_F(ExecutorOperations, StackOutsideItsBoundsIsError529) {
+  // Seventeen pushes on a stack of sixteen cells.
+  for (int i = 0; i < 17; ++i) emit(3, o::LDCN, {constant(1)});
+  emit(3, o::LDCN, {constant(1)});
+  ASSERT_EQ(load(), 0);
+  run(3);
+  EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{529, 1, 5}}));
+  fresh_program();
+  emit(3, o::ASGN);  // pops two cells of an empty stack
+  emit(3, o::NOOP);
+  ASSERT_EQ(load(), 0);
+  reported().clear();
+  run(3);
+  EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{529, 1, 5}}));
+}
+
+}  // namespace
+}  // namespace zevo::casepass

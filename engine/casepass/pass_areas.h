@@ -1,0 +1,36 @@
+// The pass areas and the loading of the closed transformation program: the
+// case vector, scratch and system-variable areas, the constants and program
+// sections read from the program's virtual record file and made absolute,
+// the value stacks, lag, auxiliary, repeat-group, string work, input-slot and
+// output-record areas. Laid out once per procedure (OBINIT), freed by OBPFRE.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo::casepass {
+
+inline constexpr std::int32_t kDamagedProgram = 4002;
+
+// OBREPL: lays everything out and loads the program; 0 success, 1 the
+// workspace is exhausted.
+std::int32_t lay_out_pass_areas(std::int32_t* w);
+
+// OBSVIN: the eight system-variable slots.
+void set_system_variables(std::int32_t* w);
+
+// OBLOAD: the constants, sections, stacks and the input and output areas;
+// 0 success, 1 the workspace is exhausted.
+std::int32_t load_program(std::int32_t* w);
+
+// OBRELO: makes the operands of section SECTION, loaded at program position
+// BLOCK with LENGTH cells, absolute.
+void relocate_section(std::int32_t* w, std::int32_t block, std::int32_t length, std::int32_t section);
+
+// OBMVAR: adds to the bit set at SET every case-vector variable that the
+// section at BLOCK (LENGTH cells, already loaded, not yet relocated) names.
+void collect_model_variables(std::int32_t* w, std::int32_t block, std::int32_t length, std::int32_t* set);
+
+// OBPFRE: frees the sections and areas; see zevo/casepass.h.
+void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas);
+
+}  // namespace zevo::casepass
