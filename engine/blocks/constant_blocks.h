@@ -2,7 +2,8 @@
 // the format table (CMNTFR) with the format names (CMATFR), the character
 // classes (CMNCHT), and the month tables of the date readers (CMNDAT, CMADAT).
 // No routine writes the constant fields; CMNDAT and CMADAT also hold the date
-// readers' work state. Offsets below never move.
+// readers' work state, and CMNDTM, CMADTM the date writers' last
+// decomposition. Offsets below never move.
 #pragma once
 
 #include <cstddef>
@@ -77,6 +78,20 @@ struct CmaDat {
   char TOKTXT[80];     // text of the current token
 };
 
+// The last date decomposition of the date writers and the date functions.
+struct CmnDtm {
+  double SECOND;        // seconds within the minute, with the fraction
+  std::int32_t YEAR;
+  std::int32_t MONTH;
+  std::int32_t DAY;
+  std::int32_t HOUR;
+  std::int32_t MINUTE;
+};
+
+struct CmaDtm {
+  char MONABR[3];  // abbreviation of the month
+};
+
 ZEVO_FIELD_AT(CmnTfr, NFMT, 0);
 ZEVO_FIELD_AT(CmnTfr, ISTEXT, 4);
 ZEVO_FIELD_AT(CmnTfr, DECCLS, 4 + 4 * 39);
@@ -105,6 +120,13 @@ ZEVO_FIELD_AT(CmaDat, MONNAM, 0);
 ZEVO_FIELD_AT(CmaDat, MONABR, 48);
 ZEVO_FIELD_AT(CmaDat, TOKTXT, 96);
 static_assert(sizeof(CmaDat) == 176);
+ZEVO_FIELD_AT(CmnDtm, SECOND, 0);
+ZEVO_FIELD_AT(CmnDtm, YEAR, 8);
+ZEVO_FIELD_AT(CmnDtm, MONTH, 12);
+ZEVO_FIELD_AT(CmnDtm, DAY, 16);
+ZEVO_FIELD_AT(CmnDtm, HOUR, 20);
+ZEVO_FIELD_AT(CmnDtm, MINUTE, 24);
+static_assert(sizeof(CmaDtm) == 3);
 
 }  // namespace zevo::blocks
 
@@ -114,4 +136,6 @@ extern const zevo::blocks::CmaTfr CMATFR;
 extern const zevo::blocks::CmnCht CMNCHT;
 extern zevo::blocks::CmnDat CMNDAT;
 extern zevo::blocks::CmaDat CMADAT;
+extern zevo::blocks::CmnDtm CMNDTM;
+extern zevo::blocks::CmaDtm CMADTM;
 }

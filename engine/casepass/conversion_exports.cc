@@ -1,12 +1,14 @@
 // Exported entry points of the conversion family (zevo/conversion.h): they
 // turn the pointer arguments into views of the caller's field and value
-// cells and call the format checks and readers of this folder.
+// cells and call the format checks, readers and writers of this folder.
 #include <span>
 #include <string_view>
 
 #include "engine/casepass/format_checks.h"
+#include "engine/casepass/format_table.h"
 #include "engine/casepass/input_conversion.h"
 #include "engine/casepass/numeric_field_reader.h"
+#include "engine/casepass/output_conversion.h"
 #include "zevo/conversion.h"
 
 namespace {
@@ -57,6 +59,26 @@ ZEVO_API void OBIF(const char* text, int32_t* width, int32_t* decimals, double* 
       read_numeric_field(field_of(text, *width), *type, *decimals, current_reader_settings());
   *value = v.value;
   *ierr = v.error;
+}
+
+ZEVO_API void OBOCV(const double* value, int32_t* type, int32_t* width, int32_t* decimals,
+                    char* text, int32_t text_size, int32_t* ierr) {
+  *ierr = 0;
+  if (!zevo::casepass::is_format_code(*type)) {
+    *ierr = 1105;
+    return;
+  }
+  if (*width > kMaxFieldWidth || *width > text_size) {
+    *ierr = 1005;
+    return;
+  }
+  if (*width <= 0) return;
+  const auto w = static_cast<std::size_t>(*width);
+  const std::size_t bytes = *type == static_cast<std::int32_t>(FormatCode::A)      ? w
+                            : *type == static_cast<std::int32_t>(FormatCode::AHEX) ? (w + 1) / 2
+                                                                                   : sizeof(double);
+  *ierr = convert_output({reinterpret_cast<const unsigned char*>(value), bytes}, *type, *decimals,
+                         {text, w}, current_writer_settings());
 }
 
 }  // extern "C"

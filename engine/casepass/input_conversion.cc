@@ -1,7 +1,8 @@
 // The readers of OBICV other than the general numeric reader: text copy and
 // hexadecimal text, the binary integers, packed and zoned decimal, digits
-// only, and real binary as bytes or hexadecimal. Each reads exactly the
-// field it is given and writes only the cells of its value.
+// only, and real binary as bytes or hexadecimal; the date and time readers
+// are in date_input.cc. Each reads exactly the field it is given and writes
+// only the cells of its value.
 #include "engine/casepass/input_conversion.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "engine/casepass/conversion_seams.h"
+#include "engine/casepass/date_input.h"
 #include "engine/casepass/format_table.h"
 #include "engine/kernel/numeric_helpers.h"
 
@@ -207,9 +209,10 @@ std::int32_t read_digits(const Reader& r) {
   return r.store(r.scaled(x));
 }
 
-// SEAM: the date and time readers; until they exist these types have no
-// input conversion.
-std::int32_t read_date_or_time(const Reader&) { return 1105; }
+std::int32_t read_date_or_time(const Reader& r, std::int32_t type) {
+  const FieldValue v = read_date_time_field(r.field, type, r.settings);
+  return r.store(v.value, v.error);
+}
 
 }  // namespace
 
@@ -245,7 +248,7 @@ std::int32_t convert_input(std::string_view field, std::int32_t type, std::int32
     case N: return read_digits(r);
     case DATE: case ADATE: case EDATE: case SDATE: case TIME: case DATETIME: case JDATE:
     case DTIME: case WKDAY: case MONTH: case MOYR: case QYR: case WKYR:
-      return read_date_or_time(r);
+      return read_date_or_time(r, type);
     default:  // T, X, CB, UPIB (format lists only) and CCA .. CCE
       return 1105;
   }

@@ -253,7 +253,7 @@ TEST_F(TextFields, HexadecimalText) {
 }
 
 TEST_F(TextFields, NoConversionAndOverwideFieldsLeaveTheValueAlone) {
-  for (std::int32_t type : std::initializer_list<std::int32_t>{T, X, CB, UPIB, CCA, CCA + 4, DATE, TIME, WKYR, 0, 40, -1}) {
+  for (std::int32_t type : std::initializer_list<std::int32_t>{T, X, CB, UPIB, CCA, CCA + 4, 0, 40, -1}) {
     EXPECT_EQ(convert("12", type, 2), std::string(32, 'x')) << type;
     EXPECT_EQ(ierr, 1105) << type;
   }

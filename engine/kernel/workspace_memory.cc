@@ -16,7 +16,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/locale_block.h"
+#include "engine/casepass/output_conversion.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/listing_seam.h"
@@ -79,15 +82,14 @@ std::string grouped(std::int64_t value) {
   return std::string(output::GroupedInteger(clamped).view());
 }
 
-// SEAM: the output conversion in the COMMA format, width 10, no decimals,
-// right-justified (grouping dropped, then asterisks, when it does not fit).
-// The value conversion will replace it, choosing DOT when the locale's
-// decimal point is a comma.
+// A count in the COMMA format, width 10, no decimals (DOT when the decimal
+// point is a comma, so that the grouping follows the locale).
 std::string comma_field(std::int64_t value) {
-  std::string text = grouped(value);
-  if (text.size() > 10) text = std::to_string(value);
-  if (text.size() > 10) text = std::string(10, '*');
-  return std::string(10 - text.size(), ' ') + text;
+  const bool comma_point = (CMNLOC.DECPT & 0xFF) == ',';
+  const auto type = static_cast<std::int32_t>(comma_point ? blocks::FormatCode::DOT : blocks::FormatCode::COMMA);
+  std::string field(10, ' ');
+  casepass::convert_output(static_cast<double>(value), type, 0, field, casepass::current_writer_settings());
+  return field;
 }
 
 // Composes one line in a caller's buffer, cut at its end.

@@ -3,6 +3,7 @@
 // errors on misuse, the limit, the reports and the requirement arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/locale_block.h"
 #include "engine/kernel/error_report.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/files.h"
@@ -587,6 +589,28 @@ TEST(Mapmem, PrintsAllocatedAndFreeStretches) {
       " ",
   };
   EXPECT_EQ(lines, expected);
+}
+
+// The counts of the map are COMMA10 fields, DOT10 under a decimal comma.
+TEST(Mapmem, GroupsLargeCountsByTheLocale) {
+  struct LocaleCase {
+    blocks::CmnLoc locale;
+    std::string free_line;
+  } cases[] = {
+      {{'.', ',', ','}, " 1,599,984         17  1,600,000    399,996          5    400,000"},
+      {{',', '.', ';'}, " 1.599.984         17  1.600.000    399.996          5    400.000"},
+  };
+  const blocks::CmnLoc saved = CMNLOC;
+  for (const LocaleCase& c : cases) {
+    TestWorkspace big(400000);
+    // Inside the session, whose start sets the locale from the profile.
+    const auto lines = console_lines_of([&] {
+      CMNLOC = c.locale;
+      MAPMEM(big.w());
+    });
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.free_line), lines.end()) << c.free_line << "\n" << ::testing::PrintToString(lines);
+  }
+  CMNLOC = saved;
 }
 
 TEST(Mempsb, PrintsTheRequirementLineThroughTheBuffer) {

@@ -180,4 +180,6 @@ const CmaTfr CMATFR = make_format_names();
 const CmnCht CMNCHT = make_character_classes();
 CmnDat CMNDAT = make_month_lengths();
 CmaDat CMADAT = make_month_names();
+CmnDtm CMNDTM = {};
+CmaDtm CMADTM = {{' ', ' ', ' '}};
 }

@@ -1,6 +1,7 @@
 /* Conversion of values by format: the format checks that the format-list
- * compilers apply, and the input conversion of one text field into one
- * 8-byte value. The format table itself is the constant block CMNTFR.
+ * compilers apply, the input conversion of one text field into one 8-byte
+ * value, and the output conversion of one value into one text field. The
+ * format table itself is the constant block CMNTFR.
  *
  * A format is a type code 1..39, a width and a number of decimals; packed
  * into one int32 FormatWord it is type * 65536 + width * 256 + decimals. */
@@ -61,8 +62,8 @@ ZEVO_API int32_t ADJFMT(int32_t *type, int32_t *width, int32_t *decimals);
  * width     in   field width; above 255 the call fails with 1005 and reads
  *                nothing.
  * decimals  in   implied decimals of the numeric types; ignored by A, AHEX,
- *                PIBHEX, RB and RBHEX; an explicit point or exponent in the
- *                field overrides them.
+ *                PIBHEX, RB, RBHEX and the date and time types; an explicit
+ *                point or exponent in the field overrides them.
  * value     out  A: (WIDTH + 7) / 8 cells of text, the last cell blank-padded;
  *                AHEX: (WIDTH / 2 + 7) / 8 cells of the decoded bytes; every
  *                other type one double. Not null.
@@ -72,7 +73,7 @@ ZEVO_API int32_t ADJFMT(int32_t *type, int32_t *width, int32_t *decimals);
  *   1102 invalid character in a numeric field (also an exponent above 999)
  *   1103 P, PK: a digit nibble above 9
  *   1105 the type has no input conversion here (T, X, CB, UPIB, CCA .. CCE,
- *        the date and time types, any code outside 1..39); value untouched
+ *        any code outside 1..39); value untouched
  *   1005 WIDTH above 255; value untouched
  *   1106 P: a digit where the sign belongs; value holds the digits read
  *   1109 Z: the last character is not a zoned digit
@@ -80,8 +81,26 @@ ZEVO_API int32_t ADJFMT(int32_t *type, int32_t *width, int32_t *decimals);
  *   1114 characters after trailing blanks or "%"
  *   1117 AHEX: a bad hexadecimal character; the decoded bytes are blanks
  *   1133 a value beyond the range of a double (too small or too large)
+ *   1136 ADATE, 1137 DATE, 1138 DTIME, 1139 DATETIME, 1142 JDATE,
+ *   1143 MONTH, 1144 MOYR, 1145 QYR, 1146 TIME, 1147 WKDAY, 1148 WKYR,
+ *   1151 EDATE, 1152 SDATE: the field is not a valid date or time of the
+ *        format (a bad component, a day the month lacks, a date before
+ *        15 October 1582, or text after the last component)
  * A blank numeric field gives the BLANKS value (the system-missing value
- * unless SET BLANKS chose another) with ierr 0. */
+ * unless SET BLANKS chose another) with ierr 0.
+ *
+ * Dates and times: DATE dd-mmm-yyyy, ADATE mm/dd/yyyy, EDATE dd.mm.yyyy,
+ * SDATE yyyy/mm/dd (separators "-", "/", blanks, and whichever of "." and
+ * "," is not the SET DECIMAL character, which also serves; months by number
+ * or name; two-digit years are 1900..1999), TIME [-]h:mm[:ss[.s]] (hours
+ * unlimited), DATETIME a date and then a time, DTIME [-]days hh:mm[:ss[.s]],
+ * JDATE yyddd, yyyyddd or the year and the day with a separator, MOYR month
+ * and year, QYR "q Q yyyy", WKYR "ww WK yyyy" (in MOYR, QYR and WKYR years
+ * 0..100 are 1900..2000). Dates give seconds from the calendar's origin,
+ * 15 October 1582 being day 1 (its value is 86400); TIME and DTIME give
+ * seconds; WKDAY gives 1 (Sunday) .. 7 from a day name of at least two
+ * letters, MONTH 1..12. A blank field gives the system-missing value with
+ * ierr 0, except for DATETIME, which needs both parts (1139). */
 ZEVO_API void OBICV(const char *text, int32_t *type, int32_t *width, int32_t *decimals,
                     double *value, int32_t *ierr);
 
@@ -98,6 +117,53 @@ ZEVO_API void OBICV(const char *text, int32_t *type, int32_t *width, int32_t *de
  * digits ("5-3" is 0.005). "-0" gives +0. */
 ZEVO_API void OBIF(const char *text, int32_t *width, int32_t *decimals, double *value,
                    int32_t *ierr, int32_t *type);
+
+/* OBOCV: converts one value into one text field by an output format.
+ *
+ * value      in   A: the text of a string value, WIDTH bytes are read;
+ *                 AHEX: (WIDTH + 1) / 2 bytes are read; every other type one
+ *                 double. Not null when WIDTH > 0.
+ * type       in   format type code; T, X, CB, UPIB and codes outside 1..39
+ *                 have no output conversion (ierr 1105).
+ * width      in   field width; 0 or less writes nothing (ierr 0 unless the
+ *                 type fails); above 255 or above TEXT_SIZE writes nothing
+ *                 (ierr 1005).
+ * decimals   in   decimals shown (F, COMMA, DOLLAR, DOT, CCA .. CCE, PCT,
+ *                 TIME, DTIME, DATETIME), or implied (N, Z, IB, PIB, P, PK);
+ *                 E takes its decimals from the width (width - 7, at most 15).
+ * text       out  the field: exactly its first WIDTH characters are written,
+ * text_size  in   (by value) the characters of TEXT.
+ * ierr       out  0, or the reason:
+ *   1005 WIDTH above 255 or above TEXT_SIZE; 1105 no output conversion;
+ *        TEXT untouched in both cases
+ *   1120 PIB: negative value;  1121 IB, PIB: the system-missing value
+ *   1122 PK: negative value;  1123 P, PK: too many digits for the width
+ *   1124 P, PK: the system-missing value
+ *   1125 IB, PIB: the value does not fit the width
+ *   1128 N: negative value (blanks, the mark at the last position)
+ *   1134 PIBHEX: negative value (asterisks)
+ *   1140 a date type: a value before 15 October 1582, or a negative WKDAY
+ *        or MONTH value;  1141 WKDAY, MONTH: neither a date nor a day or
+ *        month number (both: blanks, the mark at the last position)
+ *   1149 IB, PIB: infinite;  1154 IB, PIB: not-a-number
+ *   1155 P, PK: not-a-number;  1156 P, PK: infinite
+ *   After an error the binary and packed types write zero bytes (P a
+ *   positive zero).
+ * The system-missing value is written as blanks with the mark character
+ * (the SET DECIMAL character; a blank under WRITE) where the decimal point
+ * would stand; infinities as "INF" or "-INF" and not-a-number as "NaN".
+ * A value that does not fit the field is written as asterisks, without an
+ * error. COMMA, DOLLAR and DOT group the digits by three ("1,234.57",
+ * "-$1,234.50", "1.234,57"); E writes one digit, the point, the decimals,
+ * "E" and a signed two-digit exponent; N writes leading zeros; Z marks a
+ * negative value in its last digit; IB, PIB, P, PK and RB write bytes,
+ * least significant first for IB and PIB, most significant first for RB;
+ * PIBHEX and RBHEX write upper-case hexadecimal digits. Dates as OBICV reads
+ * them, four-digit years from widths 11 (DATE), 10 (ADATE, EDATE, SDATE,
+ * WKYR), 8 (MOYR, QYR) and 7 (JDATE), two-digit years below, where only
+ * 1900..1999 fit (others, and years above 9999, give asterisks). */
+ZEVO_API void OBOCV(const double *value, int32_t *type, int32_t *width, int32_t *decimals,
+                    char *text, int32_t text_size, int32_t *ierr);
 
 ZEVO_END_DECLS
 
