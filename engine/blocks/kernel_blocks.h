@@ -66,6 +66,7 @@ struct CmnSys {
   std::int32_t CTLDEP;     // open DO IF and LOOP structures
   // Kept here by the transformation compiler.
   Logical TRDICH;          // transformations have changed the dictionary
+  Logical WRKEXS;          // a work file holds the active file's cases
 };
 
 // Global settings and case-pass state.
@@ -106,6 +107,19 @@ struct CmnGlb {
   Logical ENDDAT;             // end of data: no further case can be delivered
   std::int32_t NEXTRA;        // value slots a procedure asks for beyond the dictionary
   std::int32_t PRGHDL;        // virtual record file holding the closed program
+  // Kept here by the transformation compiler: the settings the active
+  // file's last pass or checkpoint committed.
+  std::int32_t WGTCOM;        // committed weight variable, 0 none
+  std::int32_t NSPLCM;        // committed split count
+  std::int32_t SPLCOM[8];     //   and variables
+  std::int32_t NCASGL;        // the active file's case count as the pass reads it, -1 unknown
+  Logical SYNCHK;             // EDIT: commands are checked, no data pass runs
+};
+
+// The dictionary-lock notice: 1 when the last notice sent was "locked".
+struct CmnDlk {
+  std::uint8_t LOCKED;
+  std::uint8_t PAD[3];
 };
 
 // Installation values in effect, recorded after the installation record was
@@ -315,6 +329,10 @@ ZEVO_FIELD_AT(CmnGlb, NSPLIT, 220);
 ZEVO_FIELD_AT(CmnGlb, ENDDAT, 224);
 ZEVO_FIELD_AT(CmnGlb, NEXTRA, 228);
 ZEVO_FIELD_AT(CmnGlb, PRGHDL, 232);
+ZEVO_FIELD_AT(CmnGlb, WGTCOM, 236);
+ZEVO_FIELD_AT(CmnGlb, SPLCOM, 244);
+ZEVO_FIELD_AT(CmnGlb, NCASGL, 276);
+static_assert(sizeof(CmnDlk) == 4);
 
 ZEVO_FIELD_AT(CmnIns, PAGLEN, 0);
 ZEVO_FIELD_AT(CmnIns, PAGWID, 4);
@@ -391,6 +409,7 @@ ZEVO_FIELD_AT(CmnPrl, LINE3, 510);
 extern "C" {
 extern zevo::blocks::CmnSys CMNSYS;
 extern zevo::blocks::CmnGlb CMNGLB;
+extern zevo::blocks::CmnDlk CMNDLK;
 extern zevo::blocks::CmnIns CMNINS;
 extern zevo::blocks::CmaIns CMAINS;
 extern zevo::blocks::CmaGlb CMAGLB;

@@ -111,6 +111,27 @@ struct CmnObv {
   std::int32_t FNREAD[kInputSlots];       // records read per input slot
   Logical REJECT;                         // the current case was rejected
   Logical OUTRNG;                         // ASGN stored a value out of range
+  // Kept here by the compiler's active-file state: the image of the
+  // dictionary saved at closing (0 none), and the restore point.
+  std::int32_t DICIMG;                    // image position for TRRDIC, 0 none
+  Logical RPVALD;                         // a restore point exists
+  std::int32_t RPDPOS;                    // its dictionary image position
+  std::int32_t RPNCAS;                    // the active file's case count
+  std::int32_t RPNVAR;                    // the input-file variable count
+  std::int32_t RPNSPL;                    // committed split count
+  std::int32_t RPSPL[8];                  //   and variables
+  std::int32_t RPWGT;                     // committed weight variable
+  std::int32_t RPFLT;                     // committed filter variable
+  std::int32_t NSCRAR;                    // scratch-area size at closing
+  std::int32_t FLTCOM;                    // committed filter variable, 0 none
+};
+
+// The restore point's texts: the active file's label and names, and the
+// command text area of CMASYS.
+struct CmaObv {
+  char RPLABL[64];
+  char RPNAME[2][8];
+  char RPCMDT[255];
 };
 
 // Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
@@ -177,6 +198,17 @@ struct CmnTlc {
   std::int32_t SYSCEL[kSystemVariables];     // system variables: cell in area 3
   std::int32_t SYSFMT[kSystemVariables][3];  //   and format (type, width, decimals)
   std::int32_t CMDLST;                  // position of the command's last op re-read by TROPCY
+  // The snapshot a roll-back returns to (one state; a new one overwrites it).
+  std::int32_t SNCURB[kProgramSections];  // current block of each section
+  std::int32_t SNDICT[kDataAreas];        // variables of the three dictionary words
+  std::int32_t SNLABC[kProgramSections];  // label counter of each section
+  std::int32_t SNLEFT[kProgramSections];  // cells left in its current block
+  std::int32_t SNNEXT[kProgramSections];  // its next free position
+  std::int32_t SNSTKD;                  // value-stack depth of the command level
+  std::int32_t SNMAXS;                  // the program's deepest value stack
+  std::int32_t SNTGTS;                  // target serial
+  std::int32_t SNVECN;                  // variables of the vector dictionary
+  std::int32_t SNFILS;                  // input-file slots in use
 };
 
 struct CmaTlc {
@@ -211,7 +243,12 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, RESUME, 928);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, OUTFMT, 1032);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FNREAD, 1064);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, REJECT, 1104);
-static_assert(sizeof(CmnObv) == 1112);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, DICIMG, 1112);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1136);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1176);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FLTCOM, 1180);
+static_assert(sizeof(CmnObv) == 1184);
+static_assert(sizeof(CmaObv) == 335);
 
 static_assert(sizeof(CmnTop) == 840);
 
@@ -243,13 +280,17 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDCOD, 128);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSCEL, 132);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSFMT, 160);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDLST, 244);
-static_assert(sizeof(CmnTlc) == 248);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNCURB, 248);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNDICT, 308);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNSTKD, 500);
+static_assert(sizeof(CmnTlc) == 520);
 static_assert(sizeof(CmaTlc) == 56);
 
 }  // namespace zevo::blocks
 
 extern "C" {
 extern zevo::blocks::CmnObv CMNOBV;
+extern zevo::blocks::CmaObv CMAOBV;
 extern const zevo::blocks::CmnTop CMNTOP;
 extern zevo::blocks::CmnTpm CMNTPM;
 extern zevo::blocks::CmaTpm CMATPM;

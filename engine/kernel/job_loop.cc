@@ -45,8 +45,10 @@ bool pass_not_due(std::int32_t status) {
 void run_status(std::int32_t status, std::int32_t* w) {
   if (status == 1) return TRNSFM(w);
   if (status == 14) return seam::dump();
-  if (status == 32) return seam::execute(0);
-  if (status == 33) return seam::execute(1);
+  if (status == 32 || status == 33) {
+    std::uint8_t begin_data = status == 33 ? 1 : 0;
+    return EXECTL(&begin_data, w);
+  }
   if (status == 95) return seam::define_macro();
   if (const ProcedureRoutine routine = routine_for_status(status); !routine.name.empty())
     return run_procedure(routine.name, w, routine.mode);
@@ -93,8 +95,8 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
     if (status == 0) return;
   }
   if (procedure_flag) {
-    seam::close_transformations();
-    seam::restore_pass_dictionary();
+    TRFINL(w);
+    TRRDIC(w);
   } else {
     seam::clear_work_file_changed();
   }
@@ -108,7 +110,7 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
   const bool pass_due = !pass_not_due(status) && !CMNGLB.NOPASS;
   CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
   if (procedure_flag) seam::end_procedure(pass_due);
-  seam::dictionary_lock_notice();
+  LKDICT();
   if (status == 60 || changed) seam::check_date_definition();
 
   if (timed && !CMNGLB.NOTIME) {
