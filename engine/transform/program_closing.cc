@@ -260,7 +260,7 @@ void close_program(Workspace w) {
   const bool failed = CMNTPM.CMDERR != 0;
   write_sections(w);
   refresh_active(w);
-  const std::int32_t active = CMNDIC.HANDLE;
+  std::int32_t active = CMNDIC.HANDLE;
   if (!CMNOBV.TEMPON && !CMNOBV.MODLON) {
     CMNOBV.NSCRCL = variables_of(w, CMNOBV.AREA[1]);
     CMNSYS.NVLAST = CMNDIC.NENTRY;
@@ -294,6 +294,7 @@ void close_program(Workspace w) {
     CMNOBV.DICIMG = position;
     std::int32_t none = 0;
     DICTRU(&none, cells(w));
+    active = CMNDIC.HANDLE;  // none until TRRDIC rebuilds it
   }
   CMNOBV.NSCRAR = 0;
   if (CMNOBV.AREA[1] != 0) {
