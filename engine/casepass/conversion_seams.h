@@ -1,5 +1,6 @@
 // SEAM: stand-ins for services of other families that the format checks and
-// the input conversion need, each with the behaviour those services promise.
+// the input and output conversions need, each with the behaviour those
+// services promise.
 // The lead replaces them at merge with the real routines named below.
 #pragma once
 

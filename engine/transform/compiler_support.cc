@@ -277,6 +277,8 @@ void condition(Workspace w, std::int32_t stream) {
   if (CMNTPM.CMDERR != 0) return;
   if (result != kNumericValue) {
     report_compile_error(kNotLogical, 2, 3);
+    // The refused value is not left counted on the stack.
+    if (result == kStringValue) --CMNTPM.STKDEP;
     return;
   }
   emit(w, Op::LGCL);

@@ -90,6 +90,11 @@ Compiler::Compiler(std::int32_t* w, std::int32_t stream, bool target)
     : w_(w), stream_(stream), target_(target) {}
 
 void Compiler::report(std::int32_t number) { expression::report(number, 3, 3); }
+
+void Compiler::stack_depth(std::int32_t delta) {
+  depth_moved_ += delta;
+  move_depth(delta);
+}
 bool Compiler::failed() const { return command_failed(); }
 
 std::int32_t Compiler::priority_of(std::int32_t item) const {
@@ -228,7 +233,7 @@ std::int32_t Compiler::run() {
             CallEntry call = calls_.back();
             call.arguments += 1;
             if (call.fixed != 0 && call.fixed != call.arguments) report(4009);
-            move_depth(1 - call.arguments);
+            stack_depth(1 - call.arguments);
             reduce_function(call);
             operators_.pop_back();
             calls_.pop_back();
@@ -269,7 +274,9 @@ std::int32_t Compiler::run() {
   }
   // Step 9: the token that ended the expression is read next by the caller.
   command::set_stream_position(w_, stream_, last_token_ - 1);
-  return failed() ? kNoValue : result;
+  if (!failed()) return result;
+  stack_depth(-depth_moved_);
+  return kNoValue;
 }
 
 void Compiler::close_vector() {
@@ -319,7 +326,7 @@ void Compiler::load_operand(const Scanned& s) {
     default:
       break;
   }
-  move_depth(1);
+  stack_depth(1);
 }
 
 // The reduction of one waiting operator, with its type checks. A type error
@@ -332,7 +339,7 @@ void Compiler::reduce_operator(std::int32_t item) {
     if (left == kString && right == kString) opcode += kStringCompareOffset;
     pop_types(1);
     top_type() = {kNumeric, 0, 0};
-    move_depth(-1);
+    stack_depth(-1);
   } else if (item == kNotItem || item == kUnaryMinus) {
     if (top_type().type != kNumeric) report(item == kNotItem ? 4321 : 4306);
     top_type() = {kNumeric, 0, 0};
@@ -346,14 +353,14 @@ void Compiler::reduce_operator(std::int32_t item) {
       opcode = code(Op::ASGN);
     }
     pop_types(2);
-    move_depth(-2);
+    stack_depth(-2);
   } else {
     // ADD SUB MULT DIV EXPN AND OR: two numbers give a number.
     if (top_type().type != kNumeric || top_type(1).type != kNumeric)
       report(item == kAndItem || item == kOrItem ? 4321 : 4307);
     pop_types(1);
     top_type() = {kNumeric, 0, 0};
-    move_depth(-1);
+    stack_depth(-1);
   }
   emit(static_cast<Op>(opcode), {});
 }

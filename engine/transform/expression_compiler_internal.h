@@ -112,6 +112,9 @@ class Compiler {
   void format_function(const CallEntry& call, bool number);
   void lag_function(const CallEntry& call);
 
+  // Moves the compiled value-stack depth, keeping count so that a failed
+  // expression leaves the depth as it found it.
+  void stack_depth(std::int32_t delta);
   void report(std::int32_t number);
   bool failed() const;
   std::int32_t priority_of(std::int32_t item) const;
@@ -134,6 +137,7 @@ class Compiler {
   std::int32_t previous_item_ = 0;
   std::int32_t temporary_strings_ = 0;
   std::int32_t last_token_ = 0;  // stream position of the token read last
+  std::int32_t depth_moved_ = 0;
 
   // A variable range NAME TO NAME inside a function call, expanded one
   // variable per scanner call.

@@ -405,6 +405,8 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
       {"COMPUTE X = Y Z.", compile_compute, 1, {4381, 15}},
       {"COMPUTE V(2 = 3.", compile_compute, 1, {4381, 0}},
       {"COMPUTE X(1) = 2.", compile_compute, 1, {4030, 9}},
+      {"COMPUTE 'A'(1) = 2.", compile_compute, 1, {4013, 9}},
+      {"COMPUTE 'A' = 1.", compile_compute, 1, {4285, 9}},
       {"COMPUTE ABS(X) = 2.", compile_compute, 1, {4029, 9}},
       {"COMPUTE X = .", compile_compute, 1, {4007, 0}},
       {"COMPUTE X = (A.", compile_compute, 1, {4007, 0}},
@@ -476,6 +478,7 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
       EXPECT_EQ(reported_.front().column, c.first.column) << c.text;
     }
     EXPECT_NE(CMNTPM.CMDERR, 0) << c.text;
+    EXPECT_EQ(CMNTPM.STKDEP, 0) << c.text << ": a failed command leaves the depth as it was";
   }
   // SELECT IF emits its SELC also after text that follows the condition.
   fresh();

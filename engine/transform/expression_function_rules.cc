@@ -250,8 +250,8 @@ void Compiler::lag_function(const CallEntry& call) {
     const std::int32_t area = cell(w_, p + 1), variable = cell(w_, p + 2), third = cell(w_, p + 3);
     const std::int32_t section = current_section();
     // The copy of the load stands on the stack until the update pops it.
-    move_depth(1);
-    move_depth(-1);
+    stack_depth(1);
+    stack_depth(-1);
     if (is_string) {
       const std::int32_t first = new_scratch_variables(w_, distance, kFormatA, third, 0);
       select_section(kEndCase);
