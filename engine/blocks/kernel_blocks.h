@@ -66,7 +66,14 @@ struct CmnSys {
   std::int32_t CTLDEP;     // open DO IF and LOOP structures
   // Kept here by the transformation compiler.
   Logical TRDICH;          // transformations have changed the dictionary
-  Logical WRKEXS;          // a work file holds the active file's cases
+  // Kept here by the case pass.
+  std::int32_t NVPC;       // value slots per case of the permanent dictionary
+  std::int32_t NVDICT;     // value slots of the dictionary after the transformations
+  std::int32_t RECLEN;     // value slots per case record of the current work file
+  Logical WRKFIL;          // the active file's cases are in a work file
+  Logical CMPOUT;          // the output work file is written compressed
+  Logical EDSRC;           // the active file is the data editor's pseudo file
+  Logical CASPRG;          // poll for interrupts and report the case counter per case
 };
 
 // Global settings and case-pass state.
@@ -107,6 +114,16 @@ struct CmnGlb {
   Logical ENDDAT;             // end of data: no further case can be delivered
   std::int32_t NEXTRA;        // value slots a procedure asks for beyond the dictionary
   std::int32_t PRGHDL;        // virtual record file holding the closed program
+  Logical NEWSPL;             // the call just ended a split group (no case delivered)
+  Logical KEEPBW;             // deliver cases of bad weight (set by a procedure)
+  Logical ANOTHR;             // the consumer reads the file again after this pass
+  Logical FLTDAT;             // a filter variable or a USE-period test is on
+  Logical INLEND;             // the in-line data reader met END DATA
+  Logical FORCRW;             // setting: every pass rewrites the work file
+  std::int32_t NPCRT;         // procedure-created slots written with each case
+  std::int32_t NPASSD;        // cases that passed the permanent transformations
+  std::int32_t PAD2;
+  double CASWGT;              // weight of the delivered case, 1.0 unweighted
   // Kept here by the transformation compiler: the settings the active
   // file's last pass or checkpoint committed.
   std::int32_t WGTCOM;        // committed weight variable, 0 none
@@ -293,6 +310,9 @@ ZEVO_FIELD_AT(CmnSys, DEFEXT, 228);
 ZEVO_FIELD_AT(CmnSys, PCFILE, 232);
 ZEVO_FIELD_AT(CmnSys, MPRINT, 236);
 ZEVO_FIELD_AT(CmnSys, CTLDEP, 240);
+ZEVO_FIELD_AT(CmnSys, NVPC, 248);
+ZEVO_FIELD_AT(CmnSys, RECLEN, 256);
+ZEVO_FIELD_AT(CmnSys, CASPRG, 272);
 
 ZEVO_FIELD_AT(CmnGlb, SYSMIS, 0);
 ZEVO_FIELD_AT(CmnGlb, SYSCPY, 8);
@@ -329,9 +349,13 @@ ZEVO_FIELD_AT(CmnGlb, NSPLIT, 220);
 ZEVO_FIELD_AT(CmnGlb, ENDDAT, 224);
 ZEVO_FIELD_AT(CmnGlb, NEXTRA, 228);
 ZEVO_FIELD_AT(CmnGlb, PRGHDL, 232);
-ZEVO_FIELD_AT(CmnGlb, WGTCOM, 236);
-ZEVO_FIELD_AT(CmnGlb, SPLCOM, 244);
-ZEVO_FIELD_AT(CmnGlb, NCASGL, 276);
+ZEVO_FIELD_AT(CmnGlb, NEWSPL, 236);
+ZEVO_FIELD_AT(CmnGlb, FORCRW, 256);
+ZEVO_FIELD_AT(CmnGlb, NPCRT, 260);
+ZEVO_FIELD_AT(CmnGlb, CASWGT, 272);
+ZEVO_FIELD_AT(CmnGlb, WGTCOM, 280);
+ZEVO_FIELD_AT(CmnGlb, SPLCOM, 288);
+ZEVO_FIELD_AT(CmnGlb, NCASGL, 320);
 static_assert(sizeof(CmnDlk) == 4);
 
 ZEVO_FIELD_AT(CmnIns, PAGLEN, 0);

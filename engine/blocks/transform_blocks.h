@@ -111,6 +111,27 @@ struct CmnObv {
   std::int32_t FNREAD[kInputSlots];       // records read per input slot
   Logical REJECT;                         // the current case was rejected
   Logical OUTRNG;                         // ASGN stored a value out of range
+  // The data pass's state between OBINIT and the end of the procedure.
+  Logical AREADY;                         // the pass areas are laid out
+  Logical FIRSTC;                         // no case has passed the permanent part yet
+  Logical RUNCIN;                         // the pass runs Case Init
+  Logical REBLD;                          // the pass writes a new work file
+  Logical ENDPND;                         // the end was announced as a group end
+  Logical EFRUN;                          // End File runs once per call
+  Logical BADWGT;                         // a case had a zero, negative or missing weight
+  Logical CMDREP;                         // the command replaces the active file
+  Logical DATFLT;                         // a USE or PREDICT period is set
+  Logical PRCREP;                         // the procedure made a new active file itself
+  Logical PSTART;                         // a data pass was started
+  Logical PSEND;                          // a pass reached its end processing
+  std::int32_t DELIVD;                    // cases delivered in this pass
+  std::int32_t CASLFT;                    // cases still to read, -1 unknown
+  std::int32_t NSECND;                    // slots of the second part of a case
+  std::int32_t PCRPOS;                    // first slot of the procedure-created area
+  std::int32_t PCRLST;                    //   and its last
+  std::int32_t SPLSAV;                    // value index of the split values saved whole
+  std::int32_t SPLSLT[8];                 //   slots of each split variable, 0 numeric
+  std::int32_t NVSLOT;                    // value slots of the case vector
   // Kept here by the compiler's active-file state: the image of the
   // dictionary saved at closing (0 none), and the restore point.
   std::int32_t DICIMG;                    // image position for TRRDIC, 0 none
@@ -243,11 +264,14 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, RESUME, 928);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, OUTFMT, 1032);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FNREAD, 1064);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, REJECT, 1104);
-ZEVO_TRANSFORM_FIELD_AT(CmnObv, DICIMG, 1112);
-ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1136);
-ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1176);
-ZEVO_TRANSFORM_FIELD_AT(CmnObv, FLTCOM, 1180);
-static_assert(sizeof(CmnObv) == 1184);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, AREADY, 1112);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, DELIVD, 1160);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, SPLSLT, 1184);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, DICIMG, 1220);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1244);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1284);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FLTCOM, 1288);
+static_assert(sizeof(CmnObv) == 1292);
 static_assert(sizeof(CmaObv) == 335);
 
 static_assert(sizeof(CmnTop) == 840);

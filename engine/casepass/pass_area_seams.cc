@@ -9,9 +9,6 @@
 
 namespace zevo::casepass::seam {
 
-std::int32_t permanent_values_per_case() { return 0; }  // SEAM
-
-std::int32_t work_file_record_length() { return 0; }  // SEAM
 
 std::int32_t dictionary_index() { return 0; }  // SEAM
 

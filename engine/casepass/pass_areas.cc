@@ -266,7 +266,7 @@ std::int32_t lay_out_pass_areas(std::int32_t* w) {
     if (CMNOBV.LAGPOS == 0) return 1;
   }
   initialise_lag_buffers(m);
-  const std::int32_t save = seam::permanent_values_per_case() - seam::work_file_record_length();
+  const std::int32_t save = CMNSYS.NVPC - CMNSYS.RECLEN;
   if (CMNOBV.TEMPON && save > 0) {
     CMNOBV.TMPSAV = m.take(8, save);
     if (CMNOBV.TMPSAV == 0) return 1;

@@ -9,6 +9,7 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/kernel/command_table.h"
 #include "engine/kernel/front_end_notices.h"
@@ -135,7 +136,7 @@ Lookup look_up_command(std::int32_t* w) {
 std::int32_t check_before_reading_procedure() {
   if (const std::int32_t rc = transform::check_open_structures(); rc != 0) return rc;
   if (!CMNSYS.DATDEF) return 111;
-  if (CMNSYS.ATTACH && seam::inline_data_pending() &&
+  if (CMNSYS.ATTACH && CMNOBV.INLCPY &&
       std::string_view(CMASYS.CMDNAM, 3) != "BEG")
     return 119;
   return 0;

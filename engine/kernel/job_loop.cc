@@ -14,6 +14,8 @@
 #include "engine/kernel/front_end_notices.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/job_seams.h"
+#include "engine/blocks/transform_blocks.h"
+#include "zevo/casepass.h"
 #include "zevo/transform.h"
 #include "engine/kernel/procedure_libraries.h"
 #include "zevo/listing.h"
@@ -35,11 +37,6 @@ bool timed_status(std::int32_t status) {
 bool idle_status(std::int32_t status) {
   return one_of(status, {4, 5, 8, 25, 26, 39, 40, 41, 42, 52, 54, 56, 61, 89}) ||
          (status >= 116 && status <= 120);
-}
-
-// Statuses after which the pending data pass is not due.
-bool pass_not_due(std::int32_t status) {
-  return one_of(status, {7, 14, 21, 29, 30, 32, 33, 44, 67});
 }
 
 void run_status(std::int32_t status, std::int32_t* w) {
@@ -98,18 +95,22 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
     TRFINL(w);
     TRRDIC(w);
   } else {
-    seam::clear_work_file_changed();
+    CMNOBV.WRKCHG.set(false);
   }
   const bool timed = procedure_flag || timed_status(status);
   const std::int32_t started = timed ? job_times().since_second : 0;
 
   run_status(status, w);
 
-  const bool changed = seam::work_file_changed();
+  const bool changed = static_cast<bool>(CMNOBV.WRKCHG);
   if (changed) notify_file(2);
-  const bool pass_due = !pass_not_due(status) && !CMNGLB.NOPASS;
   CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
-  if (procedure_flag) seam::end_procedure(pass_due);
+  // The end of the procedure completes the pending pass unless the pass is
+  // refused; after a procedure that made its own pass nothing is left to read.
+  if (procedure_flag) {
+    std::uint8_t page = 0;
+    TRENDP(w, &page);
+  }
   LKDICT();
   if (status == 60 || changed) seam::check_date_definition();
 

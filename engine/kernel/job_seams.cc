@@ -78,10 +78,6 @@ void dump() { not_available(command_name()); }
 void define_macro() { not_available(command_name()); }
 void utility_not_available() { not_available(command_name()); }
 
-bool work_file_changed() { return false; }
-void clear_work_file_changed() {}
-bool inline_data_pending() { return false; }
-void end_procedure(bool) {}
 
 void check_date_definition() {}
 

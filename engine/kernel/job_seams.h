@@ -25,12 +25,6 @@ void define_macro();           // MCDEFN
 // not built yet: a note on the listing, and the rest of the command skipped.
 void utility_not_available();
 
-// SEAMS of the case pass.
-bool work_file_changed();          // the pass reports a changed work file
-void clear_work_file_changed();
-bool inline_data_pending();        // in-line data wait for BEGIN DATA
-void end_procedure(bool pass_due);  // TRENDP
-
 // SEAM of the date definitions.
 void check_date_definition();        // CHKDDT
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/interrupts.h"
@@ -86,7 +87,7 @@ void restore_working_state(std::int32_t* w) {
   MCQUIT(w, &any_open);
 
   std::int32_t pending = CMNOBV.DICIMG;
-  if (!seam::data_pass_started() || !seam::data_pass_reached_end()) pending = 0;
+  if (!CMNOBV.PSTART || !CMNOBV.PSEND) pending = 0;
   const std::int32_t last = pending != 0 ? CMNSYS.NVLAST : 0;
 
   free_user_library();

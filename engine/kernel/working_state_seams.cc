@@ -4,8 +4,6 @@
 namespace zevo::kernel::seam {
 
 void reset_progress_displays() {}
-bool data_pass_started() { return false; }
-bool data_pass_reached_end() { return false; }
 std::int32_t save_macro_definitions(std::int32_t*) { return 0; }
 void restore_macro_definitions(std::int32_t*, std::int32_t) {}
 void carry_pending_entries(std::int32_t, std::int32_t) {}

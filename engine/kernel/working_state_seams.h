@@ -14,10 +14,6 @@ namespace zevo::kernel::seam {
 // display exists yet: nothing is sent.
 void reset_progress_displays();
 
-// SEAM: the case pass's switches "a data pass was started" and "the pass
-// reached its end processing"; no case pass yet, so never.
-bool data_pass_started();
-bool data_pass_reached_end();
 
 // SEAM: MCDSAV and MCDRST, the macro definitions written to their scratch
 // file before the workspace is cleared and read back after. No macro can be

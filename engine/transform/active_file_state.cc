@@ -16,8 +16,8 @@
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
-#include "engine/transform/program_state_seams.h"
 #include "engine/transform/token_access.h"
+#include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
@@ -109,7 +109,7 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   unwind_structures(w, 0);
   free_repeat_collection(w);
   close_program_files(w);
-  seam::rewind_work_files();
+  if (CMNSYS.WRKFIL) WFIREW();
   if (!keep_labels && CMNGLB.PRGHDL != 0) {
     // The closed program is not needed once it is discarded. The label
     // file stays: it holds the labels, documents and dictionary images.
@@ -126,7 +126,7 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
     CMNOBV.NVINPT = 0;
     CMNGLB.NSPLCM = 0;
     CMNGLB.WGTCOM = 0;
-    CMNSYS.WRKEXS.set(false);
+    CMNSYS.WRKFIL.set(false);
     CMNSYS.DATDEF.set(false);
     CMNSYS.TRDICH.set(true);
   }
@@ -174,7 +174,7 @@ void new_active_file(Workspace w) {
 
 void save_restore_point(Workspace w) {
   DICGNV(cells(w));
-  const bool valid = CMNGLB.UNDO && CMNDIC.HANDLE != 0 && CMNDIC.NENTRY >= 1 && CMNSYS.WRKEXS &&
+  const bool valid = CMNGLB.UNDO && CMNDIC.HANDLE != 0 && CMNDIC.NENTRY >= 1 && CMNSYS.WRKFIL &&
                      CMNSYS.DATDEF;
   if (!valid) return;
   if (CMNDIC.CHGFLG != 0 || !CMNOBV.RPVALD || CMNOBV.RPDPOS == 0) {
@@ -219,28 +219,29 @@ bool return_to_restore_point(Workspace w) {
   CMNOBV.NVINPT = CMNOBV.RPNVAR;
   set_case_count(CMNOBV.RPNCAS);
   CMNOBV.NOCASE.set(CMNOBV.RPNCAS == 0);
-  CMNSYS.WRKEXS.set(true);
+  CMNSYS.WRKFIL.set(true);
   CMNSYS.DATDEF.set(true);
   CMNSYS.TRDICH.set(false);
   return true;
 }
 
 void make_active_file(Workspace w, const NewFile& file) {
-  if (CMNOBV.PASOPN) {
-    if (!CMNGLB.NOPASS && !CMNGLB.SYNCHK && CMNOBV.PASDUE) seam::end_data_pass(w);
-    seam::free_data_pass(w);
+  if (CMNOBV.AREADY || CMNOBV.PASOPN) {
+    if (!CMNGLB.NOPASS && !CMNGLB.SYNCHK && CMNOBV.PASOPN) OBPEND(cells(w));
+    std::uint8_t keep = 0;
+    OBPFRE(cells(w), &keep, &keep);
   }
   CMNOBV.PRMFLT = 0;
   CMNGLB.WGTCOM = 0;
   CMNGLB.NSPLCM = 0;
   const bool already_active = file.dictionary != 0 && file.dictionary == CMNDIC.HANDLE;
+  std::int32_t input = file.file, mode = file.mode;
   if (file.file == 0 || file.file == CMNSYS.OUTHDL) {
     std::int32_t out = CMNSYS.OUTHDL;
     if (out != 0) FRWIND(&out);
-    seam::swap_work_files(0, 0);
-  } else {
-    seam::swap_work_files(file.file, file.mode);
+    input = mode = 0;
   }
+  WFSWAP(&input, &mode);
   reset_program(w, false, true);
   if (CMNDIC.HANDLE != 0 && CMNDIC.HANDLE != file.dictionary) {
     std::int32_t none = 0;
@@ -259,7 +260,7 @@ void make_active_file(Workspace w, const NewFile& file) {
   CMNOBV.NVINPT = CMNDIC.NENTRY;
   CMNSYS.CMPWRK.set(file.compressed);
   CMNSYS.DATDEF.set(true);
-  CMNSYS.WRKEXS.set(true);
+  CMNSYS.WRKFIL.set(true);
   CMNSYS.TRDICH.set(false);
   CMNGLB.ENDDAT.set(true);
   CMNOBV.WRKCHG.set(true);

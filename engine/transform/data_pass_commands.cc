@@ -9,8 +9,8 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/transform/program_state.h"
-#include "engine/transform/program_state_seams.h"
 #include "engine/transform/token_access.h"
+#include "zevo/casepass.h"
 #include "zevo/frontend_link.h"
 #include "zevo/parsing.h"
 
@@ -53,12 +53,12 @@ void run_data_pass_command(Workspace w, bool begin_data) {
       SSKIPC(cells(w));
     }
   }
-  seam::prepare_data_pass(w);
+  OBINIT(cells(w));
   if (CMNGLB.SYNCHK || CMNGLB.NOPASS) return;
-  seam::start_data_pass(w);
+  OBPINI(cells(w));
   if (CMNGLB.NOPASS) return;
   // With no program to run, the job driver's end-of-procedure step ends it.
-  if (any_section_held(kRunSections)) seam::end_data_pass(w);
+  if (any_section_held(kRunSections)) OBPEND(cells(w));
 }
 
 void update_dictionary_lock() {

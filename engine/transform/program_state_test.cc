@@ -348,11 +348,10 @@ TEST_F(ProgramState, ExecuteAndBeginData) {
     bool edit;
     std::vector<std::int32_t> errors;
     bool opened;  // a pass was started
-    bool due;     // and left for the end-of-procedure step
+    bool due;     // and is left open for the end-of-procedure step
   } cases[] = {
       {"EXECUTE X.", false, false, false, false, {3220}, false, false},
       {"EXECUTE.", false, false, false, false, {}, true, true},
-      {"EXECUTE.", false, false, true, false, {}, true, false},
       {"EXECUTE.", false, false, true, true, {}, false, false},
       {"BEGIN DATA.", true, false, false, false, {3221}, false, false},
       {"BEGIN DATA.", true, true, false, false, {}, true, true},
@@ -368,17 +367,29 @@ TEST_F(ProgramState, ExecuteAndBeginData) {
     if (c.program) emit_op(2, Op::NOOP);
     CMNGLB.NOPASS.set(false);
     CMNGLB.SYNCHK.set(c.edit);
-    CMNOBV.INLCPY.set(c.inline_data);
+    CMNOBV.INLINE.set(c.inline_data);
+    blocks::set_text(CMASYS.CMDNAM, c.begin_data ? "BEGIN DATA" : "EXECUTE");
+    CMNSYS.DATDEF.set(true);
+    // The job driver closes the program first.
+    CMNGLB.PRGHDL = virtual_file("PROGRAM");
+    TRFINL(w());
+    CMNOBV.PSTART.set(false);
     CMNOBV.PASOPN.set(false);
-    CMNOBV.PASDUE.set(false);
     std::uint8_t begin = c.begin_data ? 1 : 0;
     EXECTL(&begin, w());
     EXPECT_EQ(reported_, c.errors) << c.text;
-    EXPECT_EQ(static_cast<bool>(CMNOBV.PASOPN), c.opened) << c.text;
-    EXPECT_EQ(static_cast<bool>(CMNOBV.PASDUE), c.due) << c.text;
-    if (c.begin_data) EXPECT_TRUE(CMNOBV.INLCPY) << "the lines that follow are data: " << c.text;
-    if (!c.begin_data) EXPECT_TRUE(CMNSYS.CMDRDY || CMNSYM.TYPE == blocks::kEndOfCommand) << c.text;
+    EXPECT_EQ(static_cast<bool>(CMNOBV.PSTART), c.opened) << c.text;
+    EXPECT_EQ(static_cast<bool>(CMNOBV.PASOPN), c.due) << c.text;
+    if (c.begin_data) {
+      EXPECT_TRUE(CMNOBV.INLCPY) << "the lines that follow are data: " << c.text;
+    } else {
+      EXPECT_TRUE(CMNSYS.CMDRDY || CMNSYM.TYPE == blocks::kEndOfCommand) << "rest skipped: " << c.text;
+    }
     CMNGLB.SYNCHK.set(false);
+    if (CMNOBV.AREADY) {
+      std::uint8_t keep = 0;
+      OBPFRE(w(), &keep, &keep);
+    }
   }
 }
 

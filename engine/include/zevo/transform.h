@@ -157,7 +157,7 @@ ZEVO_API void TRREFL(int32_t *w);
 
 /* TRFLSV: makes the current state the restore point, when return points are
  * on (CMNGLB.UNDO), the dictionary has an entry, a work file holds the cases
- * (CMNSYS.WRKEXS) and data are defined; else nothing.
+ * (CMNSYS.WRKFIL) and data are defined; else nothing.
  * w  in/out  the workspace. */
 ZEVO_API void TRFLSV(int32_t *w);
 
