@@ -29,6 +29,7 @@
 #include "zevo/notices.h"
 #include "zevo/parsing.h"
 #include "zevo/session.h"
+#include "zevo/transform.h"
 #include "zevo/workspace.h"
 
 namespace zevo::casepass {
@@ -287,7 +288,7 @@ void start_procedure(std::int32_t* w) {
     }
     CMNMCS.INDATA.set(true);
   }
-  if (!seam::syntax_check_only() && !CMNGLB.NOPASS && error == 0) {
+  if (!CMNGLB.SYNCHK && !CMNGLB.NOPASS && error == 0) {
     CMNOBV.NSECND = 0;
     CMNOBV.PCRPOS = CMNSYS.NVPC + 1;
     CMNOBV.NVSLOT = CMNDIC.NENTRY + CMNGLB.NEXTRA;
@@ -495,7 +496,7 @@ void end_pass(std::int32_t* w) {
     CMNSYS.RECLEN = CMNSYS.NVPC + CMNOBV.NSECND;
     // SEAM: the active file's date and time texts wait for the file-header
     // block; the return point is the compiler's.
-    seam::save_return_point(w);
+    TRFLSV(w);
     CMNOBV.WRKCHG.set(true);
   }
   CMNSYS.EDSRC.set(false);

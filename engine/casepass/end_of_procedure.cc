@@ -18,6 +18,7 @@
 #include "engine/kernel/error_report.h"
 #include "zevo/dictionary.h"
 #include "zevo/listing.h"
+#include "zevo/transform.h"
 #include "zevo/notices.h"
 #include "zevo/parsing.h"
 
@@ -148,7 +149,7 @@ void skip_inline_data() {
 }  // namespace
 
 void end_procedure(std::int32_t* w, bool due) {
-  const bool syntax_only = seam::syntax_check_only();
+  const bool syntax_only = static_cast<bool>(CMNGLB.SYNCHK);
   if (!syntax_only && !CMNGLB.NOPASS && CMNOBV.LSTOUT) {
     const std::int32_t unit = 1, new_page = -1;
     DSPLCK(&unit, &new_page);
@@ -166,7 +167,7 @@ void end_procedure(std::int32_t* w, bool due) {
   if (CMNOBV.OUTRNG) kernel::report_error(536, 1, 2);
   CMNOBV.BADWGT.set(false);
   CMNOBV.OUTRNG.set(false);
-  seam::save_return_point(w);
+  TRFLSV(w);
   if (CMNSYS.ATTACH) {
     std::int32_t reset = -1;
     CASCTR(&reset);
@@ -181,7 +182,8 @@ void end_procedure(std::int32_t* w, bool due) {
   }
   CMNOBV.PSTART.set(false);
   CMNOBV.PSEND.set(false);
-  seam::reset_transformations(w);
+  std::uint8_t keep_file = 1, keep_labels = 0;
+  TRESET(w, &keep_file, &keep_labels);
 }
 
 }  // namespace zevo::casepass
