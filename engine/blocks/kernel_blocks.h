@@ -74,6 +74,7 @@ struct CmnSys {
   Logical CMPOUT;          // the output work file is written compressed
   Logical EDSRC;           // the active file is the data editor's pseudo file
   Logical CASPRG;          // poll for interrupts and report the case counter per case
+  Logical NOWARN;          // SET UNDEFINED=NOWARN: field errors are not shown
 };
 
 // Global settings and case-pass state.

@@ -185,6 +185,10 @@ struct CmnTpm {
   std::int32_t NCINDX;
   std::int32_t NCISIZ;
   std::int32_t NCICNT;
+  // Kept by the data-definition commands.
+  std::int32_t INSLOT;   // current input-file slot; 0 is taken as 1, the in-line data
+  std::uint8_t DLDONE;   // a DATA LIST has been compiled (REREAD and RECORD TYPE test it)
+  std::uint8_t PAD2[3];
 };
 
 struct CmaTpm {
@@ -219,6 +223,26 @@ struct CmnTlc {
   std::int32_t SYSCEL[kSystemVariables];     // system variables: cell in area 3
   std::int32_t SYSFMT[kSystemVariables][3];  //   and format (type, width, decimals)
   std::int32_t CMDLST;                  // position of the command's last op re-read by TROPCY
+  // The format-list compiler.
+  std::int32_t RSWOP;                   // op of a record switch in the list (READ, RDNE, OUTP ...)
+  std::int32_t LASTCB;                  // 1: the last field compiled was column binary
+  std::int32_t FLDCOL;                  // start column of the field read last
+  // The walk over a compiled format list that hands out formats in turn.
+  std::int32_t GFFRST;                  // position of the conversion op that heads the list
+  std::int32_t GFLAST;                  // position of the list's last format item
+  std::int32_t GFNEXT;                  // cursor: next position (0 past the last item),
+  std::int32_t GFBLK;                   //   its block,
+  std::int32_t GFEND;                   //   the block's end
+  std::int32_t GFSTK;                   // repeat stack of 3-cell frames (count, block, cell)
+  std::int32_t GFDEPT;                  //   frames in use
+  std::int32_t GFPEND;                  // width of the field handed out last, not yet passed
+  std::int32_t GFREPT;                  // repeats left of the current format item
+  std::int32_t GFRPTG;                  //   1 while it is repeating
+  std::int32_t GFROW;                   // column binary: first row of the current variable,
+  std::int32_t GFROWS;                  //   rows per variable,
+  std::int32_t GFNVAR;                  //   variables of the item,
+  std::int32_t GFSCOL;                  //   the item's start column
+  float GFFRAC;                         //   rows per variable over the rows of a column
   // The snapshot a roll-back returns to (one state; a new one overwrites it).
   std::int32_t SNCURB[kProgramSections];  // current block of each section
   std::int32_t SNDICT[kDataAreas];        // variables of the three dictionary words
@@ -285,7 +309,8 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTpm, CSTOP, 8);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, TGTSER, 40);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DICCPY, 44);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, NCINDX, 48);
-static_assert(sizeof(CmnTpm) == 60);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, INSLOT, 60);
+static_assert(sizeof(CmnTpm) == 68);
 static_assert(sizeof(CmaTpm) == 8);
 
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, NXTOPC, 0);
@@ -304,10 +329,12 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDCOD, 128);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSCEL, 132);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSFMT, 160);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDLST, 244);
-ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNCURB, 248);
-ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNDICT, 308);
-ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNSTKD, 500);
-static_assert(sizeof(CmnTlc) == 520);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, RSWOP, 248);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, GFFRAC, 316);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNCURB, 320);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNDICT, 380);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNSTKD, 572);
+static_assert(sizeof(CmnTlc) == 592);
 static_assert(sizeof(CmaTlc) == 56);
 
 }  // namespace zevo::blocks

@@ -18,6 +18,7 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/data_pass_seams.h"
+#include "engine/casepass/split_file_heading.h"
 #include "engine/casepass/pass_areas.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/workspace.h"
@@ -390,7 +391,7 @@ void next_case(std::int32_t* w) {
     }
     ++CMNOBV.SPLGRP;
     save_split_values(w);
-    seam::split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
+    compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
     return;
   }
   kernel::Cells m(w);
@@ -436,7 +437,7 @@ void next_case(std::int32_t* w) {
     if (CMNGLB.NSPLIT > 0) {
       if (first) {
         save_split_values(w);
-        seam::split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
+        compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
       } else {
         CMNGLB.NEWSPL.set(split_values_differ(w));
       }

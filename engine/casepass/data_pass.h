@@ -25,9 +25,4 @@ void send_changed(std::int32_t flag);
 // TRENDP: the clean-up after a procedure that reads the active file.
 void end_procedure(std::int32_t* w, bool page);
 
-// OBRDWP and OBBSP: the next record of an input slot (HANDLE -2 the in-line
-// data) into BUFFER of LENGTH bytes, and the step back over it.
-void read_record(std::int32_t handle, char* buffer, std::int32_t length, bool& eof, std::int32_t* w);
-void step_back_record(std::int32_t handle);
-
 }  // namespace zevo::casepass

@@ -6,7 +6,6 @@
 
 namespace zevo::casepass::seam {
 
-void split_heading(std::int32_t*, std::int32_t, std::int32_t) {}
 void reset_time_series_pass() {}
 bool case_in_use_period(std::int32_t*) { return true; }
 void use_period_off() { CMNTIM.USEONE = 0; }

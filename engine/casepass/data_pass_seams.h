@@ -1,16 +1,13 @@
 // SEAMS: the routines of neighbouring steps that the data pass and the end
-// of a procedure call before those steps exist: the split-file heading and
-// the time-series services. Each does the least its caller relies on and is
-// replaced by the real routine when it lands; none is the feature.
+// of a procedure call before those steps exist: the time-series services.
+// Each does the least its caller relies on and is replaced by the real
+// routine when it lands; none is the feature.
 #pragma once
 
 #include <cstdint>
 
 namespace zevo::casepass::seam {
 
-// SEAM (OBSPHD): composes the heading line of split group GROUP; the
-// record reading step builds it. Nothing is composed yet.
-void split_heading(std::int32_t* w, std::int32_t width, std::int32_t group);
 
 // SEAMS of the time-series services: TGZERO resets the per-pass state,
 // OBTSDV's test whether the case lies in the USE period (always, while no

@@ -41,7 +41,7 @@ bool idle_status(std::int32_t status) {
 
 void run_status(std::int32_t status, std::int32_t* w) {
   if (status == 1) return TRNSFM(w);
-  if (status == 14) return seam::dump();
+  if (status == 14) return DUMP(w);
   if (status == 32 || status == 33) {
     std::uint8_t begin_data = status == 33 ? 1 : 0;
     return EXECTL(&begin_data, w);

@@ -10,6 +10,7 @@
 #include "engine/transform/assignment_commands.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
+#include "engine/transform/data_list.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
@@ -34,7 +35,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 1, 0),     //  3 BREAK
     row(1, 0, 1, 1, 1, 0, compile_compute),  //  4 COMPUTE
     row(1, 1, 1, 1, 1),     //  5 COUNT
-    row(1, 1, 1, 1, 1),     //  6 DATA LIST
+    row(1, 1, 1, 1, 1, 0, compile_data_list),  //  6 DATA LIST
     row(1, 0, 1, 1, 0),     //  7 DO IF
     row(1, 1, 0, 1, 0),     //  8 DO REPEAT
     row(1, 1, 1, 1, 0),     //  9 ELSE

@@ -123,6 +123,12 @@ CmnTgo CMNTGO = {};
 
 // The executor's state; OBPINI and the executor give it its values.
 CmnOlc CMNOLC = {};
+CmaOlc CMAOLC = {};
+CmnSph CMNSPH = [] {
+  CmnSph block;
+  for (char& c : block.LINE) c = ' ';
+  return block;
+}();
 
 // The transformation compiler's blocks, in the state a reset leaves: every
 // section empty with label counter 1, section 2 current.
