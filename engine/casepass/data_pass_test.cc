@@ -12,6 +12,9 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/casepass/program_test_support.h"
+#include "engine/kernel/file_layer_test_support.h"
+#include "frontend/scripted_front_end.h"
+#include "zevo/frontend_link.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 
@@ -354,6 +357,55 @@ TEST_F(DataPassTest, TheEndOfAProcedureMakesThePendingPass) {
   const auto got = pass();
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[1].values, (std::vector<double>{5, 5}));
+}
+
+TEST(DataPassProgress, AnEmptyFileResetsTheCaseCounterOnce) {
+  frontend::ScriptedFrontEnd fe;
+  bool counting = false;
+  std::int32_t counters = 0;
+  fe.on_put = [&](const frontend::Message& m) {
+    if (counting && m.type == IPCT_CASES) ++counters;
+  };
+  std::vector<Delivery::Kind> kinds;
+  testing::inside_session(fe, [&] {
+    testing::SavedRunTimeBlocks saved;
+    std::vector<std::int32_t> cells(100000, 0);
+    std::int32_t n = static_cast<std::int32_t>(cells.size());
+    INMEM(&n, cells.data());
+    DIINIT();
+    blocks::set_text(CMADIC.NAME, "X");
+    CMNDIC.WIDTH = 0;
+    CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
+    CMNDIC.MISCOD = 0;
+    std::int32_t at = 0, expected = 0;
+    DICPUT(&at, &expected, cells.data());
+    CMNOBV = {};
+    CMNGLB.NEXTRA = 0;
+    CMNGLB.NSPLIT = 0;
+    CMNGLB.WGTVAR = 0;
+    CMNGLB.NOPASS.set(false);
+    CMNSYS.ATTACH.set(true);
+    CMNSYS.DATDEF.set(true);
+    CMNSYS.WRKFIL.set(true);
+    CMNSYS.NCASES = 0;
+    CMNSYS.NVPC = CMNSYS.RECLEN = 1;
+    CMNSYS.CASPRG.set(true);
+    CMNOBV.NOCASE.set(true);
+    blocks::set_text(CMASYS.CMDWRD, "FREQUENCIES");
+    counting = true;
+    OBINIT(cells.data());
+    OBPINI(cells.data());
+    for (int k = 0; k < 2; ++k) {
+      OBSERV(cells.data());
+      kinds.push_back(CMNGLB.ENDDAT ? Delivery::kEnd : CMNGLB.NEWSPL ? Delivery::kGroupEnd : Delivery::kCase);
+    }
+    OBPEND(cells.data());
+    counting = false;
+    std::uint8_t due = 0;
+    TRENDP(cells.data(), &due);
+  });
+  EXPECT_EQ(kinds, (std::vector<Delivery::Kind>{Delivery::kGroupEnd, Delivery::kEnd}));
+  EXPECT_EQ(counters, 1) << "CASCTR(-1) once, at the group end";
 }
 
 }  // namespace
