@@ -47,6 +47,10 @@ class DataPassTest : public testing::ProgramTest {
     CMNSYS.INHDL = CMNSYS.SPRHDL = data2_;
     CMNSYS.OUTHDL = data1_;
     CMNSYS.EXTPOS = 0;
+    describe("", 3, 0, 0, 1);
+    CMNGLB.LABFIL = define("LABELS");
+    std::int32_t write = 2, rc = -1;
+    FOPEN2(&CMNGLB.LABFIL, &write, &rc);
     CMNSYS.ATTACH.set(false);
     CMNSYS.PSEHDL = 0;
     CMNSYS.CMPOUT.set(true);
@@ -87,6 +91,7 @@ class DataPassTest : public testing::ProgramTest {
     DICGNV(w());
     const std::int32_t slots = CMNDIC.NENTRY;
     std::int32_t handle = CMNSYS.INHDL, mode = 2, rc = -1;
+    CMNIO.KIND = 2;
     FOPEN2(&handle, &mode, &rc);
     ASSERT_EQ(rc, 0);
     for (const auto& c : cases) {
@@ -357,6 +362,46 @@ TEST_F(DataPassTest, TheEndOfAProcedureMakesThePendingPass) {
   const auto got = pass();
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[1].values, (std::vector<double>{5, 5}));
+}
+
+struct CarryCase {
+  const char* what;
+  std::int32_t told;           // variables the front end was told of
+  std::int32_t reported_after;  // CMNSYS.DICN1[0] afterwards
+};
+
+TEST_F(DataPassTest, VariablesAProcedureCreatedAreCarriedOverAndNotReportedDeleted) {
+  const CarryCase cases[] = {
+      {"told of the carried variable too", 3, 3},
+      {"told of one more than exists", 4, 3},
+  };
+  for (const CarryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    variable("Y");
+    active_file({});
+    // The dictionary saved before the procedure, which then adds Z.
+    std::int32_t image = 0;
+    DICSAV(&image, w());
+    ASSERT_NE(image, 0);
+    variable("Z");
+    CMNTPM.DICCPY = image;
+    CMNSYS.NVDICT = 2;
+    CMNSYS.RECLEN = 3;  // the pass wrote Z's values with each case
+    CMNSYS.DICN1[0] = c.told;
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+    DICGNV(w());
+    EXPECT_EQ(CMNDIC.NENTRY, 3);
+    std::int32_t third = 3;
+    DICGET(&third, w());
+    EXPECT_EQ(std::string(CMADIC.NAME, 8), "Z       ");
+    EXPECT_EQ(CMNSYS.DICN1[0], c.reported_after);
+    EXPECT_EQ(CMNTPM.DICCPY, 0);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  }
 }
 
 TEST(DataPassProgress, AnEmptyFileResetsTheCaseCounterOnce) {
