@@ -364,6 +364,60 @@ TEST_F(DataPassTest, TheEndOfAProcedureMakesThePendingPass) {
   EXPECT_EQ(got[1].values, (std::vector<double>{5, 5}));
 }
 
+struct RefusalCase {
+  const char* what;
+  void (*arrange)();
+  void (*act)(std::int32_t* w);
+  std::int32_t number, level;
+};
+
+TEST_F(DataPassTest, MisusedPassesAreRefusedByNumber) {
+  const RefusalCase cases[] = {
+      {"no active file for OBINIT", [] { CMNSYS.DATDEF.set(false); }, [](std::int32_t* w) { OBINIT(w); }, 541, 4},
+      {"OBINIT twice", [] {}, [](std::int32_t* w) { OBINIT(w); OBINIT(w); }, 542, 5},
+      {"OBPINI without OBINIT", [] {}, [](std::int32_t* w) { OBPINI(w); }, 546, 4},
+      {"neither a program nor a work file", [] { CMNSYS.WRKFIL.set(false); },
+       [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 551, 4},
+      {"procedure-created values beyond the case", [] { CMNGLB.NPCRT = 5; },
+       [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 550, 4},
+      {"OBPEND without a pass", [] {}, [](std::int32_t* w) { OBINIT(w); OBPEND(w); }, 549, 5},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    active_file({{1}});
+    reported().clear();
+    c.arrange();
+    c.act(w());
+    ASSERT_FALSE(reported().empty());
+    EXPECT_EQ(reported().back().number, c.number);
+    EXPECT_EQ(reported().back().level, c.level);
+    CMNGLB.NPCRT = 0;
+    if (CMNOBV.AREADY) {
+      std::uint8_t due = 0;
+      TRENDP(w(), &due);
+    }
+  }
+}
+
+TEST_F(DataPassTest, AProgramWithNothingToReadEndsAtOnce) {
+  // Transformations but neither a work file nor an input program: the pass
+  // ends instead of waiting for a case that cannot come.
+  variable("X");
+  active_file({});
+  CMNSYS.WRKFIL.set(false);
+  CMNOBV.NOCASE.set(false);
+  emit(blocks::kEndCaseSection, o::NOOP);
+  close_program();
+  OBINIT(w());
+  const auto got = pass();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].kind, Delivery::kGroupEnd);
+  EXPECT_EQ(got[1].kind, Delivery::kEnd);
+}
+
 struct CarryCase {
   const char* what;
   std::int32_t told;           // variables the front end was told of
