@@ -405,6 +405,8 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
       {"COMPUTE X = Y Z.", compile_compute, 1, {4381, 15}},
       {"COMPUTE V(2 = 3.", compile_compute, 1, {4381, 0}},
       {"COMPUTE X(1) = 2.", compile_compute, 1, {4030, 9}},
+      {"COMPUTE 'A'(1) = 2.", compile_compute, 1, {4013, 9}},
+      {"COMPUTE 'A' = 1.", compile_compute, 1, {4285, 9}},
       {"COMPUTE ABS(X) = 2.", compile_compute, 1, {4029, 9}},
       {"COMPUTE X = .", compile_compute, 1, {4007, 0}},
       {"COMPUTE X = (A.", compile_compute, 1, {4007, 0}},
