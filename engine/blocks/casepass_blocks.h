@@ -60,8 +60,22 @@ ZEVO_OLC_AT(OUTKND, 60);
 #undef ZEVO_OLC_AT
 static_assert(sizeof(CmnOlc) == 64);
 
+// The field readers' character work area: the text of the field being read.
+struct CmaOlc {
+  char FIELD[256];
+};
+static_assert(sizeof(CmaOlc) == 256);
+
+// The split-file heading line of the current group, blank when none.
+struct CmnSph {
+  char LINE[255];
+};
+static_assert(sizeof(CmnSph) == 255);
+
 }  // namespace zevo::blocks
 
 extern "C" {
 extern zevo::blocks::CmnOlc CMNOLC;
+extern zevo::blocks::CmaOlc CMAOLC;
+extern zevo::blocks::CmnSph CMNSPH;
 }

@@ -74,6 +74,7 @@ struct CmnSys {
   Logical CMPOUT;          // the output work file is written compressed
   Logical EDSRC;           // the active file is the data editor's pseudo file
   Logical CASPRG;          // poll for interrupts and report the case counter per case
+  Logical NOWARN;          // SET UNDEFINED=NOWARN: field errors are not shown
 };
 
 // Global settings and case-pass state.
@@ -124,6 +125,19 @@ struct CmnGlb {
   std::int32_t NPASSD;        // cases that passed the permanent transformations
   std::int32_t PAD2;
   double CASWGT;              // weight of the delivered case, 1.0 unweighted
+  // Kept here by the transformation compiler: the settings the active
+  // file's last pass or checkpoint committed.
+  std::int32_t WGTCOM;        // committed weight variable, 0 none
+  std::int32_t NSPLCM;        // committed split count
+  std::int32_t SPLCOM[8];     //   and variables
+  std::int32_t NCASGL;        // the active file's case count as the pass reads it, -1 unknown
+  Logical SYNCHK;             // EDIT: commands are checked, no data pass runs
+};
+
+// The dictionary-lock notice: 1 when the last notice sent was "locked".
+struct CmnDlk {
+  std::uint8_t LOCKED;
+  std::uint8_t PAD[3];
 };
 
 // Installation values in effect, recorded after the installation record was
@@ -340,6 +354,10 @@ ZEVO_FIELD_AT(CmnGlb, NEWSPL, 236);
 ZEVO_FIELD_AT(CmnGlb, FORCRW, 256);
 ZEVO_FIELD_AT(CmnGlb, NPCRT, 260);
 ZEVO_FIELD_AT(CmnGlb, CASWGT, 272);
+ZEVO_FIELD_AT(CmnGlb, WGTCOM, 280);
+ZEVO_FIELD_AT(CmnGlb, SPLCOM, 288);
+ZEVO_FIELD_AT(CmnGlb, NCASGL, 320);
+static_assert(sizeof(CmnDlk) == 4);
 
 ZEVO_FIELD_AT(CmnIns, PAGLEN, 0);
 ZEVO_FIELD_AT(CmnIns, PAGWID, 4);
@@ -416,6 +434,7 @@ ZEVO_FIELD_AT(CmnPrl, LINE3, 510);
 extern "C" {
 extern zevo::blocks::CmnSys CMNSYS;
 extern zevo::blocks::CmnGlb CMNGLB;
+extern zevo::blocks::CmnDlk CMNDLK;
 extern zevo::blocks::CmnIns CMNINS;
 extern zevo::blocks::CmaIns CMAINS;
 extern zevo::blocks::CmaGlb CMAGLB;

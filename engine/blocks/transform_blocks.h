@@ -132,6 +132,27 @@ struct CmnObv {
   std::int32_t SPLSAV;                    // value index of the split values saved whole
   std::int32_t SPLSLT[8];                 //   slots of each split variable, 0 numeric
   std::int32_t NVSLOT;                    // value slots of the case vector
+  // Kept here by the compiler's active-file state: the image of the
+  // dictionary saved at closing (0 none), and the restore point.
+  std::int32_t DICIMG;                    // image position for TRRDIC, 0 none
+  Logical RPVALD;                         // a restore point exists
+  std::int32_t RPDPOS;                    // its dictionary image position
+  std::int32_t RPNCAS;                    // the active file's case count
+  std::int32_t RPNVAR;                    // the input-file variable count
+  std::int32_t RPNSPL;                    // committed split count
+  std::int32_t RPSPL[8];                  //   and variables
+  std::int32_t RPWGT;                     // committed weight variable
+  std::int32_t RPFLT;                     // committed filter variable
+  std::int32_t NSCRAR;                    // scratch-area size at closing
+  std::int32_t FLTCOM;                    // committed filter variable, 0 none
+};
+
+// The restore point's texts: the active file's label and names, and the
+// command text area of CMASYS.
+struct CmaObv {
+  char RPLABL[64];
+  char RPNAME[2][8];
+  char RPCMDT[255];
 };
 
 // Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
@@ -164,6 +185,10 @@ struct CmnTpm {
   std::int32_t NCINDX;
   std::int32_t NCISIZ;
   std::int32_t NCICNT;
+  // Kept by the data-definition commands.
+  std::int32_t INSLOT;   // current input-file slot; 0 is taken as 1, the in-line data
+  std::uint8_t DLDONE;   // a DATA LIST has been compiled (REREAD and RECORD TYPE test it)
+  std::uint8_t PAD2[3];
 };
 
 struct CmaTpm {
@@ -198,6 +223,37 @@ struct CmnTlc {
   std::int32_t SYSCEL[kSystemVariables];     // system variables: cell in area 3
   std::int32_t SYSFMT[kSystemVariables][3];  //   and format (type, width, decimals)
   std::int32_t CMDLST;                  // position of the command's last op re-read by TROPCY
+  // The format-list compiler.
+  std::int32_t RSWOP;                   // op of a record switch in the list (READ, RDNE, OUTP ...)
+  std::int32_t LASTCB;                  // 1: the last field compiled was column binary
+  std::int32_t FLDCOL;                  // start column of the field read last
+  // The walk over a compiled format list that hands out formats in turn.
+  std::int32_t GFFRST;                  // position of the conversion op that heads the list
+  std::int32_t GFLAST;                  // position of the list's last format item
+  std::int32_t GFNEXT;                  // cursor: next position (0 past the last item),
+  std::int32_t GFBLK;                   //   its block,
+  std::int32_t GFEND;                   //   the block's end
+  std::int32_t GFSTK;                   // repeat stack of 3-cell frames (count, block, cell)
+  std::int32_t GFDEPT;                  //   frames in use
+  std::int32_t GFPEND;                  // width of the field handed out last, not yet passed
+  std::int32_t GFREPT;                  // repeats left of the current format item
+  std::int32_t GFRPTG;                  //   1 while it is repeating
+  std::int32_t GFROW;                   // column binary: first row of the current variable,
+  std::int32_t GFROWS;                  //   rows per variable,
+  std::int32_t GFNVAR;                  //   variables of the item,
+  std::int32_t GFSCOL;                  //   the item's start column
+  float GFFRAC;                         //   rows per variable over the rows of a column
+  // The snapshot a roll-back returns to (one state; a new one overwrites it).
+  std::int32_t SNCURB[kProgramSections];  // current block of each section
+  std::int32_t SNDICT[kDataAreas];        // variables of the three dictionary words
+  std::int32_t SNLABC[kProgramSections];  // label counter of each section
+  std::int32_t SNLEFT[kProgramSections];  // cells left in its current block
+  std::int32_t SNNEXT[kProgramSections];  // its next free position
+  std::int32_t SNSTKD;                  // value-stack depth of the command level
+  std::int32_t SNMAXS;                  // the program's deepest value stack
+  std::int32_t SNTGTS;                  // target serial
+  std::int32_t SNVECN;                  // variables of the vector dictionary
+  std::int32_t SNFILS;                  // input-file slots in use
 };
 
 struct CmaTlc {
@@ -235,7 +291,12 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, REJECT, 1104);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, AREADY, 1112);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, DELIVD, 1160);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, SPLSLT, 1184);
-static_assert(sizeof(CmnObv) == 1220);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, DICIMG, 1220);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1244);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1284);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FLTCOM, 1288);
+static_assert(sizeof(CmnObv) == 1292);
+static_assert(sizeof(CmaObv) == 335);
 
 static_assert(sizeof(CmnTop) == 840);
 
@@ -248,7 +309,8 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTpm, CSTOP, 8);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, TGTSER, 40);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DICCPY, 44);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, NCINDX, 48);
-static_assert(sizeof(CmnTpm) == 60);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, INSLOT, 60);
+static_assert(sizeof(CmnTpm) == 68);
 static_assert(sizeof(CmaTpm) == 8);
 
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, NXTOPC, 0);
@@ -267,13 +329,19 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDCOD, 128);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSCEL, 132);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSFMT, 160);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDLST, 244);
-static_assert(sizeof(CmnTlc) == 248);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, RSWOP, 248);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, GFFRAC, 316);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNCURB, 320);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNDICT, 380);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNSTKD, 572);
+static_assert(sizeof(CmnTlc) == 592);
 static_assert(sizeof(CmaTlc) == 56);
 
 }  // namespace zevo::blocks
 
 extern "C" {
 extern zevo::blocks::CmnObv CMNOBV;
+extern zevo::blocks::CmaObv CMAOBV;
 extern const zevo::blocks::CmnTop CMNTOP;
 extern zevo::blocks::CmnTpm CMNTPM;
 extern zevo::blocks::CmaTpm CMATPM;

@@ -18,6 +18,7 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/data_pass_seams.h"
+#include "engine/casepass/split_file_heading.h"
 #include "engine/casepass/pass_areas.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/workspace.h"
@@ -28,6 +29,7 @@
 #include "zevo/notices.h"
 #include "zevo/parsing.h"
 #include "zevo/session.h"
+#include "zevo/transform.h"
 #include "zevo/workspace.h"
 
 namespace zevo::casepass {
@@ -286,7 +288,7 @@ void start_procedure(std::int32_t* w) {
     }
     CMNMCS.INDATA.set(true);
   }
-  if (!seam::syntax_check_only() && !CMNGLB.NOPASS && error == 0) {
+  if (!CMNGLB.SYNCHK && !CMNGLB.NOPASS && error == 0) {
     CMNOBV.NSECND = 0;
     CMNOBV.PCRPOS = CMNSYS.NVPC + 1;
     CMNOBV.NVSLOT = CMNDIC.NENTRY + CMNGLB.NEXTRA;
@@ -389,7 +391,7 @@ void next_case(std::int32_t* w) {
     }
     ++CMNOBV.SPLGRP;
     save_split_values(w);
-    seam::split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
+    compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
     return;
   }
   kernel::Cells m(w);
@@ -435,7 +437,7 @@ void next_case(std::int32_t* w) {
     if (CMNGLB.NSPLIT > 0) {
       if (first) {
         save_split_values(w);
-        seam::split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
+        compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
       } else {
         CMNGLB.NEWSPL.set(split_values_differ(w));
       }
@@ -494,7 +496,7 @@ void end_pass(std::int32_t* w) {
     CMNSYS.RECLEN = CMNSYS.NVPC + CMNOBV.NSECND;
     // SEAM: the active file's date and time texts wait for the file-header
     // block; the return point is the compiler's.
-    seam::save_return_point(w);
+    TRFLSV(w);
     CMNOBV.WRKCHG.set(true);
   }
   CMNSYS.EDSRC.set(false);

@@ -26,9 +26,4 @@ void send_changed(std::int32_t flag);
 // says whether a pass no procedure made is to be made now.
 void end_procedure(std::int32_t* w, bool due);
 
-// OBRDWP and OBBSP: the next record of an input slot (HANDLE -2 the in-line
-// data) into BUFFER of LENGTH bytes, and the step back over it.
-void read_record(std::int32_t handle, char* buffer, std::int32_t length, bool& eof, std::int32_t* w);
-void step_back_record(std::int32_t handle);
-
 }  // namespace zevo::casepass

@@ -6,17 +6,6 @@
 
 namespace zevo::casepass::seam {
 
-void split_heading(std::int32_t*, std::int32_t, std::int32_t) {}
-void save_return_point(std::int32_t*) {}
-void reset_transformations(std::int32_t*) {
-  CMNOBV.READY.set(false);
-  CMNOBV.HASMAI.set(false);
-  CMNOBV.HASECS.set(false);
-  CMNOBV.HASEFL.set(false);
-  CMNOBV.INLCPY.set(false);
-  CMNOBV.WRKCHG.set(false);
-}
-bool syntax_check_only() { return false; }
 void reset_time_series_pass() {}
 bool case_in_use_period(std::int32_t*) { return true; }
 void use_period_off() { CMNTIM.USEONE = 0; }

@@ -1,7 +1,6 @@
 // SEAMS: the routines of neighbouring steps that the data pass and the end
-// of a procedure call before those steps exist: the split-file heading, the
-// compiler's active-file routines, the time-series services and the EDIT
-// command's switch. Each does the least its caller relies on and is
+// of a procedure call before those steps exist: the time-series
+// services. Each does the least its caller relies on and is
 // replaced by the real routine when it lands; none is the feature.
 #pragma once
 
@@ -9,22 +8,6 @@
 
 namespace zevo::casepass::seam {
 
-// SEAM (OBSPHD): composes the heading line of split group GROUP; the
-// record reading step builds it. Nothing is composed yet.
-void split_heading(std::int32_t* w, std::int32_t width, std::int32_t group);
-
-// SEAM (TRFLSV): saves the active file's return point; the compiler's
-// active-file step builds it. No return point is kept yet.
-void save_return_point(std::int32_t* w);
-
-// SEAM (TRESET with true, false): discards the transformation state after a
-// procedure: the closed program's switches that the pass reads go back to
-// "no program".
-void reset_transformations(std::int32_t* w);
-
-// SEAM (EDIT mode of CMNGLB): the EDIT command (syntax check only) does not
-// exist yet, so the pass always lays out its areas.
-bool syntax_check_only();
 
 // SEAMS of the time-series services: TGZERO resets the per-pass state,
 // OBTSDV's test whether the case lies in the USE period (always, while no

@@ -14,9 +14,11 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/data_pass.h"
 #include "engine/casepass/data_pass_seams.h"
+#include "engine/casepass/input_records.h"
 #include "engine/kernel/error_report.h"
 #include "zevo/dictionary.h"
 #include "zevo/listing.h"
+#include "zevo/transform.h"
 #include "zevo/notices.h"
 #include "zevo/parsing.h"
 
@@ -110,7 +112,7 @@ void check_record_length(std::int32_t* w) {
 
 // Skips in-line data that no procedure read, up to and past END DATA, and
 // says how many lines were passed over.
-void skip_inline_data(std::int32_t* w) {
+void skip_inline_data() {
   const std::int32_t handle = CMNOBV.FHANDL[0] != 0 ? CMNOBV.FHANDL[0] : kInlineData;
   if (CMNGLB.INLEND) step_back_record(handle);
   std::int32_t lines = 0;
@@ -118,7 +120,7 @@ void skip_inline_data(std::int32_t* w) {
   do {
     char buffer[8];
     bool eof = false;
-    read_record(handle, buffer, 8, eof, w);
+    read_record(handle, reinterpret_cast<std::byte*>(buffer), 8, eof);
     if (eof) {
       kernel::report_error(3210, 1, 2);
       step_back_record(handle);
@@ -147,7 +149,7 @@ void skip_inline_data(std::int32_t* w) {
 }  // namespace
 
 void end_procedure(std::int32_t* w, bool due) {
-  const bool syntax_only = seam::syntax_check_only();
+  const bool syntax_only = static_cast<bool>(CMNGLB.SYNCHK);
   if (!syntax_only && !CMNGLB.NOPASS && CMNOBV.LSTOUT) {
     const std::int32_t unit = 1, new_page = -1;
     DSPLCK(&unit, &new_page);
@@ -159,13 +161,13 @@ void end_procedure(std::int32_t* w, bool due) {
     if (CMNTPM.DICCPY != 0) carry_created_variables(w, syntax_only);
     if (!syntax_only && !CMNGLB.NOPASS && CMNSYS.WRKFIL && !CMNOBV.CMDREP) check_record_length(w);
   }
-  if (CMNOBV.INLCPY && command_is_begin()) skip_inline_data(w);
+  if (CMNOBV.INLCPY && command_is_begin()) skip_inline_data();
   seam::report_xsave_files(w);
   if (CMNOBV.BADWGT) kernel::report_error(3211, 1, 2);
   if (CMNOBV.OUTRNG) kernel::report_error(536, 1, 2);
   CMNOBV.BADWGT.set(false);
   CMNOBV.OUTRNG.set(false);
-  seam::save_return_point(w);
+  TRFLSV(w);
   if (CMNSYS.ATTACH) {
     std::int32_t reset = -1;
     CASCTR(&reset);
@@ -180,7 +182,8 @@ void end_procedure(std::int32_t* w, bool due) {
   }
   CMNOBV.PSTART.set(false);
   CMNOBV.PSEND.set(false);
-  seam::reset_transformations(w);
+  std::uint8_t keep_file = 1, keep_labels = 0;
+  TRESET(w, &keep_file, &keep_labels);
 }
 
 }  // namespace zevo::casepass

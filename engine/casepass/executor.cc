@@ -15,13 +15,17 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/arithmetic.h"
 #include "engine/casepass/executor_seams.h"
+#include "engine/casepass/formatted_field_reader.h"
+#include "engine/casepass/free_field_reader.h"
 #include "engine/casepass/function_evaluator.h"
+#include "engine/casepass/record_operations.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
 #include "engine/kernel/workspace.h"
 #include "engine/transform/operations.h"
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
+#include "zevo/files.h"
 #include "zevo/text.h"
 
 namespace zevo::casepass {
@@ -584,6 +588,110 @@ Flow op_not_carried_out(Run& run) {
   return Flow::kStop;
 }
 
+// ---- Input records ----
+
+// READ P1 slot: the slot's next record; at the end of its data the run ends.
+Flow op_read(Run& run) {
+  run.publish();
+  return read_slot_record(run.ws, run.operand(1), RecordRead::kRead) ? Flow::kStop : Flow::kNext;
+}
+
+// RDNE P1 slot: a further record of the case; the end is warning 522 and
+// ends the run.
+Flow op_rdne(Run& run) {
+  run.publish();
+  return read_slot_record(run.ws, run.operand(1), RecordRead::kContinuation) ? Flow::kStop : Flow::kNext;
+}
+
+// RDEN P1 slot, P2 section position: END variable's position ->; the
+// variable gets 0, or 1 and a jump to P2 at the end (the pass's end of data
+// stays unset).
+Flow op_rden(Run& run) {
+  const double e = run.pop();
+  run.publish();
+  const bool at_end = read_slot_record(run.ws, run.operand(1), RecordRead::kWithEnd);
+  if (run.inside(e)) run.set_value(static_cast<std::int64_t>(e), at_end ? 1.0 : 0.0);
+  return at_end ? run.jump_in_section(run.operand(2)) : Flow::kNext;
+}
+
+// RERD P1 slot: REREAD; the next read takes the current record again.
+Flow op_rerd(Run& run) {
+  reread_record(run.operand(1));
+  return Flow::kNext;
+}
+
+// SETC P1 slot: column ->; REREAD COLUMN; a column that is not a positive
+// whole number is warning 514.
+Flow op_setc(Run& run) {
+  const double column = run.pop();
+  run.publish();
+  set_reread_column(run.operand(1), column);
+  return Flow::kNext;
+}
+
+// GLRL P1 slot, P2 area, P3 value position: the cell := the slot's record
+// length.
+Flow op_glrl(Run& run) {
+  const std::int32_t slot = run.operand(1);
+  if (slot >= 1 && slot <= blocks::kInputSlots) {
+    run.set_value(run.operand(3), static_cast<double>(CMNOBV.FRECLN[slot - 1]));
+  }
+  return Flow::kNext;
+}
+
+// RDRR P1 slot, P2 section position: record number, target ->; reads the
+// numbered record: the target gets 1, or 0 and a jump to P2.
+Flow op_rdrr(Run& run) {
+  const double e = run.pop();
+  const double record = run.pop();
+  run.publish();
+  const bool read = read_numbered_record(run.ws, run.operand(1), record);
+  if (run.inside(e)) run.set_value(static_cast<std::int64_t>(e), read ? 1.0 : 0.0);
+  return read ? Flow::kNext : run.jump_in_section(run.operand(2));
+}
+
+// CLOS P1 file handle: closes the file.
+Flow op_clos(Run& run) {
+  std::int32_t handle = run.operand(1);
+  FICLOS(&handle);
+  return Flow::kNext;
+}
+
+// CLCN P1 length, P2 -, P3 value position, then constants' value positions:
+// register := 1 when the value equals one of them, else 0.
+Flow op_clcn(Run& run) {
+  run.reg = matches_numeric_id(run.ws, run.operand(3), run.pc + 4, run.pc + run.operand(1) - 1) ? 1 : 0;
+  return Flow::kNext;
+}
+
+// CLCL P1 length, P2 -, P3 value position of a string, then string
+// constants' records: register := 1 when the text begins with one of them.
+Flow op_clcl(Run& run) {
+  run.reg = matches_string_id(run.ws, run.operand(3), run.pc + 4, run.pc + run.operand(1) - 1) ? 1 : 0;
+  return Flow::kNext;
+}
+
+// FREE, LIST P1 slot, then CONV operations with variable items: one case of
+// free fields. The reader leaves the counter after what it consumed; end of
+// data ends the run.
+Flow op_free(Run& run) {
+  run.publish();
+  read_free_fields(run.ws, run.end);
+  if (CMNGLB.ENDDAT) return Flow::kStop;
+  run.pc = CMNOLC.IPC;
+  return Flow::kJump;
+}
+
+// CONV P1 format list's end, P2 last target item: the fields of the format
+// list; the reader leaves the counter on the last target item it used.
+Flow op_conv(Run& run) {
+  run.publish();
+  read_formatted_fields(run.ws, run.pc, run.end);
+  const std::int32_t opcode = run.cell(run.pc);
+  run.count = opcode >= 1 && opcode <= blocks::kOperationCodes ? std::max(CMNTOP.COUNT[opcode - 1], 0) : 0;
+  return Flow::kNext;
+}
+
 // Operations of the record readers and writers, COUNT, RECODE, REFORMAT,
 // the merges and XSAVE.
 Flow op_elsewhere(Run& run) {
@@ -656,6 +764,19 @@ constexpr std::array<Handler, 211> make_handlers() {
   h[code(Op::PRER)] = op_prer;
   h[code(Op::RDKY)] = op_not_carried_out;
   h[code(Op::POIN)] = op_not_carried_out;
+  h[code(Op::READ)] = op_read;
+  h[code(Op::RDNE)] = op_rdne;
+  h[code(Op::RDEN)] = op_rden;
+  h[code(Op::RERD)] = op_rerd;
+  h[code(Op::SETC)] = op_setc;
+  h[code(Op::GLRL)] = op_glrl;
+  h[code(Op::RDRR)] = op_rdrr;
+  h[code(Op::CLOS)] = op_clos;
+  h[code(Op::CLCN)] = op_clcn;
+  h[code(Op::CLCL)] = op_clcl;
+  h[code(Op::FREE)] = op_free;
+  h[code(Op::LIST)] = op_free;
+  h[code(Op::CONV)] = op_conv;
   for (std::int32_t opcode : seam::kOperationsElsewhere) h[opcode] = op_elsewhere;
   return h;
 }

@@ -9,7 +9,6 @@
 
 namespace zevo::casepass::seam {
 
-void close_input_files(std::int32_t*) {}  // SEAM: the compiler opens no input files yet
 
 std::int32_t dictionary_index() { return 0; }  // SEAM
 

@@ -7,8 +7,6 @@
 
 namespace zevo::casepass::seam {
 
-// SEAM: TRREFL: closes the input program's files (the transformation state).
-void close_input_files(std::int32_t* w);
 // SEAM: the dictionary's own workspace index that area 1 points at once
 // the case vector is freed.
 std::int32_t dictionary_index();

@@ -17,6 +17,7 @@
 #include "engine/casepass/run_time_messages.h"
 #include "engine/kernel/workspace.h"
 #include "engine/transform/operations.h"
+#include "zevo/transform.h"
 #include "zevo/casepass.h"
 #include "zevo/clock.h"
 #include "zevo/conversion.h"
@@ -465,7 +466,7 @@ void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas) {
   m.give_back(CMNOBV.TMPSAV, 8, CMNOBV.NTMPSV);
   CMNOBV.NTMPSV = 0;
   if (!keep_program) {
-    seam::close_input_files(w);
+    TRREFL(w);
     for (int j = 0; j < blocks::kInputSlots; ++j) {
       m.give_back(CMNOBV.FBUF[j], 4, (CMNOBV.FRECLN[j] + 3) / 4);
     }

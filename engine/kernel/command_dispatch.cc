@@ -21,6 +21,7 @@
 #include "engine/kernel/message_payloads.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/startup_driver.h"
+#include "zevo/transform.h"
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
@@ -167,7 +168,9 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 26:                              // CLEAR TRANSFORMATIONS
       if (!CMNGLB.UNDO) return 117;
       {
-        const bool returned = seam::return_to_checkpoint();
+        std::uint8_t done = 0;
+        TRFLRS(session_workspace(), &done);
+        const bool returned = done != 0;
         seam::check_date_definition();
         if (returned) {
           SSKIPC(nullptr);
@@ -200,7 +203,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
       seam::check_date_definition();
       return 0;
     case 46:                              // _CHECKPOINT
-      seam::set_checkpoint();
+      TRFLSV(session_workspace());
       SSKIPC(nullptr);
       return 0;
     case 47: finish(1);                   // _FINISH
@@ -263,7 +266,7 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
         }
       }
       if (pending == 0) {
-        if (transition < 0) seam::discard_working_file();
+        if (transition < 0) TRNEWF(w);
         if (transition != 0) CMNSYS.PSTATE = transition < 0 ? -transition : transition;
         switch (kind) {
           case CommandKind::kProcedure:

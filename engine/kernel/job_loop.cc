@@ -46,9 +46,11 @@ bool idle_status(std::int32_t status) {
 
 void run_status(std::int32_t status, std::int32_t* w) {
   if (status == 1) return TRNSFM(w);
-  if (status == 14) return seam::dump();
-  if (status == 32) return seam::execute(0);
-  if (status == 33) return seam::execute(1);
+  if (status == 14) return DUMP(w);
+  if (status == 32 || status == 33) {
+    std::uint8_t begin_data = status == 33 ? 1 : 0;
+    return EXECTL(&begin_data, w);
+  }
   if (status == 95) return seam::define_macro();
   if (const ProcedureRoutine routine = routine_for_status(status); !routine.name.empty())
     return run_procedure(routine.name, w, routine.mode);
@@ -95,8 +97,8 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
     if (status == 0) return;
   }
   if (procedure_flag) {
-    seam::close_transformations();
-    seam::restore_pass_dictionary();
+    TRFINL(w);
+    TRRDIC(w);
   } else {
     CMNOBV.WRKCHG.set(false);
   }
@@ -110,7 +112,7 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
   std::uint8_t pass_due = !pass_not_due(status) && !CMNGLB.NOPASS ? 1 : 0;
   CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
   if (procedure_flag) TRENDP(w, &pass_due);
-  seam::dictionary_lock_notice();
+  LKDICT();
   if (status == 60 || changed) seam::check_date_definition();
 
   if (timed && !CMNGLB.NOTIME) {

@@ -1,5 +1,5 @@
-// SEAMS: stand-ins for the job clock's date texts, the active file's label
-// and the split-file heading; see listing_display_seams.h.
+// SEAMS: stand-ins for the job clock's date texts and the active file's
+// label; see listing_display_seams.h.
 #include "engine/kernel/listing_display_seams.h"
 
 #include <algorithm>
@@ -10,7 +10,5 @@ std::string_view active_file_label() {
   static constexpr char kBlankLabel[65] = "                                                                ";
   return {kBlankLabel, 64};
 }
-
-std::string_view split_file_heading() { return {}; }
 
 }  // namespace zevo::kernel::seam

@@ -12,8 +12,4 @@ namespace zevo::kernel::seam {
 // blank until the file-header blocks exist.
 std::string_view active_file_label();
 
-// SEAM: the split-file heading line kept in CMNSPH (255 characters); blank
-// until split-file processing exists.
-std::string_view split_file_heading();
-
 }  // namespace zevo::kernel::seam

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/listing_display_seams.h"
@@ -213,7 +214,7 @@ void open_procedure_output() {
     kernel::display_line(kPagedListing, 1, {line.data(), line.size()}, w);
   }
   if (CMNGLB.NSPLIT != 0) {
-    const std::string_view heading = kernel::seam::split_file_heading();
+    const std::string_view heading(CMNSPH.LINE, sizeof CMNSPH.LINE);
     const auto last = static_cast<std::int32_t>(std::min<std::size_t>(heading.size(), static_cast<std::size_t>(width)));
     const std::int32_t w = last < 1 ? 0 : kernel::significant_width(heading.data(), 1, last, kernel::kBlank);
     if (w >= 1) {

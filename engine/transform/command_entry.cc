@@ -10,7 +10,9 @@
 #include "engine/transform/assignment_commands.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
+#include "engine/transform/data_list.h"
 #include "engine/transform/program_sections.h"
+#include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
 #include "zevo/parsing.h"
 
@@ -33,7 +35,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 1, 0),     //  3 BREAK
     row(1, 0, 1, 1, 1, 0, compile_compute),  //  4 COMPUTE
     row(1, 1, 1, 1, 1),     //  5 COUNT
-    row(1, 1, 1, 1, 1),     //  6 DATA LIST
+    row(1, 1, 1, 1, 1, 0, compile_data_list),  //  6 DATA LIST
     row(1, 0, 1, 1, 0),     //  7 DO IF
     row(1, 1, 0, 1, 0),     //  8 DO REPEAT
     row(1, 1, 1, 1, 0),     //  9 ELSE
@@ -143,7 +145,7 @@ void dispatch(Workspace w, std::int32_t code, std::int32_t stream, std::int32_t 
   CMNTLC.CMDCOD = code;
   const bool editor = CMNTPM.EDITOR != 0;
   const bool interactive = static_cast<bool>(CMNGLB.EDMODE);
-  if (interactive || editor) seam::take_snapshot(w);
+  if (interactive || editor) take_snapshot(w);
   // A code outside the table goes to the END INPUT PROGRAM compiler.
   const std::int32_t row_code = code >= 1 && code <= kCommandCodes ? code : kEndInputProgram;
   const CommandCode& command = kCommandTable[static_cast<std::size_t>(row_code - 1)];
@@ -153,7 +155,7 @@ void dispatch(Workspace w, std::int32_t code, std::int32_t stream, std::int32_t 
   else
     run_compiler(w, command, stream);
   if (editor || (interactive && CMNTPM.CMDERR != 0)) {
-    seam::roll_back(w);
+    roll_back(w);
     if (code == kFileType || code == kInputProgram) CMNSYS.PSTATE = kNoActiveFile;
     if (code == kEndInputProgram || code == kEndFileType) CMNSYS.PSTATE = kInsideInputProgram;
   }

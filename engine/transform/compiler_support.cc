@@ -146,13 +146,13 @@ std::int32_t input_file_slot(Workspace /*w*/, std::int32_t kind, std::int32_t mo
   return slot;
 }
 
-void variable_list(Workspace w, std::int32_t stream) {
+void variable_list(Workspace w, std::int32_t stream, std::int32_t stop) {
   const bool leave = CMNTPM.LVSTAT != 0;
   if (CMNSYM.TYPE != blocks::kName) {
     report_compile_error(kListNeedsName, 3, 3);
     return;
   }
-  while (CMNSYM.TYPE != blocks::kEndOfCommand) {
+  while (CMNSYM.TYPE != blocks::kEndOfCommand && (stop == 0 || CMNSYM.POSITN < stop)) {
     if (CMNSYM.TYPE == blocks::kSpecial && token_text() == ",") {
       next_token(w, stream);
       continue;

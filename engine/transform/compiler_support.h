@@ -31,8 +31,9 @@ void unwind_structures(Workspace w, std::int32_t stop);
 std::int32_t input_file_slot(Workspace w, std::int32_t kind, std::int32_t mode, std::int32_t context);
 
 // TRVARS: the variable list at STREAM's current token to the end of the
-// command, emitted as data items into the current section.
-void variable_list(Workspace w, std::int32_t stream);
+// command (or to the token at stream position STOP), emitted as data items
+// into the current section.
+void variable_list(Workspace w, std::int32_t stream, std::int32_t stop = 0);
 // TRINIL: the per-case initialisation list of entries FIRST..LAST of the
 // active dictionary, into section 14.
 void initialisation_list(Workspace w, std::int32_t first, std::int32_t last);

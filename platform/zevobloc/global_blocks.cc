@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/casepass_blocks.h"
@@ -30,6 +31,7 @@ CmnGlb CMNGLB = [] {
   CmnGlb block{};
   block.SYSMIS = -DBL_MAX;
   block.SYSMS4 = -FLT_MAX;
+  block.NCASGL = -1;
   return block;
 }();
 CmnIns CMNINS = {};
@@ -121,6 +123,12 @@ CmnTgo CMNTGO = {};
 
 // The executor's state; OBPINI and the executor give it its values.
 CmnOlc CMNOLC = {};
+CmaOlc CMAOLC = {};
+CmnSph CMNSPH = [] {
+  CmnSph block;
+  for (char& c : block.LINE) c = ' ';
+  return block;
+}();
 
 // The transformation compiler's blocks, in the state a reset leaves: every
 // section empty with label counter 1, section 2 current.
@@ -134,6 +142,11 @@ CmnTpm CMNTPM = [] {
   CmnTpm block{};
   block.CURSEC = 2;
   block.INPSTA = 1;
+  return block;
+}();
+CmaObv CMAOBV = [] {
+  CmaObv block;
+  std::memset(&block, ' ', sizeof block);
   return block;
 }();
 CmaTpm CMATPM = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
@@ -162,6 +175,8 @@ CmaTlc CMATLC = [] {
   for (int k = 0; k < kSystemVariables; ++k) set_text(block.SYSNAM[k], kSystemVariableTable[k].name);
   return block;
 }();
+
+CmnDlk CMNDLK = {};
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;

@@ -183,23 +183,53 @@ ZEVO_API void IPCSAV(int32_t *flag);
  * which is cut to them. Error 553 (level 5): it holds more. */
 ZEVO_API void TRENDP(int32_t *w, uint8_t *due);
 
-/* OBRDWP: reads the next record of an input slot.
- * handle  in   a file handle, or -2 for the in-line data of the command
- *              stream.
- * buf     out  LEN bytes, blank-padded.
- * len     in   the record length in bytes.
- * eof     out  1 when the data end (the caller tests for END DATA).
- * w       in/out  the workspace.
- * A record whose first word (upper-cased, ended by a blank or a period
- * within 8 characters) is 3 to 7 leading characters of "_FINISH" is error
- * 1153 (kind 1, level -4) and ends the job. An interrupt turns the record
- * into "END DATA". */
+
+/* OBRDWP: reads the next record of an input file or of the in-line data.
+ *
+ * handle  in   a character file's handle, or -2 for the in-line data that
+ *              follow BEGIN DATA in the command stream.
+ * buf     out  the record, LEN bytes (a file record blank-padded by the file
+ *              layer; an in-line line as the command source gives it).
+ * len     in   the record length in bytes; for in-line data at most 80
+ *              (above: error 213, level 5).
+ * eof     out  1 at the end of the data, else 0.
+ * w       in   the workspace.
+ * An in-line line whose first word (ended by a blank or a period within its
+ * first 8 characters, upper-cased) is _FINISH reports 1153 and ends the job
+ * (FINISH); a line such as "_FIX 3" is data. An interrupt request turns the
+ * in-line record into the line END DATA, so that the data end in order.
+ * The caller tests an in-line record for END DATA itself. */
 ZEVO_API void OBRDWP(int32_t *handle, void *buf, int32_t *len, uint8_t *eof, int32_t *w);
 
-/* OBBSP: steps back one record of HANDLE, so that the next OBRDWP reads it
- * again (in-line data: the command source's push-back).
- * handle  in  as for OBRDWP. */
+/* OBBSP: the next OBRDWP of HANDLE returns the last record again.
+ * handle  in  a character file's handle (without a line read: the file
+ *             layer's error 1210), or -2 for the in-line data. */
 ZEVO_API void OBBSP(int32_t *handle);
+
+/* OBSPHD: composes the split-file heading of the current group in CMNSPH.
+ *
+ * w      in  the workspace.
+ * width  in  the columns the line may use (the pass passes CMNGLB.PAGWID).
+ * group  in  the group number; below 1 the pass's group CMNOBV.SPLGRP.
+ * Each split variable of CMNGLB.SPLVAR with its saved value CMNGLB.SPLVAL
+ * by its print format: "NAME:  value", entries five columns apart; with one
+ * split variable its value label follows three blanks after the value when
+ * it fits. A variable of format type 0 is passed over, as is every
+ * variable from the first one that would pass WIDTH. When the line passes
+ * WIDTH, or no active file is defined, the line is "SPLIT FILE #" with the
+ * group number right-justified in columns 13 to 17. */
+ZEVO_API void OBSPHD(int32_t *w, int32_t *width, int32_t *group);
+
+/* DUMP: the DUMP procedure: lists the active file case by case.
+ *
+ * w  in/out  the workspace.
+ * Reads the rest of the command: a number sets the passes (truncated;
+ * default 1); other tokens are ignored. Per pass, on a new page: the
+ * variables with their print formats, then each case's numeric values
+ * (four to a line) and string values (under a column ruler), "End of
+ * subfile group." after each group, "End of file found." and the number of
+ * cases dumped. Refusals are those of the data pass. */
+ZEVO_API void DUMP(int32_t *w);
 
 ZEVO_END_DECLS
 

@@ -1,0 +1,219 @@
+// The formatted field reader (see formatted_field_reader.h). The compiled
+// form: CONV P1 (the RTPR that closes the format list) P2 (the last target
+// item); the format items follow the operands up to P1, the target items
+// (SNGD, RNGD, DYST) follow P1 up to P2. Format items: RDNE ("/"), LFPR and
+// RTPR (repeated groups, kept in the pass's repeat-group area), T, X and
+// one item per format (opcode 170 + format type: count, width, decimals).
+#include "engine/casepass/formatted_field_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "engine/blocks/casepass_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/input_records.h"
+#include "engine/casepass/run_time_messages.h"
+#include "engine/transform/operations.h"
+#include "zevo/conversion.h"
+#include "zevo/errors.h"
+
+namespace zevo::casepass {
+namespace {
+
+using transform::code;
+using transform::Op;
+
+constexpr std::int32_t kDamagedProgram = 4002;
+constexpr std::int32_t kFormatBase = 170;
+constexpr std::int32_t kAlpha = 1;
+constexpr std::int32_t kHexAlpha = 2;
+constexpr std::int32_t kFieldLimit = 255;
+
+// Format types that have no input reader at all.
+bool has_no_reader(std::int32_t type) { return type == 13 || type == 14 || (type >= 33 && type <= 37); }
+
+class FormatRun {
+ public:
+  explicit FormatRun(std::byte* workspace) : ws_(workspace) {}
+
+  std::int32_t cell(std::int64_t position) const {
+    std::int32_t v;
+    std::memcpy(&v, ws_ + (position - 1) * 4, 4);
+    return v;
+  }
+  void set_cell(std::int64_t position, std::int32_t v) const { std::memcpy(ws_ + (position - 1) * 4, &v, 4); }
+  std::int32_t count_of(std::int32_t opcode) const {
+    const std::int32_t n = opcode >= 1 && opcode <= blocks::kOperationCodes ? CMNTOP.COUNT[opcode - 1] : 0;
+    return n > 0 ? n : 0;
+  }
+  std::int64_t after(std::int64_t item) const { return item + count_of(cell(item)) + 1; }
+
+  // Runs the CONV at OP; false when the program is damaged (the session is
+  // ending through the run-time error).
+  bool run_operation(std::int32_t op) {
+    close_ = cell(op + 1);
+    last_target_ = cell(op + 2);
+    target_item_ = after(close_);
+    target_ = target_item_ <= last_target_ ? cell(target_item_ + 2) : 0;
+    std::int64_t f = op + count_of(cell(op)) + 1;
+    group_ = static_cast<std::int64_t>(CMNOBV.GRPPOS) - 2;
+    while (f != close_ && !CMNGLB.ENDDAT) {
+      if (f < op || f > last_target_) return damaged(f);
+      const std::int32_t opcode = cell(f);
+      if (opcode == code(Op::RDNE)) {
+        if (!next_record()) break;
+        f = after(f);
+      } else if (opcode == code(Op::LFPR)) {
+        group_ += 2;
+        if (!inside_group_area()) return damaged(f);
+        set_cell(group_, cell(f + 1));
+        f = after(f);
+        set_cell(group_ + 1, static_cast<std::int32_t>(f));
+      } else if (opcode == code(Op::RTPR)) {
+        if (inside_group_area() && cell(group_) > 1) {
+          set_cell(group_, cell(group_) - 1);
+          f = cell(group_ + 1);
+        } else {
+          group_ -= 2;
+          f = after(f);
+        }
+      } else if (opcode == code(Op::FT)) {
+        CMNOLC.COLUMN = cell(f + 2) + CMNOLC.COLOFF;
+        f = after(f);
+      } else if (opcode == code(Op::FX)) {
+        CMNOLC.COLUMN += cell(f + 1);
+        f = after(f);
+      } else if (opcode > kFormatBase && opcode <= 209) {
+        const std::int32_t type = opcode - kFormatBase;
+        const std::int32_t width = cell(f + 2), decimals = cell(f + 3);
+        for (std::int32_t n = cell(f + 1); n > 0; --n) {
+          if (target_item_ > last_target_) break;
+          read_field(type, width, decimals);
+          next_target();
+          CMNOLC.COLUMN += width;
+        }
+        f = after(f);
+      } else {
+        return damaged(f);
+      }
+    }
+    return true;
+  }
+
+  std::int32_t last_target() const { return static_cast<std::int32_t>(last_target_); }
+
+ private:
+  bool damaged(std::int64_t position) {
+    CMNOLC.IPC = static_cast<std::int32_t>(position);
+    run_time_error(kDamagedProgram);
+    return false;
+  }
+  bool inside_group_area() const {
+    return CMNOBV.GRPPOS > 0 && group_ >= CMNOBV.GRPPOS && group_ + 1 < CMNOBV.GRPPOS + 2LL * CMNOBV.MAXGRP;
+  }
+  std::byte* record() const { return ws_ + (static_cast<std::int64_t>(CMNOLC.BUFPOS) - 1) * 4; }
+
+  // "/": the next record of the case.
+  bool next_record() {
+    bool at_end = false;
+    read_record(CMNOLC.HANDLE, record(), CMNOLC.BUFLEN, at_end);
+    const bool inline_data = CMNOLC.HANDLE == kInlineHandle;
+    if (inline_data) {
+      if (!at_end) at_end = is_end_data_line(record(), CMNOLC.BUFLEN);
+      CMNGLB.INLEND.set(at_end);
+    }
+    if (at_end) {
+      CMNGLB.ENDDAT.set(true);
+      std::int32_t number = kDataEndedInCase, kind = field_report_kind(), level = 2;
+      ERROR(&number, &kind, &level);
+      return false;
+    }
+    CMNOLC.RECLEN = inline_data ? std::min(inline_line_length(), CMNOLC.BUFLEN) : CMNOLC.BUFLEN;
+    CMNOLC.COLUMN = 1;
+    CMNOLC.COLOFF = 0;
+    if (CMNOLC.CURSLT >= 1 && CMNOLC.CURSLT <= blocks::kInputSlots) ++CMNOBV.FNREAD[CMNOLC.CURSLT - 1];
+    return true;
+  }
+
+  void next_target() {
+    if (cell(target_item_) == code(Op::RNGD) && target_ < cell(target_item_ + 3)) {
+      ++target_;
+      return;
+    }
+    target_item_ = after(target_item_);
+    if (target_item_ <= last_target_) target_ = cell(target_item_ + 2);
+  }
+
+  void read_field(std::int32_t type, std::int32_t width, std::int32_t decimals) {
+    const std::int32_t column = CMNOLC.COLUMN;
+    const std::int32_t usable = CMNOLC.RECLEN;
+    const std::int32_t available = std::min(width, usable - column + 1);
+    std::byte* target = ws_ + (target_ - 1) * 8;
+    const bool short_field = type == kAlpha ? available < 1 : width > available;
+    if (short_field || width > kFieldLimit || width < 1) {
+      report_field_error(kFieldBeyondRecord, {}, false, column, usable);
+      if (type == kAlpha || type == kHexAlpha) {
+        const std::int32_t n = type == kAlpha ? width : width / 2;
+        if (n > 0) std::memset(target, ' ', static_cast<std::size_t>(std::min(n, kFieldLimit)));
+      } else {
+        std::memcpy(target, &CMNGLB.SYSMIS, 8);
+      }
+      return;
+    }
+    char* text = CMAOLC.FIELD;
+    std::memcpy(text, record() + column - 1, static_cast<std::size_t>(available));
+    std::memset(text + available, ' ', static_cast<std::size_t>(width - available));
+
+    std::int32_t result = 0;
+    if (has_no_reader(type)) {
+      std::int32_t number = kNoInputConversion, kind = 1, level = 4;
+      ERROR(&number, &kind, &level);
+      result = kNoInputConversion;
+    } else {
+      // The value lands in a copy first: a numeric reader writes one double,
+      // a text reader the cells of its width.
+      double value[32];
+      std::memcpy(value, target, 8);
+      std::int32_t t = type, w = width, d = decimals;
+      OBICV(text, &t, &w, &d, value, &result);
+      const std::size_t bytes = type == kAlpha       ? static_cast<std::size_t>(width)
+                                : type == kHexAlpha ? static_cast<std::size_t>(width / 2)
+                                                    : 8;
+      if (result != kNoInputConversion) std::memcpy(target, value, bytes);
+    }
+    if (result != 0) {
+      report_field_error(result, std::string_view(text, static_cast<std::size_t>(std::min(width, 61))), true, column,
+                         usable);
+    }
+  }
+
+  std::byte* ws_;
+  std::int64_t close_ = 0;
+  std::int64_t last_target_ = 0;
+  std::int64_t target_item_ = 0;
+  std::int64_t target_ = 0;
+  std::int64_t group_ = 0;
+};
+
+}  // namespace
+
+void read_formatted_fields(std::byte* workspace, std::int32_t& pc, std::int32_t end) {
+  FormatRun run(workspace);
+  CMNOBV.COLBIN.set(false);
+  std::int32_t op = pc;
+  for (;;) {
+    if (!run.run_operation(op)) return;
+    const std::int32_t last = run.last_target();
+    const auto next = static_cast<std::int32_t>(run.after(last));
+    if (next < end && !CMNGLB.ENDDAT && run.cell(next) == code(Op::CONV)) {
+      op = next;
+      continue;
+    }
+    pc = last;
+    return;
+  }
+}
+
+}  // namespace zevo::casepass

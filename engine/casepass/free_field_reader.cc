@@ -1,0 +1,208 @@
+// The free-field reader (see free_field_reader.h). Fields are separated by
+// blanks and by commas (unless the comma is the decimal character); a field
+// that starts with a quote runs to the same quote or to the record's end.
+// FREE lets the next case go on in the same record; LIST starts each case
+// on a new record.
+#include "engine/casepass/free_field_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "engine/blocks/casepass_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/locale_block.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/input_records.h"
+#include "engine/casepass/run_time_messages.h"
+#include "engine/transform/operations.h"
+#include "zevo/conversion.h"
+#include "zevo/errors.h"
+
+namespace zevo::casepass {
+namespace {
+
+using transform::code;
+using transform::Op;
+
+constexpr std::int32_t kDamagedProgram = 4002;
+constexpr std::int32_t kFixedFormat = 5;  // F
+constexpr std::size_t kMaxField = 255;
+
+class Reader {
+ public:
+  Reader(std::byte* workspace, bool list, std::int32_t slot) : ws_(workspace), list_(list), slot_(slot) {
+    comma_delimits_ = CMNLOC.DECPT != ',';
+  }
+
+  // Reads the value of the next variable: numeric into VALUE_POSITION, or a
+  // string of WIDTH bytes (WIDTH > 0) there. False when the case ends here.
+  bool next(std::int64_t value_position, std::int32_t width) {
+    if (!find_field()) return false;
+    const std::int32_t first_column = column_;
+    bool quoted = false;
+    const std::string_view field = take_field(quoted);
+    ++fields_;
+    std::int32_t result = 0;
+    std::byte* target = ws_ + (value_position - 1) * 8;
+    if (width > 0) {
+      const std::size_t n = std::min<std::size_t>(field.size(), static_cast<std::size_t>(width));
+      std::memcpy(target, field.data(), n);
+      std::memset(target + n, ' ', static_cast<std::size_t>(width) - n);
+      if (field.size() > static_cast<std::size_t>(width)) result = kStringTooLong;
+    } else if (quoted) {
+      result = kQuotedNumber;
+    } else {
+      std::int32_t type = kFixedFormat, decimals = 0;
+      auto w = static_cast<std::int32_t>(std::min(field.size(), kMaxField));
+      double value = CMNGLB.SYSMIS;
+      OBICV(field.data(), &type, &w, &decimals, &value, &result);
+      std::memcpy(target, &value, 8);
+    }
+    if (result != 0) report_field_error(result, field, true, first_column, length_);
+    return true;
+  }
+
+  // The column the next case goes on from, 0 when the record is used up.
+  std::int32_t resume_column() const { return !ended_ && column_ <= length_ ? column_ : 0; }
+
+ private:
+  char at(std::int32_t column) const { return static_cast<char>(record()[column - 1]); }
+  const std::byte* record() const { return ws_ + (static_cast<std::int64_t>(CMNOLC.BUFPOS) - 1) * 4; }
+  bool delimiter(char c) const { return c == ' ' || (c == ',' && comma_delimits_); }
+
+  // Skips blanks and delimiters, reading records as needed. False at the end
+  // of the case: the data ended, or a LIST record ran out.
+  bool find_field() {
+    for (;;) {
+      while (column_ <= length_ && delimiter(at(column_))) ++column_;
+      if (column_ <= length_) return true;
+      if (list_ && records_ > 0) {
+        if (warning_allowed()) {
+          std::int32_t number = kListRecordEnded, kind = 1, level = 2;
+          ERROR(&number, &kind, &level);
+          write_case_context(1);
+        }
+        return false;
+      }
+      if (!next_record()) {
+        CMNGLB.ENDDAT.set(true);
+        ended_ = true;
+        if (fields_ > 0) {
+          std::int32_t number = kDataEndedInCase, kind = 1, level = 2;
+          ERROR(&number, &kind, &level);
+        }
+        return false;
+      }
+    }
+  }
+
+  bool next_record() {
+    const std::int32_t e = slot_ - 1;
+    if (CMNOBV.FRRCOL[e] != 0) {
+      step_back_record(CMNOLC.HANDLE);
+      --CMNOBV.FNREAD[e];
+      column_ = CMNOBV.FRRCOL[e];
+      CMNOBV.FRRCOL[e] = 0;
+    } else {
+      column_ = 1;
+    }
+    bool at_end = false;
+    std::byte* buffer = ws_ + (static_cast<std::int64_t>(CMNOLC.BUFPOS) - 1) * 4;
+    read_record(CMNOLC.HANDLE, buffer, CMNOLC.BUFLEN, at_end);
+    ++CMNOBV.FNREAD[e];
+    ++records_;
+    if (CMNOLC.HANDLE == kInlineHandle) {
+      if (!at_end) at_end = is_end_data_line(buffer, CMNOLC.BUFLEN);
+      CMNGLB.INLEND.set(at_end);
+      length_ = std::min(inline_line_length(), CMNOLC.BUFLEN);
+    } else {
+      length_ = CMNOLC.BUFLEN;
+    }
+    CMNOLC.RECLEN = length_;
+    return !at_end;
+  }
+
+  std::string_view take_field(bool& quoted) {
+    const char* text = reinterpret_cast<const char*>(record());
+    const char c = at(column_);
+    if (c == '\'' || c == '"') {
+      quoted = true;
+      const std::int32_t start = column_ + 1;
+      std::int32_t stop = start;
+      while (stop <= length_ && at(stop) != c) ++stop;
+      column_ = stop <= length_ ? stop + 1 : stop;
+      return {text + start - 1, static_cast<std::size_t>(stop - start)};
+    }
+    const std::int32_t start = column_;
+    while (column_ <= length_ && !delimiter(at(column_))) ++column_;
+    return {text + start - 1, static_cast<std::size_t>(column_ - start)};
+  }
+
+  std::byte* ws_;
+  bool list_;
+  std::int32_t slot_;
+  bool comma_delimits_ = true;
+  std::int32_t column_ = 1;  // scan position
+  std::int32_t length_ = 0;  // usable length of the record; 0 before the first
+  std::int32_t records_ = 0;
+  std::int32_t fields_ = 0;
+  bool ended_ = false;
+};
+
+std::int32_t cell(const std::byte* ws, std::int64_t position) {
+  std::int32_t v;
+  std::memcpy(&v, ws + (position - 1) * 4, 4);
+  return v;
+}
+
+std::int32_t count_of(std::int32_t opcode) {
+  const std::int32_t n = opcode >= 1 && opcode <= blocks::kOperationCodes ? CMNTOP.COUNT[opcode - 1] : 0;
+  return n > 0 ? n : 0;
+}
+
+}  // namespace
+
+void read_free_fields(std::byte* workspace, std::int32_t end) {
+  const std::int32_t pc = CMNOLC.IPC;
+  const bool list = cell(workspace, pc) == code(Op::LIST);
+  const std::int32_t slot = cell(workspace, pc + 1);
+  if (slot < 1 || slot > blocks::kInputSlots) {
+    run_time_error(kDamagedProgram);
+    return;
+  }
+  CMNOLC.CURSLT = slot;
+  CMNOLC.HANDLE = CMNOBV.FHANDL[slot - 1];
+  CMNOLC.BUFPOS = CMNOBV.FBUF[slot - 1];
+  CMNOLC.BUFLEN = CMNOBV.FRECLN[slot - 1];
+
+  Reader reader(workspace, list, slot);
+  std::int32_t p = pc + count_of(cell(workspace, pc)) + 1;
+  bool going = true;
+  while (p < end && cell(workspace, p) == code(Op::CONV)) {
+    const std::int32_t close = cell(workspace, p + 1);
+    const std::int32_t last = cell(workspace, p + 2);
+    for (std::int32_t item = close + count_of(cell(workspace, close)) + 1; going && item <= last;) {
+      const std::int32_t opcode = cell(workspace, item);
+      if (opcode == code(Op::SNGD)) {
+        going = reader.next(cell(workspace, item + 2), 0);
+      } else if (opcode == code(Op::RNGD)) {
+        for (std::int64_t k = cell(workspace, item + 2); going && k <= cell(workspace, item + 3); ++k) {
+          going = reader.next(k, 0);
+        }
+      } else if (opcode == code(Op::DYST)) {
+        going = reader.next(cell(workspace, item + 2), std::max(cell(workspace, item + 3), 1));
+      } else {
+        CMNOLC.IPC = item;
+        run_time_error(kDamagedProgram);
+        return;
+      }
+      item += count_of(opcode) + 1;
+    }
+    p = last + count_of(cell(workspace, last)) + 1;
+  }
+  CMNOLC.IPC = p;
+  if (!list) CMNOBV.FRRCOL[slot - 1] = reader.resume_column();
+}
+
+}  // namespace zevo::casepass

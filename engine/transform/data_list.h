@@ -1,0 +1,15 @@
+// DATA LIST, the command that describes how the cases of the active file
+// are read (command code 6 of the transformation commands).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/kernel/workspace.h"
+
+namespace zevo::transform {
+
+// TRDLST: compiles the DATA LIST whose stored token stream is STREAM, read
+// position after the command name.
+void compile_data_list(kernel::Workspace w, std::int32_t stream, std::int32_t mode);
+
+}  // namespace zevo::transform
