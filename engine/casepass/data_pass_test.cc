@@ -12,6 +12,9 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/casepass/program_test_support.h"
+#include "engine/kernel/file_layer_test_support.h"
+#include "frontend/scripted_front_end.h"
+#include "zevo/frontend_link.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 
@@ -44,6 +47,10 @@ class DataPassTest : public testing::ProgramTest {
     CMNSYS.INHDL = CMNSYS.SPRHDL = data2_;
     CMNSYS.OUTHDL = data1_;
     CMNSYS.EXTPOS = 0;
+    describe("", 3, 0, 0, 1);
+    CMNGLB.LABFIL = define("LABELS");
+    std::int32_t write = 2, rc = -1;
+    FOPEN2(&CMNGLB.LABFIL, &write, &rc);
     CMNSYS.ATTACH.set(false);
     CMNSYS.PSEHDL = 0;
     CMNSYS.CMPOUT.set(true);
@@ -84,6 +91,7 @@ class DataPassTest : public testing::ProgramTest {
     DICGNV(w());
     const std::int32_t slots = CMNDIC.NENTRY;
     std::int32_t handle = CMNSYS.INHDL, mode = 2, rc = -1;
+    CMNIO.KIND = 2;
     FOPEN2(&handle, &mode, &rc);
     ASSERT_EQ(rc, 0);
     for (const auto& c : cases) {
@@ -354,6 +362,149 @@ TEST_F(DataPassTest, TheEndOfAProcedureMakesThePendingPass) {
   const auto got = pass();
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[1].values, (std::vector<double>{5, 5}));
+}
+
+struct RefusalCase {
+  const char* what;
+  void (*arrange)();
+  void (*act)(std::int32_t* w);
+  std::int32_t number, level;
+};
+
+TEST_F(DataPassTest, MisusedPassesAreRefusedByNumber) {
+  const RefusalCase cases[] = {
+      {"no active file for OBINIT", [] { CMNSYS.DATDEF.set(false); }, [](std::int32_t* w) { OBINIT(w); }, 541, 4},
+      {"OBINIT twice", [] {}, [](std::int32_t* w) { OBINIT(w); OBINIT(w); }, 542, 5},
+      {"OBPINI without OBINIT", [] {}, [](std::int32_t* w) { OBPINI(w); }, 546, 4},
+      {"neither a program nor a work file", [] { CMNSYS.WRKFIL.set(false); },
+       [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 551, 4},
+      {"procedure-created values beyond the case", [] { CMNGLB.NPCRT = 5; },
+       [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 550, 4},
+      {"OBPEND without a pass", [] {}, [](std::int32_t* w) { OBINIT(w); OBPEND(w); }, 549, 5},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    active_file({{1}});
+    reported().clear();
+    c.arrange();
+    c.act(w());
+    ASSERT_FALSE(reported().empty());
+    EXPECT_EQ(reported().back().number, c.number);
+    EXPECT_EQ(reported().back().level, c.level);
+    CMNGLB.NPCRT = 0;
+    if (CMNOBV.AREADY) {
+      std::uint8_t due = 0;
+      TRENDP(w(), &due);
+    }
+  }
+}
+
+TEST_F(DataPassTest, AProgramWithNothingToReadEndsAtOnce) {
+  // Transformations but neither a work file nor an input program: the pass
+  // ends instead of waiting for a case that cannot come.
+  variable("X");
+  active_file({});
+  CMNSYS.WRKFIL.set(false);
+  CMNOBV.NOCASE.set(false);
+  emit(blocks::kEndCaseSection, o::NOOP);
+  close_program();
+  OBINIT(w());
+  const auto got = pass();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].kind, Delivery::kGroupEnd);
+  EXPECT_EQ(got[1].kind, Delivery::kEnd);
+}
+
+struct CarryCase {
+  const char* what;
+  std::int32_t told;           // variables the front end was told of
+  std::int32_t reported_after;  // CMNSYS.DICN1[0] afterwards
+};
+
+TEST_F(DataPassTest, VariablesAProcedureCreatedAreCarriedOverAndNotReportedDeleted) {
+  const CarryCase cases[] = {
+      {"told of the carried variable too", 3, 3},
+      {"told of one more than exists", 4, 3},
+  };
+  for (const CarryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    variable("Y");
+    active_file({});
+    // The dictionary saved before the procedure, which then adds Z.
+    std::int32_t image = 0;
+    DICSAV(&image, w());
+    ASSERT_NE(image, 0);
+    variable("Z");
+    CMNTPM.DICCPY = image;
+    CMNSYS.NVDICT = 2;
+    CMNSYS.RECLEN = 3;  // the pass wrote Z's values with each case
+    CMNSYS.DICN1[0] = c.told;
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+    DICGNV(w());
+    EXPECT_EQ(CMNDIC.NENTRY, 3);
+    std::int32_t third = 3;
+    DICGET(&third, w());
+    EXPECT_EQ(std::string(CMADIC.NAME, 8), "Z       ");
+    EXPECT_EQ(CMNSYS.DICN1[0], c.reported_after);
+    EXPECT_EQ(CMNTPM.DICCPY, 0);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  }
+}
+
+TEST(DataPassProgress, AnEmptyFileResetsTheCaseCounterOnce) {
+  frontend::ScriptedFrontEnd fe;
+  bool counting = false;
+  std::int32_t counters = 0;
+  fe.on_put = [&](const frontend::Message& m) {
+    if (counting && m.type == IPCT_CASES) ++counters;
+  };
+  std::vector<Delivery::Kind> kinds;
+  testing::inside_session(fe, [&] {
+    testing::SavedRunTimeBlocks saved;
+    std::vector<std::int32_t> cells(100000, 0);
+    std::int32_t n = static_cast<std::int32_t>(cells.size());
+    INMEM(&n, cells.data());
+    DIINIT();
+    blocks::set_text(CMADIC.NAME, "X");
+    CMNDIC.WIDTH = 0;
+    CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
+    CMNDIC.MISCOD = 0;
+    std::int32_t at = 0, expected = 0;
+    DICPUT(&at, &expected, cells.data());
+    CMNOBV = {};
+    CMNGLB.NEXTRA = 0;
+    CMNGLB.NSPLIT = 0;
+    CMNGLB.WGTVAR = 0;
+    CMNGLB.NOPASS.set(false);
+    CMNSYS.ATTACH.set(true);
+    CMNSYS.DATDEF.set(true);
+    CMNSYS.WRKFIL.set(true);
+    CMNSYS.NCASES = 0;
+    CMNSYS.NVPC = CMNSYS.RECLEN = 1;
+    CMNSYS.CASPRG.set(true);
+    CMNOBV.NOCASE.set(true);
+    blocks::set_text(CMASYS.CMDWRD, "FREQUENCIES");
+    counting = true;
+    OBINIT(cells.data());
+    OBPINI(cells.data());
+    for (int k = 0; k < 2; ++k) {
+      OBSERV(cells.data());
+      kinds.push_back(CMNGLB.ENDDAT ? Delivery::kEnd : CMNGLB.NEWSPL ? Delivery::kGroupEnd : Delivery::kCase);
+    }
+    OBPEND(cells.data());
+    counting = false;
+    std::uint8_t due = 0;
+    TRENDP(cells.data(), &due);
+  });
+  EXPECT_EQ(kinds, (std::vector<Delivery::Kind>{Delivery::kGroupEnd, Delivery::kEnd}));
+  EXPECT_EQ(counters, 1) << "CASCTR(-1) once, at the group end";
 }
 
 }  // namespace
