@@ -356,6 +356,27 @@ TEST_F(DataListTest, ExistingVariablesAreCheckedAgainstTheirFormat) {
   }
 }
 
+// Lists that ask for absurd columns or repeat counts compile at once and
+// never overflow a column or record number.
+TEST_F(DataListTest, ExtremeColumnsAndRepeatCounts) {
+  const EmitCase cases[] = {
+      {"DATA LIST / A (1000000000(1X), F1).", {}, ""},
+      {"DATA LIST / A (2000000000(), F1).", {}, ""},
+      {"DATA LIST / A B (2000000000X F1 2000000000X F1).", {}, ""},
+      {"DATA LIST / A 2147483647 B 1.", {}, ""},
+      {"DATA LIST / A 1-2147483647.", {1005}, ""},
+      {"DATA LIST / A (T2147483647, F9).", {}, ""},
+      {"DATA LIST RECORDS=2 / A (1000000000(/), F1).", {4112}, ""},
+      {"DATA LIST / A (3(2(F1))).", {4386}, ""},
+      {"DATA LIST / A B C D E F (3(2(F1))).", {}, ""},
+  };
+  for (const EmitCase& c : cases) {
+    fresh();
+    enter(c.text);
+    EXPECT_EQ(reported_, c.errors) << c.text;
+  }
+}
+
 TEST_F(DataListTest, ACompiledDataListMarksTheDataDefinedAndTheSlotCurrent) {
   enter("DATA LIST / A 1.");
   EXPECT_TRUE(static_cast<bool>(CMNSYS.DATDEF));
