@@ -154,6 +154,7 @@ void DataList::compile() {
   CMNOBV.COLBIN.set(false);
   CMNTLC.LASTCB = 0;
   CMNTLC.RSWOP = code(Op::READ);
+  ensure_inline_slot();
   range_cells_ = 3 * std::max(SSIZE(cells(w_), &stream_), 1);
   const std::int32_t block = kernel::allocate_exactly(w_, 4, range_cells_, 4);
   if (block == 0) {
@@ -249,7 +250,6 @@ bool DataList::read_option(std::int32_t keyword) {
 
 bool DataList::check_options() {
   if (options_.slot == 0) options_.slot = std::max(CMNTPM.INSLOT, kInlineSlot);
-  if (options_.slot == kInlineSlot) ensure_inline_slot();
   CMNTPM.INSLOT = options_.slot;
   const std::int32_t file_mode = CMNOBV.FMODE[options_.slot - 1];
   CMNOBV.COLBIN.set(file_mode == kColumnBinaryMode);
