@@ -71,8 +71,8 @@ bool fail(std::int32_t number) {
   return false;
 }
 
-// SEAM (the transformation start-up): slot 1 of the input-file table is the
-// in-line data; until start-up sets it up, the first DATA LIST on it does.
+// SEAM: the transformation start-up sets up slot 1 of the input-file table,
+// the in-line data; until it does, DATA LIST sets it up when it is missing.
 void ensure_inline_slot() {
   if (CMNOBV.NFILES >= kInlineSlot) return;
   CMNOBV.NFILES = kInlineSlot;
