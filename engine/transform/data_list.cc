@@ -71,8 +71,8 @@ bool fail(std::int32_t number) {
   return false;
 }
 
-// SEAM (the transformation start-up): slot 1 of the input-file table is the
-// in-line data; until start-up sets it up, the first DATA LIST on it does.
+// SEAM: the transformation start-up sets up slot 1 of the input-file table,
+// the in-line data; until it does, DATA LIST sets it up when it is missing.
 void ensure_inline_slot() {
   // A reset of the program keeps one slot in use, which may still be empty.
   if (CMNOBV.NFILES >= kInlineSlot && CMNOBV.FHANDL[0] != 0) return;
@@ -155,6 +155,7 @@ void DataList::compile() {
   CMNOBV.COLBIN.set(false);
   CMNTLC.LASTCB = 0;
   CMNTLC.RSWOP = code(Op::READ);
+  ensure_inline_slot();
   range_cells_ = 3 * std::max(SSIZE(cells(w_), &stream_), 1);
   const std::int32_t block = kernel::allocate_exactly(w_, 4, range_cells_, 4);
   if (block == 0) {
@@ -250,7 +251,6 @@ bool DataList::read_option(std::int32_t keyword) {
 
 bool DataList::check_options() {
   if (options_.slot == 0) options_.slot = std::max(CMNTPM.INSLOT, kInlineSlot);
-  if (options_.slot == kInlineSlot) ensure_inline_slot();
   CMNTPM.INSLOT = options_.slot;
   const std::int32_t file_mode = CMNOBV.FMODE[options_.slot - 1];
   CMNOBV.COLBIN.set(file_mode == kColumnBinaryMode);

@@ -63,6 +63,14 @@ class DataListTest : public testing::CommandInputTest {
 
   std::int32_t* w() { return cells_.data(); }
 
+  // An empty program and dictionary, the input-file table kept.
+  void fresh_dictionary_only() {
+    reported_.clear();
+    for (std::int32_t s = 1; s <= 15; ++s) free_section(kernel::Workspace(w()), s);
+    DIINIT();
+    CMNOBV.AREA[0] = CMNDIC.HANDLE;
+  }
+
   // An existing variable of the active file (WIDTH 0 numeric).
   void define(const std::string& name, std::int32_t width) {
     blocks::set_text(CMADIC.NAME, name);
@@ -354,6 +362,54 @@ TEST_F(DataListTest, ExistingVariablesAreCheckedAgainstTheirFormat) {
     enter(c.text);
     EXPECT_EQ(reported_, c.errors) << c.text;
   }
+}
+
+// Lists that ask for absurd columns or repeat counts compile at once and
+// never overflow a column or record number.
+TEST_F(DataListTest, ExtremeColumnsAndRepeatCounts) {
+  const EmitCase cases[] = {
+      {"DATA LIST / A (1000000000(1X), F1).", {}, ""},
+      {"DATA LIST / A (2000000000(), F1).", {}, ""},
+      {"DATA LIST / A B (2000000000X F1 2000000000X F1).", {}, ""},
+      {"DATA LIST / A 2147483647 B 1.", {}, ""},
+      {"DATA LIST / A 1-2147483647.", {1005}, ""},
+      {"DATA LIST / A (T2147483647, F9).", {}, ""},
+      {"DATA LIST RECORDS=2 / A (1000000000(/), F1).", {4112}, ""},
+      {"DATA LIST / A (3(2(F1))).", {4386}, ""},
+      {"DATA LIST / A B C D E F (3(2(F1))).", {}, ""},
+  };
+  for (const EmitCase& c : cases) {
+    fresh();
+    enter(c.text);
+    EXPECT_EQ(reported_, c.errors) << c.text;
+  }
+}
+
+// FILE= names the input-file slot the records are read from; the heading
+// names the file.
+TEST_F(DataListTest, AFileReferenceTakesASlotOfItsOwn) {
+  const std::string file = path("scores.txt");
+  write_contents(file, "123\n");
+  enter("DATA LIST FILE='" + file + "' / A 1-3.");
+  EXPECT_EQ(reported_, std::vector<std::int32_t>{});
+  EXPECT_EQ(CMNTPM.INSLOT, 2) << "slot 1 is the in-line data";
+  const std::int32_t slot = CMNTPM.INSLOT;
+  ASSERT_GE(slot, 1);
+  EXPECT_NE(CMNOBV.FHANDL[slot - 1], -2);
+  EXPECT_EQ(main(), "CARD 1 6\nREAD " + std::to_string(slot) + "\nCONV 16 17\nT 1 1\nF 1 3 0\nRTPR\nSNGD 1 1\n");
+  ASSERT_FALSE(table_.empty());
+  EXPECT_NE(table_[0].find("This command will read 1 records from "), std::string::npos);
+  EXPECT_NE(table_[0].find("scores.txt"), std::string::npos) << table_[0];
+  EXPECT_FALSE(static_cast<bool>(CMNOBV.INLINE));
+
+  // The next DATA LIST without FILE reads the same slot.
+  fresh_dictionary_only();
+  enter("DATA LIST NOTABLE / B 1.");
+  EXPECT_NE(main().find("READ " + std::to_string(slot)), std::string::npos);
+
+  fresh();
+  enter("DATA LIST FILE=INLINE FILE=INLINE / A 1.");
+  EXPECT_EQ(reported_, std::vector<std::int32_t>{4105});
 }
 
 TEST_F(DataListTest, ACompiledDataListMarksTheDataDefinedAndTheSlotCurrent) {
