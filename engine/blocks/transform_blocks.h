@@ -88,7 +88,8 @@ struct CmnObv {
   Logical TEMPON;                         // TEMPORARY in force
   Logical MODLON;                         // a model or time program in force
   std::int32_t NSCRCL;                    // scratch variables when the program was last closed
-  // Kept here by the case pass.
+  // Kept here by the case pass (laid out by OBREPL, read by the executor
+  // and its out-of-line routines).
   std::int32_t SAVSTK[kProgramSections];  // stack pointer saved by END CASE, 0 none
   std::int32_t RESUME[kProgramSections];  // where the next run continues, 0 the start
   std::int32_t NLAG;                      // cells of the lag area

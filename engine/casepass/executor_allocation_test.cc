@@ -1,0 +1,77 @@
+// The executor allocates nothing per case or per operation: a program of
+// loads, arithmetic, a condition, a vector element, a string assignment and
+// a lag store runs over many cases without a single heap allocation. The
+// test binary counts them by replacing the global allocation functions.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/casepass/program_test_support.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace zevo::casepass {
+namespace {
+
+namespace o = testing::op_codes;
+
+class ExecutorAllocations : public testing::ProgramTest {};
+
+TEST_F(ExecutorAllocations, NoneWhileCasesRun) {
+  // X2 := (X1 + 1) * 2 when X1 > 0; X3 := V(2) of scratch cells 1-3;
+  // the 8 characters of cell 5 := 'AB'; LAG store of X1 with depth 2.
+  emit(3, o::LDDV, {1, 1});
+  emit(3, o::LDCN, {constant(0)});
+  emit(3, o::GT);
+  emit(3, o::LGCL);
+  const std::int32_t skip = emit(3, o::CNGO, {0, 0});
+  emit(3, o::LDDA, {1, 2});
+  emit(3, o::LDDV, {1, 1});
+  emit(3, o::LDCN, {constant(1)});
+  emit(3, o::ADD);
+  emit(3, o::LDCN, {constant(2)});
+  emit(3, o::MULT);
+  emit(3, o::ASGN);
+  patch(3, skip, 2, emit(3, o::LDDA, {1, 3}));
+  emit(3, o::LDCN, {constant(2)});
+  emit(3, o::SUBS, {1, 0, 3, 2});
+  emit(3, o::ASGN);
+  emit(3, o::LDDS, {1, 5, 8});
+  emit(3, o::LDLA, {literal("AB"), 2});
+  emit(3, o::ASGS);
+  emit(3, o::LDDV, {1, 1});
+  emit(3, o::LAGV, {2, 4, 2});
+  ASSERT_EQ(load(), 0);
+  set_slot(2, 2, 42.0);
+  // The counter sees allocations at all.
+  const long probe = allocations.load();
+  int* volatile probe_block = new int(1);  // volatile: the pair is not elided
+  delete probe_block;
+  ASSERT_EQ(allocations.load() - probe, 1);
+  const long before = allocations.load();
+  for (std::int32_t n = 1; n <= 1000; ++n) {
+    CMNOBV.NCREAD = n;
+    set_slot(1, 1, n % 3 == 0 ? -1.0 : n);
+    run(3);
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(slot(1, 2), 2.0 * (1000 + 1));
+  EXPECT_EQ(slot(1, 3), 42.0);
+  EXPECT_EQ(text(1, 5, 8), "AB      ");
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+}  // namespace
+}  // namespace zevo::casepass
