@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,93 @@ TEST_F(CompiledCommands, StringAssignment) {
   std::int32_t section = blocks::kEndCaseSection;
   OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
   EXPECT_EQ(text(3), "ABC     ");
+}
+
+}  // namespace
+}  // namespace zevo::casepass
+
+namespace zevo::casepass {
+namespace {
+
+// Functions end to end: COMPUTE compiled from its text, run on one case;
+// the numeric target Y or the string target S (8 characters) is checked
+// with the warnings the run reported.
+TEST_F(CompiledCommands, FunctionsInComputeRunCaseByCase) {
+  struct Case {
+    const char* text;
+    double x;
+    double y;                    // checked unless S is given
+    std::optional<std::string> s;
+    std::vector<std::int32_t> warnings;
+  };
+  const std::string blanks(8, ' ');
+  const Case cases[] = {
+      {"COMPUTE Y = MEAN.3(1, 2, X).", kSysmis, kSysmis, {}, {}},
+      {"COMPUTE Y = MEAN(1, 2, X).", kSysmis, 1.5, {}, {}},
+      {"COMPUTE Y = MEAN.3(X, 2, 3).", 1, 2, {}, {}},
+      {"COMPUTE Y = SD(4, X).", kSysmis, kSysmis, {}, {}},
+      {"COMPUTE Y = SD.1(X, 7).", 5, std::sqrt(2.0), {}, {}},
+      {"COMPUTE Y = MAX.2(X, 3, 4).", 5, 5, {}, {}},
+      {"COMPUTE Y = MAX.3(X, 3, 4).", kSysmis, kSysmis, {}, {}},
+      {"COMPUTE Y = MOD(X, 3).", -7, -1, {}, {}},
+      {"COMPUTE Y = MOD(X, 0).", kSysmis, kSysmis, {}, {614}},
+      {"COMPUTE Y = RND(X).", -2.5, -3, {}, {}},
+      {"COMPUTE Y = EXP(X).", 710, kSysmis, {}, {612}},
+      {"COMPUTE Y = EXP(X).", -800, 0, {}, {}},
+      {"COMPUTE Y = INDEX('abcabc', 'xyab', 2).", 0, 1, {}, {}},
+      {"COMPUTE Y = RINDEX('abcabc', 'bc').", 0, 5, {}, {}},
+      {"COMPUTE Y = LENGTH(CONCAT(LPAD('a', 200), LPAD('b', 100))).", 0, 255, {}, {605}},
+      {"COMPUTE Y = NUMBER('12.5', F8.1).", 0, 12.5, {}, {}},
+      {"COMPUTE Y = NUMBER('1x', F2).", 0, kSysmis, {}, {1102}},
+      {"COMPUTE S = SUBSTR('abc', 4).", 0, 0, blanks, {607}},
+      {"COMPUTE S = SUBSTR('abcdef', 2, 3).", 0, 0, "bcd     ", {}},
+      {"COMPUTE S = UPCASE('abc').", 0, 0, "ABC     ", {}},
+      {"COMPUTE S = MAX('b', 'c', 'a').", 0, 0, "c       ", {}},
+      {"COMPUTE S = LPAD('abc', 5, '*').", 0, 0, "**abc   ", {}},
+      {"COMPUTE S = RPAD('ab', 4, 'xy').", 0, 0, blanks, {621}},
+      {"COMPUTE S = STRING(X, F6.2).", 12.5, 0, " 12.50  ", {}},
+      {"COMPUTE S = CONCAT(STRING(X, F2), 'ab').", 7, 0, " 7ab    ", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fresh();
+    compile(c.text, transform::compile_compute, 1);
+    load();
+    set_value(1, c.x);
+    set_value(2, -1.0);
+    std::memcpy(reinterpret_cast<char*>(cells_.data()) + (CMNGLB.CASVEC + 3 - 2) * 8, "########", 8);
+    clear();
+    std::int32_t section = blocks::kEndCaseSection;
+    OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
+    if (c.s) {
+      EXPECT_EQ(text(3), *c.s);
+    } else if (c.y == kSysmis) {
+      EXPECT_EQ(value(2), kSysmis);
+    } else {
+      EXPECT_NEAR(value(2), c.y, 1e-12);
+    }
+    EXPECT_EQ(numbers(), c.warnings);
+  }
+}
+
+// LAG(X, 2) over four cases: the first two read the buffer's initial
+// system-missing values, the later ones the value of two cases before.
+// The buffer lies in the scratch area, whose size closing the program
+// records; the test gives it room for the buffer in its place.
+TEST_F(CompiledCommands, LagReadsTwoCasesBack) {
+  compile("COMPUTE Y = LAG(X, 2).", transform::compile_compute, 1);
+  CMNOBV.NSCRCL = 10;
+  load();
+  const double xs[] = {10, 20, 30, 40};
+  const double ys[] = {kSysmis, kSysmis, 10, 20};
+  for (std::int32_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k + 1);
+    CMNOBV.NCREAD = k + 1;
+    set_value(1, xs[k]);
+    std::int32_t section = blocks::kEndCaseSection;
+    OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
+    EXPECT_EQ(value(2), ys[k]);
+  }
 }
 
 }  // namespace
