@@ -317,6 +317,18 @@ TEST_F(RecordReading, TextFields) {
   }
 }
 
+TEST_F(RecordReading, InlineLinesLongerThanTheRecordAreCutToIt) {
+  inline_data("1234567890\nEND DATA\n", 8);
+  emit(2, o::READ, {1});
+  emit_conv(2, {column(7), field(o::FF, 2), column(9), field(o::FF, 2)}, {numeric(1), numeric(2)});
+  ASSERT_EQ(load(), 0);
+  run(2);
+  EXPECT_EQ(CMNOLC.RECLEN, 8);
+  EXPECT_EQ(slot(1, 1), 78.0);
+  EXPECT_EQ(slot(1, 2), kSysmis);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{1100});
+}
+
 TEST_F(RecordReading, SlashAtTheEndOfInlineDataIs522) {
   inline_data("1\nend data\n");
   emit(2, o::READ, {1});
