@@ -121,18 +121,7 @@ class Compile : public testing::CommandInputTest {
   void compile(const std::string& text, Compiler compiler, int words = 1) {
     batch_input(text + "\n");
     SSCONC(w());
-    CMNSYS.CMDRDY.set(false);
-    std::uint8_t list = 0;
-    for (int k = 1; k < words; ++k) SSNXT2(&list, w());
-    std::int32_t stream = 0;
-    std::uint8_t fail = 0;
-    SSTACK(w(), &stream, &list, &fail);
-    ASSERT_EQ(fail, 0) << text;
-    std::int32_t one = 1;
-    SSETPT(w(), &stream, &one);
-    CMNTPM.CMDERR = 0;
-    compiler(kernel::Workspace(w()), stream, 0);
-    SSDELS(w(), &stream);
+    ASSERT_TRUE(compile_assembled_command(w(), compiler, words)) << text;
   }
 
   // Reads TEXT as one command of CODE whose name has WORDS words and hands

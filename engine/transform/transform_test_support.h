@@ -11,7 +11,10 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/blocks/command_blocks.h"
 #include "engine/kernel/workspace.h"
+#include "engine/transform/command_entry.h"
+#include "zevo/parsing.h"
 #include "zevo/workspace.h"
 
 namespace zevo::transform {
@@ -32,6 +35,26 @@ inline void reset_program_state() {
   CMNPDE.DATCHG = 0;
   CMNGLB.NOPASS.set(false);
   CMNGLB.EDMODE.set(true);
+}
+
+// Compiles the command that SSCONC has just assembled, whose name has WORDS
+// words, as the command entry would: stacks the rest of it as a token
+// stream, hands the stream to COMPILER from its first token and frees it.
+// False when the stream could not be stored.
+inline bool compile_assembled_command(std::int32_t* w, CommandCompiler compiler, int words) {
+  CMNSYS.CMDRDY.set(false);
+  std::uint8_t list = 0;
+  for (int k = 1; k < words; ++k) SSNXT2(&list, w);
+  std::int32_t stream = 0;
+  std::uint8_t fail = 0;
+  SSTACK(w, &stream, &list, &fail);
+  if (fail != 0) return false;
+  std::int32_t one = 1;
+  SSETPT(w, &stream, &one);
+  CMNTPM.CMDERR = 0;
+  compiler(kernel::Workspace(w), stream, 0);
+  SSDELS(w, &stream);
+  return true;
 }
 
 class ProgramTest : public ::testing::Test {
