@@ -364,6 +364,90 @@ TEST_F(DataPassTest, TheEndOfAProcedureMakesThePendingPass) {
   EXPECT_EQ(got[1].values, (std::vector<double>{5, 5}));
 }
 
+struct LimitCase {
+  const char* what;
+  bool temporary;              // N OF CASES after TEMPORARY
+  std::size_t delivered;       // cases the first pass delivers
+  std::int32_t written;        // cases of the rewritten file
+  std::size_t delivered_later;  // cases a later pass delivers
+};
+
+TEST_F(DataPassTest, NOfCasesLimitsThePassItBelongsTo) {
+  const LimitCase cases[] = {
+      {"permanent: the sixth case is never read", false, 5, 5, 5},
+      {"after TEMPORARY: every case is read and written", true, 5, 7, 7},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    active_file({{1}, {2}, {3}, {4}, {5}, {6}, {7}});
+    emit(blocks::kEndCaseSection, o::NOOP);
+    close_program();
+    if (c.temporary) {
+      CMNOBV.NCSTMP = 1;
+      CMNOBV.TMPNCS = 5;
+    } else {
+      CMNOBV.NCSPRM = 1;
+      CMNGLB.NCASLM = 5;
+    }
+    OBINIT(w());
+    CMNGLB.ANOTHR.set(true);
+    auto got = pass();
+    EXPECT_EQ(firsts(got).size(), c.delivered);
+    EXPECT_EQ(CMNSYS.NCASES, c.written);
+    CMNOBV.NCSTMP = 0;
+    got = pass();
+    EXPECT_EQ(firsts(got).size(), c.delivered_later);
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+    CMNGLB.NCASLM = -1;
+  }
+}
+
+TEST_F(DataPassTest, ValuesAProcedureCreatesAreReadByItsNextPass) {
+  // The procedure asks for one slot beyond the dictionary and fills it with
+  // 10 * X in its first pass; its second pass reads the values back, and
+  // its new variable T holds them after the procedure.
+  variable("X");
+  active_file({{1}, {2}, {3}});
+  std::int32_t image = 0;
+  DICSAV(&image, w());
+  CMNGLB.NEXTRA = 1;
+  OBINIT(w());
+  CMNGLB.ANOTHR.set(true);
+  CMNGLB.NPCRT = 1;
+  OBPINI(w());
+  EXPECT_TRUE(CMNOBV.REBLD) << "created values are written with each case";
+  for (;;) {
+    OBSERV(w());
+    if (CMNGLB.ENDDAT) break;
+    if (CMNGLB.NEWSPL) continue;
+    const double ten_x = 10 * case_slot(1);
+    std::memcpy(reinterpret_cast<std::byte*>(w()) + (std::int64_t{CMNGLB.CASVEC} + CMNOBV.PCRPOS - 2) * 8, &ten_x, 8);
+  }
+  OBPEND(w());
+  EXPECT_EQ(CMNOBV.NSECND, 1);
+  EXPECT_EQ(CMNSYS.RECLEN, 2);
+  OBPINI(w());
+  std::vector<double> second;
+  for (;;) {
+    OBSERV(w());
+    if (CMNGLB.ENDDAT) break;
+    if (!CMNGLB.NEWSPL) second.push_back(case_slot(2));
+  }
+  OBPEND(w());
+  EXPECT_EQ(second, (std::vector<double>{10, 20, 30}));
+  variable("T");
+  CMNTPM.DICCPY = image;
+  std::uint8_t due = 0;
+  TRENDP(w(), &due);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  DICGNV(w());
+  EXPECT_EQ(CMNDIC.NENTRY, 2);
+}
+
 struct RefusalCase {
   const char* what;
   void (*arrange)();
