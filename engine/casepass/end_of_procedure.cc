@@ -182,6 +182,14 @@ void end_procedure(std::int32_t* w, bool due) {
   }
   CMNOBV.PSTART.set(false);
   CMNOBV.PSEND.set(false);
+  // The closed program is discarded with its pass: no section and no
+  // in-line data of it wait for the next procedure.
+  CMNOBV.READY.set(false);
+  CMNOBV.HASMAI.set(false);
+  CMNOBV.HASECS.set(false);
+  CMNOBV.HASEFL.set(false);
+  CMNOBV.INLINE.set(false);
+  CMNOBV.INLCPY.set(false);
   std::uint8_t keep_file = 1, keep_labels = 0;
   TRESET(w, &keep_file, &keep_labels);
 }
