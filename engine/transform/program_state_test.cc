@@ -5,7 +5,9 @@
 // notices, and the reset that keeps the label file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -601,5 +603,134 @@ TEST_F(ProgramState, FailedClosingStartsErrorScanOnce) {
   }
 }
 
+
+// The message types the front end was sent by BODY, in order.
+std::vector<std::int32_t> sent_types(frontend::ScriptedFrontEnd& fe, const std::function<void()>& body) {
+  const std::size_t first = fe.messages.size();
+  body();
+  std::vector<std::int32_t> types;
+  for (std::size_t i = first; i < fe.messages.size(); ++i) types.push_back(fe.messages[i].type);
+  return types;
+}
+
+bool contains(const std::vector<std::int32_t>& types, std::int32_t type) {
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// CLEAR TRANSFORMATIONS returns to the state the last pass left: the
+// dictionary, the committed weight, the counts; the front end hears of
+// every change once.
+TEST_F(ProgramState, RestorePointIsReturnedTo) {
+  frontend::ScriptedFrontEnd fe;
+  testing::inside_session(fe, [&] {
+    fresh();
+    std::uint8_t done = 9;
+    // Without a restore point the active file is emptied.
+    TRFLRS(w(), &done);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(CMNDIC.HANDLE, 0);
+
+    fresh();
+    CMNGLB.UNDO.set(true);
+    CMNSYS.WRKFIL.set(true);
+    CMNSYS.DATDEF.set(true);
+    CMNSYS.NCASES = 12;
+    CMNGLB.WGTVAR = CMNGLB.WGTCOM = 0;
+    TRFLSV(w());
+    EXPECT_TRUE(CMNOBV.RPVALD);
+    // Pending commands: a new variable and a weight.
+    add_variable("NEWV");
+    CMNGLB.WGTVAR = 2;
+    emit_op(2, Op::NOOP);
+    LKDICT();  // as the job driver does at the end of each task
+    const std::vector<std::int32_t> first = sent_types(fe, [&] { TRFLRS(w(), &done); });
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(entries(), 3) << "the saved dictionary is back";
+    EXPECT_EQ(CMNGLB.WGTVAR, 0);
+    EXPECT_EQ(CMNSYS.NCASES, 12);
+    EXPECT_EQ(CMNOBV.FSTBLK[1], 0) << "the program is gone";
+    EXPECT_TRUE(CMNSYS.DATDEF);
+    EXPECT_TRUE(contains(first, IPCT_WEIGHT));
+    EXPECT_TRUE(contains(first, IPCT_LOCK)) << "the unlock after the pending op";
+    const std::vector<std::int32_t> second = sent_types(fe, [&] { TRFLRS(w(), &done); });
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(contains(second, IPCT_WEIGHT)) << "nothing changed the second time";
+    EXPECT_FALSE(contains(second, IPCT_LOCK));
+
+    // Without the return-point setting no restore point is kept.
+    fresh();
+    CMNGLB.UNDO.set(false);
+    CMNSYS.WRKFIL.set(true);
+    CMNSYS.DATDEF.set(true);
+    CMNOBV.RPVALD.set(false);
+    TRFLSV(w());
+    EXPECT_FALSE(CMNOBV.RPVALD);
+    EXPECT_TRUE(reported_.empty());
+  });
+}
+
+// A new active file: from nothing (TRNEWF) or from a file a procedure wrote
+// (OBNEWF), with the notices the front end is sent.
+TEST_F(ProgramState, NewActiveFiles) {
+  frontend::ScriptedFrontEnd fe;
+  testing::inside_session(fe, [&] {
+    fresh();
+    CMNOBV.RPVALD.set(true);
+    CMNGLB.WGTVAR = CMNGLB.WGTCOM = 2;
+    const std::vector<std::int32_t> empty = sent_types(fe, [&] { TRNEWF(w()); });
+    EXPECT_TRUE(contains(empty, IPCT_NEWFILE));
+    EXPECT_TRUE(contains(empty, IPCT_FILTER));
+    EXPECT_EQ(CMNDIC.HANDLE, 0);
+    EXPECT_FALSE(CMNOBV.RPVALD);
+    EXPECT_EQ(CMNGLB.WGTVAR, 0);
+    EXPECT_FALSE(CMNSYS.DATDEF);
+
+    struct Case {
+      const char* what;
+      bool same_dictionary;
+      bool notify;
+      std::int32_t count;
+    } cases[] = {
+        {"a matrix file: notified", false, true, 5},
+        {"no cases", false, true, 0},
+        {"the time-series pass end: the same dictionary, not notified", true, false, 7},
+    };
+    for (const Case& c : cases) {
+      fresh();
+        // The engine lets go of the input once the front end has answered.
+      fe.queue_answer(IPCT_SYNCACK, {});
+      // The procedure has written its cases to the output work file, opened
+      // as the pass opens it: a binary file.
+      describe("", 2, 0, 0, 1);
+      std::int32_t out = CMNSYS.OUTHDL, write = 2, rc = -1;
+      FOPEN2(&out, &write, &rc);
+      ASSERT_EQ(rc, 0) << c.what;
+      const std::int32_t old = CMNDIC.HANDLE;
+      std::int32_t dict = old;
+      if (!c.same_dictionary) {
+        CMNDIC.HANDLE = 0;
+        add_variable("M1");
+        add_variable("M2");
+        dict = CMNDIC.HANDLE;
+        CMNDIC.HANDLE = old;
+        DICGNV(w());
+      }
+      std::int32_t file = 0, mode = 0, count = c.count;
+      std::uint8_t compressed = 0, notify = c.notify ? 1 : 0;
+      const std::vector<std::int32_t> types =
+          sent_types(fe, [&] { OBNEWF(w(), &dict, &file, &mode, &compressed, &count, &notify); });
+      EXPECT_TRUE(contains(types, IPCT_CHANGED)) << c.what;
+      EXPECT_EQ(contains(types, IPCT_NEWFILE), c.notify) << c.what;
+      EXPECT_EQ(contains(types, IPCT_DICVOID), c.notify) << "the dictionary report: " << c.what;
+      EXPECT_EQ(CMNDIC.HANDLE, dict) << c.what;
+      EXPECT_EQ(CMNOBV.NVINPT, c.same_dictionary ? 3 : 2) << c.what;
+      EXPECT_EQ(CMNSYS.NCASES, c.count) << c.what;
+      EXPECT_EQ(static_cast<bool>(CMNOBV.NOCASE), c.count == 0) << c.what;
+      EXPECT_EQ(CMNSYS.PSTATE, 4) << c.what;
+      EXPECT_TRUE(CMNSYS.DATDEF) << c.what;
+    }
+    EXPECT_TRUE(reported_.empty()) << ::testing::PrintToString(reported_);
+  });
+}
 }  // namespace
 }  // namespace zevo::transform
