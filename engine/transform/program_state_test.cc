@@ -187,6 +187,23 @@ TEST_F(ProgramState, CaseInitIsMergedFromTheInitialisationLists) {
   }
 }
 
+// No room for the marks: reported, and section 14 is left as it is.
+TEST_F(ProgramState, CaseInitWithoutRoomForTheMarks) {
+  add_variable("N1");
+  CMNTPM.CURSEC = blocks::kInitListSection;
+  emit(ws(), Op::LEAV, {4});
+  emit(ws(), Op::SNGV, {4});
+  const std::string section14 = listing(blocks::kInitListSection);
+  // Take every free cell of the workspace.
+  while (kernel::allocate(ws(), 4, 1 << 30, 4).index != 0) {
+  }
+  CMNTPM.CURSEC = blocks::kMainSection;
+  merge_initialisation(ws());
+  EXPECT_EQ(reported_, std::vector<std::int32_t>{4225});
+  EXPECT_EQ(listing(blocks::kCaseInitSection), "");
+  EXPECT_EQ(listing(blocks::kInitListSection), section14);
+}
+
 TEST_F(ProgramState, LagUpdatesMoveLastInTheirOrder) {
   struct Case {
     const char* what;
