@@ -244,6 +244,13 @@ TEST_F(DataListTest, CommandsEmitTheirOperations) {
       {"DATA LIST / 'A' 1-3.", {4111}, ""},
       {"DATA LIST END=$CASENUM / A 1.", {4118}, ""},
       {"DATA LIST END=E / E 1.", {4695}, ""},
+      {"DATA LIST / ALL (F1).", {4153}, ""},
+      {"DATA LIST / ALL 1-3.", {4597}, ""},
+      {"DATA LIST / A TO 1-3.", {4590}, ""},
+      {"DATA LIST / A 1 / B TO A 2-3.", {4112}, ""},
+      {"DATA LIST / A 1 B1 TO A 2-3.", {4596}, ""},
+      {"DATA LIST / ABCDEFGHI (F1).", {4138}, ""},
+      {"DATA LIST / A TO (F1).", {4138}, ""},
   };
   for (const EmitCase& c : cases) {
     fresh();
