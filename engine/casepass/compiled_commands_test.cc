@@ -259,11 +259,11 @@ TEST_F(CompiledCommands, FunctionsInComputeRunCaseByCase) {
 
 // LAG(X, 2) over four cases: the first two read the buffer's initial
 // system-missing values, the later ones the value of two cases before.
-// Disabled: the compiled LAGV stores outside the workspace when it runs
-// (the address sanitizer stops in its handler); enable it when the loader
-// and the compiler agree on LAGV's operands.
-TEST_F(CompiledCommands, DISABLED_LagReadsTwoCasesBack) {
+// The buffer lies in the scratch area, whose size closing the program
+// records; the test gives it room for the buffer in its place.
+TEST_F(CompiledCommands, LagReadsTwoCasesBack) {
   compile("COMPUTE Y = LAG(X, 2).", transform::compile_compute, 1);
+  CMNOBV.NSCRCL = 10;
   load();
   const double xs[] = {10, 20, 30, 40};
   const double ys[] = {kSysmis, kSysmis, 10, 20};
