@@ -67,6 +67,13 @@ struct CmnSys {
   // Kept here by the transformation compiler.
   Logical TRDICH;          // transformations have changed the dictionary
   // Kept here by the case pass.
+  std::int32_t NVPC;       // value slots per case of the permanent dictionary
+  std::int32_t NVDICT;     // value slots of the dictionary after the transformations
+  std::int32_t RECLEN;     // value slots per case record of the current work file
+  Logical WRKFIL;          // the active file's cases are in a work file
+  Logical CMPOUT;          // the output work file is written compressed
+  Logical EDSRC;           // the active file is the data editor's pseudo file
+  Logical CASPRG;          // poll for interrupts and report the case counter per case
   Logical NOWARN;          // SET UNDEFINED=NOWARN: field errors are not shown
 };
 
@@ -108,10 +115,29 @@ struct CmnGlb {
   Logical ENDDAT;             // end of data: no further case can be delivered
   std::int32_t NEXTRA;        // value slots a procedure asks for beyond the dictionary
   std::int32_t PRGHDL;        // virtual record file holding the closed program
-  Logical INLEND;             // the in-line data reached their end
-  Logical NEWSPL;             // the last OBSERV ended a split group
-  Logical PASREF;             // the pass is refused: the active file is unusable
-  Logical MORPAS;             // the consumer reads the file again after this pass
+  Logical NEWSPL;             // the call just ended a split group (no case delivered)
+  Logical KEEPBW;             // deliver cases of bad weight (set by a procedure)
+  Logical ANOTHR;             // the consumer reads the file again after this pass
+  Logical FLTDAT;             // a filter variable or a USE-period test is on
+  Logical INLEND;             // the in-line data reader met END DATA
+  Logical FORCRW;             // setting: every pass rewrites the work file
+  std::int32_t NPCRT;         // procedure-created slots written with each case
+  std::int32_t NPASSD;        // cases that passed the permanent transformations
+  std::int32_t PAD2;
+  double CASWGT;              // weight of the delivered case, 1.0 unweighted
+  // Kept here by the transformation compiler: the settings the active
+  // file's last pass or checkpoint committed.
+  std::int32_t WGTCOM;        // committed weight variable, 0 none
+  std::int32_t NSPLCM;        // committed split count
+  std::int32_t SPLCOM[8];     //   and variables
+  std::int32_t NCASGL;        // the active file's case count as the pass reads it, -1 unknown
+  Logical SYNCHK;             // EDIT: commands are checked, no data pass runs
+};
+
+// The dictionary-lock notice: 1 when the last notice sent was "locked".
+struct CmnDlk {
+  std::uint8_t LOCKED;
+  std::uint8_t PAD[3];
 };
 
 // Installation values in effect, recorded after the installation record was
@@ -285,6 +311,9 @@ ZEVO_FIELD_AT(CmnSys, DEFEXT, 228);
 ZEVO_FIELD_AT(CmnSys, PCFILE, 232);
 ZEVO_FIELD_AT(CmnSys, MPRINT, 236);
 ZEVO_FIELD_AT(CmnSys, CTLDEP, 240);
+ZEVO_FIELD_AT(CmnSys, NVPC, 248);
+ZEVO_FIELD_AT(CmnSys, RECLEN, 256);
+ZEVO_FIELD_AT(CmnSys, CASPRG, 272);
 
 ZEVO_FIELD_AT(CmnGlb, SYSMIS, 0);
 ZEVO_FIELD_AT(CmnGlb, SYSCPY, 8);
@@ -321,6 +350,14 @@ ZEVO_FIELD_AT(CmnGlb, NSPLIT, 220);
 ZEVO_FIELD_AT(CmnGlb, ENDDAT, 224);
 ZEVO_FIELD_AT(CmnGlb, NEXTRA, 228);
 ZEVO_FIELD_AT(CmnGlb, PRGHDL, 232);
+ZEVO_FIELD_AT(CmnGlb, NEWSPL, 236);
+ZEVO_FIELD_AT(CmnGlb, FORCRW, 256);
+ZEVO_FIELD_AT(CmnGlb, NPCRT, 260);
+ZEVO_FIELD_AT(CmnGlb, CASWGT, 272);
+ZEVO_FIELD_AT(CmnGlb, WGTCOM, 280);
+ZEVO_FIELD_AT(CmnGlb, SPLCOM, 288);
+ZEVO_FIELD_AT(CmnGlb, NCASGL, 320);
+static_assert(sizeof(CmnDlk) == 4);
 
 ZEVO_FIELD_AT(CmnIns, PAGLEN, 0);
 ZEVO_FIELD_AT(CmnIns, PAGWID, 4);
@@ -397,6 +434,7 @@ ZEVO_FIELD_AT(CmnPrl, LINE3, 510);
 extern "C" {
 extern zevo::blocks::CmnSys CMNSYS;
 extern zevo::blocks::CmnGlb CMNGLB;
+extern zevo::blocks::CmnDlk CMNDLK;
 extern zevo::blocks::CmnIns CMNINS;
 extern zevo::blocks::CmaIns CMAINS;
 extern zevo::blocks::CmaGlb CMAGLB;

@@ -111,6 +111,48 @@ struct CmnObv {
   std::int32_t FNREAD[kInputSlots];       // records read per input slot
   Logical REJECT;                         // the current case was rejected
   Logical OUTRNG;                         // ASGN stored a value out of range
+  // The data pass's state between OBINIT and the end of the procedure.
+  Logical AREADY;                         // the pass areas are laid out
+  Logical FIRSTC;                         // no case has passed the permanent part yet
+  Logical RUNCIN;                         // the pass runs Case Init
+  Logical REBLD;                          // the pass writes a new work file
+  Logical ENDPND;                         // the end was announced as a group end
+  Logical EFRUN;                          // End File runs once per call
+  Logical BADWGT;                         // a case had a zero, negative or missing weight
+  Logical CMDREP;                         // the command replaces the active file
+  Logical DATFLT;                         // a USE or PREDICT period is set
+  Logical PRCREP;                         // the procedure made a new active file itself
+  Logical PSTART;                         // a data pass was started
+  Logical PSEND;                          // a pass reached its end processing
+  std::int32_t DELIVD;                    // cases delivered in this pass
+  std::int32_t CASLFT;                    // cases still to read, -1 unknown
+  std::int32_t NSECND;                    // slots of the second part of a case
+  std::int32_t PCRPOS;                    // first slot of the procedure-created area
+  std::int32_t PCRLST;                    //   and its last
+  std::int32_t SPLSAV;                    // value index of the split values saved whole
+  std::int32_t SPLSLT[8];                 //   slots of each split variable, 0 numeric
+  std::int32_t NVSLOT;                    // value slots of the case vector
+  // Kept here by the compiler's active-file state: the image of the
+  // dictionary saved at closing (0 none), and the restore point.
+  std::int32_t DICIMG;                    // image position for TRRDIC, 0 none
+  Logical RPVALD;                         // a restore point exists
+  std::int32_t RPDPOS;                    // its dictionary image position
+  std::int32_t RPNCAS;                    // the active file's case count
+  std::int32_t RPNVAR;                    // the input-file variable count
+  std::int32_t RPNSPL;                    // committed split count
+  std::int32_t RPSPL[8];                  //   and variables
+  std::int32_t RPWGT;                     // committed weight variable
+  std::int32_t RPFLT;                     // committed filter variable
+  std::int32_t NSCRAR;                    // scratch-area size at closing
+  std::int32_t FLTCOM;                    // committed filter variable, 0 none
+};
+
+// The restore point's texts: the active file's label and names, and the
+// command text area of CMASYS.
+struct CmaObv {
+  char RPLABL[64];
+  char RPNAME[2][8];
+  char RPCMDT[255];
 };
 
 // Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
@@ -201,6 +243,17 @@ struct CmnTlc {
   std::int32_t GFNVAR;                  //   variables of the item,
   std::int32_t GFSCOL;                  //   the item's start column
   float GFFRAC;                         //   rows per variable over the rows of a column
+  // The snapshot a roll-back returns to (one state; a new one overwrites it).
+  std::int32_t SNCURB[kProgramSections];  // current block of each section
+  std::int32_t SNDICT[kDataAreas];        // variables of the three dictionary words
+  std::int32_t SNLABC[kProgramSections];  // label counter of each section
+  std::int32_t SNLEFT[kProgramSections];  // cells left in its current block
+  std::int32_t SNNEXT[kProgramSections];  // its next free position
+  std::int32_t SNSTKD;                  // value-stack depth of the command level
+  std::int32_t SNMAXS;                  // the program's deepest value stack
+  std::int32_t SNTGTS;                  // target serial
+  std::int32_t SNVECN;                  // variables of the vector dictionary
+  std::int32_t SNFILS;                  // input-file slots in use
 };
 
 struct CmaTlc {
@@ -235,7 +288,15 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, RESUME, 928);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, OUTFMT, 1032);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FNREAD, 1064);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, REJECT, 1104);
-static_assert(sizeof(CmnObv) == 1112);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, AREADY, 1112);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, DELIVD, 1160);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, SPLSLT, 1184);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, DICIMG, 1220);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1244);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1284);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FLTCOM, 1288);
+static_assert(sizeof(CmnObv) == 1292);
+static_assert(sizeof(CmaObv) == 335);
 
 static_assert(sizeof(CmnTop) == 840);
 
@@ -270,13 +331,17 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SYSFMT, 160);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, CMDLST, 244);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, RSWOP, 248);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, GFFRAC, 316);
-static_assert(sizeof(CmnTlc) == 320);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNCURB, 320);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNDICT, 380);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNSTKD, 572);
+static_assert(sizeof(CmnTlc) == 592);
 static_assert(sizeof(CmaTlc) == 56);
 
 }  // namespace zevo::blocks
 
 extern "C" {
 extern zevo::blocks::CmnObv CMNOBV;
+extern zevo::blocks::CmaObv CMAOBV;
 extern const zevo::blocks::CmnTop CMNTOP;
 extern zevo::blocks::CmnTpm CMNTPM;
 extern zevo::blocks::CmaTpm CMATPM;

@@ -9,11 +9,6 @@
 
 namespace zevo::casepass::seam {
 
-std::int32_t permanent_values_per_case() { return 0; }  // SEAM
-
-std::int32_t work_file_record_length() { return 0; }  // SEAM
-
-void close_input_files(std::int32_t*) {}  // SEAM: the compiler opens no input files yet
 
 std::int32_t dictionary_index() { return 0; }  // SEAM
 

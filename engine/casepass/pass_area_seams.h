@@ -7,12 +7,6 @@
 
 namespace zevo::casepass::seam {
 
-// SEAM: value slots per case of the permanent dictionary (CMNSYS).
-std::int32_t permanent_values_per_case();
-// SEAM: record length of the current work file, in value slots.
-std::int32_t work_file_record_length();
-// SEAM: TRREFL: closes the input program's files (the transformation state).
-void close_input_files(std::int32_t* w);
 // SEAM: the dictionary's own workspace index that area 1 points at once
 // the case vector is freed.
 std::int32_t dictionary_index();

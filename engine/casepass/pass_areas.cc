@@ -17,6 +17,7 @@
 #include "engine/casepass/run_time_messages.h"
 #include "engine/kernel/workspace.h"
 #include "engine/transform/operations.h"
+#include "zevo/transform.h"
 #include "zevo/casepass.h"
 #include "zevo/clock.h"
 #include "zevo/conversion.h"
@@ -265,7 +266,7 @@ std::int32_t lay_out_pass_areas(std::int32_t* w) {
     if (CMNOBV.LAGPOS == 0) return 1;
   }
   initialise_lag_buffers(m);
-  const std::int32_t save = seam::permanent_values_per_case() - seam::work_file_record_length();
+  const std::int32_t save = CMNSYS.NVPC - CMNSYS.RECLEN;
   if (CMNOBV.TEMPON && save > 0) {
     CMNOBV.TMPSAV = m.take(8, save);
     if (CMNOBV.TMPSAV == 0) return 1;
@@ -465,7 +466,7 @@ void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas) {
   m.give_back(CMNOBV.TMPSAV, 8, CMNOBV.NTMPSV);
   CMNOBV.NTMPSV = 0;
   if (!keep_program) {
-    seam::close_input_files(w);
+    TRREFL(w);
     for (int j = 0; j < blocks::kInputSlots; ++j) {
       m.give_back(CMNOBV.FBUF[j], 4, (CMNOBV.FRECLN[j] + 3) / 4);
     }

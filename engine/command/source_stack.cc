@@ -19,6 +19,7 @@
 #include "engine/command/source_stack_seams.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/working_state_seams.h"
+#include "zevo/transform.h"
 #include "zevo/files.h"
 
 namespace zevo::command {
@@ -310,7 +311,9 @@ void end_include(std::span<char> line, bool& eof) {
 void abandon_nested_sources(std::int32_t* w) {
   if (CMNINC.DEPTH <= 1) return;
   if (CMNGLB.ERRCMD) {
-    if (kernel::seam::return_to_saved_state(w)) {
+    std::uint8_t returned = 0;
+    TRFLRS(w, &returned);
+    if (returned != 0) {
       kernel::report_error(213, 1, 1);
     } else {
       kernel::report_error(214, 1, 1);

@@ -9,6 +9,7 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/kernel/command_table.h"
 #include "engine/kernel/front_end_notices.h"
@@ -20,6 +21,7 @@
 #include "engine/kernel/message_payloads.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/startup_driver.h"
+#include "zevo/transform.h"
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
@@ -134,7 +136,7 @@ Lookup look_up_command(std::int32_t* w) {
 std::int32_t check_before_reading_procedure() {
   if (const std::int32_t rc = transform::check_open_structures(); rc != 0) return rc;
   if (!CMNSYS.DATDEF) return 111;
-  if (CMNSYS.ATTACH && seam::inline_data_pending() &&
+  if (CMNSYS.ATTACH && CMNOBV.INLCPY &&
       std::string_view(CMASYS.CMDNAM, 3) != "BEG")
     return 119;
   return 0;
@@ -166,7 +168,9 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 26:                              // CLEAR TRANSFORMATIONS
       if (!CMNGLB.UNDO) return 117;
       {
-        const bool returned = seam::return_to_checkpoint();
+        std::uint8_t done = 0;
+        TRFLRS(session_workspace(), &done);
+        const bool returned = done != 0;
         seam::check_date_definition();
         if (returned) {
           SSKIPC(nullptr);
@@ -199,7 +203,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
       seam::check_date_definition();
       return 0;
     case 46:                              // _CHECKPOINT
-      seam::set_checkpoint();
+      TRFLSV(session_workspace());
       SSKIPC(nullptr);
       return 0;
     case 47: finish(1);                   // _FINISH
@@ -262,7 +266,7 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
         }
       }
       if (pending == 0) {
-        if (transition < 0) seam::discard_working_file();
+        if (transition < 0) TRNEWF(w);
         if (transition != 0) CMNSYS.PSTATE = transition < 0 ? -transition : transition;
         switch (kind) {
           case CommandKind::kProcedure:

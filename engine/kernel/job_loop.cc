@@ -14,6 +14,8 @@
 #include "engine/kernel/front_end_notices.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/job_seams.h"
+#include "engine/blocks/transform_blocks.h"
+#include "zevo/casepass.h"
 #include "zevo/transform.h"
 #include "engine/kernel/procedure_libraries.h"
 #include "zevo/listing.h"
@@ -31,22 +33,24 @@ bool timed_status(std::int32_t status) {
   return one_of(status, {4, 45, 50, 52, 54, 55, 61, 93});
 }
 
+// Statuses after which the pending data pass is not due.
+bool pass_not_due(std::int32_t status) {
+  return one_of(status, {7, 14, 21, 29, 30, 32, 33, 44, 67});
+}
+
 // Statuses that run nothing.
 bool idle_status(std::int32_t status) {
   return one_of(status, {4, 5, 8, 25, 26, 39, 40, 41, 42, 52, 54, 56, 61, 89}) ||
          (status >= 116 && status <= 120);
 }
 
-// Statuses after which the pending data pass is not due.
-bool pass_not_due(std::int32_t status) {
-  return one_of(status, {7, 14, 21, 29, 30, 32, 33, 44, 67});
-}
-
 void run_status(std::int32_t status, std::int32_t* w) {
   if (status == 1) return TRNSFM(w);
-  if (status == 14) return seam::dump();
-  if (status == 32) return seam::execute(0);
-  if (status == 33) return seam::execute(1);
+  if (status == 14) return DUMP(w);
+  if (status == 32 || status == 33) {
+    std::uint8_t begin_data = status == 33 ? 1 : 0;
+    return EXECTL(&begin_data, w);
+  }
   if (status == 95) return seam::define_macro();
   if (const ProcedureRoutine routine = routine_for_status(status); !routine.name.empty())
     return run_procedure(routine.name, w, routine.mode);
@@ -93,22 +97,22 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
     if (status == 0) return;
   }
   if (procedure_flag) {
-    seam::close_transformations();
-    seam::restore_pass_dictionary();
+    TRFINL(w);
+    TRRDIC(w);
   } else {
-    seam::clear_work_file_changed();
+    CMNOBV.WRKCHG.set(false);
   }
   const bool timed = procedure_flag || timed_status(status);
   const std::int32_t started = timed ? job_times().since_second : 0;
 
   run_status(status, w);
 
-  const bool changed = seam::work_file_changed();
+  const bool changed = static_cast<bool>(CMNOBV.WRKCHG);
   if (changed) notify_file(2);
-  const bool pass_due = !pass_not_due(status) && !CMNGLB.NOPASS;
+  std::uint8_t pass_due = !pass_not_due(status) && !CMNGLB.NOPASS ? 1 : 0;
   CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
-  if (procedure_flag) seam::end_procedure(pass_due);
-  seam::dictionary_lock_notice();
+  if (procedure_flag) TRENDP(w, &pass_due);
+  LKDICT();
   if (status == 60 || changed) seam::check_date_definition();
 
   if (timed && !CMNGLB.NOTIME) {

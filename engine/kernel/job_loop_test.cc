@@ -40,6 +40,13 @@ Job run_job(const std::vector<std::string>& lines, std::int32_t state = 1) {
     if (started) return;
     started = true;
     CMNSYS.PSTATE = state;
+    // After a procedure (state 4) an active file exists: data are defined
+    // and there is a dictionary, though an empty one here.
+    if (state == 4) {
+      CMNSYS.DATDEF.set(true);
+      std::uint8_t fail = 0;
+      DICNEW(reinterpret_cast<std::int32_t*>(session().workspace.area()), &fail);
+    }
     // An attached session keeps unit 3 (timing and end-of-job lines) off the
     // listing; route it there, as SET can, so the tests see those lines.
     CMNSYS.OUTUNT[2] = -3;

@@ -74,23 +74,10 @@ void prepare_command_source() {
   SSCONC(nullptr);
 }
 
-void dump() { not_available(command_name()); }
-void execute(std::int32_t) { not_available(command_name()); }
 void define_macro() { not_available(command_name()); }
 void utility_not_available() { not_available(command_name()); }
 
-void close_transformations() {}
-void restore_pass_dictionary() {}
-void discard_working_file() {}
-bool return_to_checkpoint() { return false; }
-void set_checkpoint() {}
 
-bool work_file_changed() { return false; }
-void clear_work_file_changed() {}
-bool inline_data_pending() { return false; }
-void end_procedure(bool) {}
-
-void dictionary_lock_notice() {}
 void check_date_definition() {}
 
 

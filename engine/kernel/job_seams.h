@@ -1,7 +1,6 @@
 // SEAMS. The routines of later subsystems that the job loop and the
 // dispatcher call: the procedure runner, the built-in procedures, the
-// transformation compiler and its program-state routines, the dictionary's
-// lock notice, the macro and INCLUDE levels, the utility-command handlers and
+// case pass's end of a procedure, the macro and INCLUDE levels, the utility-command handlers and
 // the end of job. Each does the least that lets a job run and is replaced
 // by the real routine when that routine lands; none is the feature itself.
 #pragma once
@@ -19,29 +18,13 @@ void prepare_command_source();
 
 // SEAMS (built-in procedures): each writes a note that its command is not
 // available yet and skips the command.
-void dump();                   // DUMP
-void execute(std::int32_t mode);  // EXECTL: 0 EXECUTE, 1 BEGIN DATA
 void define_macro();           // MCDEFN
 
 // SEAM: a utility command (or a transformation command) whose handler is
 // not built yet: a note on the listing, and the rest of the command skipped.
 void utility_not_available();
 
-// SEAMS of the transformation compiler's program-state routines.
-void close_transformations();      // TRFINL
-void restore_pass_dictionary();    // TRRDIC
-void discard_working_file();       // TRNEWF
-bool return_to_checkpoint();       // TRFLRS: false, no return point exists
-void set_checkpoint();             // TRFLSV
-
-// SEAMS of the case pass.
-bool work_file_changed();          // the pass reports a changed work file
-void clear_work_file_changed();
-bool inline_data_pending();        // in-line data wait for BEGIN DATA
-void end_procedure(bool pass_due);  // TRENDP
-
-// SEAMS of the dictionary's lock notice and the date definitions.
-void dictionary_lock_notice();       // LKDICT
+// SEAM of the date definitions.
 void check_date_definition();        // CHKDDT
 
 // SEAMS of the command source's nested levels.

@@ -431,6 +431,9 @@ void define_fixed_files() {
       CMNSYS.PSEHDL = handle;
     }
   }
+  // The closed transformation program, written before each data pass.
+  CMNGLB.PRGHDL = define("program", {.kind = kVirtualKind, .scratch = true});
+  open(CMNGLB.PRGHDL, kWrite);
 
   // Journal.
   seam::PendingStartState& pending = seam::pending_start_state();

@@ -8,6 +8,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/front_end_notices.h"
 #include "engine/kernel/message_payloads.h"
@@ -32,7 +33,22 @@ void install_floating_point_handler() {
 }
 
 void file_block_init() {}
-void trinit(std::byte*) {}
+void trinit(std::byte*) {
+  // The workspace is new: nothing of an earlier session's program is freed.
+  for (std::int32_t k = 0; k < blocks::kProgramSections; ++k) {
+    CMNOBV.FSTBLK[k] = CMNOBV.CURBLK[k] = CMNOBV.NEXTPS[k] = CMNOBV.CLEFT[k] = CMNOBV.FILPOS[k] = 0;
+    CMNOBV.LABCNT[k] = 1;
+  }
+  std::fill(std::begin(CMNOBV.AREA), std::end(CMNOBV.AREA), 0);
+  CMNOBV.NFILES = 0;
+  CMNOBV.CLOSED.set(false);
+  CMNOBV.RPVALD.set(false);
+  CMNOBV.DICIMG = 0;
+  CMNTPM = blocks::CmnTpm{};
+  CMNTPM.CURSEC = blocks::kMainSection;
+  CMNTPM.INPSTA = 1;
+  CMNDLK.LOCKED = 0;
+}
 void xyinit(std::byte*) {}
 void tginit(std::byte*) {}
 void set_time_series_started() { pending_start_state().time_series_started = true; }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/interrupts.h"
@@ -18,6 +19,10 @@
 #include "engine/kernel/procedure_libraries.h"
 #include "engine/kernel/startup_seams.h"
 #include "engine/kernel/working_state_seams.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "zevo/dictionary.h"
+#include "zevo/transform.h"
 #include "zevo/files.h"
 #include "zevo/parsing.h"
 #include "zevo/workspace.h"
@@ -81,21 +86,29 @@ void restore_working_state(std::int32_t* w) {
   std::uint8_t any_open = 0;
   MCQUIT(w, &any_open);
 
-  std::int32_t pending = seam::pending_transformations_image();
-  if (!seam::data_pass_started() || !seam::data_pass_reached_end()) pending = 0;
+  std::int32_t pending = CMNOBV.DICIMG;
+  if (!CMNOBV.PSTART || !CMNOBV.PSEND) pending = 0;
   const std::int32_t last = pending != 0 ? CMNSYS.NVLAST : 0;
 
   free_user_library();
   close_heap_pool(1);
   close_heap_pool(2);
-  seam::discard_transformations(w);
+  std::uint8_t keep = 0;
+  TRESET(w, &keep, &keep);
 
-  const std::int32_t image = seam::saved_dictionary_image();
-  seam::discard_active_dictionary();
+  std::int32_t image = 0;
+  if (CMNDIC.HANDLE != 0) {
+    DICGSV(&image, w);
+    std::int32_t none = 0;
+    DICTRU(&none, w);
+  }
+  CMNDIC.HANDLE = 0;
   clear_workspace(w);
-  if (image != 0) seam::rebuild_dictionary(image);
+  if (image != 0) DICRTV(&image, w);
 
-  if (seam::return_to_saved_state(w)) {
+  std::uint8_t returned = 0;
+  TRFLRS(w, &returned);
+  if (returned != 0) {
     if (pending != 0) seam::carry_pending_entries(pending, last);
     match_dictionary_to_cases(w);
     report_restored_state(seam::active_file_time());

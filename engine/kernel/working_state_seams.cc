@@ -4,16 +4,8 @@
 namespace zevo::kernel::seam {
 
 void reset_progress_displays() {}
-std::int32_t pending_transformations_image() { return 0; }
-bool data_pass_started() { return false; }
-bool data_pass_reached_end() { return false; }
-void discard_transformations(std::int32_t*) {}
-std::int32_t saved_dictionary_image() { return 0; }
-void discard_active_dictionary() {}
-void rebuild_dictionary(std::int32_t) {}
 std::int32_t save_macro_definitions(std::int32_t*) { return 0; }
 void restore_macro_definitions(std::int32_t*, std::int32_t) {}
-bool return_to_saved_state(std::int32_t*) { return false; }
 void carry_pending_entries(std::int32_t, std::int32_t) {}
 std::int32_t case_entries() { return 0; }
 void truncate_dictionary(std::int32_t) {}

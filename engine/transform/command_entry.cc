@@ -12,6 +12,7 @@
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/data_list.h"
 #include "engine/transform/program_sections.h"
+#include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
 #include "zevo/parsing.h"
 
@@ -144,7 +145,7 @@ void dispatch(Workspace w, std::int32_t code, std::int32_t stream, std::int32_t 
   CMNTLC.CMDCOD = code;
   const bool editor = CMNTPM.EDITOR != 0;
   const bool interactive = static_cast<bool>(CMNGLB.EDMODE);
-  if (interactive || editor) seam::take_snapshot(w);
+  if (interactive || editor) take_snapshot(w);
   // A code outside the table goes to the END INPUT PROGRAM compiler.
   const std::int32_t row_code = code >= 1 && code <= kCommandCodes ? code : kEndInputProgram;
   const CommandCode& command = kCommandTable[static_cast<std::size_t>(row_code - 1)];
@@ -154,7 +155,7 @@ void dispatch(Workspace w, std::int32_t code, std::int32_t stream, std::int32_t 
   else
     run_compiler(w, command, stream);
   if (editor || (interactive && CMNTPM.CMDERR != 0)) {
-    seam::roll_back(w);
+    roll_back(w);
     if (code == kFileType || code == kInputProgram) CMNSYS.PSTATE = kNoActiveFile;
     if (code == kEndInputProgram || code == kEndFileType) CMNSYS.PSTATE = kInsideInputProgram;
   }

@@ -62,6 +62,8 @@ TEST_F(CommandEntry, WhatACommandLeavesInTheProgram) {
       {"VARIABLE LABELS A 'x'.", 32, false}, {"VALUE LABELS A 1 'x'.", 33, false},
       {"_IF A.", 40, false},
   };
+  // A batch job: a failed command keeps what it emitted (no roll-back).
+  CMNGLB.EDMODE.set(false);
   for (const Case& c : cases) {
     free_section(ws(), 2);
     capture.errors.clear();

@@ -8,9 +8,6 @@
 
 namespace zevo::transform::seam {
 
-void take_snapshot(kernel::Workspace) {}
-void roll_back(kernel::Workspace) {}
-
 void collect_repeated_command(kernel::Workspace w, std::int32_t stream, bool, bool) {
   if (stream != 0) SSDELS(cells(w), &stream);
 }

@@ -1,6 +1,5 @@
 // SEAMS: routines of later steps of the transformation compiler that command
-// entry calls: the snapshot and roll-back around a command, the DO REPEAT
-// collector, and the command compilers not built yet. Each does the least
+// entry calls: the DO REPEAT collector, and the command compilers not built yet. Each does the least
 // that lets command entry run; none is the feature.
 #pragma once
 
@@ -9,10 +8,6 @@
 #include "engine/kernel/workspace.h"
 
 namespace zevo::transform::seam {
-
-// SEAM (TRSNAP, TRROLL): no snapshot is taken, nothing is rolled back.
-void take_snapshot(kernel::Workspace w);
-void roll_back(kernel::Workspace w);
 
 // SEAM (the DO REPEAT collector): DO REPEAT never collects until its
 // compiler exists; a command handed over anyway is dropped with its stream.

@@ -74,8 +74,9 @@ bool fail(std::int32_t number) {
 // SEAM: the transformation start-up sets up slot 1 of the input-file table,
 // the in-line data; until it does, DATA LIST sets it up when it is missing.
 void ensure_inline_slot() {
-  if (CMNOBV.NFILES >= kInlineSlot) return;
-  CMNOBV.NFILES = kInlineSlot;
+  // A reset of the program keeps one slot in use, which may still be empty.
+  if (CMNOBV.NFILES >= kInlineSlot && CMNOBV.FHANDL[0] != 0) return;
+  CMNOBV.NFILES = std::max(CMNOBV.NFILES, kInlineSlot);
   CMNOBV.FHANDL[0] = kInlineHandle;
   CMNOBV.FACCES[0] = kReadAccess;
   CMNOBV.FKIND[0] = kTextFileKind;

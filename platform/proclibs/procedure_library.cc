@@ -7,7 +7,9 @@
 
 #include <cstdio>
 
+#include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
 #include "zevo/parsing.h"
@@ -51,7 +53,18 @@ extern "C" ZEVO_API const zevo_engine_version ZEVO_STANDIN_VERSION_SYMBOL = {
 #if ZEVO_STANDIN_KIND == 0
 extern "C" ZEVO_API void ZEVO_STANDIN_ROUTINE(void) { answer(""); }
 #elif ZEVO_STANDIN_KIND == 1
-extern "C" ZEVO_API void ZEVO_STANDIN_ROUTINE(int32_t* /*w*/) { answer(""); }
+extern "C" ZEVO_API void ZEVO_STANDIN_ROUTINE(int32_t* w) {
+  answer("");
+#ifdef ZEVO_STANDIN_DEFINES_DATA
+  // A file reader leaves an active dictionary behind (here an empty one).
+  if (CMNDIC.HANDLE == 0 && w != nullptr) {
+    uint8_t fail = 0;
+    DICNEW(w, &fail);
+  }
+#else
+  (void)w;
+#endif
+}
 #else
 extern "C" ZEVO_API void ZEVO_STANDIN_ROUTINE(int32_t* w, int32_t* mode) {
 #ifdef ZEVO_STANDIN_CALLS

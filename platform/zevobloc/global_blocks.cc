@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/casepass_blocks.h"
@@ -30,6 +31,7 @@ CmnGlb CMNGLB = [] {
   CmnGlb block{};
   block.SYSMIS = -DBL_MAX;
   block.SYSMS4 = -FLT_MAX;
+  block.NCASGL = -1;
   return block;
 }();
 CmnIns CMNINS = {};
@@ -142,6 +144,11 @@ CmnTpm CMNTPM = [] {
   block.INPSTA = 1;
   return block;
 }();
+CmaObv CMAOBV = [] {
+  CmaObv block;
+  std::memset(&block, ' ', sizeof block);
+  return block;
+}();
 CmaTpm CMATPM = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 // The system variables: name, cell in area 3, and format (type, width,
 // decimals; type 1 is A). $DATE's nine characters take cells 7 and 8.
@@ -168,6 +175,8 @@ CmaTlc CMATLC = [] {
   for (int k = 0; k < kSystemVariables; ++k) set_text(block.SYSNAM[k], kSystemVariableTable[k].name);
   return block;
 }();
+
+CmnDlk CMNDLK = {};
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;

@@ -108,6 +108,82 @@ ZEVO_API void OBSDSC(double *x, int32_t *pos, int32_t *len);
  * after the second. */
 ZEVO_API int32_t OBSCMP(void *cw, int32_t *pos1, int32_t *len1, int32_t *pos2, int32_t *len2);
 
+/* ---- The data pass ------------------------------------------------------
+ *
+ * A consumer of the active file calls OBINIT once per procedure, then per
+ * read of the file OBPINI, OBSERV per case and OBPEND. After each OBSERV it
+ * tests, in this order: CMNGLB.ENDDAT (no case: call OBPEND); CMNGLB.NEWSPL
+ * (no case: a split group, or the data, just ended; the next call delivers
+ * the first case of the next group or sets CMNGLB.ENDDAT); otherwise the
+ * case is in the case vector CMNGLB.CASVEC with its weight in
+ * CMNGLB.CASWGT. */
+
+/* OBINIT: lays out the pass areas and loads the program (OBREPL) for a
+ * procedure; CMNGLB.NEXTRA value slots beyond the dictionary are added.
+ * w  in/out  the workspace.
+ * Errors (kind 1): 541 no active file (level 4); 542 called again before
+ * the areas were freed (level 5); 543 in-line data expected outside BEGIN
+ * DATA in a session that is not interactive (4); 545 the workspace cannot
+ * hold the areas (4); 554 in-line data inside a nested command source in
+ * the interactive error mode, the sources abandoned (2). Nothing is laid
+ * out while CMNGLB.NOPASS is set. */
+ZEVO_API void OBINIT(int32_t *w);
+
+/* OBPINI: starts a pass (again after OBPEND while the areas are kept).
+ * Decides whether the pass rewrites the work file (then opens the output
+ * work file and sends IPCT_LOCK 3 and IPCT_CHANGED 1), zeroes the case
+ * vector, the scratch area, $CASENUM and the counters, runs "Pass Init".
+ * w  in/out  the workspace.
+ * Errors (kind 1, level 4): 546 pass refused or no OBINIT; 540 no active
+ * file; 551 neither transformations nor a work file; 550 the
+ * procedure-created area (CMNGLB.NPCRT slots) lies beyond the case vector;
+ * a failure to open the output work file by its number (level -4). */
+ZEVO_API void OBPINI(int32_t *w);
+
+/* OBSERV: delivers the next case and sets the flags (see above). Cases the
+ * permanent program rejects (SELECT IF) do not count in $CASENUM; cases
+ * N OF CASES after TEMPORARY, the weight (zero, negative or missing, unless
+ * CMNGLB.KEEPBW) and the filter reject do. CASCTR gets every case number
+ * while CMNSYS.CASPRG is on, and -1 whenever a group ends.
+ * w  in/out  the workspace.
+ * Errors: 547 called after the end of data (kind 1, level 5); 548 the file
+ * ended inside a case (1, 5); a write failure of the new work file (kind
+ * 2, level -4), after which the working state is restored. */
+ZEVO_API void OBSERV(int32_t *w);
+
+/* OBPEND: ends the pass: reads the rest of the cases when the consumer
+ * stopped early, runs "End Pass 1" after the transformation pass, frees the
+ * pass (areas kept while CMNGLB.ANOTHR is set) and, when the pass rewrote
+ * the work file, makes the new file the active input (WFSWAP) and sets
+ * CMNOBV.WRKCHG.
+ * w  in/out  the workspace.
+ * Errors: 549 no pass in progress (kind 1, level 5); a flush failure of the
+ * new work file (kind 1, level -4), after which the working state is
+ * restored. */
+ZEVO_API void OBPEND(int32_t *w);
+
+/* IPCSAV: sends IPCT_CHANGED with FLAG as its payload.
+ * flag  in  the int32 payload; the pass sends 1. */
+ZEVO_API void IPCSAV(int32_t *flag);
+
+/* TRENDP: the clean-up after a procedure that reads the active file: the
+ * pending pass is completed (drained when the procedure stopped early; laid
+ * out and run, when DUE and an active file exists, if no procedure did), the
+ * pass memory freed, the procedure's new variables carried into the
+ * dictionary saved before it (CMNTPM.DICCPY), in-line data nobody read
+ * skipped ("n Lines of in-line data bypassed."), the end-of-procedure
+ * warnings raised, the transformation state discarded.
+ * w    in/out  the workspace.
+ * due  in      1: a pass no procedure made is made now (the job loop's
+ *              pass-due flag). The listing starts a new page first when
+ *              PRINT output went to it.
+ * Warnings (kind 1, level 2): 3211 a case had a bad weight; 536 a value out
+ * of range was stored as missing; 3210 the command source ended before END
+ * DATA; 552 the work file holds fewer values per case than the dictionary,
+ * which is cut to them. Error 553 (level 5): it holds more. */
+ZEVO_API void TRENDP(int32_t *w, uint8_t *due);
+
+
 /* OBRDWP: reads the next record of an input file or of the in-line data.
  *
  * handle  in   a character file's handle, or -2 for the in-line data that

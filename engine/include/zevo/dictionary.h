@@ -510,6 +510,33 @@ ZEVO_API void MSSETP(int32_t *w, int32_t *err);
 /* PCINMS: the system-missing value CMNGLB.SYSMIS. */
 ZEVO_API double PCINMS(void);
 
+/* ---- Case work files ----------------------------------------------------
+ *
+ * The active file's cases are in one of two engine work files (CMNSYS.SPRHDL
+ * names the one that is the input after the last swap, CMNSYS.OUTHDL the one
+ * the next rewriting pass writes) or in an outside file whose first case is
+ * at CMNSYS.EXTPOS. */
+
+/* WFSWAP: makes HANDLE, with its first case at POS, the active input.
+ * handle  in  a file handle; 0: the output work file just written becomes
+ *             the input and the old input work file the next output.
+ * pos     in  the position of the first case (FBNOTE), 0 for a work file.
+ * With a front end attached it is synchronised first (IPCSYN). An outside
+ * input is closed, the data editor's pseudo file rewound; CMNSYS.PCFILE is
+ * cleared. */
+ZEVO_API void WFSWAP(int32_t *handle, int32_t *pos);
+
+/* WFIREW: positions the active input at its first case: a work file is
+ * rewound, an outside file positioned at CMNSYS.EXTPOS. */
+ZEVO_API void WFIREW(void);
+
+/* IPCSYN: sends IPCT_SYNC and waits for IPCT_SYNCACK, polling for
+ * interrupts (ATNCHK) between the requests. The wait is bounded: a front
+ * end that does not answer within a few seconds is reported as error 555
+ * (kind 1, level 2) and the engine goes on.
+ * Result: 0 answered, 555 no answer. */
+ZEVO_API int32_t IPCSYN(void);
+
 ZEVO_END_DECLS
 
 #endif

@@ -79,6 +79,124 @@ ZEVO_API void TRGENO(int32_t *w);
  * Result: the label, 1 for an empty section. */
 ZEVO_API int32_t TRGLAB(void);
 
+/* ---- Program state between commands ------------------------------------- */
+
+/* TRSNAP: takes the snapshot of the compile state (each section's current
+ * block, label counter, cells left and next position; the value-stack
+ * depths; the target serial; the entry counts of the three dictionary words
+ * of CMNOBV.AREA and of the vector dictionary; the input-file slots in use)
+ * into CMNTLC. A new snapshot overwrites the last one.
+ * w  in  the workspace. Nothing is reported. */
+ZEVO_API void TRSNAP(int32_t *w);
+
+/* TRROLL: returns the compile state to the last snapshot: each section the
+ * command added to is cut after the snapshot's current block (the blocks
+ * after it freed), the dictionaries are truncated to their snapshot entry
+ * counts, input-file slots added since are closed and cleared. The active
+ * dictionary is the first dictionary word's afterwards.
+ * w  in/out  the workspace. Nothing is reported. */
+ZEVO_API void TRROLL(int32_t *w);
+
+/* TRMDFR: frees the block chain of section K beginning at FIRST.
+ * w      in/out  the workspace.
+ * k      in      the section, 1..15 (15: 8-byte blocks).
+ * first  in      the first block; nothing when it is not positive. */
+ZEVO_API void TRMDFR(int32_t *w, int32_t *k, int32_t *first);
+
+/* TRFINL: closes the program before a procedure reads the active file:
+ * merges the initialisation lists of section 14 into section 5 (new numeric
+ * variables set missing, new strings blanked, LEAVE variables kept), moves
+ * every lag-buffer update with the load before it to the end of section 3,
+ * writes each section to the program file CMNGLB.PRGHDL (CMNOBV.FILPOS; 0
+ * nothing written; nothing is written in error scan) and frees its blocks,
+ * and settles the section-present flags, the pass seeds, the scratch and
+ * permanent variable counts and the dictionary image (CMNOBV.DICIMG, when
+ * transformations changed the dictionary, which is then empty until
+ * TRRDIC).
+ * w  in/out  the workspace.
+ * Errors: 4225 (kind 1, level 4) no workspace for the initialisation marks
+ * (section 14 is not merged); 4002 (level 5) a damaged section. When a
+ * command of closing failed and the job is below error level 4, the
+ * listing gets "No further commands will be executed.  Error scan
+ * continues." and CMNGLB.JOBERR becomes 4. */
+ZEVO_API void TRFINL(int32_t *w);
+
+/* TRRDIC: when transformations changed the dictionary (CMNSYS.TRDICH),
+ * rebuilds it from the image TRFINL saved, and clears the flag.
+ * w  in/out  the workspace. */
+ZEVO_API void TRRDIC(int32_t *w);
+
+/* TRESET: discards the transformation state: every section, the control
+ * structures, the DO REPEAT collection, the input program's files; the
+ * closed program's file is emptied unless KEEPLABELS; the scratch and vector
+ * dictionaries are emptied unless the program was closed; unless KEEPFILE
+ * the active file's counts become unknown. The current weight, filter and
+ * split settings become the committed ones again (IPCWGT, IPCFLT, IPCSPL
+ * for each that changes). The label file is never emptied.
+ * w           in/out  the workspace.
+ * keepfile    in      1 keeps the active file's counts and flags.
+ * keeplabels  in      1 keeps the closed program's file. */
+ZEVO_API void TRESET(int32_t *w, uint8_t *keepfile, uint8_t *keeplabels);
+
+/* TRNEWF: starts a new, empty active file: TRESET, the new-file notice
+ * (IPCT_NEWFILE), TRDCAF, the change flags of CMNPDE cleared, the
+ * time-series settings off.
+ * w  in/out  the workspace. */
+ZEVO_API void TRNEWF(int32_t *w);
+
+/* TRDCAF: empties the active dictionary (reported to the front end) and the
+ * dictionary file CMNGLB.LABFIL; the restore point becomes invalid; weight
+ * and filter (current and committed) become 0 (IPCFLT).
+ * w  in/out  the workspace. */
+ZEVO_API void TRDCAF(int32_t *w);
+
+/* TRREFL: closes the input program's files: every slot's record buffer is
+ * freed, slots 2 to 10 closed and cleared; one slot (in-line data) stays.
+ * w  in/out  the workspace. */
+ZEVO_API void TRREFL(int32_t *w);
+
+/* TRFLSV: makes the current state the restore point, when return points are
+ * on (CMNGLB.UNDO), the dictionary has an entry, a work file holds the cases
+ * (CMNSYS.WRKFIL) and data are defined; else nothing.
+ * w  in/out  the workspace. */
+ZEVO_API void TRFLSV(int32_t *w);
+
+/* TRFLRS: returns to the restore point: TRESET, the saved dictionary image,
+ * the committed settings (each change notified) and counts.
+ * w     in/out  the workspace.
+ * done  out     1 returned; 0 there was no restore point, and the active
+ *               file was emptied (TRDCAF). */
+ZEVO_API void TRFLRS(int32_t *w, uint8_t *done);
+
+/* OBNEWF: makes a file a procedure has just written the active file.
+ * w           in/out  the workspace.
+ * dict        in      handle of its dictionary.
+ * file        in      its case file; 0 the output work file.
+ * mode        in      the input-file word for the work-file swap.
+ * compressed  in      1 its cases are compressed.
+ * count       in      its case count; 0 sets CMNOBV.NOCASE.
+ * notify      in      1 sends IPCT_NEWFILE and the dictionary report.
+ * IPCT_CHANGED is always sent; the program state becomes 4. */
+ZEVO_API void OBNEWF(int32_t *w, int32_t *dict, int32_t *file, int32_t *mode, uint8_t *compressed,
+                     int32_t *count, uint8_t *notify);
+
+/* EXECTL: runs EXECUTE (begindata 0) or BEGIN DATA (1): one data pass with
+ * no procedure attached, after the job driver closed the program.
+ * w          in/out  the workspace.
+ * begindata  in      0 or 1.
+ * Errors (level 3; the pass is then prepared but not run): 3220 (kind 3)
+ * EXECUTE followed by anything (the rest is skipped); 3221 (kind 2) BEGIN
+ * DATA while no pending data definition reads in-line data. Under EDIT
+ * (CMNGLB.SYNCHK) or in error scan no pass runs. With no program section
+ * held the pass is left for the job driver's end-of-procedure step. */
+ZEVO_API void EXECTL(uint8_t *begindata, int32_t *w);
+
+/* LKDICT: sends IPCT_LOCK (1 locked, 2 unlocked) when the lock state
+ * changes: the dictionary is locked while a program section holds ops, a
+ * USE period is in force or the current section is above 7. CMNDLK.LOCKED
+ * keeps the last notice; notices alternate, the first is a lock. */
+ZEVO_API void LKDICT(void);
+
 ZEVO_END_DECLS
 
 #endif

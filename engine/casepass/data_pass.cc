@@ -1,0 +1,519 @@
+// The data pass (OBINIT, OBPINI, OBSERV, OBPEND): lays out the pass, reads
+// each case from the work file or builds it with the input program, runs
+// the program sections on it, writes it to the new work file when the file
+// is rebuilt and delivers it with its weight. All state lives in CMNGLB,
+// CMNOBV and CMNSYS; no case allocates anything.
+#include "engine/casepass/data_pass.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "engine/blocks/casepass_blocks.h"
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/file_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/timeseries_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/data_pass_seams.h"
+#include "engine/casepass/split_file_heading.h"
+#include "engine/casepass/pass_areas.h"
+#include "engine/kernel/error_report.h"
+#include "engine/kernel/workspace.h"
+#include "zevo/casepass.h"
+#include "zevo/dictionary.h"
+#include "zevo/files.h"
+#include "zevo/frontend_link.h"
+#include "zevo/notices.h"
+#include "zevo/parsing.h"
+#include "zevo/session.h"
+#include "zevo/transform.h"
+#include "zevo/workspace.h"
+
+namespace zevo::casepass {
+namespace {
+
+using blocks::kEndCaseSection;
+using blocks::kEndFileSection;
+using blocks::kMainSection;
+
+constexpr std::int32_t kPassInitSection = 1;
+constexpr std::int32_t kCaseInitSection = 5;
+constexpr std::int32_t kEndPassSection = 6;
+constexpr std::int32_t kTemporarySection = 12;
+
+// The first words of the commands that replace the active file.
+constexpr std::array<std::string_view, 4> kReplacingCommands = {"FINISH  ", "GET     ", "DATA    ", "INPUT   "};
+
+// A program section holds operations. Main, End Case and End File count
+// only in the transformation pass: later passes read the rewritten file.
+bool present(std::int32_t section) {
+  if (CMNOBV.FSTBLK[section - 1] == 0) return false;
+  if (section == kMainSection) return static_cast<bool>(CMNOBV.HASMAI);
+  if (section == kEndCaseSection) return static_cast<bool>(CMNOBV.HASECS);
+  if (section == kEndFileSection) return static_cast<bool>(CMNOBV.HASEFL);
+  return true;
+}
+
+void run(std::int32_t* w, std::int32_t section) { OBEXEC(reinterpret_cast<double*>(w), w, w, &section); }
+
+bool starts_with(const char* field, std::size_t size, std::string_view word) {
+  return size >= word.size() && std::string_view(field, word.size()) == word;
+}
+
+void recompute_filters() {
+  CMNOBV.DATFLT.set(CMNTIM.USESET != 0);
+  CMNGLB.FLTDAT.set(CMNOBV.PASFLT != 0 || CMNOBV.DATFLT);
+}
+
+// Value index of slot K of the case vector.
+std::int64_t slot(std::int32_t k) { return std::int64_t{CMNGLB.CASVEC} + k - 1; }
+
+std::byte* slot_bytes(std::int32_t* w, std::int32_t k) {
+  return reinterpret_cast<std::byte*>(w) + (slot(k) - 1) * 8;
+}
+
+// Lays out the store for split values held whole: a string split variable
+// longer than 8 characters is compared over its full width, so its slots are
+// saved beside the 8-byte values of CMNGLB.SPLVAL.
+void lay_out_split_store(std::int32_t* w) {
+  CMNOBV.SPLSAV = 0;
+  std::int32_t total = 0;
+  for (std::int32_t i = 0; i < 8; ++i) CMNOBV.SPLSLT[i] = 0;
+  for (std::int32_t i = 0; i < std::min(CMNGLB.NSPLIT, 8); ++i) {
+    std::int32_t n = CMNGLB.SPLVAR[i];
+    if (n < 1 || n > CMNDIC.NENTRY) continue;
+    DICGET(&n, w);
+    if (CMNDIC.WIDTH > 0) CMNOBV.SPLSLT[i] = (CMNDIC.WIDTH + 7) / 8;
+    total += CMNOBV.SPLSLT[i];
+  }
+  if (total == 0) return;
+  std::int32_t unit = 8, index = 0;
+  if (QNOMEM(&index, &unit, &total, &unit, w) == 0) CMNOBV.SPLSAV = index;
+}
+
+void free_split_store(std::int32_t* w) {
+  std::int32_t total = 0;
+  for (const std::int32_t slots : CMNOBV.SPLSLT) total += slots;
+  if (CMNOBV.SPLSAV > 0 && total > 0) {
+    std::int32_t unit = 8, size = 8;
+    FREMEM(&CMNOBV.SPLSAV, &unit, &size, &total, w);
+  }
+  CMNOBV.SPLSAV = 0;
+  for (std::int32_t& slots : CMNOBV.SPLSLT) slots = 0;
+}
+
+// Visits each split variable with its first slot and, for a string, the
+// place of its whole value in the split store (null for a numeric one).
+template <typename Visit>
+void for_each_split(std::int32_t* w, Visit visit) {
+  std::int64_t saved = CMNOBV.SPLSAV;
+  for (std::int32_t i = 0; i < std::min(CMNGLB.NSPLIT, 8); ++i) {
+    const std::int32_t slots = CMNOBV.SPLSLT[i];
+    std::byte* whole = slots > 0 && CMNOBV.SPLSAV > 0 ? reinterpret_cast<std::byte*>(w) + (saved - 1) * 8 : nullptr;
+    if (!visit(i, CMNGLB.SPLVAR[i], slots, whole)) return;
+    if (slots > 0) saved += slots;
+  }
+}
+
+void save_split_values(std::int32_t* w) {
+  for_each_split(w, [&](std::int32_t i, std::int32_t var, std::int32_t slots, std::byte* whole) {
+    std::memcpy(&CMNGLB.SPLVAL[i], slot_bytes(w, var), 8);
+    if (whole) std::memcpy(whole, slot_bytes(w, var), static_cast<std::size_t>(slots) * 8);
+    return true;
+  });
+}
+
+bool split_values_differ(std::int32_t* w) {
+  bool differ = false;
+  for_each_split(w, [&](std::int32_t i, std::int32_t var, std::int32_t slots, std::byte* whole) {
+    if (whole) {
+      differ = std::memcmp(whole, slot_bytes(w, var), static_cast<std::size_t>(slots) * 8) != 0;
+    } else if (slots > 0) {
+      differ = std::memcmp(&CMNGLB.SPLVAL[i], slot_bytes(w, var), 8) != 0;
+    } else {
+      double value;
+      std::memcpy(&value, slot_bytes(w, var), 8);
+      differ = value != CMNGLB.SPLVAL[i];
+    }
+    return !differ;
+  });
+  return differ;
+}
+
+// Reads COUNT slots of the next case from the active input into the vector
+// at slot FIRST; true at the end of the file.
+bool read_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
+  if (count <= 0) return false;
+  std::int32_t handle = CMNSYS.INHDL, size = 8;
+  std::uint8_t compressed = CMNSYS.CMPWRK ? 1 : 0, eof = 0;
+  FBREAD(&handle, slot_bytes(w, first), &count, &size, &compressed, &eof);
+  return eof != 0;
+}
+
+// Writes COUNT slots from slot FIRST as the next record of the output work
+// file; a failure abandons the pass through the working-state restore.
+void write_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
+  if (count <= 0) return;
+  std::int32_t handle = CMNSYS.OUTHDL, size = 8;
+  std::uint8_t compressed = CMNSYS.CMPOUT ? 1 : 0;
+  const std::int32_t status = FBWRTR(&handle, slot_bytes(w, first), &count, &size, &compressed);
+  if (status != 0) {
+    kernel::report_error(status, 2, -4);
+    RESTRT(w);
+  }
+}
+
+// Copies the slots behind the record length to or from the TEMPORARY save
+// area.
+void temporary_save(std::int32_t* w, bool to_save_area) {
+  if (CMNOBV.TMPSAV == 0 || CMNOBV.NTMPSV <= 0) return;
+  std::byte* saved = reinterpret_cast<std::byte*>(w) + (std::int64_t{CMNOBV.TMPSAV} - 1) * 8;
+  std::byte* behind = slot_bytes(w, CMNSYS.RECLEN + 1);
+  const auto bytes = static_cast<std::size_t>(CMNOBV.NTMPSV) * 8;
+  if (to_save_area)
+    std::memcpy(saved, behind, bytes);
+  else
+    std::memcpy(behind, saved, bytes);
+}
+
+bool value_missing(std::int32_t* w, std::int32_t var, double& value) {
+  std::memcpy(&value, slot_bytes(w, var), 8);
+  std::uint8_t sysonly = 0;
+  return QAMISS(&value, &var, &sysonly, w) != 0;
+}
+
+// The case from the active file, with Case Init run first (no program of
+// transformations runs in this pass).
+void read_work_file_case(std::int32_t* w) {
+  CMNOBV.REJECT.set(false);
+  if (CMNOBV.RUNCIN) run(w, kCaseInitSection);
+  CMNGLB.ENDDAT.set(CMNOBV.CASLFT == 0);
+  if (!CMNGLB.ENDDAT) {
+    CMNGLB.ENDDAT.set(read_slots(w, 1, CMNSYS.NVPC));
+    if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
+  }
+  if (CMNOBV.NSECND > 0 && !CMNGLB.ENDDAT && read_slots(w, CMNSYS.NVPC + 1, CMNOBV.NSECND))
+    kernel::report_error(548, 1, 5);
+}
+
+// The case through the permanent transformations, repeated while the
+// program rejects it.
+void build_transformed_case(std::int32_t* w) {
+  do {
+    CMNOBV.REJECT.set(false);
+    temporary_save(w, false);
+    if (CMNOBV.RUNCIN) run(w, kCaseInitSection);
+    if (CMNSYS.WRKFIL) {
+      CMNGLB.ENDDAT.set(CMNOBV.CASLFT == 0);
+      if (!CMNGLB.ENDDAT) {
+        CMNGLB.ENDDAT.set(read_slots(w, 1, CMNSYS.RECLEN));
+        if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
+      }
+    } else if (!present(kMainSection)) {
+      // Neither a work file nor an input program: no case can come.
+      CMNGLB.ENDDAT.set(true);
+    }
+    if (present(kMainSection) && !CMNGLB.ENDDAT) {
+      if (!CMNOBV.EFRUN) run(w, kMainSection);
+      if (CMNSYS.CASPRG && CMNOBV.INLINE) ATNJMP(w);
+      if (CMNGLB.ENDDAT && present(kEndFileSection)) {
+        CMNOBV.EFRUN.set(true);
+        CMNGLB.ENDDAT.set(false);
+      }
+      if (CMNOBV.EFRUN) run(w, kEndFileSection);
+    }
+    // End Case holds the transformations that follow the input program, or
+    // all of them after an ordinary file definition: it runs either way.
+    if (present(kEndCaseSection) && !CMNOBV.REJECT && !CMNGLB.ENDDAT) run(w, kEndCaseSection);
+    temporary_save(w, true);
+    if (!CMNGLB.ENDDAT && !CMNOBV.REJECT && CMNTIM.USEONE && !seam::case_in_use_period(w))
+      CMNOBV.REJECT.set(true);
+  } while (CMNOBV.REJECT && !CMNGLB.ENDDAT);
+}
+
+void run_temporary_section(std::int32_t* w) {
+  const std::int32_t permanent = CMNOBV.SEED;
+  CMNOBV.SEED = CMNOBV.PSEED2;
+  run(w, kTemporarySection);
+  CMNOBV.PSEED2 = CMNOBV.SEED;
+  CMNOBV.SEED = permanent;
+}
+
+void apply_weight(std::int32_t* w) {
+  double weight = 0.0;
+  const bool missing = value_missing(w, CMNGLB.WGTVAR, weight);
+  CMNGLB.CASWGT = weight;
+  const bool bad = weight <= 0.0 || missing;
+  if (bad) CMNOBV.BADWGT.set(true);
+  if (!CMNTGO.TSPASS) CMNOBV.REJECT.set(bad && !CMNGLB.KEEPBW);
+}
+
+void apply_filter(std::int32_t* w) {
+  if (CMNOBV.PASFLT != 0) {
+    double value = 0.0;
+    const bool missing = value_missing(w, CMNOBV.PASFLT, value);
+    CMNOBV.REJECT.set(value == 0.0 || missing);
+  }
+  if (!CMNOBV.REJECT && CMNOBV.DATFLT && !CMNTIM.USEONE && !seam::case_in_use_period(w))
+    CMNOBV.REJECT.set(true);
+}
+
+}  // namespace
+
+void start_procedure(std::int32_t* w) {
+  recompute_filters();
+  CMNSYS.EDSRC.set(CMNSYS.WRKFIL && CMNSYS.PSEHDL != 0 && CMNSYS.INHDL == CMNSYS.PSEHDL);
+  std::int32_t error = 0, level = 4;
+  if (!CMNSYS.DATDEF && !CMNGLB.NOPASS) {
+    error = 541;
+  } else if (CMNOBV.AREADY) {
+    error = 542;
+    level = 5;
+  } else if (CMNOBV.INLINE) {
+    if (!starts_with(CMASYS.CMDNAM, sizeof CMASYS.CMDNAM, "BEGIN")) {
+      if (CMNINC.DEPTH > 1 && CMNGLB.EDMODE) {
+        kernel::report_error(554, 1, 2);
+        SSSDIN(w);
+      }
+      if (CMNGLB.INTACT) {
+        blocks::set_text(CMASYS.CMDNAM, "BEGIN DATA");
+        std::uint8_t mark = 0;
+        SSJWRT("BEGIN DATA", 10, &mark);
+      } else {
+        error = 543;
+      }
+    }
+    CMNMCS.INDATA.set(true);
+  }
+  if (!CMNGLB.SYNCHK && !CMNGLB.NOPASS && error == 0) {
+    CMNOBV.NSECND = 0;
+    CMNOBV.PCRPOS = CMNSYS.NVPC + 1;
+    CMNOBV.NVSLOT = CMNDIC.NENTRY + CMNGLB.NEXTRA;
+    const std::int32_t rc = lay_out_pass_areas(w);
+    CMNOBV.AREADY.set(true);
+    if (rc != 0)
+      error = 545;
+    else
+      lay_out_split_store(w);
+  }
+  if (error != 0) kernel::report_error(error, 1, level);
+  bool replaces = false;
+  for (const std::string_view word : kReplacingCommands)
+    replaces = replaces || std::string_view(CMASYS.CMDWRD, 8) == word;
+  CMNOBV.CMDREP.set(replaces);
+}
+
+void start_pass(std::int32_t* w) {
+  std::int32_t error = 0, level = 4;
+  if (CMNGLB.NOPASS || !CMNOBV.AREADY)
+    error = 546;
+  else if (!CMNSYS.DATDEF)
+    error = 540;
+  else if (!CMNOBV.READY && !CMNSYS.WRKFIL)
+    error = 551;
+  else if (CMNGLB.NPCRT > 0 && CMNOBV.PCRPOS + CMNGLB.NPCRT > CMNOBV.NVSLOT + 1)
+    error = 550;
+  if (error == 0) {
+    CMNOBV.RUNCIN.set(present(kCaseInitSection) && (CMNOBV.READY || CMNSYS.NVDICT > CMNSYS.NVPC));
+    CMNOBV.PCRLST = CMNOBV.PCRPOS + CMNGLB.NPCRT - 1;
+    const bool may_keep_file = !(CMNGLB.FORCRW || CMNGLB.ANOTHR || !CMNOBV.CMDREP);
+    const bool changes_cases = present(kMainSection) || present(kEndCaseSection) || present(kPassInitSection) ||
+                               CMNOBV.RUNCIN || CMNOBV.NCSPRM || CMNTIM.USEONE ||
+                               CMNSYS.NVPC + CMNOBV.NSECND + CMNGLB.NPCRT > CMNSYS.RECLEN;
+    CMNOBV.REBLD.set((!may_keep_file && changes_cases) || CMNSYS.EDSRC);
+    CMNOBV.CASLFT = CMNSYS.NCASES;
+    if (CMNOBV.REBLD) {
+      CMNIO.KIND = 2;
+      CMNIO.LRECL = 0;
+      CMNIO.ASA = 0;
+      CMNIO.MODE = 0;
+      std::int32_t handle = CMNSYS.OUTHDL, mode = 2, rc = 0;
+      FOPEN2(&handle, &mode, &rc);
+      if (rc != 0) {
+        error = rc;
+        level = -4;
+      } else {
+        CMNSYS.NCASES = 0;
+      }
+      std::int32_t type = IPCT_LOCK, flags = 0, length = 4, locked = 3, extra = -1;
+      IPCPUT(&type, &flags, &length, &locked, &extra);
+      send_changed(1);
+    }
+  }
+  if (error == 0) {
+    CMNGLB.NPASSD = 0;
+    CMNGLB.CASWGT = 1.0;
+    CMNOLC.WRNCNT = 0;
+    CMNOBV.PSEED2 = CMNOBV.PSEED1;
+    CMNOBV.NCREAD = 0;
+    CMNOBV.DELIVD = 0;
+    CMNOBV.SPLGRP = 1;
+    kernel::Cells m(w);
+    if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], 0.0);
+    CMNGLB.ENDDAT.set(false);
+    CMNGLB.NEWSPL.set(false);
+    CMNOBV.FIRSTC.set(true);
+    CMNOBV.PASOPN.set(true);
+    CMNOBV.PSTART.set(true);
+    CMNOBV.PSEND.set(false);
+    CMNOBV.ENDPND.set(false);
+    CMNOBV.REJECT.set(false);
+    CMNOBV.EFRUN.set(false);
+    if (CMNGLB.CASVEC != 0 && CMNOBV.NVSLOT > 0)
+      std::memset(slot_bytes(w, 1), 0, static_cast<std::size_t>(CMNOBV.NVSLOT) * 8);
+    if (CMNOBV.AREA[1] != 0 && CMNOBV.NSCRCL > 0)
+      std::memset(reinterpret_cast<std::byte*>(w) + (std::int64_t{CMNOBV.AREA[1]} - 1) * 8, 0,
+                  static_cast<std::size_t>(CMNOBV.NSCRCL) * 8);
+    std::fill(std::begin(CMNOBV.RESUME), std::end(CMNOBV.RESUME), 0);
+    if (present(kPassInitSection)) run(w, kPassInitSection);
+    temporary_save(w, true);
+    MSINIT(w);
+  }
+  seam::reset_time_series_pass();
+  if (error != 0) kernel::report_error(error, 1, level);
+}
+
+void next_case(std::int32_t* w) {
+  const bool first = static_cast<bool>(CMNOBV.FIRSTC);
+  if (CMNGLB.ENDDAT) {
+    kernel::report_error(547, 1, 5);
+    return;
+  }
+  if (CMNGLB.NEWSPL) {
+    CMNGLB.NEWSPL.set(false);
+    if (CMNOBV.ENDPND) {
+      CMNOBV.ENDPND.set(false);
+      CMNGLB.ENDDAT.set(true);
+      return;
+    }
+    ++CMNOBV.SPLGRP;
+    save_split_values(w);
+    compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
+    return;
+  }
+  kernel::Cells m(w);
+  do {
+    if (CMNSYS.CASPRG) ATNJMP(w);
+    if (CMNGLB.NPCRT > 0) {
+      if (CMNOBV.REBLD && !CMNOBV.FIRSTC) write_slots(w, CMNOBV.PCRPOS, CMNGLB.NPCRT);
+      for (std::int32_t k = CMNOBV.PCRPOS; k <= CMNOBV.PCRLST; ++k) m.set_real(slot(k), CMNGLB.SYSMIS);
+    }
+    ++CMNOBV.NCREAD;
+    if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], static_cast<double>(CMNOBV.NCREAD));
+    CMNGLB.ENDDAT.set(CMNOBV.NOCASE || (CMNOBV.NCSPRM && CMNOBV.NCREAD > CMNGLB.NCASLM));
+    if (CMNGLB.ENDDAT) break;
+    if (CMNSYS.CASPRG) {
+      std::int32_t n = CMNOBV.NCREAD;
+      CASCTR(&n);
+    }
+    if (CMNOBV.READY)
+      build_transformed_case(w);
+    else
+      read_work_file_case(w);
+    if (CMNGLB.ENDDAT) break;
+
+    ++CMNGLB.NPASSD;
+    if (CMNOBV.REBLD) {
+      write_slots(w, 1, CMNSYS.NVPC + CMNOBV.NSECND);
+      ++CMNSYS.NCASES;
+    }
+    CMNOBV.FIRSTC.set(false);
+    if (CMNOBV.NCSTMP) CMNOBV.REJECT.set(CMNOBV.DELIVD >= CMNOBV.TMPNCS);
+    if (CMNOBV.TEMPON && !CMNOBV.REJECT) run_temporary_section(w);
+    if (CMNGLB.WGTVAR != 0 && !CMNOBV.REJECT) apply_weight(w);
+    if (CMNGLB.FLTDAT && !CMNOBV.REJECT && !CMNTGO.TSPASS) apply_filter(w);
+  } while (CMNOBV.REJECT && !CMNGLB.ENDDAT);
+
+  if (CMNGLB.ENDDAT) {
+    // The consumer sees the end first as the end of a group.
+    CMNGLB.ENDDAT.set(false);
+    CMNOBV.ENDPND.set(true);
+    CMNGLB.NEWSPL.set(true);
+  } else {
+    ++CMNOBV.DELIVD;
+    if (CMNGLB.NSPLIT > 0) {
+      if (first) {
+        save_split_values(w);
+        compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
+      } else {
+        CMNGLB.NEWSPL.set(split_values_differ(w));
+      }
+    }
+  }
+  if (CMNGLB.NEWSPL) {
+    std::int32_t reset = -1;
+    CASCTR(&reset);
+  }
+}
+
+void free_pass(std::int32_t* w, bool keep_program, bool keep_areas) {
+  std::uint8_t program = keep_program ? 1 : 0, areas = keep_areas ? 1 : 0;
+  OBPFRE(w, &program, &areas);
+  if (!keep_areas) {
+    free_split_store(w);
+    CMNOBV.AREADY.set(false);
+  }
+}
+
+void end_pass(std::int32_t* w) {
+  if (CMNGLB.NOPASS || !CMNOBV.AREADY || !CMNOBV.PASOPN) {
+    kernel::report_error(549, 1, 5);
+    return;
+  }
+  while (!CMNGLB.ENDDAT) next_case(w);
+  CMNOBV.PSEND.set(true);
+  if (CMNOBV.READY) {
+    if (present(kEndPassSection)) run(w, kEndPassSection);
+    CMNOBV.READY.set(false);
+    CMNOBV.HASMAI.set(false);
+    CMNOBV.HASECS.set(false);
+    CMNOBV.HASEFL.set(false);
+  }
+  MSTERM();
+  const bool keep_program = (CMNOBV.TEMPON && CMNGLB.ANOTHR) || CMNOBV.MODLON;
+  const bool keep_areas = CMNGLB.ANOTHR || CMNOBV.MODLON;
+  free_pass(w, keep_program, keep_areas);
+  CMNOBV.NSECND += CMNGLB.NPCRT;
+  CMNOBV.PCRPOS += CMNGLB.NPCRT;
+  if (CMNSYS.WRKFIL) WFIREW();
+  if (CMNOBV.REBLD) {
+    std::int32_t handle = CMNSYS.OUTHDL;
+    const std::int32_t status = FBFLSH(&handle);
+    if (status != 0) {
+      kernel::report_error(status, 1, -4);
+      RESTRT(w);
+    }
+    FRWIND(&handle);
+    std::int32_t none = 0;
+    WFSWAP(&none, &none);
+    CMNSYS.CMPWRK.set(static_cast<bool>(CMNSYS.CMPOUT));
+    CMNOBV.NOCASE.set(CMNSYS.NCASES == 0);
+    CMNOBV.REBLD.set(false);
+    CMNSYS.WRKFIL.set(true);
+    CMNSYS.RECLEN = CMNSYS.NVPC + CMNOBV.NSECND;
+    // SEAM: the active file's date and time texts wait for the file-header
+    // block; the return point is the compiler's.
+    TRFLSV(w);
+    CMNOBV.WRKCHG.set(true);
+  }
+  CMNSYS.EDSRC.set(false);
+  CMNOBV.PASOPN.set(false);
+  CMNSYS.CASPRG.set(true);
+  CMNGLB.KEEPBW.set(false);
+  CMNGLB.ANOTHR.set(false);
+  CMNOBV.NCSPRM = 0;
+  CMNGLB.NPCRT = 0;
+  if (CMNTIM.USEONE) seam::use_period_off();
+  recompute_filters();
+  if (CMNOBV.PSEED2 != CMNOBV.PSEED1) CMNOBV.SEED = CMNOBV.PSEED2;
+}
+
+void send_changed(std::int32_t flag) {
+  std::int32_t type = IPCT_CHANGED, flags = 0, length = 4, extra = -1;
+  IPCPUT(&type, &flags, &length, &flag, &extra);
+}
+
+}  // namespace zevo::casepass

@@ -1,0 +1,29 @@
+// The data pass: the one road by which cases reach a consumer. A procedure
+// lays out the pass once (OBINIT), then per read of the active file starts
+// a pass (OBPINI), takes one case per OBSERV and ends it (OBPEND); the pass
+// runs the program sections, applies N OF CASES, TEMPORARY, WEIGHT and
+// FILTER, marks split-file groups and rewrites the work file when needed.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo::casepass {
+
+void start_procedure(std::int32_t* w);  // OBINIT
+void start_pass(std::int32_t* w);       // OBPINI
+void next_case(std::int32_t* w);        // OBSERV
+void end_pass(std::int32_t* w);         // OBPEND
+
+// OBPFRE with the pass's own areas: frees the program and the areas as
+// KEEP_PROGRAM and KEEP_AREAS say; without KEEP_AREAS the areas are no
+// longer ready.
+void free_pass(std::int32_t* w, bool keep_program, bool keep_areas);
+
+// IPCSAV: IPCT_CHANGED with FLAG as its payload.
+void send_changed(std::int32_t flag);
+
+// TRENDP: the clean-up after a procedure that reads the active file; DUE
+// says whether a pass no procedure made is to be made now.
+void end_procedure(std::int32_t* w, bool due);
+
+}  // namespace zevo::casepass

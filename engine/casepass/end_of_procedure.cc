@@ -1,0 +1,189 @@
+// The end of a procedure (TRENDP): completes the data pass the procedure
+// did not make or finish, frees the pass, carries the variables the
+// procedure created into the dictionary, skips in-line data nobody read and
+// raises the end-of-procedure warnings. The job loop calls it after every
+// procedure that reads the active file.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/data_pass.h"
+#include "engine/casepass/data_pass_seams.h"
+#include "engine/casepass/input_records.h"
+#include "engine/kernel/error_report.h"
+#include "zevo/dictionary.h"
+#include "zevo/listing.h"
+#include "zevo/transform.h"
+#include "zevo/notices.h"
+#include "zevo/parsing.h"
+
+namespace zevo::casepass {
+namespace {
+
+constexpr std::int32_t kInlineData = -2;
+
+bool command_is_begin() { return std::string_view(CMASYS.CMDNAM, 5) == "BEGIN"; }
+
+// Completes the pending pass: drains it when a procedure stopped early, and
+// when DUE lays it out and runs it when no procedure did. Without an active
+// file, or with neither a program nor cases, there is no pass to make.
+void complete_pass(std::int32_t* w, bool syntax_only, bool due) {
+  if (CMNGLB.NOPASS) return;
+  if (!CMNOBV.AREADY) {
+    if (!due || !CMNSYS.DATDEF || (!CMNOBV.READY && !CMNSYS.WRKFIL)) return;
+    CMNGLB.NEXTRA = 0;
+    start_procedure(w);
+  }
+  if (CMNGLB.NOPASS || syntax_only || !CMNSYS.DATDEF) return;
+  if (CMNGLB.ENDDAT && !CMNOBV.PASOPN) return;
+  if (!CMNOBV.PASOPN) {
+    CMNGLB.ANOTHR.set(false);
+    CMNGLB.NPCRT = 0;
+    start_pass(w);
+  }
+  // A pass that could not start has reported why; there is nothing to end.
+  if (CMNGLB.NOPASS || !CMNOBV.PASOPN) return;
+  // A pass that writes no new work file reads nothing.
+  CMNGLB.ENDDAT.set(CMNGLB.ENDDAT || !CMNOBV.REBLD);
+  end_pass(w);
+}
+
+// Makes dictionary HANDLE the active one.
+void activate(std::int32_t handle, std::int32_t* w) {
+  CMNDIC.HANDLE = handle;
+  DICGNV(w);
+}
+
+// The procedure created variables: the dictionary saved before it comes
+// back, with the procedure's new variables appended.
+void carry_created_variables(std::int32_t* w, bool syntax_only) {
+  const std::int32_t procedure = CMNDIC.HANDLE;
+  const std::int32_t procedure_entries = CMNDIC.NENTRY;
+  std::int32_t image = CMNTPM.DICCPY;
+  CMNDIC.HANDLE = 0;
+  DICRTV(&image, w);
+  std::int32_t restored = CMNDIC.HANDLE;
+  std::int32_t shared = procedure;
+  DICTRL(&shared, &restored, w);
+  DICGNV(w);
+  if (!syntax_only && !CMNGLB.NOPASS) {
+    for (std::int32_t n = CMNSYS.NVDICT + 1; n <= procedure_entries; ++n) {
+      activate(procedure, w);
+      std::int32_t k = n;
+      DICGET(&k, w);
+      activate(restored, w);
+      std::int32_t append = 0, expected = 0;
+      DICPUT(&append, &expected, w);
+    }
+  }
+  activate(procedure, w);
+  std::int32_t none = 0;
+  DICTRU(&none, w);
+  activate(restored, w);
+  CMNTPM.DICCPY = 0;
+  // Variables the front end knows beyond the dictionary as it now stands
+  // are gone. The count is taken after the copy: variables carried over
+  // still exist.
+  const std::int32_t entries = CMNDIC.NENTRY;
+  if (CMNSYS.DICN1[0] > entries) {
+    std::int32_t kind = 3, dict = 1, first = entries + 1, last = CMNSYS.DICN1[0], newpos = 0;
+    DICRPT(w, &kind, &dict, &first, &last, &newpos);
+    CMNSYS.DICN1[0] = entries;
+  }
+}
+
+// The work file's record against the dictionary it is read with.
+void check_record_length(std::int32_t* w) {
+  DICGNV(w);
+  const std::int32_t slots = CMNDIC.NENTRY;
+  if (CMNSYS.RECLEN < slots) {
+    kernel::report_error(552, 1, 2);
+    std::int32_t keep = CMNSYS.RECLEN;
+    DICTRU(&keep, w);
+  } else if (CMNSYS.RECLEN > slots) {
+    kernel::report_error(553, 1, 5);
+  }
+}
+
+// Skips in-line data that no procedure read, up to and past END DATA, and
+// says how many lines were passed over.
+void skip_inline_data() {
+  const std::int32_t handle = CMNOBV.FHANDL[0] != 0 ? CMNOBV.FHANDL[0] : kInlineData;
+  if (CMNGLB.INLEND) step_back_record(handle);
+  std::int32_t lines = 0;
+  CMNMCS.INDATA.set(true);
+  do {
+    char buffer[8];
+    bool eof = false;
+    read_record(handle, reinterpret_cast<std::byte*>(buffer), 8, eof);
+    if (eof) {
+      kernel::report_error(3210, 1, 2);
+      step_back_record(handle);
+      break;
+    }
+    std::string word(buffer, 8);
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    CMNGLB.INLEND.set(word == "END DATA");
+    if (!CMNGLB.INLEND) {
+      CMNMCS.INDATA.set(true);
+      ++lines;
+    }
+  } while (!CMNGLB.INLEND);
+  if (lines > 0) {
+    const std::string text = std::to_string(lines) + " Lines of in-line data bypassed.";
+    const std::int32_t unit = 3, keep = 3, two = 2, one = 1, none = 0;
+    const auto length = static_cast<std::int32_t>(text.size());
+    DSPLCK(&unit, &keep);
+    DSPLST(&unit, &two, text.data(), length, &length);
+    DSPLST(&unit, &one, "", 0, &none);
+  }
+  // The command source goes on after the data.
+  CMNMCS.INDATA.set(false);
+}
+
+}  // namespace
+
+void end_procedure(std::int32_t* w, bool due) {
+  const bool syntax_only = static_cast<bool>(CMNGLB.SYNCHK);
+  if (!syntax_only && !CMNGLB.NOPASS && CMNOBV.LSTOUT) {
+    const std::int32_t unit = 1, new_page = -1;
+    DSPLCK(&unit, &new_page);
+  }
+  if (!CMNOBV.PRCREP) {
+    complete_pass(w, syntax_only, due);
+    if (CMNOBV.AREADY) free_pass(w, false, false);
+    DICGNV(w);
+    if (CMNTPM.DICCPY != 0) carry_created_variables(w, syntax_only);
+    if (!syntax_only && !CMNGLB.NOPASS && CMNSYS.WRKFIL && !CMNOBV.CMDREP) check_record_length(w);
+  }
+  if (CMNOBV.INLCPY && command_is_begin()) skip_inline_data();
+  seam::report_xsave_files(w);
+  if (CMNOBV.BADWGT) kernel::report_error(3211, 1, 2);
+  if (CMNOBV.OUTRNG) kernel::report_error(536, 1, 2);
+  CMNOBV.BADWGT.set(false);
+  CMNOBV.OUTRNG.set(false);
+  TRFLSV(w);
+  if (CMNSYS.ATTACH) {
+    std::int32_t reset = -1;
+    CASCTR(&reset);
+    ODOMTR(nullptr, 0, nullptr, &reset);
+  }
+  if (CMNOBV.WRKCHG) {
+    if (!CMNOBV.PRCREP) {
+      std::int32_t kind = 2;
+      IPCWRK(&kind);
+    }
+    seam::check_date_definition(w);
+  }
+  CMNOBV.PSTART.set(false);
+  CMNOBV.PSEND.set(false);
+  std::uint8_t keep_file = 1, keep_labels = 0;
+  TRESET(w, &keep_file, &keep_labels);
+}
+
+}  // namespace zevo::casepass

@@ -1,0 +1,282 @@
+// The compiler's state kept in step with the active file: discarding the
+// pending program (TRESET), a new empty active file (TRNEWF, TRDCAF), the
+// restore point taken after a data pass and returned to on CLEAR
+// TRANSFORMATIONS or after an interrupt (TRFLSV, TRFLRS), a file written by
+// a procedure made the active file (OBNEWF), the input program's files
+// (TRREFL) and the dictionary reloaded after closing (TRRDIC).
+#include <algorithm>
+#include <cstring>
+
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/kernel/workspace_memory.h"
+#include "engine/transform/compiler_seams.h"
+#include "engine/transform/compiler_support.h"
+#include "engine/transform/program_sections.h"
+#include "engine/transform/program_state.h"
+#include "engine/transform/token_access.h"
+#include "zevo/casepass.h"
+#include "zevo/dictionary.h"
+#include "zevo/files.h"
+#include "zevo/frontend_link.h"
+#include "zevo/notices.h"
+
+namespace zevo::transform {
+namespace {
+
+void send_blank(std::int32_t type) {
+  std::int32_t flags = 0, length = 1, extra = -1;
+  const char blank = ' ';
+  IPCPUT(&type, &flags, &length, &blank, &extra);
+}
+
+// The active dictionary's report of kind (1, DICT) over all its entries.
+void report_dictionary(Workspace w, std::int32_t dict) {
+  std::int32_t kind = 1, first = 1, last = CMNDIC.NENTRY, newpos = 0;
+  DICRPT(cells(w), &kind, &dict, &first, &last, &newpos);
+}
+
+// The active dictionary emptied and reported, with no entries reported yet.
+void discard_dictionary(Workspace w) {
+  std::int32_t none = 0;
+  if (CMNDIC.HANDLE != 0) DICTRU(&none, cells(w));
+  report_dictionary(w, 1);
+  CMNSYS.DICN1[0] = 0;
+}
+
+void empty_other_dictionary(Workspace w, std::int32_t& handle) {
+  if (handle == 0) return;
+  const std::int32_t active = CMNDIC.HANDLE;
+  CMNDIC.HANDLE = handle;
+  std::int32_t none = 0;
+  DICTRU(&none, cells(w));
+  CMNDIC.HANDLE = active;
+  DICGNV(cells(w));
+  handle = 0;
+}
+
+bool same_split(std::int32_t n, const std::int32_t* vars) {
+  return CMNGLB.NSPLIT == n && std::equal(vars, vars + std::clamp(n, 0, 8), CMNGLB.SPLVAR);
+}
+
+// Current settings from committed ones, telling the front end what changes.
+void set_split(std::int32_t n, const std::int32_t* vars) {
+  if (same_split(n, vars)) return;
+  CMNGLB.NSPLIT = std::clamp(n, 0, 8);
+  std::fill(std::begin(CMNGLB.SPLVAR), std::end(CMNGLB.SPLVAR), 0);
+  std::copy(vars, vars + CMNGLB.NSPLIT, CMNGLB.SPLVAR);
+  IPCSPL(&CMNGLB.NSPLIT, CMNGLB.SPLVAR);
+}
+void set_weight(std::int32_t weight) {
+  if (CMNGLB.WGTVAR == weight) return;
+  CMNGLB.WGTVAR = weight;
+  IPCWGT(&CMNGLB.WGTVAR);
+}
+void set_filter(std::int32_t filter) {
+  if (CMNOBV.PRMFLT == filter) return;
+  CMNOBV.PRMFLT = filter;
+  IPCFLT();
+}
+
+void set_case_count(std::int32_t count) {
+  CMNSYS.NCASES = count;
+  CMNGLB.NCASGL = count;
+}
+
+}  // namespace
+
+void close_program_files(Workspace w) {
+  for (std::int32_t slot = 1; slot <= blocks::kInputSlots; ++slot) {
+    const auto i = static_cast<std::size_t>(slot - 1);
+    if (CMNOBV.FHANDL[i] == 0) continue;
+    if (CMNOBV.FBUF[i] != 0) kernel::release(w, CMNOBV.FBUF[i], 4, 4, (CMNOBV.FRECLN[i] + 3) / 4);
+    CMNOBV.FBUF[i] = 0;
+    if (slot >= 2) {
+      std::int32_t handle = CMNOBV.FHANDL[i];
+      if (handle >= 1 && handle <= 999) FICLOS(&handle);
+      CMNOBV.FHANDL[i] = CMNOBV.FRECLN[i] = CMNOBV.FKIND[i] = CMNOBV.FACCES[i] = 0;
+      CMNOBV.FMODE[i] = CMNOBV.FOUTCM[i] = 0;
+    }
+    CMNOBV.FCOL[i] = CMNOBV.FRRCOL[i] = 0;
+  }
+  CMNOBV.NFILES = 1;
+}
+
+void reset_program(Workspace w, bool keep_file, bool keep_labels) {
+  for (std::int32_t k = 1; k <= blocks::kProgramSections; ++k) free_section(w, k);
+  unwind_structures(w, 0);
+  free_repeat_collection(w);
+  close_program_files(w);
+  if (CMNSYS.WRKFIL) WFIREW();
+  if (!keep_labels && CMNGLB.PRGHDL != 0) {
+    // The closed program is not needed once it is discarded. The label
+    // file stays: it holds the labels, documents and dictionary images.
+    std::int32_t handle = CMNGLB.PRGHDL, start = 1;
+    FVLSET(&handle, &start);
+  }
+  if (!CMNOBV.CLOSED) {
+    empty_other_dictionary(w, CMNOBV.AREA[1]);
+    empty_other_dictionary(w, CMNTPM.VECDIC);
+    update_dictionary_lock();
+  }
+  if (!keep_file) {
+    set_case_count(-1);
+    CMNOBV.NVINPT = 0;
+    CMNGLB.NSPLCM = 0;
+    CMNGLB.WGTCOM = 0;
+    CMNSYS.WRKFIL.set(false);
+    CMNSYS.DATDEF.set(false);
+    CMNSYS.TRDICH.set(true);
+  }
+  CMNTPM.CURSEC = blocks::kMainSection;
+  CMNTPM.INPSTA = 1;
+  CMNTPM.STKDEP = 0;
+  CMNTPM.TGTSER = 0;
+  CMNTPM.DICCPY = 0;
+  CMNTPM.DRCOLL = 0;
+  CMNTPM.LVSTAT = 0;
+  CMNOBV.TMPNCS = -1;
+  CMNOBV.NSCRCL = 0;
+  CMNGLB.NCASGL = -1;
+  CMNOBV.PASOPN.set(false);
+  CMNOBV.TEMPON.set(false);
+  CMNOBV.MODLON.set(false);
+  CMNOBV.NCSPRM = CMNOBV.NCSTMP = 0;
+  CMNOBV.CLOSED.set(false);
+  CMNOBV.MAXSTK = 0;
+  CMNSYS.CTLDEP = 0;
+  set_weight(CMNGLB.WGTCOM);
+  set_filter(CMNOBV.FLTCOM);
+  set_split(CMNGLB.NSPLCM, CMNGLB.SPLCOM);
+  std::fill(std::begin(CMNOBV.AREA), std::end(CMNOBV.AREA), 0);
+}
+
+void empty_active_dictionary(Workspace w) {
+  discard_dictionary(w);
+  std::int32_t handle = CMNGLB.LABFIL, start = 1;
+  if (handle != 0) FVLSET(&handle, &start);
+  CMNOBV.RPVALD.set(false);
+  std::memset(CMAOBV.RPLABL, ' ', sizeof CMAOBV.RPLABL);
+  CMNGLB.WGTVAR = CMNGLB.WGTCOM = 0;
+  CMNOBV.PRMFLT = CMNOBV.FLTCOM = 0;
+  IPCFLT();
+}
+
+void new_active_file(Workspace w) {
+  reset_program(w, false, false);
+  send_blank(IPCT_NEWFILE);
+  empty_active_dictionary(w);
+  CMNPDE.DICCHG = CMNPDE.FILCHG = CMNPDE.DATCHG = 0;
+  seam::turn_time_series_off();
+}
+
+void save_restore_point(Workspace w) {
+  DICGNV(cells(w));
+  const bool valid = CMNGLB.UNDO && CMNDIC.HANDLE != 0 && CMNDIC.NENTRY >= 1 && CMNSYS.WRKFIL &&
+                     CMNSYS.DATDEF;
+  if (!valid) return;
+  if (CMNDIC.CHGFLG != 0 || !CMNOBV.RPVALD || CMNOBV.RPDPOS == 0) {
+    std::int32_t position = 0;
+    DICSAV(&position, cells(w));
+    CMNOBV.RPDPOS = position;
+    CMNDIC.CHGFLG = 0;
+  }
+  CMNOBV.RPVALD.set(true);
+  CMNOBV.RPNSPL = CMNGLB.NSPLCM;
+  std::copy(std::begin(CMNGLB.SPLCOM), std::end(CMNGLB.SPLCOM), CMNOBV.RPSPL);
+  CMNOBV.RPWGT = CMNGLB.WGTCOM;
+  CMNOBV.RPFLT = CMNOBV.FLTCOM;
+  CMNOBV.RPNCAS = CMNSYS.NCASES;
+  CMNOBV.RPNVAR = CMNOBV.NVINPT;
+}
+
+bool return_to_restore_point(Workspace w) {
+  reset_program(w, false, false);
+  if (!CMNOBV.RPVALD) {
+    empty_active_dictionary(w);
+    return false;
+  }
+  std::int32_t current = 0;
+  if (CMNDIC.HANDLE != 0) DICGSV(&current, cells(w));
+  if (CMNDIC.HANDLE == 0 || current != CMNOBV.RPDPOS) {
+    discard_dictionary(w);
+    DICRTV(&CMNOBV.RPDPOS, cells(w));
+    update_dictionary_lock();
+    std::int32_t kind = 2;
+    IPCWRK(&kind);
+  }
+  CMNDIC.CHGFLG = 0;
+  CMNGLB.NSPLCM = CMNOBV.RPNSPL;
+  std::copy(std::begin(CMNOBV.RPSPL), std::end(CMNOBV.RPSPL), CMNGLB.SPLCOM);
+  set_split(CMNOBV.RPNSPL, CMNOBV.RPSPL);
+  CMNGLB.WGTCOM = CMNOBV.RPWGT;
+  set_weight(CMNOBV.RPWGT);
+  CMNOBV.FLTCOM = CMNOBV.RPFLT;
+  set_filter(CMNOBV.RPFLT);
+  DICGNV(cells(w));
+  CMNOBV.NVINPT = CMNOBV.RPNVAR;
+  set_case_count(CMNOBV.RPNCAS);
+  CMNOBV.NOCASE.set(CMNOBV.RPNCAS == 0);
+  CMNSYS.WRKFIL.set(true);
+  CMNSYS.DATDEF.set(true);
+  CMNSYS.TRDICH.set(false);
+  return true;
+}
+
+void make_active_file(Workspace w, const NewFile& file) {
+  if (CMNOBV.AREADY || CMNOBV.PASOPN) {
+    if (!CMNGLB.NOPASS && !CMNGLB.SYNCHK && CMNOBV.PASOPN) OBPEND(cells(w));
+    std::uint8_t keep = 0;
+    OBPFRE(cells(w), &keep, &keep);
+  }
+  CMNOBV.PRMFLT = 0;
+  CMNGLB.WGTCOM = 0;
+  CMNGLB.NSPLCM = 0;
+  const bool already_active = file.dictionary != 0 && file.dictionary == CMNDIC.HANDLE;
+  std::int32_t input = file.file, mode = file.mode;
+  if (file.file == 0 || file.file == CMNSYS.OUTHDL) {
+    std::int32_t out = CMNSYS.OUTHDL;
+    if (out != 0) FRWIND(&out);
+    input = mode = 0;
+  }
+  WFSWAP(&input, &mode);
+  reset_program(w, false, true);
+  if (CMNDIC.HANDLE != 0 && CMNDIC.HANDLE != file.dictionary) {
+    std::int32_t none = 0;
+    DICTRU(&none, cells(w));
+  }
+  CMNDIC.HANDLE = file.dictionary;
+  DICGNV(cells(w));
+  if (file.notify) {
+    send_blank(IPCT_NEWFILE);
+    report_dictionary(w, 1);
+    CMNSYS.DICN1[0] = 0;
+  }
+  std::int32_t changed = IPCT_CHANGED, flags = 0, length = 4, extra = -1, one = 1;
+  IPCPUT(&changed, &flags, &length, &one, &extra);
+  set_case_count(file.count);
+  CMNOBV.NVINPT = CMNDIC.NENTRY;
+  CMNSYS.CMPWRK.set(file.compressed);
+  CMNSYS.DATDEF.set(true);
+  CMNSYS.WRKFIL.set(true);
+  CMNSYS.TRDICH.set(false);
+  CMNGLB.ENDDAT.set(true);
+  CMNOBV.WRKCHG.set(true);
+  CMNOBV.NOCASE.set(file.count == 0);
+  save_restore_point(w);
+  CMNSYS.PSTATE = 4;
+  (void)already_active;
+}
+
+void restore_pass_dictionary(Workspace w) {
+  if (!CMNSYS.TRDICH) return;
+  if (CMNOBV.DICIMG != 0) {
+    DICRTV(&CMNOBV.DICIMG, cells(w));
+    DICGNV(cells(w));
+  }
+  CMNSYS.TRDICH.set(false);
+}
+
+}  // namespace zevo::transform

@@ -1,0 +1,53 @@
+// The compiler's program state between commands: the snapshot and roll-back
+// around one command, closing the program before a data pass, the
+// active-file state kept across procedures (reset, new file, restore point),
+// and the EXECUTE and BEGIN DATA runs with the dictionary-lock notice. The
+// exported names are in zevo/transform.h.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/kernel/workspace.h"
+
+namespace zevo::transform {
+
+using kernel::Workspace;
+
+// TRSNAP, TRROLL and TRMDFR.
+void take_snapshot(Workspace w);
+void roll_back(Workspace w);
+void free_block_chain(Workspace w, std::int32_t section, std::int32_t first);
+
+// TRFINL and its steps TRINIM, TRLAGM, TRPWRT. TRLSEC: read_closing_op
+// reads the next op of the section whose reading start_reading began into
+// the emit state and returns its opcode, END at the end of the chain.
+void close_program(Workspace w);
+void merge_initialisation(Workspace w);
+void move_lag_updates(Workspace w);
+void write_sections(Workspace w);
+void start_reading(std::int32_t section);
+std::int32_t read_closing_op(Workspace w);
+
+// TRESET, TRNEWF, TRDCAF, TRREFL, TRFLSV, TRFLRS, OBNEWF, TRRDIC.
+void reset_program(Workspace w, bool keep_file, bool keep_labels);
+void new_active_file(Workspace w);
+void empty_active_dictionary(Workspace w);
+void close_program_files(Workspace w);
+void save_restore_point(Workspace w);
+bool return_to_restore_point(Workspace w);
+struct NewFile {
+  std::int32_t dictionary = 0;
+  std::int32_t file = 0;
+  std::int32_t mode = 0;
+  bool compressed = false;
+  std::int32_t count = 0;
+  bool notify = true;
+};
+void make_active_file(Workspace w, const NewFile& file);
+void restore_pass_dictionary(Workspace w);
+
+// EXECTL and LKDICT.
+void run_data_pass_command(Workspace w, bool begin_data);
+void update_dictionary_lock();
+
+}  // namespace zevo::transform

@@ -1,0 +1,456 @@
+// The program state between commands: closing the program (the Case Init
+// merge, the lag updates moved last, the sections written so that the case
+// pass's loader runs them), the roll-back of a failed command under
+// interactive error handling, EXECUTE and BEGIN DATA, the dictionary-lock
+// notices, and the reset that keeps the label file.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/timeseries_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/command/command_test_support.h"
+#include "engine/kernel/error_report.h"
+#include "engine/transform/command_entry.h"
+#include "engine/transform/operations.h"
+#include "engine/transform/program_sections.h"
+#include "engine/transform/program_state.h"
+#include "engine/transform/transform_test_support.h"
+#include "frontend/scripted_front_end.h"
+#include "zevo/casepass.h"
+#include "zevo/dictionary.h"
+#include "zevo/files.h"
+#include "zevo/parsing.h"
+#include "zevo/transform.h"
+#include "zevo/workspace.h"
+
+namespace zevo::transform {
+namespace {
+
+constexpr std::int32_t kF8_2 = (5 << 16) + (8 << 8) + 2;
+
+class ProgramState : public testing::CommandInputTest {
+ protected:
+  static constexpr std::int32_t kCells = 400000;
+
+  void SetUp() override {
+    CommandInputTest::SetUp();
+    saved_obv_ = CMNOBV;
+    saved_glb_ = CMNGLB;
+    saved_sys_ = CMNSYS;
+    previous_ = kernel::set_error_hook([this](std::int32_t number, std::int32_t, std::int32_t level) {
+      reported_.push_back(number);
+      // As the error service does: a report of level 3 or more stops the pass.
+      if (level >= 3) CMNGLB.NOPASS.set(true);
+      if (level >= 3) CMNTPM.CMDERR = 1;
+    });
+    CMNGLB.LABFIL = virtual_file("LABELS");
+    fresh();
+  }
+  // A virtual record file open for writing; its handle.
+  std::int32_t virtual_file(std::string_view name) {
+    describe("", 3, 0, 0, 1);
+    std::int32_t handle = define(name);
+    std::int32_t mode = 2, rc = -1;
+    FOPEN2(&handle, &mode, &rc);
+    EXPECT_EQ(rc, 0) << name;
+    return handle;
+  }
+  void TearDown() override {
+    kernel::set_error_hook(previous_);
+    CMNOBV = saved_obv_;
+    CMNGLB = saved_glb_;
+    CMNSYS = saved_sys_;
+    reset_program_state();
+    CommandInputTest::TearDown();
+  }
+
+  // A new workspace, an empty program and the active file A, B, X.
+  void fresh() {
+    reported_.clear();
+    cells_.assign(kCells, 0);
+    std::int32_t n = kCells;
+    INMEM(&n, w());
+    DIINIT();
+    reset_program_state();
+    CMNSYS.DEFFMT[0] = 5;
+    CMNSYS.DEFFMT[1] = 8;
+    CMNSYS.DEFFMT[2] = 2;
+    CMNSYS.PSTATE = 3;
+    for (const char* name : {"A", "B", "X"}) add_variable(name);
+    CMNOBV.AREA[0] = CMNDIC.HANDLE;
+    CMNOBV.NVINPT = 3;
+  }
+  std::int32_t* w() { return cells_.data(); }
+  Workspace ws() { return Workspace(cells_.data()); }
+
+  void add_variable(const std::string& name) {
+    blocks::set_text(CMADIC.NAME, name);
+    CMNDIC.WIDTH = 0;
+    CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
+    CMNDIC.MISCOD = 0;
+    CMNDIC.VRLPOS = 0;
+    CMNDIC.VLSNUM = 0;
+    std::int32_t n = 0, expected = 0;
+    DICPUT(&n, &expected, w());
+  }
+  std::int32_t entries() {
+    DICGNV(w());
+    return CMNDIC.NENTRY;
+  }
+
+  // Reads TEXT as one command of CODE and hands it to command entry, as the
+  // job driver does.
+  void enter(const std::string& text, std::int32_t code) {
+    batch_input(text + "\n");
+    SSCONC(w());
+    CMNSYS.CMDRDY.set(false);
+    CMNSYS.TRCODE = code;
+    CMNGLB.NOPASS.set(false);
+    compile_transformation(ws());
+  }
+  // Reads TEXT as one command and leaves the tokenizer after its name.
+  void command(const std::string& text) {
+    batch_input(text + "\n");
+    SSCONC(w());
+    CMNSYS.CMDRDY.set(false);
+  }
+
+  void emit_op(std::int32_t section, Op op, std::initializer_list<std::int32_t> operands = {}) {
+    CMNTPM.CURSEC = section;
+    emit(ws(), op, operands);
+  }
+  std::string listing(std::int32_t s) { return list_section(ws(), s); }
+
+  std::vector<std::int32_t> cells_;
+  std::vector<std::int32_t> reported_;
+  kernel::ErrorHook previous_;
+  blocks::CmnObv saved_obv_;
+  blocks::CmnGlb saved_glb_;
+  blocks::CmnSys saved_sys_;
+};
+
+// Entries 1..3 come from the input file; new ones follow.
+TEST_F(ProgramState, CaseInitIsMergedFromTheInitialisationLists) {
+  struct Case {
+    const char* what;
+    std::int32_t new_entries;
+    std::vector<std::vector<std::int32_t>> section14;  // opcode, operands...
+    const char* section5;
+  } cases[] = {
+      {"no new entries: nothing merged", 0, {}, ""},
+      {"every new numeric entry set missing", 3, {}, "LEAV 5\nRNGV 4 6\n"},
+      {"one new entry: a single item", 1, {}, "LEAV 4\nSNGV 4\n"},
+      {"LEAVE keeps entries 5 and 6 of 4..8",
+       5,
+       {{code(Op::LEAV), 4}, {code(Op::RNGV), 5, 6}},
+       "LEAV 7\nSNGV 4\nRNGV 7 8\n"},
+      {"a blanked string slot run and a kept one",
+       4,
+       {{code(Op::BLNK), 1, 4, 5}, {code(Op::BLNK), 1, 7, 7}, {code(Op::LEAV), 4}, {code(Op::SNGV), 7}},
+       "LEAV 4\nSNGV 6\nBLNK 1 4 5\n"},
+      {"a string named by DYST keeps its slots", 3,
+       {{code(Op::LEAV), 5}, {code(Op::DYST), 1, 4, 16}},
+       "LEAV 4\nSNGV 6\n"},
+      {"entries of the input file are never marked", 1,
+       {{code(Op::LEAV), 4}, {code(Op::RNGV), 1, 3}},
+       "LEAV 4\nSNGV 4\n"},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    for (std::int32_t k = 0; k < c.new_entries; ++k) add_variable("N" + std::to_string(k + 1));
+    CMNTPM.CURSEC = blocks::kInitListSection;
+    for (const auto& op : c.section14) {
+      CMNTLC.NXTOPC = op[0];
+      std::fill(std::begin(CMNTLC.NXTOPR), std::end(CMNTLC.NXTOPR), 0);
+      std::copy(op.begin() + 1, op.end(), CMNTLC.NXTOPR);
+      emit(ws());
+    }
+    const std::int32_t section14_blocks = CMNOBV.FSTBLK[blocks::kInitListSection - 1];
+    CMNTPM.CURSEC = blocks::kMainSection;
+    merge_initialisation(ws());
+    EXPECT_EQ(listing(blocks::kCaseInitSection), c.section5) << c.what;
+    EXPECT_TRUE(reported_.empty()) << c.what;
+    EXPECT_EQ(CMNTPM.CURSEC, blocks::kMainSection) << c.what;
+    if (c.new_entries == 0)
+      EXPECT_EQ(CMNOBV.FSTBLK[blocks::kInitListSection - 1], section14_blocks) << c.what;
+    else
+      EXPECT_EQ(CMNOBV.FSTBLK[blocks::kInitListSection - 1], 0) << "section 14 freed: " << c.what;
+  }
+}
+
+TEST_F(ProgramState, LagUpdatesMoveLastInTheirOrder) {
+  struct Case {
+    const char* what;
+    std::int32_t filler;  // NOOPs before the first op
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"two updates among other code", 0,
+       "LDDM 1 1 0\nLAGV 1 1 2\nLDDA 1 3\nLDDM 1 2 0\nLAGV 1 2 3\nASGN\n",
+       "NOOP\nNOOP\nNOOP\nNOOP\nNOOP\nNOOP\nNOOP\nNOOP\nLDDA 1 3\nNOOP\nNOOP\nNOOP\nNOOP\nNOOP\nNOOP\nNOOP\nNOOP\n"
+       "ASGN\nLDDM 1 1 0\nLAGV 1 1 2\nLDDM 1 2 0\nLAGV 1 2 3\n"},
+      // The first block ends exactly after the update: the moved ops go into
+      // a new block and are not met again.
+      {"the block is full when the move starts", 53, "", ""},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    for (std::int32_t k = 0; k < c.filler; ++k) emit_op(3, Op::NOOP);
+    if (c.filler == 0) {
+      emit_op(3, Op::LDDM, {1, 1, 0});
+      emit_op(3, Op::LAGV, {1, 1, 2});
+      emit_op(3, Op::LDDA, {1, 3});
+      emit_op(3, Op::LDDM, {1, 2, 0});
+      emit_op(3, Op::LAGV, {1, 2, 3});
+      emit_op(3, Op::ASGN);
+      EXPECT_EQ(listing(3), c.before);
+    } else {
+      emit_op(3, Op::LDDM, {1, 1, 0});
+      emit_op(3, Op::LAGV, {1, 1, 2});
+      ASSERT_EQ(CMNOBV.CLEFT[2], 0) << "the case needs a full block";
+    }
+    CMNTPM.CURSEC = blocks::kMainSection;
+    move_lag_updates(ws());
+    if (c.filler == 0) {
+      EXPECT_EQ(listing(3), c.after) << c.what;
+    } else {
+      std::string expected;
+      for (std::int32_t k = 0; k < c.filler + 8; ++k) expected += "NOOP\n";
+      EXPECT_EQ(listing(3), expected + "LDDM 1 1 0\nLAGV 1 1 2\n") << c.what;
+    }
+    EXPECT_TRUE(reported_.empty()) << c.what;
+    EXPECT_EQ(CMNTPM.CURSEC, blocks::kMainSection) << c.what;
+  }
+}
+
+// The closed program is what the case pass's loader reads: COMPUTE compiled
+// here, closed by TRFINL, laid out and run by the case pass.
+TEST_F(ProgramState, ClosedProgramLoadsAndRuns) {
+  CMNGLB.EDMODE.set(false);
+  enter("COMPUTE B = X * 2 + A.", 4);
+  enter("COMPUTE NEWV = 7.", 4);
+  // Reading a command starts the file layer afresh: the files come after.
+  CMNGLB.PRGHDL = virtual_file("PROGRAM");
+  CMNGLB.LABFIL = virtual_file("LABELS");
+  std::int32_t rc = -1;
+  ASSERT_TRUE(reported_.empty());
+  ASSERT_EQ(entries(), 4);
+  const std::int32_t main_labels = CMNOBV.LABCNT[blocks::kMainSection - 1];
+  CMNSYS.TRDICH.set(true);
+  TRFINL(w());
+  TRRDIC(w());
+  ASSERT_TRUE(reported_.empty()) << ::testing::PrintToString(reported_);
+  EXPECT_EQ(entries(), 4) << "the dictionary is back from its image";
+  EXPECT_FALSE(CMNSYS.TRDICH);
+  for (std::int32_t k = 1; k <= blocks::kProgramSections; ++k)
+    EXPECT_EQ(CMNOBV.FSTBLK[k - 1], 0) << "no block left of section " << k;
+  EXPECT_NE(CMNOBV.FILPOS[blocks::kMainSection - 1], 0);
+  EXPECT_NE(CMNOBV.FILPOS[blocks::kCaseInitSection - 1], 0);
+  EXPECT_EQ(CMNOBV.LABCNT[blocks::kMainSection - 1], main_labels);
+  EXPECT_TRUE(CMNOBV.HASMAI);
+  EXPECT_FALSE(CMNOBV.HASECS);
+  EXPECT_TRUE(CMNOBV.CLOSED);
+  EXPECT_EQ(CMNSYS.NVFIN, 4);
+
+  CMNGLB.NEXTRA = 0;
+  CMNOBV.MAXSTK = std::max(CMNOBV.MAXSTK, 16);
+  CMNOBV.NCREAD = 1;
+  CMNOBV.SPLGRP = 1;
+  OBREPL(w(), &rc);
+  ASSERT_EQ(rc, 0);
+  ASSERT_TRUE(reported_.empty());
+  auto slot = [&](std::int32_t k) -> double* {
+    return reinterpret_cast<double*>(reinterpret_cast<char*>(w()) + (CMNGLB.CASVEC + k - 2) * 8);
+  };
+  *slot(1) = 1;
+  *slot(3) = 20;
+  *slot(4) = 99;
+  std::int32_t section = blocks::kCaseInitSection;
+  OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
+  EXPECT_EQ(*slot(4), -DBL_MAX) << "a new variable starts each case missing";
+  section = blocks::kMainSection;
+  OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
+  EXPECT_EQ(*slot(2), 41);
+  EXPECT_EQ(*slot(4), 7);
+  std::uint8_t keep = 0;
+  OBPFRE(w(), &keep, &keep);
+}
+
+TEST_F(ProgramState, ClosingInErrorScanWritesNothing) {
+  enter("COMPUTE B = 1.", 4);
+  CMNGLB.PRGHDL = virtual_file("PROGRAM");
+  CMNGLB.NOPASS.set(true);
+  TRFINL(w());
+  for (std::int32_t k = 1; k <= blocks::kProgramSections; ++k) {
+    EXPECT_EQ(CMNOBV.FILPOS[k - 1], 0) << k;
+    EXPECT_EQ(CMNOBV.FSTBLK[k - 1], 0) << k;
+  }
+  EXPECT_FALSE(CMNOBV.HASMAI);
+}
+
+// Under interactive error handling a failed command leaves no trace.
+TEST_F(ProgramState, FailedCommandIsRolledBack) {
+  struct Case {
+    const char* what;
+    const char* first;  // compiles cleanly, or empty
+    const char* failing;
+  } cases[] = {
+      {"into an empty program", "", "COMPUTE NEWV = 1 + ."},
+      {"after a command that stays", "COMPUTE B = 2.", "COMPUTE NEW2 = (A."},
+      {"a failed IF", "COMPUTE B = 3.", "IF (A GT) NEW3 = 1."},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    CMNGLB.EDMODE.set(true);
+    if (*c.first) enter(c.first, 4);
+    ASSERT_TRUE(reported_.empty()) << c.what;
+    const std::string main = listing(blocks::kMainSection);
+    const std::string constants = listing(blocks::kNumericConstantSection);
+    const std::int32_t first_block = CMNOBV.FSTBLK[blocks::kMainSection - 1];
+    const std::int32_t labels = CMNOBV.LABCNT[blocks::kMainSection - 1];
+    const std::int32_t before = entries();
+    const std::int32_t free_cells = ws().free_cells();
+    enter(c.failing, std::string(c.failing).starts_with("IF") ? 16 : 4);
+    EXPECT_FALSE(reported_.empty()) << c.what;
+    EXPECT_EQ(listing(blocks::kMainSection), main) << c.what;
+    EXPECT_EQ(listing(blocks::kNumericConstantSection), constants) << c.what;
+    EXPECT_EQ(CMNOBV.FSTBLK[blocks::kMainSection - 1], first_block) << c.what;
+    EXPECT_EQ(CMNOBV.LABCNT[blocks::kMainSection - 1], labels) << c.what;
+    EXPECT_EQ(entries(), before) << "the new variable is gone: " << c.what;
+    EXPECT_EQ(ws().free_cells(), free_cells) << "every block given back: " << c.what;
+    // The program goes on from where it stood.
+    reported_.clear();
+    enter("COMPUTE B = 5.", 4);
+    EXPECT_TRUE(reported_.empty()) << c.what;
+  }
+}
+
+TEST_F(ProgramState, FailedCommandStaysInABatchJob) {
+  CMNGLB.EDMODE.set(false);
+  enter("COMPUTE NEWV = 1 + .", 4);
+  EXPECT_FALSE(reported_.empty());
+  EXPECT_NE(listing(blocks::kMainSection), "");
+}
+
+TEST_F(ProgramState, ExecuteAndBeginData) {
+  struct Case {
+    const char* text;
+    bool begin_data;
+    bool inline_data;  // the pending data definition reads in-line data
+    bool program;      // a program section holds ops
+    bool edit;
+    std::vector<std::int32_t> errors;
+    bool opened;  // a pass was started
+    bool due;     // and is left open for the end-of-procedure step
+  } cases[] = {
+      {"EXECUTE X.", false, false, false, false, {3220}, false, false},
+      {"EXECUTE.", false, false, false, false, {}, true, true},
+      {"EXECUTE.", false, false, true, true, {}, false, false},
+      {"BEGIN DATA.", true, false, false, false, {3221}, false, false},
+      {"BEGIN DATA.", true, true, false, false, {}, true, true},
+      {"BEGIN DATA.", true, true, false, true, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    command(c.text);
+    if (c.begin_data) {
+      std::uint8_t list = 0;
+      SSNXT2(&list, w());  // DATA
+    }
+    if (c.program) emit_op(2, Op::NOOP);
+    CMNGLB.NOPASS.set(false);
+    CMNGLB.SYNCHK.set(c.edit);
+    CMNOBV.INLINE.set(c.inline_data);
+    blocks::set_text(CMASYS.CMDNAM, c.begin_data ? "BEGIN DATA" : "EXECUTE");
+    CMNSYS.DATDEF.set(true);
+    // The job driver closes the program first.
+    CMNGLB.PRGHDL = virtual_file("PROGRAM");
+    TRFINL(w());
+    CMNOBV.PSTART.set(false);
+    CMNOBV.PASOPN.set(false);
+    std::uint8_t begin = c.begin_data ? 1 : 0;
+    EXECTL(&begin, w());
+    EXPECT_EQ(reported_, c.errors) << c.text;
+    EXPECT_EQ(static_cast<bool>(CMNOBV.PSTART), c.opened) << c.text;
+    EXPECT_EQ(static_cast<bool>(CMNOBV.PASOPN), c.due) << c.text;
+    if (c.begin_data) {
+      EXPECT_TRUE(CMNOBV.INLCPY) << "the lines that follow are data: " << c.text;
+    } else {
+      EXPECT_TRUE(CMNSYS.CMDRDY || CMNSYM.TYPE == blocks::kEndOfCommand) << "rest skipped: " << c.text;
+    }
+    CMNGLB.SYNCHK.set(false);
+    if (CMNOBV.AREADY) {
+      std::uint8_t keep = 0;
+      OBPFRE(w(), &keep, &keep);
+    }
+  }
+}
+
+// The reset keeps the label file: variable labels survive a procedure.
+TEST_F(ProgramState, ResetKeepsTheLabels) {
+  const std::string label = "INCOME OF THE HOUSEHOLD";
+  std::int32_t length = static_cast<std::int32_t>(label.size()), position = 0;
+  VRLBLC(label.data(), length, &length, &position);
+  ASSERT_NE(position, 0);
+  for (std::uint8_t keep_labels : {0, 1}) {
+    std::uint8_t keep_file = 0;
+    TRESET(w(), &keep_file, &keep_labels);
+    CMNDIC.VRLPOS = position;
+    char text[120];
+    std::memset(text, ' ', sizeof text);
+    std::int32_t max = 120;
+    VARLAB(&max, text, sizeof text);
+    EXPECT_EQ(std::string(text, label.size()), label) << "keep labels " << int(keep_labels);
+  }
+  EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(ProgramState, LockNoticesAlternate) {
+  frontend::ScriptedFrontEnd fe;
+  std::vector<std::int32_t> sent;
+  testing::inside_session(fe, [&] {
+    fresh();
+    CMNDLK.LOCKED = 0;
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      std::vector<std::int32_t> notices;
+    } steps[] = {
+        {"nothing pending", [] { LKDICT(); }, {}},
+        {"an op pending locks", [&] { emit_op(2, Op::NOOP); LKDICT(); }, {1}},
+        {"no change, no notice", [] { LKDICT(); }, {}},
+        {"the reset unlocks at once", [&] {
+           std::uint8_t no = 0;
+           TRESET(w(), &no, &no);
+         }, {2}},
+        {"and stays unlocked", [] { LKDICT(); }, {}},
+        {"a USE period locks an empty program", [] { CMNTIM.USESET = 1; LKDICT(); }, {1}},
+        {"its end unlocks", [] { CMNTIM.USESET = 0; LKDICT(); }, {2}},
+        {"TEMPORARY's section locks", [] { CMNTPM.CURSEC = 12; LKDICT(); }, {1}},
+        {"back in Main", [] { CMNTPM.CURSEC = 2; LKDICT(); }, {2}},
+    };
+    for (const Step& s : steps) {
+      const std::size_t first = fe.messages.size();
+      s.act();
+      std::vector<std::int32_t> got;
+      for (std::size_t i = first; i < fe.messages.size(); ++i) {
+        if (fe.messages[i].type != IPCT_LOCK) continue;
+        ASSERT_EQ(fe.messages[i].data.size(), 4u) << s.what;
+        std::int32_t v;
+        std::memcpy(&v, fe.messages[i].data.data(), 4);
+        got.push_back(v);
+      }
+      EXPECT_EQ(got, s.notices) << s.what;
+    }
+  });
+}
+
+}  // namespace
+}  // namespace zevo::transform
