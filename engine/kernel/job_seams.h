@@ -16,7 +16,7 @@ namespace zevo::kernel::seam {
 // will, starts the command source and assembles the first command.
 void prepare_command_source();
 
-// SEAMS (built-in procedures): each writes a note that its command is not
+// SEAM (a built-in procedure): writes a note that its command is not
 // available yet and skips the command.
 void define_macro();           // MCDEFN
 

@@ -145,6 +145,8 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   CMNOBV.MODLON.set(false);
   CMNOBV.NCSPRM = CMNOBV.NCSTMP = 0;
   CMNOBV.CLOSED.set(false);
+  // The in-line data belonged to the discarded program's data definition.
+  CMNOBV.INLINE.set(false);
   CMNOBV.MAXSTK = 0;
   CMNSYS.CTLDEP = 0;
   set_weight(CMNGLB.WGTCOM);

@@ -370,6 +370,12 @@ TEST_F(ProgramState, ExecuteAndBeginData) {
     CMNOBV.INLINE.set(c.inline_data);
     blocks::set_text(CMASYS.CMDNAM, c.begin_data ? "BEGIN DATA" : "EXECUTE");
     CMNSYS.DATDEF.set(true);
+    // The two case work files, as start-up defines them.
+    for (auto [handle, name] : {std::pair{&CMNSYS.OUTHDL, "DATA1"}, std::pair{&CMNSYS.INHDL, "DATA2"}}) {
+      describe("", 0, 0, 0, 1);
+      *handle = define(name);
+    }
+    CMNSYS.SPRHDL = CMNSYS.INHDL;
     // The job driver closes the program first.
     CMNGLB.PRGHDL = virtual_file("PROGRAM");
     TRFINL(w());
