@@ -494,8 +494,8 @@ void end_pass(std::int32_t* w) {
     CMNOBV.REBLD.set(false);
     CMNSYS.WRKFIL.set(true);
     CMNSYS.RECLEN = CMNSYS.NVPC + CMNOBV.NSECND;
-    // SEAM: the active file's date and time texts wait for the file-header
-    // block; the return point is the compiler's.
+    // SEAM: the active file's date and time texts (CCLOCK into the file
+    // header's block) wait for that block.
     TRFLSV(w);
     CMNOBV.WRKCHG.set(true);
   }

@@ -115,9 +115,9 @@ TEST_F(InlineData, UnreadDataAreSkippedToEndData) {
 }
 
 TEST_F(InlineData, AFinishLineEndsTheJob) {
-  // "_fin." upper-cased is three leading characters of _FINISH; a record of
-  // 4 bytes still tests the line's first 8 characters.
-  begin("BEGIN DATA.\n_fin.\nEND DATA.\n");
+  // "_finish." is recognised after upper-casing; a record of 4 bytes still
+  // tests the line's first 8 characters.
+  begin("BEGIN DATA.\n_finish.\nEND DATA.\n");
   kernel::ErrorCapture errors_seen;
   bool eof = false;
   bool ended = false;
