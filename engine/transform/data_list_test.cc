@@ -59,6 +59,11 @@ class DataListTest : public testing::CommandInputTest {
     CMNGLB.PAGWID = 80;
     CMNGLB.LOWCAS.set(true);
     CMNOBV.AREA[0] = CMNDIC.HANDLE;
+    // Slot 1 is the in-line data, as start-up leaves it.
+    CMNOBV.NFILES = 1;
+    CMNOBV.FHANDL[0] = -2;
+    CMNOBV.FACCES[0] = CMNOBV.FKIND[0] = 1;
+    CMNOBV.FRECLN[0] = 80;
   }
 
   std::int32_t* w() { return cells_.data(); }
