@@ -52,8 +52,6 @@ constexpr std::int32_t kFreeOnMode5 = 4123;
 
 constexpr std::int32_t kTableUnit = 3;
 constexpr std::int32_t kInlineSlot = 1;
-constexpr std::int32_t kInlineHandle = -2;
-constexpr std::int32_t kInlineRecordLength = 80;
 constexpr std::int32_t kColumnBinaryMode = 3;
 constexpr std::int32_t kMode5 = 5;
 constexpr std::int32_t kTextFileKind = 1;
@@ -69,20 +67,6 @@ enum class Mode { kFixed, kFree, kList };
 bool fail(std::int32_t number) {
   report_compile_error(number, 3, 3);
   return false;
-}
-
-// SEAM: the transformation start-up sets up slot 1 of the input-file table,
-// the in-line data; until it does, DATA LIST sets it up when it is missing.
-void ensure_inline_slot() {
-  // A reset of the program keeps one slot in use, which may still be empty.
-  if (CMNOBV.NFILES >= kInlineSlot && CMNOBV.FHANDL[0] != 0) return;
-  CMNOBV.NFILES = std::max(CMNOBV.NFILES, kInlineSlot);
-  CMNOBV.FHANDL[0] = kInlineHandle;
-  CMNOBV.FACCES[0] = kReadAccess;
-  CMNOBV.FKIND[0] = kTextFileKind;
-  CMNOBV.FRECLN[0] = kInlineRecordLength;
-  CMNOBV.FMODE[0] = 0;
-  CMNOBV.FBUF[0] = CMNOBV.FCOL[0] = CMNOBV.FRRCOL[0] = 0;
 }
 
 struct Options {
@@ -155,7 +139,6 @@ void DataList::compile() {
   CMNOBV.COLBIN.set(false);
   CMNTLC.LASTCB = 0;
   CMNTLC.RSWOP = code(Op::READ);
-  ensure_inline_slot();
   range_cells_ = 3 * std::max(SSIZE(cells(w_), &stream_), 1);
   const std::int32_t block = kernel::allocate_exactly(w_, 4, range_cells_, 4);
   if (block == 0) {

@@ -31,6 +31,11 @@ class DataListRun : public ProgramTest {
     CMNSYS.DEFFMT[1] = 8;
     CMNSYS.DEFFMT[2] = 2;
     SSINIT();
+    // Slot 1 is the in-line data, as start-up leaves it.
+    CMNOBV.NFILES = 1;
+    CMNOBV.FHANDL[0] = -2;
+    CMNOBV.FACCES[0] = CMNOBV.FKIND[0] = 1;
+    CMNOBV.FRECLN[0] = 80;
     SSCONC(w());
     CMNSYS.CMDRDY.set(false);
     std::uint8_t list = 0;
