@@ -133,6 +133,8 @@ TEST_F(ExecutorAllocations, NoneWhileFunctionsRun) {
   EXPECT_EQ(slot(1, 3), 3.0);
   EXPECT_EQ(slot(1, 4), 12.5);
   EXPECT_EQ(text(1, 6, 8), "QQ1000  ");
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
 
 class DataPassAllocations : public testing::DataPassTest {};
 
