@@ -71,7 +71,9 @@ class RecordReading : public ProgramTest {
     CMNOBV.FKIND[0] = 1;
   }
 
-  std::int32_t emit_item(int section, const Item& item) { return emit(section, item.opcode, {item.p1, item.p2, item.p3}); }
+  std::int32_t emit_item(int section, const Item& item) {
+    return emit(section, item.opcode, {item.p1, item.p2, item.p3});
+  }
 
   // CONV with its format items, the closing RTPR and the target items.
   void emit_conv(int section, const std::vector<Item>& formats, const std::vector<Item>& targets) {
@@ -395,7 +397,8 @@ TEST_F(RecordReading, ColumnBinaryAndBitFieldColumns) {
     for (const Item& f : c.formats) emit_item(2, f);
     const std::int32_t close = emit(2, o::RTPR);
     std::int32_t last = 0;
-    for (std::int32_t k = 1; k <= c.targets; ++k) last = emit_item(2, c.formats.back().opcode == o::FA ? string_var(k, 1) : numeric(k));
+    const bool text = c.formats.back().opcode == o::FA;
+    for (std::int32_t k = 1; k <= c.targets; ++k) last = emit_item(2, text ? string_var(k, 1) : numeric(k));
     patch(2, conv, 1, close);
     patch(2, conv, 2, last);
     ASSERT_EQ(load(), 0);
