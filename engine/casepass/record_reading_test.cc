@@ -484,6 +484,7 @@ TEST_F(RecordReading, RereadAndColumns) {
       {"REREAD COLUMN=0: 514", false, true, 0, 1, 2, {514}},
       {"REREAD COLUMN=2.5: 514", false, true, 2.5, 1, 2, {514}},
       {"REREAD COLUMN missing: 514", false, true, kSysmis, 1, 2, {514}},
+      {"REREAD COLUMN beyond any column: 514", false, true, 1e10, 1, 2, {514}},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
