@@ -551,6 +551,27 @@ TEST_F(RecordReading, InlineRecordsHaveTheirLineLengthForEveryReadOperation) {
   }
 }
 
+TEST_F(RecordReading, DirectReadOfABadRecordNumberJumps) {
+  for (const double record : {0.0, -3.0, 2.5, kSysmis}) {
+    SCOPED_TRACE(record);
+    fresh_program();
+    file_data("1\n", 10);
+    emit(2, o::LDCN, {constant(record)});
+    emit(2, o::LDDA, {1, 1});
+    const std::int32_t rdrr = emit(2, o::RDRR, {1, 0});
+    emit(2, o::END);
+    const std::int32_t target = emit(2, o::SETZ, {1, 2});
+    patch(2, rdrr, 2, target);
+    ASSERT_EQ(load(), 0);
+    set_slot(1, 1, kUnset);
+    set_slot(1, 2, kUnset);
+    run(2);
+    EXPECT_EQ(slot(1, 1), 0.0);
+    EXPECT_EQ(slot(1, 2), 0.0) << "the jump went to the SETZ";
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  }
+}
+
 TEST_F(RecordReading, RecordIdMatches) {
   struct Case {
     double id;
@@ -576,6 +597,31 @@ TEST_F(RecordReading, RecordIdMatches) {
     run(2);
     EXPECT_EQ(slot(1, 3) == 9.0, c.matches) << c.id;
     EXPECT_EQ(slot(1, 2) == 0.0, !c.matches) << c.id;
+  }
+}
+
+TEST_F(RecordReading, StringRecordIdMatches) {
+  struct Case {
+    std::string id;
+    bool matches;
+  };
+  // Only the constant's length counts: ABC matches the constant AB.
+  for (const Case& c : {Case{"ABC     ", true}, Case{"AB      ", true}, Case{"XY      ", true},
+                        Case{"A       ", false}, Case{"BA      ", false}}) {
+    SCOPED_TRACE(c.id);
+    fresh_program();
+    const std::int32_t clcl = emit(2, o::CLCL, {6});
+    const std::int32_t operands[] = {1, 1, literal("AB"), literal("XY")};
+    for (int k = 0; k < 4; ++k) patch(2, clcl, k + 2, operands[k]);
+    const std::int32_t cngo = emit(2, o::CNGO, {1, 0});
+    emit(2, o::END);
+    const std::int32_t hit = emit(2, o::SETZ, {1, 2});
+    patch(2, cngo, 2, hit);
+    ASSERT_EQ(load(), 0);
+    set_text(1, 1, c.id);
+    set_slot(1, 2, kUnset);
+    run(2);
+    EXPECT_EQ(slot(1, 2) == 0.0, c.matches);
   }
 }
 
