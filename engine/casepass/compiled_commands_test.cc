@@ -23,7 +23,6 @@ namespace {
 using testing::kSysmis;
 using Compiler = void (*)(kernel::Workspace, std::int32_t, std::int32_t);
 
-constexpr std::int32_t kF8_2 = (5 << 16) + (8 << 8) + 2;
 
 class CompiledCommands : public testing::CommandInputTest {
  protected:
@@ -59,16 +58,7 @@ class CompiledCommands : public testing::CommandInputTest {
 
   std::int32_t* w() { return cells_.data(); }
 
-  void define(const std::string& name, std::int32_t width) {
-    blocks::set_text(CMADIC.NAME, name);
-    CMNDIC.WIDTH = width;
-    CMNDIC.PRTFMT = CMNDIC.WRTFMT = width > 0 ? (1 << 16) + (width << 8) : kF8_2;
-    CMNDIC.MISCOD = 0;
-    CMNDIC.VRLPOS = 0;
-    CMNDIC.VLSNUM = 0;
-    std::int32_t n = 0, expected = 0;
-    DICPUT(&n, &expected, w());
-  }
+  void define(const std::string& name, std::int32_t width) { testing::define_variable(w(), name, width); }
 
   // Compiles TEXT, a command whose name has WORDS words, with COMPILER.
   void compile(const std::string& text, Compiler compiler, int words) {

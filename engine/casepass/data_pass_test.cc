@@ -24,7 +24,6 @@ namespace {
 namespace o = testing::op_codes;
 using testing::DataPassTest;
 using testing::Delivery;
-using testing::kF8_2;
 
 TEST_F(DataPassTest, EmptyFileShowsTheEndFirstAsAGroupEnd) {
   variable("X");
@@ -107,11 +106,7 @@ TEST_F(DataPassTest, EndCaseRunsAfterAnOrdinaryFileDefinition) {
   variable("X");
   variable("Y");
   active_file({{1}, {2}, {3}});
-  emit(blocks::kEndCaseSection, o::LDDA, {1, 2});
-  emit(blocks::kEndCaseSection, o::LDDV, {1, 1});
-  emit(blocks::kEndCaseSection, o::LDCN, {constant(2)});
-  emit(blocks::kEndCaseSection, o::MULT);
-  emit(blocks::kEndCaseSection, o::ASGN);
+  compute_product(2, 1, 2);
   close_program();
   OBINIT(w());
   CMNGLB.ANOTHR.set(true);  // a second pass of the same procedure follows
@@ -418,12 +413,7 @@ TEST(DataPassProgress, AnEmptyFileResetsTheCaseCounterOnce) {
     std::int32_t n = static_cast<std::int32_t>(cells.size());
     INMEM(&n, cells.data());
     DIINIT();
-    blocks::set_text(CMADIC.NAME, "X");
-    CMNDIC.WIDTH = 0;
-    CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
-    CMNDIC.MISCOD = 0;
-    std::int32_t at = 0, expected = 0;
-    DICPUT(&at, &expected, cells.data());
+    testing::define_variable(cells.data(), "X");
     CMNOBV = {};
     CMNGLB.NEXTRA = 0;
     CMNGLB.NSPLIT = 0;
