@@ -121,6 +121,23 @@ TEST_F(DataPassTest, EndCaseRunsAfterAnOrdinaryFileDefinition) {
   EXPECT_TRUE(numbers().empty());
 }
 
+TEST_F(DataPassTest, EveryPassOfAProcedureReadsTheFileFromItsStart) {
+  // A rewriting pass, then two passes that only read the new file.
+  variable("X");
+  variable("Y");
+  active_file({{1}, {2}, {3}});
+  compute_product(2, 1, 2);
+  close_program();
+  OBINIT(w());
+  for (int k = 0; k < 3; ++k) {
+    CMNGLB.ANOTHR.set(k < 2);
+    const auto got = pass();
+    EXPECT_EQ(firsts(got), (std::vector<double>{1, 2, 3})) << "pass " << k;
+  }
+  std::uint8_t due = 0;
+  TRENDP(w(), &due);
+}
+
 struct RejectCase {
   const char* what;
   int rejecter;  // 1 SELECT IF X > 1, 2 FILTER BY F, 3 WEIGHT BY F
