@@ -57,24 +57,15 @@ class CompiledCommands : public testing::CommandInputTest {
 
   std::int32_t* w() { return cells_.data(); }
 
-  void define(const std::string& name, std::int32_t width) { testing::define_variable(w(), name, width); }
+  void define(const std::string& name, std::int32_t width) {
+    transform::define_test_variable(w(), name, width);
+  }
 
   // Compiles TEXT, a command whose name has WORDS words, with COMPILER.
   void compile(const std::string& text, Compiler compiler, int words) {
     batch_input(text + "\n");
     SSCONC(w());
-    CMNSYS.CMDRDY.set(false);
-    std::uint8_t list = 0;
-    for (int k = 1; k < words; ++k) SSNXT2(&list, w());
-    std::int32_t stream = 0;
-    std::uint8_t fail = 0;
-    SSTACK(w(), &stream, &list, &fail);
-    ASSERT_EQ(fail, 0) << text;
-    std::int32_t one = 1;
-    SSETPT(w(), &stream, &one);
-    CMNTPM.CMDERR = 0;
-    compiler(kernel::Workspace(w()), stream, 0);
-    SSDELS(w(), &stream);
+    ASSERT_TRUE(transform::compile_assembled_command(w(), compiler, words)) << text;
     ASSERT_EQ(CMNTPM.CMDERR, 0) << text;
   }
 
@@ -248,11 +239,11 @@ TEST_F(CompiledCommands, FunctionsInComputeRunCaseByCase) {
 
 // LAG(X, 2) over four cases: the first two read the buffer's initial
 // system-missing values, the later ones the value of two cases before.
-// Disabled: the compiled LAGV stores outside the workspace when it runs
-// (the address sanitizer stops in its handler); enable it when the loader
-// and the compiler agree on LAGV's operands.
-TEST_F(CompiledCommands, DISABLED_LagReadsTwoCasesBack) {
+// The buffer lies in the scratch area, whose size closing the program
+// records; the test gives it room for the buffer in its place.
+TEST_F(CompiledCommands, LagReadsTwoCasesBack) {
   compile("COMPUTE Y = LAG(X, 2).", transform::compile_compute, 1);
+  CMNOBV.NSCRCL = 10;
   load();
   const double xs[] = {10, 20, 30, 40};
   const double ys[] = {kSysmis, kSysmis, 10, 20};

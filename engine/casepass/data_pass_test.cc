@@ -75,7 +75,6 @@ TEST_F(DataPassTest, SplitGroupsEndBeforeTheirNextCase) {
       for (const auto& v : c.values) file.push_back({std::stod(v)});
     } else {
       variable("G", c.width);
-      variable("", -1);
       for (const auto& v : c.values) {
         std::vector<double> slots(2);
         std::string text = v;
@@ -430,7 +429,7 @@ TEST(DataPassProgress, AnEmptyFileResetsTheCaseCounterOnce) {
     std::int32_t n = static_cast<std::int32_t>(cells.size());
     INMEM(&n, cells.data());
     DIINIT();
-    testing::define_variable(cells.data(), "X");
+    transform::define_test_variable(cells.data(), "X", 0);
     CMNOBV = {};
     CMNGLB.NEXTRA = 0;
     CMNGLB.NSPLIT = 0;

@@ -14,6 +14,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/casepass/program_test_support.h"
+#include "engine/transform/transform_test_support.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
@@ -69,7 +70,7 @@ class DataPassTest : public ProgramTest {
     ProgramTest::TearDown();
   }
 
-  void variable(const std::string& name, std::int32_t width = 0) { define_variable(w(), name, width); }
+  void variable(const std::string& name, std::int32_t width = 0) { transform::define_test_variable(w(), name, width); }
 
   // COMPUTE case slot TARGET = slot SOURCE * FACTOR in End Case.
   void compute_product(std::int32_t target, std::int32_t source, double factor) {

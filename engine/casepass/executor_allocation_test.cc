@@ -1,8 +1,9 @@
 // The executor allocates nothing per case or per operation: a program of
 // loads, arithmetic, a condition, a vector element, a string assignment and
-// a lag store runs over many cases without a single heap allocation; nor
-// does the data pass that reads, runs and rewrites each case. The test
-// binary counts them by replacing the global allocation functions.
+// a lag store, and one of function calls, run over many cases without a
+// single heap allocation; nor does the data pass that reads, runs and
+// rewrites each case. The test binary counts them by replacing the global
+// allocation functions.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -72,6 +73,66 @@ TEST_F(ExecutorAllocations, NoneWhileCasesRun) {
   EXPECT_EQ(slot(1, 2), 2.0 * (1000 + 1));
   EXPECT_EQ(slot(1, 3), 42.0);
   EXPECT_EQ(text(1, 5, 8), "AB      ");
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+// The function evaluator allocates nothing either: statistics, string
+// functions that point into their argument or build in their work slot, a
+// search, and NUMBER and STRING with their format items, over many cases.
+TEST_F(ExecutorAllocations, NoneWhileFunctionsRun) {
+  CMNOBV.MAXTMP = 2;  // two string work slots
+  constexpr std::int32_t kFuncOp = 21, kFormatF = 175;
+  // X2 := MEAN(X1, 2, 4).
+  emit(3, o::LDDA, {1, 2});
+  emit(3, o::LDDV, {1, 1});
+  emit(3, o::LDCN, {constant(2)});
+  emit(3, o::LDCN, {constant(4)});
+  emit(3, kFuncOp, {15, 3, 1});
+  emit(3, o::ASGN);
+  // The 8 characters of cell 5 := CONCAT(SUBSTR('abcdef', 2, 3), 'xy').
+  emit(3, o::LDDS, {1, 5, 8});
+  emit(3, o::LDLA, {literal("abcdef"), 6});
+  emit(3, o::LDCN, {constant(2)});
+  emit(3, o::LDCN, {constant(3)});
+  emit(3, kFuncOp, {33, 3, 0});
+  emit(3, o::LDLA, {literal("xy"), 2});
+  emit(3, kFuncOp, {7, 2, 1});
+  emit(3, o::ASGS);
+  // X3 := INDEX('abcabc', 'ca').
+  emit(3, o::LDDA, {1, 3});
+  emit(3, o::LDLA, {literal("abcabc"), 6});
+  emit(3, o::LDLA, {literal("ca"), 2});
+  emit(3, kFuncOp, {10, 2, 0});
+  emit(3, o::ASGN);
+  // X4 := NUMBER('12.5', F4.1).
+  emit(3, o::LDDA, {1, 4});
+  emit(3, o::LDLA, {literal("12.5"), 4});
+  emit(3, kFuncOp, {22, 1, 0});
+  emit(3, kFormatF, {1, 4, 1});
+  emit(3, o::ASGN);
+  // The 8 characters of cell 6 := UPCASE(LPAD(STRING(X1, F4), 6, 'q')).
+  emit(3, o::LDDS, {1, 6, 8});
+  emit(3, o::LDDV, {1, 1});
+  emit(3, kFuncOp, {32, 1, 1});
+  emit(3, kFormatF, {1, 4, 0});
+  emit(3, o::LDCN, {constant(6)});
+  emit(3, o::LDLA, {literal("q"), 1});
+  emit(3, kFuncOp, {24, 3, 2});
+  emit(3, kFuncOp, {19, 1, 1});
+  emit(3, o::ASGS);
+  ASSERT_EQ(load(), 0);
+  const long before = allocations.load();
+  for (std::int32_t n = 1; n <= 1000; ++n) {
+    CMNOBV.NCREAD = n;
+    set_slot(1, 1, n);
+    run(3);
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(slot(1, 2), (1000.0 + 2 + 4) / 3);
+  EXPECT_EQ(text(1, 5, 8), "bcdxy   ");
+  EXPECT_EQ(slot(1, 3), 3.0);
+  EXPECT_EQ(slot(1, 4), 12.5);
+  EXPECT_EQ(text(1, 6, 8), "QQ1000  ");
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
 }
 

@@ -85,20 +85,6 @@ inline std::int32_t store_and_load(std::int32_t* w, std::int32_t handle, bool la
   return rc;
 }
 
-// Appends variable NAME to the active dictionary of W: a string of WIDTH
-// characters, or numeric (F8.2) for WIDTH 0; -1 a string's continuation.
-inline void define_variable(std::int32_t* w, std::string_view name, std::int32_t width = 0) {
-  constexpr std::int32_t kNumeric = (5 << 16) + (8 << 8) + 2;
-  blocks::set_text(CMADIC.NAME, name);
-  CMNDIC.WIDTH = width;
-  CMNDIC.PRTFMT = CMNDIC.WRTFMT = width > 0 ? (1 << 16) + (width << 8) : kNumeric;
-  CMNDIC.MISCOD = 0;
-  CMNDIC.VRLPOS = 0;
-  CMNDIC.VLSNUM = 0;
-  std::int32_t n = 0, expected = 0;
-  DICPUT(&n, &expected, w);
-}
-
 // The blocks a run-time test changes, put back when it ends.
 class SavedRunTimeBlocks {
  public:
