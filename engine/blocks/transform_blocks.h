@@ -147,14 +147,6 @@ struct CmnObv {
   std::int32_t FLTCOM;                    // committed filter variable, 0 none
 };
 
-// The restore point's texts: the active file's label and names, and the
-// command text area of CMASYS.
-struct CmaObv {
-  char RPLABL[64];
-  char RPNAME[2][8];
-  char RPCMDT[255];
-};
-
 // Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
 // routine writes it): n >= 0 operands; -1 an item-list header (P1 its
 // length); -2 P1 the op's total length; -3 no such opcode.
@@ -233,7 +225,7 @@ struct CmnTlc {
   std::int32_t GFNEXT;                  // cursor: next position (0 past the last item),
   std::int32_t GFBLK;                   //   its block,
   std::int32_t GFEND;                   //   the block's end
-  std::int32_t GFSTK;                   // repeat stack of 3-cell frames (count, block, cell)
+  std::int32_t GFSTK;                   // repeat stack, one frame per open group
   std::int32_t GFDEPT;                  //   frames in use
   std::int32_t GFPEND;                  // width of the field handed out last, not yet passed
   std::int32_t GFREPT;                  // repeats left of the current format item
@@ -296,7 +288,6 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1244);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1284);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FLTCOM, 1288);
 static_assert(sizeof(CmnObv) == 1292);
-static_assert(sizeof(CmaObv) == 335);
 
 static_assert(sizeof(CmnTop) == 840);
 
@@ -341,7 +332,6 @@ static_assert(sizeof(CmaTlc) == 56);
 
 extern "C" {
 extern zevo::blocks::CmnObv CMNOBV;
-extern zevo::blocks::CmaObv CMAOBV;
 extern const zevo::blocks::CmnTop CMNTOP;
 extern zevo::blocks::CmnTpm CMNTPM;
 extern zevo::blocks::CmaTpm CMATPM;

@@ -1,7 +1,7 @@
 // SEAMS: the routines of neighbouring steps that the data pass and the end
-// of a procedure call before those steps exist: the time-series
-// services. Each does the least its caller relies on and is
-// replaced by the real routine when it lands; none is the feature.
+// of a procedure call before those steps exist: the time-series services.
+// Each does the least its caller relies on and is replaced by the real
+// routine when it lands; none is the feature.
 #pragma once
 
 #include <cstdint>

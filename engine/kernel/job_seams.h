@@ -1,7 +1,6 @@
 // SEAMS. The routines of later subsystems that the job loop and the
-// dispatcher call: the procedure runner, the built-in procedures, the
-// case pass's end of a procedure, the macro and INCLUDE levels, the utility-command handlers and
-// the end of job. Each does the least that lets a job run and is replaced
+// dispatcher call: the start of the command source, the macro definition,
+// the utility-command handlers, the date definitions and DLL LOAD. Each does the least that lets a job run and is replaced
 // by the real routine when that routine lands; none is the feature itself.
 #pragma once
 
@@ -16,7 +15,7 @@ namespace zevo::kernel::seam {
 // will, starts the command source and assembles the first command.
 void prepare_command_source();
 
-// SEAMS (built-in procedures): each writes a note that its command is not
+// SEAM (a built-in procedure): writes a note that its command is not
 // available yet and skips the command.
 void define_macro();           // MCDEFN
 

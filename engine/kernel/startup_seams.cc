@@ -40,7 +40,13 @@ void trinit(std::byte*) {
     CMNOBV.LABCNT[k] = 1;
   }
   std::fill(std::begin(CMNOBV.AREA), std::end(CMNOBV.AREA), 0);
-  CMNOBV.NFILES = 0;
+  // Slot 1 of the input-file table is the command file's in-line data.
+  CMNOBV.NFILES = 1;
+  CMNOBV.FHANDL[0] = -2;
+  CMNOBV.FACCES[0] = 1;  // read
+  CMNOBV.FKIND[0] = 1;   // a text file
+  CMNOBV.FRECLN[0] = 80;
+  CMNOBV.FMODE[0] = CMNOBV.FBUF[0] = CMNOBV.FCOL[0] = CMNOBV.FRRCOL[0] = 0;
   CMNOBV.CLOSED.set(false);
   CMNOBV.RPVALD.set(false);
   CMNOBV.DICIMG = 0;

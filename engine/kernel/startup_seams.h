@@ -28,7 +28,8 @@ void install_floating_point_handler();
 // Start-up steps of other subsystems, in the order the driver calls them.
 // SEAM: each does nothing until its subsystem exists, but for trinit, which
 // gives the compiler's program state the values of a new session (every
-// section empty, section 2 current, no restore point, no lock notice sent).
+// section empty, section 2 current, slot 1 the in-line data, no restore
+// point, no lock notice sent).
 void file_block_init();          // system-file blocks
 void trinit(std::byte* area);    // transformation compiler and case pass
 void xyinit(std::byte* area);    // chart state

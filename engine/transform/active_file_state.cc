@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -145,11 +146,14 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   CMNOBV.MODLON.set(false);
   CMNOBV.NCSPRM = CMNOBV.NCSTMP = 0;
   CMNOBV.CLOSED.set(false);
+  // The in-line data belonged to the discarded program's data definition.
+  CMNOBV.INLINE.set(false);
   CMNOBV.MAXSTK = 0;
   CMNSYS.CTLDEP = 0;
   set_weight(CMNGLB.WGTCOM);
   set_filter(CMNOBV.FLTCOM);
   set_split(CMNGLB.NSPLCM, CMNGLB.SPLCOM);
+  std::memset(CMNSPH.LINE, ' ', sizeof CMNSPH.LINE);
   std::fill(std::begin(CMNOBV.AREA), std::end(CMNOBV.AREA), 0);
 }
 
@@ -158,7 +162,6 @@ void empty_active_dictionary(Workspace w) {
   std::int32_t handle = CMNGLB.LABFIL, start = 1;
   if (handle != 0) FVLSET(&handle, &start);
   CMNOBV.RPVALD.set(false);
-  std::memset(CMAOBV.RPLABL, ' ', sizeof CMAOBV.RPLABL);
   CMNGLB.WGTVAR = CMNGLB.WGTCOM = 0;
   CMNOBV.PRMFLT = CMNOBV.FLTCOM = 0;
   IPCFLT();
@@ -168,6 +171,15 @@ void new_active_file(Workspace w) {
   reset_program(w, false, false);
   send_blank(IPCT_NEWFILE);
   empty_active_dictionary(w);
+  // Cases read in place from an outside file: the file is let go and the
+  // engine's own work file is the input again.
+  if (CMNSYS.EXTPOS != 0) {
+    std::int32_t input = CMNSYS.INHDL;
+    FICLOS(&input);
+    CMNSYS.INHDL = CMNSYS.SPRHDL;
+    CMNSYS.EXTPOS = 0;
+    CMNSYS.CMPWRK.set(false);
+  }
   CMNPDE.DICCHG = CMNPDE.FILCHG = CMNPDE.DATCHG = 0;
   seam::turn_time_series_off();
 }
@@ -234,7 +246,6 @@ void make_active_file(Workspace w, const NewFile& file) {
   CMNOBV.PRMFLT = 0;
   CMNGLB.WGTCOM = 0;
   CMNGLB.NSPLCM = 0;
-  const bool already_active = file.dictionary != 0 && file.dictionary == CMNDIC.HANDLE;
   std::int32_t input = file.file, mode = file.mode;
   if (file.file == 0 || file.file == CMNSYS.OUTHDL) {
     std::int32_t out = CMNSYS.OUTHDL;
@@ -267,7 +278,6 @@ void make_active_file(Workspace w, const NewFile& file) {
   CMNOBV.NOCASE.set(file.count == 0);
   save_restore_point(w);
   CMNSYS.PSTATE = 4;
-  (void)already_active;
 }
 
 void restore_pass_dictionary(Workspace w) {

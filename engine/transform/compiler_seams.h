@@ -1,6 +1,6 @@
 // SEAMS: routines of later steps of the transformation compiler that command
-// entry calls: the DO REPEAT collector, and the command compilers not built yet. Each does the least
-// that lets command entry run; none is the feature.
+// entry calls: the DO REPEAT collector and the command compilers not built
+// yet. Each does the least that lets command entry run; none is the feature.
 #pragma once
 
 #include <cstdint>

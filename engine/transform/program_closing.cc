@@ -263,9 +263,10 @@ void close_program(Workspace w) {
   std::int32_t active = CMNDIC.HANDLE;
   if (!CMNOBV.TEMPON && !CMNOBV.MODLON) {
     CMNOBV.NSCRCL = variables_of(w, CMNOBV.AREA[1]);
-    CMNSYS.NVLAST = CMNDIC.NENTRY;
+    // The permanent entries: what the case records of the active file hold.
+    CMNSYS.NVLAST = CMNSYS.NVPC = CMNDIC.NENTRY;
   }
-  CMNSYS.NVFIN = CMNDIC.NENTRY;
+  CMNSYS.NVFIN = CMNSYS.NVDICT = CMNDIC.NENTRY;
 
   const std::int32_t seed = CMNOBV.SEED;
   if (CMNOBV.TEMPON)

@@ -5,7 +5,9 @@
 // notices, and the reset that keeps the label file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/command_test_support.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/workspace_memory.h"
 #include "engine/transform/command_entry.h"
 #include "engine/transform/operations.h"
 #include "engine/transform/program_sections.h"
@@ -48,7 +51,6 @@ class ProgramState : public testing::CommandInputTest {
       reported_.push_back(number);
       // As the error service does: a report of level 3 or more stops the pass.
       if (level >= 3) CMNGLB.NOPASS.set(true);
-      if (level >= 3) CMNTPM.CMDERR = 1;
     });
     CMNGLB.LABFIL = virtual_file("LABELS");
     fresh();
@@ -183,6 +185,23 @@ TEST_F(ProgramState, CaseInitIsMergedFromTheInitialisationLists) {
     else
       EXPECT_EQ(CMNOBV.FSTBLK[blocks::kInitListSection - 1], 0) << "section 14 freed: " << c.what;
   }
+}
+
+// No room for the marks: reported, and section 14 is left as it is.
+TEST_F(ProgramState, CaseInitWithoutRoomForTheMarks) {
+  add_variable("N1");
+  CMNTPM.CURSEC = blocks::kInitListSection;
+  emit(ws(), Op::LEAV, {4});
+  emit(ws(), Op::SNGV, {4});
+  const std::string section14 = listing(blocks::kInitListSection);
+  // Take every free cell of the workspace.
+  while (kernel::allocate(ws(), 4, 1 << 30, 4).index != 0) {
+  }
+  CMNTPM.CURSEC = blocks::kMainSection;
+  merge_initialisation(ws());
+  EXPECT_EQ(reported_, std::vector<std::int32_t>{4225});
+  EXPECT_EQ(listing(blocks::kCaseInitSection), "");
+  EXPECT_EQ(listing(blocks::kInitListSection), section14);
 }
 
 TEST_F(ProgramState, LagUpdatesMoveLastInTheirOrder) {
@@ -370,6 +389,12 @@ TEST_F(ProgramState, ExecuteAndBeginData) {
     CMNOBV.INLINE.set(c.inline_data);
     blocks::set_text(CMASYS.CMDNAM, c.begin_data ? "BEGIN DATA" : "EXECUTE");
     CMNSYS.DATDEF.set(true);
+    // The two case work files, as start-up defines them.
+    for (auto [handle, name] : {std::pair{&CMNSYS.OUTHDL, "DATA1"}, std::pair{&CMNSYS.INHDL, "DATA2"}}) {
+      describe("", 0, 0, 0, 1);
+      *handle = define(name);
+    }
+    CMNSYS.SPRHDL = CMNSYS.INHDL;
     // The job driver closes the program first.
     CMNGLB.PRGHDL = virtual_file("PROGRAM");
     TRFINL(w());
@@ -452,5 +477,277 @@ TEST_F(ProgramState, LockNoticesAlternate) {
   });
 }
 
+
+// What a command adds at the ends of the program, the dictionaries and the
+// input-file table goes at the roll-back; what was there before stays.
+TEST_F(ProgramState, RollBackCutsEveryEnd) {
+  struct Case {
+    const char* what;
+    std::int32_t ops_before;  // NOOPs in section 2 before the snapshot
+    std::int32_t ops_after;   // NOOPs the command adds
+  } cases[] = {
+      {"an empty section loses its whole chain", 0, 5},
+      {"a partly filled block is cut back", 10, 5},
+      {"the filled block's later blocks are freed", 10, 200},
+      {"a full block stays as it was", 61, 70},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    for (std::int32_t k = 0; k < c.ops_before; ++k) emit_op(2, Op::NOOP);
+    numeric_constant(ws(), 1.5);
+    const std::int32_t block = CMNOBV.CURBLK[1];
+    const std::int32_t left = CMNOBV.CLEFT[1];
+    const std::string before = listing(2);
+    const std::int32_t slots = CMNOBV.NFILES;
+    TRSNAP(w());
+    for (std::int32_t k = 0; k < c.ops_after; ++k) emit_op(2, Op::NOOP);
+    numeric_constant(ws(), 1.5);  // found: stays
+    numeric_constant(ws(), 2.5);  // new: goes
+    add_variable("NEWV");
+    CMNOBV.FHANDL[slots] = -2;  // an in-line slot, which is no file to close
+    CMNOBV.FACCES[slots] = 1;
+    CMNOBV.NFILES = slots + 1;
+    TRROLL(w());
+    EXPECT_EQ(listing(2), before) << c.what;
+    EXPECT_EQ(listing(blocks::kNumericConstantSection), "1 1.5\n") << c.what;
+    EXPECT_EQ(numeric_constant(ws(), 2.5), 2) << "the next constant takes the freed number: " << c.what;
+    EXPECT_EQ(entries(), 3) << c.what;
+    EXPECT_EQ(CMNOBV.NFILES, slots) << c.what;
+    EXPECT_EQ(CMNOBV.FHANDL[slots], 0) << c.what;
+    EXPECT_EQ(CMNOBV.CURBLK[1], block) << c.what;
+    EXPECT_EQ(CMNOBV.CLEFT[1], left) << c.what;
+    if (block == 0) {
+      EXPECT_EQ(CMNOBV.FSTBLK[1], 0) << c.what;
+    } else {
+      EXPECT_EQ(ws().cell(block), 0) << "the kept block links nothing: " << c.what;
+      EXPECT_EQ(ws().cell(block + 1), ws().cell(block + 2) - 3 - left) << c.what;
+    }
+  }
+}
+
+TEST_F(ProgramState, RollBackTruncatesTheVectorDictionary) {
+  const std::int32_t active = CMNDIC.HANDLE;
+  CMNDIC.HANDLE = 0;
+  add_variable("V1");
+  CMNTPM.VECDIC = CMNDIC.HANDLE;
+  CMNDIC.HANDLE = active;
+  DICGNV(w());
+  TRSNAP(w());
+  CMNDIC.HANDLE = CMNTPM.VECDIC;
+  add_variable("V2");
+  add_variable("V3");
+  CMNDIC.HANDLE = active;
+  DICGNV(w());
+  TRROLL(w());
+  CMNDIC.HANDLE = CMNTPM.VECDIC;
+  DICGNV(w());
+  EXPECT_EQ(CMNDIC.NENTRY, 1);
+  CMNDIC.HANDLE = active;
+  DICGNV(w());
+  EXPECT_EQ(CMNDIC.HANDLE, CMNOBV.AREA[0]);
+  EXPECT_EQ(CMNDIC.NENTRY, 3);
+}
+
+TEST_F(ProgramState, InputFilesAreClosedButTheInlineSlot) {
+  CMNOBV.NFILES = 3;
+  CMNOBV.FHANDL[0] = -2;
+  CMNOBV.FRECLN[0] = 80;
+  CMNOBV.FCOL[0] = 5;
+  CMNOBV.FHANDL[2] = 0;  // a slot without a file is left alone
+  CMNOBV.FRECLN[1] = 12;
+  CMNOBV.FHANDL[1] = 1000;  // outside the file layer's handles: not closed
+  CMNOBV.FBUF[1] = kernel::allocate_exactly(ws(), 4, 3, 4);
+  const std::int32_t free_cells = ws().free_cells();
+  TRREFL(w());
+  EXPECT_EQ(CMNOBV.NFILES, 1);
+  EXPECT_EQ(CMNOBV.FHANDL[0], -2);
+  EXPECT_EQ(CMNOBV.FRECLN[0], 80);
+  EXPECT_EQ(CMNOBV.FCOL[0], 0);
+  EXPECT_EQ(CMNOBV.FHANDL[1], 0);
+  EXPECT_EQ(CMNOBV.FRECLN[1], 0);
+  EXPECT_EQ(CMNOBV.FBUF[1], 0);
+  EXPECT_GT(ws().free_cells(), free_cells) << "the record buffer was given back";
+  EXPECT_TRUE(reported_.empty());
+}
+
+// Closing under TEMPORARY: the pass seeds are the seed after 20 draws, the
+// generator's own seed stays; the permanent counts are not updated.
+TEST_F(ProgramState, ClosingSettlesSeedsAndCounts) {
+  CMNGLB.PRGHDL = virtual_file("PROGRAM");
+  struct Case {
+    bool temporary;
+  } cases[] = {{false}, {true}};
+  for (const Case& c : cases) {
+    CMNOBV.SEED = 2000000;
+    CMNOBV.TEMPON.set(c.temporary);
+    CMNSYS.NVPC = -7;
+    CMNTPM.CURSEC = 2;
+    TRFINL(w());
+    std::int32_t expected = 2000000;
+    if (c.temporary)
+      for (int k = 0; k < 20; ++k)
+        expected = static_cast<std::int32_t>((static_cast<std::int64_t>(expected) * 16807) % 2147483647);
+    EXPECT_EQ(CMNOBV.SEED, 2000000) << c.temporary;
+    EXPECT_EQ(CMNOBV.PSEED1, expected) << c.temporary;
+    EXPECT_EQ(CMNOBV.PSEED2, expected) << c.temporary;
+    EXPECT_EQ(CMNSYS.NVPC, c.temporary ? -7 : 3) << c.temporary;
+    EXPECT_EQ(CMNSYS.NVDICT, 3) << c.temporary;
+    EXPECT_TRUE(CMNOBV.READY) << c.temporary;
+  }
+  CMNOBV.TEMPON.set(false);
+}
+
+// A closing that fails puts the job into error scan once.
+TEST_F(ProgramState, FailedClosingStartsErrorScanOnce) {
+  command("COMMENT.");  // a batch listing to look at
+  CMNGLB.PRGHDL = virtual_file("PROGRAM");
+  CMNGLB.JOBERR = 2;
+  // The listing shows it in upper case unless SET CASE keeps lower case.
+  const std::string kLine = "NO FURTHER COMMANDS WILL BE EXECUTED.  ERROR SCAN CONTINUES.";
+  for (int closing = 1; closing <= 2; ++closing) {
+    // A damaged op in End Case: the reader refuses it.
+    emit_op(3, Op::NOOP);
+    w()[CMNTLC.LSTPOS - 1] = 999;
+    reported_.clear();
+    CMNTPM.CURSEC = 2;
+    TRFINL(w());
+    EXPECT_EQ(reported_, std::vector<std::int32_t>{4002}) << closing;
+    EXPECT_EQ(CMNGLB.JOBERR, 4) << closing;
+    frontend::ScriptedFrontEnd fe;
+    std::int32_t lines = 0;
+    for (const std::string& line : CommandInputTest::listing(fe)) lines += line.starts_with(kLine) ? 1 : 0;
+    EXPECT_EQ(lines, 1) << "written at the first failed closing only; closing " << closing;
+  }
+}
+
+
+// The message types the front end was sent by BODY, in order.
+std::vector<std::int32_t> sent_types(frontend::ScriptedFrontEnd& fe, const std::function<void()>& body) {
+  const std::size_t first = fe.messages.size();
+  body();
+  std::vector<std::int32_t> types;
+  for (std::size_t i = first; i < fe.messages.size(); ++i) types.push_back(fe.messages[i].type);
+  return types;
+}
+
+bool contains(const std::vector<std::int32_t>& types, std::int32_t type) {
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// CLEAR TRANSFORMATIONS returns to the state the last pass left: the
+// dictionary, the committed weight, the counts; the front end hears of
+// every change once.
+TEST_F(ProgramState, RestorePointIsReturnedTo) {
+  frontend::ScriptedFrontEnd fe;
+  testing::inside_session(fe, [&] {
+    fresh();
+    std::uint8_t done = 9;
+    // Without a restore point the active file is emptied.
+    TRFLRS(w(), &done);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(CMNDIC.HANDLE, 0);
+
+    fresh();
+    CMNGLB.UNDO.set(true);
+    CMNSYS.WRKFIL.set(true);
+    CMNSYS.DATDEF.set(true);
+    CMNSYS.NCASES = 12;
+    CMNGLB.WGTVAR = CMNGLB.WGTCOM = 0;
+    TRFLSV(w());
+    EXPECT_TRUE(CMNOBV.RPVALD);
+    // Pending commands: a new variable and a weight.
+    add_variable("NEWV");
+    CMNGLB.WGTVAR = 2;
+    emit_op(2, Op::NOOP);
+    LKDICT();  // as the job driver does at the end of each task
+    const std::vector<std::int32_t> first = sent_types(fe, [&] { TRFLRS(w(), &done); });
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(entries(), 3) << "the saved dictionary is back";
+    EXPECT_EQ(CMNGLB.WGTVAR, 0);
+    EXPECT_EQ(CMNSYS.NCASES, 12);
+    EXPECT_EQ(CMNOBV.FSTBLK[1], 0) << "the program is gone";
+    EXPECT_TRUE(CMNSYS.DATDEF);
+    EXPECT_TRUE(contains(first, IPCT_WEIGHT));
+    EXPECT_TRUE(contains(first, IPCT_LOCK)) << "the unlock after the pending op";
+    const std::vector<std::int32_t> second = sent_types(fe, [&] { TRFLRS(w(), &done); });
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(contains(second, IPCT_WEIGHT)) << "nothing changed the second time";
+    EXPECT_FALSE(contains(second, IPCT_LOCK));
+
+    // Without the return-point setting no restore point is kept.
+    fresh();
+    CMNGLB.UNDO.set(false);
+    CMNSYS.WRKFIL.set(true);
+    CMNSYS.DATDEF.set(true);
+    CMNOBV.RPVALD.set(false);
+    TRFLSV(w());
+    EXPECT_FALSE(CMNOBV.RPVALD);
+    EXPECT_TRUE(reported_.empty());
+  });
+}
+
+// A new active file: from nothing (TRNEWF) or from a file a procedure wrote
+// (OBNEWF), with the notices the front end is sent.
+TEST_F(ProgramState, NewActiveFiles) {
+  frontend::ScriptedFrontEnd fe;
+  testing::inside_session(fe, [&] {
+    fresh();
+    CMNOBV.RPVALD.set(true);
+    CMNGLB.WGTVAR = CMNGLB.WGTCOM = 2;
+    const std::vector<std::int32_t> empty = sent_types(fe, [&] { TRNEWF(w()); });
+    EXPECT_TRUE(contains(empty, IPCT_NEWFILE));
+    EXPECT_TRUE(contains(empty, IPCT_FILTER));
+    EXPECT_EQ(CMNDIC.HANDLE, 0);
+    EXPECT_FALSE(CMNOBV.RPVALD);
+    EXPECT_EQ(CMNGLB.WGTVAR, 0);
+    EXPECT_FALSE(CMNSYS.DATDEF);
+
+    struct Case {
+      const char* what;
+      bool same_dictionary;
+      bool notify;
+      std::int32_t count;
+    } cases[] = {
+        {"a matrix file: notified", false, true, 5},
+        {"no cases", false, true, 0},
+        {"the time-series pass end: the same dictionary, not notified", true, false, 7},
+    };
+    for (const Case& c : cases) {
+      fresh();
+        // The engine lets go of the input once the front end has answered.
+      fe.queue_answer(IPCT_SYNCACK, {});
+      // The procedure has written its cases to the output work file, opened
+      // as the pass opens it: a binary file.
+      describe("", 2, 0, 0, 1);
+      std::int32_t out = CMNSYS.OUTHDL, write = 2, rc = -1;
+      FOPEN2(&out, &write, &rc);
+      ASSERT_EQ(rc, 0) << c.what;
+      const std::int32_t old = CMNDIC.HANDLE;
+      std::int32_t dict = old;
+      if (!c.same_dictionary) {
+        CMNDIC.HANDLE = 0;
+        add_variable("M1");
+        add_variable("M2");
+        dict = CMNDIC.HANDLE;
+        CMNDIC.HANDLE = old;
+        DICGNV(w());
+      }
+      std::int32_t file = 0, mode = 0, count = c.count;
+      std::uint8_t compressed = 0, notify = c.notify ? 1 : 0;
+      const std::vector<std::int32_t> types =
+          sent_types(fe, [&] { OBNEWF(w(), &dict, &file, &mode, &compressed, &count, &notify); });
+      EXPECT_TRUE(contains(types, IPCT_CHANGED)) << c.what;
+      EXPECT_EQ(contains(types, IPCT_NEWFILE), c.notify) << c.what;
+      EXPECT_EQ(contains(types, IPCT_DICVOID), c.notify) << "the dictionary report: " << c.what;
+      EXPECT_EQ(CMNDIC.HANDLE, dict) << c.what;
+      EXPECT_EQ(CMNOBV.NVINPT, c.same_dictionary ? 3 : 2) << c.what;
+      EXPECT_EQ(CMNSYS.NCASES, c.count) << c.what;
+      EXPECT_EQ(static_cast<bool>(CMNOBV.NOCASE), c.count == 0) << c.what;
+      EXPECT_EQ(CMNSYS.PSTATE, 4) << c.what;
+      EXPECT_TRUE(CMNSYS.DATDEF) << c.what;
+    }
+    EXPECT_TRUE(reported_.empty()) << ::testing::PrintToString(reported_);
+  });
+}
 }  // namespace
 }  // namespace zevo::transform

@@ -6,7 +6,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/casepass_blocks.h"
@@ -142,11 +141,6 @@ CmnTpm CMNTPM = [] {
   CmnTpm block{};
   block.CURSEC = 2;
   block.INPSTA = 1;
-  return block;
-}();
-CmaObv CMAOBV = [] {
-  CmaObv block;
-  std::memset(&block, ' ', sizeof block);
   return block;
 }();
 CmaTpm CMATPM = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
