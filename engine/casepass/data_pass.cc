@@ -289,6 +289,12 @@ void start_procedure(std::int32_t* w) {
     CMNMCS.INDATA.set(true);
   }
   if (!CMNGLB.SYNCHK && !CMNGLB.NOPASS && error == 0) {
+    // The case as the dictionary now holds it, and the part of it that
+    // outlives TEMPORARY: the entries the last permanent closing counted.
+    DICGNV(w);
+    CMNSYS.NVDICT = CMNDIC.NENTRY;
+    CMNSYS.NVPC = CMNDIC.NENTRY;
+    if (CMNOBV.TEMPON && CMNSYS.NVLAST > 0 && CMNSYS.NVLAST < CMNDIC.NENTRY) CMNSYS.NVPC = CMNSYS.NVLAST;
     CMNOBV.NSECND = 0;
     CMNOBV.PCRPOS = CMNSYS.NVPC + 1;
     CMNOBV.NVSLOT = CMNDIC.NENTRY + CMNGLB.NEXTRA;
@@ -322,7 +328,7 @@ void start_pass(std::int32_t* w) {
     const bool may_keep_file = !(CMNGLB.FORCRW || CMNGLB.ANOTHR || !CMNOBV.CMDREP);
     const bool changes_cases = present(kMainSection) || present(kEndCaseSection) || present(kPassInitSection) ||
                                CMNOBV.RUNCIN || CMNOBV.NCSPRM || CMNTIM.USEONE ||
-                               CMNSYS.NVPC + CMNOBV.NSECND + CMNGLB.NPCRT > CMNSYS.RECLEN;
+                               (CMNSYS.WRKFIL && CMNSYS.NVPC + CMNOBV.NSECND + CMNGLB.NPCRT > CMNSYS.RECLEN);
     CMNOBV.REBLD.set((!may_keep_file && changes_cases) || CMNSYS.EDSRC);
     CMNOBV.CASLFT = CMNSYS.NCASES;
     if (CMNOBV.REBLD) {
@@ -494,8 +500,8 @@ void end_pass(std::int32_t* w) {
     CMNOBV.REBLD.set(false);
     CMNSYS.WRKFIL.set(true);
     CMNSYS.RECLEN = CMNSYS.NVPC + CMNOBV.NSECND;
-    // SEAM: the active file's date and time texts wait for the file-header
-    // block; the return point is the compiler's.
+    // SEAM: the active file's date and time texts (CCLOCK into the file
+    // header's block) wait for that block.
     TRFLSV(w);
     CMNOBV.WRKCHG.set(true);
   }

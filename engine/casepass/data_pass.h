@@ -22,7 +22,8 @@ void free_pass(std::int32_t* w, bool keep_program, bool keep_areas);
 // IPCSAV: IPCT_CHANGED with FLAG as its payload.
 void send_changed(std::int32_t flag);
 
-// TRENDP: the clean-up after a procedure that reads the active file.
-void end_procedure(std::int32_t* w, bool page);
+// TRENDP: the clean-up after a procedure that reads the active file; DUE
+// says whether a pass no procedure made is to be made now.
+void end_procedure(std::int32_t* w, bool due);
 
 }  // namespace zevo::casepass

@@ -12,7 +12,7 @@ ZEVO_API void OBPINI(int32_t* w) { cp::start_pass(w); }
 ZEVO_API void OBSERV(int32_t* w) { cp::next_case(w); }
 ZEVO_API void OBPEND(int32_t* w) { cp::end_pass(w); }
 ZEVO_API void IPCSAV(int32_t* flag) { cp::send_changed(*flag); }
-ZEVO_API void TRENDP(int32_t* w, uint8_t* page) { cp::end_procedure(w, page != nullptr && *page != 0); }
+ZEVO_API void TRENDP(int32_t* w, uint8_t* due) { cp::end_procedure(w, due != nullptr && *due != 0); }
 
 ZEVO_API void OBRDWP(int32_t* handle, void* buf, int32_t* len, uint8_t* eof, int32_t*) {
   bool end = false;

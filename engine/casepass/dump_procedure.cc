@@ -245,7 +245,8 @@ void dump_active_file(std::int32_t* w) {
     print(2, Line().text("Pass number: ").number(pass, 2).view());
 
     Areas areas;
-    areas.slots = std::max(std::min(CMNSYS.NVDICT, CMNOBV.NVSLOT), 0);
+    DICGNV(w);
+    areas.slots = std::max(CMNDIC.NENTRY, 0);
     std::int32_t unit = 8, elsize = 8, got_names = 0, got_kinds = 0, count = std::max(areas.slots, 1);
     GETMEM(&areas.names, &unit, &count, &elsize, &got_names, w);
     GETMEM(&areas.kinds, &unit, &count, &elsize, &got_kinds, w);

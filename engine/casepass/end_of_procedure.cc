@@ -29,11 +29,13 @@ constexpr std::int32_t kInlineData = -2;
 
 bool command_is_begin() { return std::string_view(CMASYS.CMDNAM, 5) == "BEGIN"; }
 
-// Completes the pending pass: lays it out and runs it when no procedure
-// did, drains it when one stopped early.
-void complete_pass(std::int32_t* w, bool syntax_only) {
+// Completes the pending pass: drains it when a procedure stopped early, and
+// when DUE lays it out and runs it when no procedure did. Without an active
+// file, or with neither a program nor cases, there is no pass to make.
+void complete_pass(std::int32_t* w, bool syntax_only, bool due) {
   if (CMNGLB.NOPASS) return;
   if (!CMNOBV.AREADY) {
+    if (!due || !CMNSYS.DATDEF || (!CMNOBV.READY && !CMNSYS.WRKFIL)) return;
     CMNGLB.NEXTRA = 0;
     start_procedure(w);
   }
@@ -146,15 +148,15 @@ void skip_inline_data() {
 
 }  // namespace
 
-void end_procedure(std::int32_t* w, bool page) {
+void end_procedure(std::int32_t* w, bool due) {
   const bool syntax_only = static_cast<bool>(CMNGLB.SYNCHK);
-  if (!syntax_only && !CMNGLB.NOPASS && (page || CMNOBV.LSTOUT)) {
+  if (!syntax_only && !CMNGLB.NOPASS && CMNOBV.LSTOUT) {
     const std::int32_t unit = 1, new_page = -1;
     DSPLCK(&unit, &new_page);
   }
   if (!CMNOBV.PRCREP) {
-    complete_pass(w, syntax_only);
-    free_pass(w, false, false);
+    complete_pass(w, syntax_only, due);
+    if (CMNOBV.AREADY) free_pass(w, false, false);
     DICGNV(w);
     if (CMNTPM.DICCPY != 0) carry_created_variables(w, syntax_only);
     if (!syntax_only && !CMNGLB.NOPASS && CMNSYS.WRKFIL && !CMNOBV.CMDREP) check_record_length(w);
@@ -180,6 +182,14 @@ void end_procedure(std::int32_t* w, bool page) {
   }
   CMNOBV.PSTART.set(false);
   CMNOBV.PSEND.set(false);
+  // The closed program is discarded with its pass: no section and no
+  // in-line data of it wait for the next procedure.
+  CMNOBV.READY.set(false);
+  CMNOBV.HASMAI.set(false);
+  CMNOBV.HASECS.set(false);
+  CMNOBV.HASEFL.set(false);
+  CMNOBV.INLINE.set(false);
+  CMNOBV.INLCPY.set(false);
   std::uint8_t keep_file = 1, keep_labels = 0;
   TRESET(w, &keep_file, &keep_labels);
 }

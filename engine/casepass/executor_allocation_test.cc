@@ -1,14 +1,16 @@
 // The executor allocates nothing per case or per operation: a program of
 // loads, arithmetic, a condition, a vector element, a string assignment and
 // a lag store, and one of function calls, run over many cases without a
-// single heap allocation. The
-// test binary counts them by replacing the global allocation functions.
+// single heap allocation; nor does the data pass that reads, runs and
+// rewrites each case. The test binary counts them by replacing the global
+// allocation functions.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "engine/casepass/data_pass_test_support.h"
 #include "engine/casepass/program_test_support.h"
 
 namespace {
@@ -131,6 +133,39 @@ TEST_F(ExecutorAllocations, NoneWhileFunctionsRun) {
   EXPECT_EQ(slot(1, 3), 3.0);
   EXPECT_EQ(slot(1, 4), 12.5);
   EXPECT_EQ(text(1, 6, 8), "QQ1000  ");
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+class DataPassAllocations : public testing::DataPassTest {};
+
+TEST_F(DataPassAllocations, NoneWhileThePassDeliversCases) {
+  // COMPUTE Y = X * 2 in End Case over a work file that is rewritten.
+  variable("X");
+  variable("Y");
+  std::vector<std::vector<double>> file;
+  for (int k = 1; k <= 500; ++k) file.push_back({static_cast<double>(k)});
+  active_file(file);
+  emit(blocks::kEndCaseSection, o::LDDA, {1, 2});
+  emit(blocks::kEndCaseSection, o::LDDV, {1, 1});
+  emit(blocks::kEndCaseSection, o::LDCN, {constant(2)});
+  emit(blocks::kEndCaseSection, o::MULT);
+  emit(blocks::kEndCaseSection, o::ASGN);
+  close_program();
+  OBINIT(w());
+  OBPINI(w());
+  OBSERV(w());  // the first case may set up what the file layer keeps
+  const long before = allocations.load();
+  std::int32_t delivered = 1;
+  for (;;) {
+    OBSERV(w());
+    if (CMNGLB.ENDDAT) break;
+    if (!CMNGLB.NEWSPL) ++delivered;
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(delivered, 500);
+  OBPEND(w());
+  std::uint8_t due = 0;
+  TRENDP(w(), &due);
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
 }
 

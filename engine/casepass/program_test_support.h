@@ -46,8 +46,9 @@ ZEVO_TRANSFORM_OPERATIONS(ZEVO_OP_CONSTANT)
 
 // Closes the program in W as the compiler does (each section stored on the
 // program file HANDLE block after block, its blocks freed, its label
-// counter kept) and lays out the pass areas with OBREPL; returns its RC.
-inline std::int32_t store_and_load(std::int32_t* w, std::int32_t handle) {
+// counter kept) and lays out the pass areas with OBREPL (unless LAY_OUT is
+// false: the data pass lays them out); returns its RC.
+inline std::int32_t store_and_load(std::int32_t* w, std::int32_t handle, bool lay_out = true) {
   CMNGLB.PRGHDL = handle;
   const kernel::Workspace ws(w);
   for (int k = 1; k <= blocks::kProgramSections; ++k) {
@@ -78,8 +79,8 @@ inline std::int32_t store_and_load(std::int32_t* w, std::int32_t handle) {
     CMNOBV.LABCNT[k - 1] = count > 0 ? labels : 1;
     EXPECT_EQ(CMNOBV.LABCNT[k - 1], count + 1) << "section " << k;
   }
-  std::int32_t rc = -1;
-  OBREPL(w, &rc);
+  std::int32_t rc = 0;
+  if (lay_out) OBREPL(w, &rc);
   return rc;
 }
 
@@ -205,6 +206,8 @@ class ProgramTest : public ListingTest {
     loaded_ = true;
     return store_and_load(w(), CMNGLB.PRGHDL);
   }
+  // Closes the program without laying out the areas (OBINIT does).
+  void store() { store_and_load(w(), CMNGLB.PRGHDL, false); }
 
   void run(std::int32_t section) { OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section); }
 

@@ -83,10 +83,11 @@ void compose_split_heading(std::int32_t* w, std::int32_t width, std::int32_t gro
   if (p > width) return fallback(group);
   if (count == 1) {
     std::int32_t one = 1, label_width = kLabelLength;
-    std::array<char, kLabelLength> label;
+    // VLBLST fills whole 8-byte cells: room for 64 characters.
+    std::array<char, (kLabelLength + 7) / 8 * 8> label;
     label.fill(' ');
     VLBLST(&one, &CMNGLB.SPLVAL[0], label.data(), &label_width, w);
-    const std::string_view text = trimmed(label.data(), label.size());
+    const std::string_view text = trimmed(label.data(), kLabelLength);
     if (!text.empty() && p + static_cast<std::int32_t>(text.size()) + 3 <= width) put(p + 4, text);
   }
 }

@@ -33,6 +33,11 @@ bool timed_status(std::int32_t status) {
   return one_of(status, {4, 45, 50, 52, 54, 55, 61, 93});
 }
 
+// Statuses after which the pending data pass is not due.
+bool pass_not_due(std::int32_t status) {
+  return one_of(status, {7, 14, 21, 29, 30, 32, 33, 44, 67});
+}
+
 // Statuses that run nothing.
 bool idle_status(std::int32_t status) {
   return one_of(status, {4, 5, 8, 25, 26, 39, 40, 41, 42, 52, 54, 56, 61, 89}) ||
@@ -104,16 +109,9 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
 
   const bool changed = static_cast<bool>(CMNOBV.WRKCHG);
   if (changed) notify_file(2);
-  // The end of the procedure completes the pending pass unless the pass is
-  // refused: by the job's error state, or by an error the task itself
-  // reported (EXECUTE with operands runs no pass); after a procedure that
-  // made its own pass nothing is left to read.
-  CMNGLB.NOPASS.set(CMNGLB.NOPASS || CMNGLB.JOBERR >= 4);
-  if (procedure_flag) {
-    std::uint8_t page = 0;
-    TRENDP(w, &page);
-  }
+  std::uint8_t pass_due = !pass_not_due(status) && !CMNGLB.NOPASS ? 1 : 0;
   CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
+  if (procedure_flag) TRENDP(w, &pass_due);
   LKDICT();
   if (status == 60 || changed) seam::check_date_definition();
 

@@ -74,8 +74,9 @@ bool fail(std::int32_t number) {
 // SEAM (the transformation start-up): slot 1 of the input-file table is the
 // in-line data; until start-up sets it up, the first DATA LIST on it does.
 void ensure_inline_slot() {
-  if (CMNOBV.NFILES >= kInlineSlot) return;
-  CMNOBV.NFILES = kInlineSlot;
+  // A reset of the program keeps one slot in use, which may still be empty.
+  if (CMNOBV.NFILES >= kInlineSlot && CMNOBV.FHANDL[0] != 0) return;
+  CMNOBV.NFILES = std::max(CMNOBV.NFILES, kInlineSlot);
   CMNOBV.FHANDL[0] = kInlineHandle;
   CMNOBV.FACCES[0] = kReadAccess;
   CMNOBV.FKIND[0] = kTextFileKind;

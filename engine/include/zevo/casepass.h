@@ -167,19 +167,21 @@ ZEVO_API void OBPEND(int32_t *w);
 ZEVO_API void IPCSAV(int32_t *flag);
 
 /* TRENDP: the clean-up after a procedure that reads the active file: the
- * pending pass is completed (laid out and run when no procedure did), the
+ * pending pass is completed (drained when the procedure stopped early; laid
+ * out and run, when DUE and an active file exists, if no procedure did), the
  * pass memory freed, the procedure's new variables carried into the
  * dictionary saved before it (CMNTPM.DICCPY), in-line data nobody read
  * skipped ("n Lines of in-line data bypassed."), the end-of-procedure
  * warnings raised, the transformation state discarded.
- * w     in/out  the workspace.
- * page  in      1: the listing starts a new page first (as it does when
- *               PRINT output went to the listing).
+ * w    in/out  the workspace.
+ * due  in      1: a pass no procedure made is made now (the job loop's
+ *              pass-due flag). The listing starts a new page first when
+ *              PRINT output went to it.
  * Warnings (kind 1, level 2): 3211 a case had a bad weight; 536 a value out
  * of range was stored as missing; 3210 the command source ended before END
  * DATA; 552 the work file holds fewer values per case than the dictionary,
  * which is cut to them. Error 553 (level 5): it holds more. */
-ZEVO_API void TRENDP(int32_t *w, uint8_t *page);
+ZEVO_API void TRENDP(int32_t *w, uint8_t *due);
 
 
 /* OBRDWP: reads the next record of an input file or of the in-line data.

@@ -1,0 +1,184 @@
+// The data pass over 10^6 cases of 20 numeric variables read from an engine
+// work file, with COMPUTE V20 = V1 * 2 (LDDA, LDDV, LDCN, MULT, ASGN) in the
+// End Case section and the file rewritten: OBINIT, OBPINI, OBSERV per case,
+// OBPEND. The items are cases: the rate reads as time per case.
+#include <benchmark/benchmark.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/file_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/kernel/error_report.h"
+#include "engine/kernel/workspace.h"
+#include "engine/transform/operations.h"
+#include "engine/transform/program_sections.h"
+#include "zevo/casepass.h"
+#include "zevo/dictionary.h"
+#include "zevo/files.h"
+#include "zevo/transform.h"
+#include "zevo/workspace.h"
+
+namespace {
+
+using zevo::transform::code;
+using zevo::transform::Op;
+
+constexpr std::int32_t kCases = 1000000;
+constexpr std::int32_t kVariables = 20;
+constexpr std::int32_t kCells = 400000;
+
+std::int32_t define_file(const std::string& name, const std::string& file, std::int32_t kind) {
+  std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0, static_cast<std::size_t>(CMNIO.NWORDS) * 4);
+  CMNIO.KIND = kind;
+  std::memset(CMNIO.FNAME, ' ', sizeof CMNIO.FNAME);
+  std::memcpy(CMNIO.FNAME, file.data(), file.size());
+  char field[8];
+  std::memset(field, ' ', 8);
+  std::memcpy(field, name.data(), name.size());
+  std::int32_t handle = 0, flag = -1, rc = -1;
+  FDEFIN2(&handle, field, &flag, &rc);
+  return handle;
+}
+
+void emit(std::int32_t* w, std::int32_t opcode, std::initializer_list<std::int32_t> operands) {
+  CMNTLC.NXTOPC = opcode;
+  std::fill(std::begin(CMNTLC.NXTOPR), std::end(CMNTLC.NXTOPR), 0);
+  std::copy(operands.begin(), operands.end(), CMNTLC.NXTOPR);
+  TRGENO(w);
+}
+
+// Stores section 3 and the numeric constants on the program file as
+// closing the program does.
+void store_section(std::int32_t* w, std::int32_t section, std::int32_t unit) {
+  std::vector<std::byte> bytes;
+  for (std::int32_t b = CMNOBV.FSTBLK[section - 1]; b != 0;) {
+    const std::byte* block = reinterpret_cast<const std::byte*>(w) + static_cast<std::int64_t>(b - 1) * unit;
+    std::int32_t link, used;
+    if (unit == 8) {
+      double d;
+      std::memcpy(&d, block, 8);
+      link = static_cast<std::int32_t>(d);
+      std::memcpy(&d, block + 8, 8);
+      used = static_cast<std::int32_t>(d);
+    } else {
+      std::memcpy(&link, block, 4);
+      std::memcpy(&used, block + 4, 4);
+    }
+    bytes.insert(bytes.end(), block + 3 * unit, block + 3 * unit + static_cast<std::int64_t>(used) * unit);
+    b = link;
+  }
+  std::int32_t handle = CMNGLB.PRGHDL, count = static_cast<std::int32_t>(bytes.size()) / unit, size = unit, pos = 0;
+  FVLODN(&handle, bytes.data(), &count, &size, &pos);
+  CMNOBV.FILPOS[section - 1] = pos;
+  CMNOBV.FSTBLK[section - 1] = 0;
+  CMNOBV.LABCNT[section - 1] = count + 1;
+}
+
+void BM_DataPass(benchmark::State& state) {
+  // A report of the pass is a failure of the benchmark, not the session's end.
+  zevo::kernel::ErrorCapture capture;
+  char pattern[] = "/tmp/zevo-pass-bench-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  double sysmis = -DBL_MAX;
+  std::uint8_t attach = 0;
+  CIOINI(&sysmis, &attach, nullptr);
+  std::vector<std::int32_t> cells(kCells, 0);
+  std::int32_t* w = cells.data();
+  std::int32_t n = kCells;
+  INMEM(&n, w);
+  DIINIT();
+  for (std::int32_t v = 1; v <= kVariables; ++v) {
+    std::memset(CMADIC.NAME, ' ', 8);
+    char name[8];
+    const int length = std::snprintf(name, sizeof name, "V%d", v);
+    std::memcpy(CMADIC.NAME, name, static_cast<std::size_t>(length));
+    CMNDIC.WIDTH = 0;
+    CMNDIC.PRTFMT = CMNDIC.WRTFMT = (5 << 16) + (8 << 8) + 2;
+    CMNDIC.MISCOD = 0;
+    std::int32_t at = 0, expected = 0;
+    DICPUT(&at, &expected, w);
+  }
+  const std::int32_t data1 = define_file("DATA1", dir + "/data1", 2);
+  const std::int32_t data2 = define_file("DATA2", dir + "/data2", 2);
+  CMNGLB.PRGHDL = define_file("PROGRAM", dir + "/program", 3);
+  std::int32_t handle = CMNGLB.PRGHDL, mode = 2, rc = 0;
+  CMNIO.KIND = 3;
+  FOPEN2(&handle, &mode, &rc);
+  // The active file.
+  handle = data2;
+  CMNIO.KIND = 2;
+  FOPEN2(&handle, &mode, &rc);
+  std::vector<double> record(kVariables);
+  for (std::int32_t k = 0; k < kCases; ++k) {
+    for (std::int32_t v = 0; v < kVariables; ++v) record[static_cast<std::size_t>(v)] = (k + v) % 97;
+    std::int32_t count = kVariables, size = 8;
+    std::uint8_t compressed = 1;
+    FBWRTR(&handle, record.data(), &count, &size, &compressed);
+  }
+  FBFLSH(&handle);
+  FRWIND(&handle);
+  CMNSYS.INHDL = CMNSYS.SPRHDL = data2;
+  CMNSYS.OUTHDL = data1;
+  CMNSYS.CMPWRK.set(true);
+  CMNSYS.CMPOUT.set(true);
+  CMNSYS.DATDEF.set(true);
+  CMNSYS.WRKFIL.set(true);
+  CMNSYS.NVPC = CMNSYS.NVDICT = CMNSYS.RECLEN = kVariables;
+  CMNSYS.NCASES = kCases;
+  CMNGLB.NCASLM = -1;
+  CMNGLB.PAGWID = 80;
+
+  for (auto _ : state) {
+    CMNOBV = {};
+    for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
+    CMNOBV.MAXSTK = 8;
+    CMNTPM = {};
+    CMNTPM.CURSEC = 3;
+    CMNTLC.NXTOPC = 0;
+    std::int32_t constant_value_cell = 0;
+    {
+      // The constant 2 in the numeric pool.
+      double two = 2.0;
+      constant_value_cell = zevo::transform::numeric_constant(zevo::kernel::Workspace(w), two);
+    }
+    emit(w, code(Op::LDDA), {1, kVariables});
+    emit(w, code(Op::LDDV), {1, 1});
+    emit(w, code(Op::LDCN), {constant_value_cell});
+    emit(w, code(Op::MULT), {});
+    emit(w, code(Op::ASGN), {});
+    store_section(w, 15, 8);
+    store_section(w, 3, 4);
+    CMNOBV.READY.set(true);
+    CMNOBV.HASECS.set(true);
+    CMNSYS.CASPRG.set(false);
+    OBINIT(w);
+    OBPINI(w);
+    std::int64_t delivered = 0;
+    for (;;) {
+      OBSERV(w);
+      if (CMNGLB.ENDDAT) break;
+      if (!CMNGLB.NEWSPL) ++delivered;
+    }
+    OBPEND(w);
+    std::uint8_t due = 0;
+    TRENDP(w, &due);
+    benchmark::DoNotOptimize(delivered);
+    if (!capture.errors.empty()) state.SkipWithError("the pass reported an error");
+    if (delivered != kCases) state.SkipWithError("not every case was delivered");
+  }
+  state.SetItemsProcessed(state.iterations() * kCases);
+  FCLALL();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_DataPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

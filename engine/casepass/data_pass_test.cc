@@ -1,0 +1,457 @@
+// The data pass end to end: cases written to an engine work file, read
+// through OBINIT, OBPINI, OBSERV and OBPEND with programs emitted by TRGENO,
+// and the work files, split groups, rejections, weights and the end of a
+// procedure that follow.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/timeseries_blocks.h"
+#include "engine/casepass/data_pass_test_support.h"
+#include "engine/kernel/file_layer_test_support.h"
+#include "frontend/scripted_front_end.h"
+#include "zevo/frontend_link.h"
+#include "zevo/casepass.h"
+#include "zevo/dictionary.h"
+
+namespace zevo::casepass {
+namespace {
+
+namespace o = testing::op_codes;
+using testing::DataPassTest;
+using testing::Delivery;
+using testing::kF8_2;
+
+TEST_F(DataPassTest, EmptyFileShowsTheEndFirstAsAGroupEnd) {
+  variable("X");
+  active_file({});
+  OBINIT(w());
+  OBPINI(w());
+  const Delivery first = observe();
+  EXPECT_EQ(first.kind, Delivery::kGroupEnd);
+  EXPECT_EQ(observe().kind, Delivery::kEnd);
+  OBPEND(w());
+  EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(DataPassTest, CallAfterTheEndIsCatastrophic) {
+  variable("X");
+  active_file({{1}});
+  OBINIT(w());
+  OBPINI(w());
+  while (!CMNGLB.ENDDAT) OBSERV(w());
+  OBSERV(w());
+  ASSERT_FALSE(reported().empty());
+  EXPECT_EQ(reported().back().number, 547);
+  EXPECT_EQ(reported().back().level, 5);
+}
+
+struct SplitCase {
+  const char* what;
+  std::int32_t width;  // 0 numeric
+  std::vector<std::string> values;
+  std::vector<Delivery::Kind> expected;
+};
+
+TEST_F(DataPassTest, SplitGroupsEndBeforeTheirNextCase) {
+  const SplitCase cases[] = {
+      {"numeric A, A, B", 0, {"1", "1", "2"},
+       {Delivery::kCase, Delivery::kCase, Delivery::kGroupEnd, Delivery::kCase, Delivery::kGroupEnd, Delivery::kEnd}},
+      {"strings differing after eight characters", 12, {"ABCDEFGHIJ01", "ABCDEFGHIJ01", "ABCDEFGHIJ02"},
+       {Delivery::kCase, Delivery::kCase, Delivery::kGroupEnd, Delivery::kCase, Delivery::kGroupEnd, Delivery::kEnd}},
+      {"strings equal over their whole width", 12, {"ABCDEFGHIJ01", "ABCDEFGHIJ01"},
+       {Delivery::kCase, Delivery::kCase, Delivery::kGroupEnd, Delivery::kEnd}},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    std::vector<std::vector<double>> file;
+    if (c.width == 0) {
+      variable("G");
+      for (const auto& v : c.values) file.push_back({std::stod(v)});
+    } else {
+      variable("G", c.width);
+      variable("", -1);
+      for (const auto& v : c.values) {
+        std::vector<double> slots(2);
+        std::string text = v;
+        text.resize(16, ' ');
+        std::memcpy(slots.data(), text.data(), 16);
+        file.push_back(slots);
+      }
+    }
+    CMNGLB.NSPLIT = 1;
+    CMNGLB.SPLVAR[0] = 1;
+    active_file(file);
+    OBINIT(w());
+    const auto got = pass();
+    std::vector<Delivery::Kind> kinds;
+    for (const auto& d : got) kinds.push_back(d.kind);
+    EXPECT_EQ(kinds, c.expected);
+    if (got.size() > 3 && got[3].kind == Delivery::kCase) {
+      EXPECT_EQ(got[3].casenum, 3.0) << "the held case keeps its number";
+    }
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+  }
+}
+
+TEST_F(DataPassTest, EndCaseRunsAfterAnOrdinaryFileDefinition) {
+  // COMPUTE Y = X * 2 in End Case, no input program: the pass runs it on
+  // every case and rewrites the file with the results.
+  variable("X");
+  variable("Y");
+  active_file({{1}, {2}, {3}});
+  emit(blocks::kEndCaseSection, o::LDDA, {1, 2});
+  emit(blocks::kEndCaseSection, o::LDDV, {1, 1});
+  emit(blocks::kEndCaseSection, o::LDCN, {constant(2)});
+  emit(blocks::kEndCaseSection, o::MULT);
+  emit(blocks::kEndCaseSection, o::ASGN);
+  close_program();
+  OBINIT(w());
+  CMNGLB.ANOTHR.set(true);  // a second pass of the same procedure follows
+  auto got = pass();
+  ASSERT_EQ(got.size(), 5u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(got[static_cast<std::size_t>(i)].values.at(1), 2.0 * (i + 1));
+  EXPECT_TRUE(CMNOBV.WRKCHG) << "the file was rewritten";
+  // The next pass reads the rewritten file without the program.
+  got = pass();
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[2].values.at(1), 6.0);
+  EXPECT_TRUE(numbers().empty());
+}
+
+struct RejectCase {
+  const char* what;
+  int rejecter;  // 1 SELECT IF X > 1, 2 FILTER BY F, 3 WEIGHT BY F
+  std::vector<double> delivered;
+  std::vector<double> casenums;
+};
+
+TEST_F(DataPassTest, OnlyPermanentRejectionsLeaveTheCaseNumber) {
+  // X = 1, 2, 3; F = 0, 1, 1.
+  const RejectCase cases[] = {
+      {"SELECT IF X > 1", 1, {2, 3}, {1, 2}},
+      {"FILTER BY F", 2, {2, 3}, {2, 3}},
+      {"WEIGHT BY F", 3, {2, 3}, {2, 3}},
+  };
+  for (const RejectCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    variable("F");
+    active_file({{1, 0}, {2, 1}, {3, 1}});
+    CMNOBV.PASFLT = c.rejecter == 2 ? 2 : 0;
+    CMNGLB.WGTVAR = c.rejecter == 3 ? 2 : 0;
+    if (c.rejecter == 1) {
+      emit(blocks::kEndCaseSection, o::LDDV, {1, 1});
+      emit(blocks::kEndCaseSection, o::LDCN, {constant(1)});
+      emit(blocks::kEndCaseSection, o::GT);
+      emit(blocks::kEndCaseSection, o::LGCL);
+      emit(blocks::kEndCaseSection, o::SELC);
+    }
+    close_program();
+    OBINIT(w());
+    const auto got = pass();
+    EXPECT_EQ(firsts(got), c.delivered);
+    std::vector<double> numbers_seen;
+    for (const auto& d : got)
+      if (d.kind == Delivery::kCase) numbers_seen.push_back(d.casenum);
+    EXPECT_EQ(numbers_seen, c.casenums);
+    reported().clear();
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+    const bool bad_weight_reported = !numbers().empty() && numbers().back() == 3211;
+    EXPECT_EQ(bad_weight_reported, c.rejecter == 3) << "3211 after the procedure, for bad weights only";
+    CMNGLB.WGTVAR = 0;
+    CMNOBV.PASFLT = 0;
+  }
+}
+
+TEST_F(DataPassTest, TwoWritingPassesLeaveTheWorkFilesAsTheyStarted) {
+  variable("X");
+  active_file({{1}, {2}});
+  const std::int32_t input = CMNSYS.INHDL, output = CMNSYS.OUTHDL;
+  for (int k = 0; k < 2; ++k) {
+    CMNGLB.FORCRW.set(true);
+    emit(blocks::kEndCaseSection, o::NOOP);
+    close_program();
+    OBINIT(w());
+    const auto got = pass();
+    EXPECT_EQ(firsts(got), (std::vector<double>{1, 2})) << "pass " << k;
+    EXPECT_EQ(CMNSYS.INHDL, k == 0 ? output : input) << "pass " << k;
+    EXPECT_EQ(CMNSYS.OUTHDL, k == 0 ? input : output) << "pass " << k;
+    EXPECT_EQ(CMNSYS.SPRHDL, CMNSYS.INHDL);
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+    fresh_program(0, 4);
+  }
+}
+
+TEST_F(DataPassTest, LengthIsThePageLengthPlusSix) {
+  variable("X");
+  active_file({{1}});
+  CMNGLB.PAGLEN = 54;
+  OBINIT(w());
+  EXPECT_EQ(slot(3, 3), 60.0);
+  std::uint8_t due = 0;
+  TRENDP(w(), &due);
+}
+
+TEST_F(DataPassTest, TheEndOfAProcedureMakesThePendingPass) {
+  // After COMPUTE, a procedure that never read the data: the end of the
+  // procedure runs the pass and the rewritten file becomes the active file.
+  variable("X");
+  variable("Y");
+  active_file({{4}, {5}});
+  emit(blocks::kEndCaseSection, o::LDDA, {1, 2});
+  emit(blocks::kEndCaseSection, o::LDDV, {1, 1});
+  emit(blocks::kEndCaseSection, o::ASGN);
+  close_program();
+  const std::int32_t output = CMNSYS.OUTHDL;
+  std::uint8_t due = 1;
+  TRENDP(w(), &due);
+  EXPECT_EQ(CMNSYS.INHDL, output);
+  EXPECT_EQ(CMNSYS.NCASES, 2);
+  EXPECT_FALSE(CMNOBV.AREADY);
+  OBINIT(w());
+  const auto got = pass();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[1].values, (std::vector<double>{5, 5}));
+}
+
+struct LimitCase {
+  const char* what;
+  bool temporary;              // N OF CASES after TEMPORARY
+  std::size_t delivered;       // cases the first pass delivers
+  std::int32_t written;        // cases of the rewritten file
+  std::size_t delivered_later;  // cases a later pass delivers
+};
+
+TEST_F(DataPassTest, NOfCasesLimitsThePassItBelongsTo) {
+  const LimitCase cases[] = {
+      {"permanent: the sixth case is never read", false, 5, 5, 5},
+      {"after TEMPORARY: every case is read and written", true, 5, 7, 7},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    active_file({{1}, {2}, {3}, {4}, {5}, {6}, {7}});
+    emit(blocks::kEndCaseSection, o::NOOP);
+    close_program();
+    if (c.temporary) {
+      CMNOBV.NCSTMP = 1;
+      CMNOBV.TMPNCS = 5;
+    } else {
+      CMNOBV.NCSPRM = 1;
+      CMNGLB.NCASLM = 5;
+    }
+    OBINIT(w());
+    CMNGLB.ANOTHR.set(true);
+    auto got = pass();
+    EXPECT_EQ(firsts(got).size(), c.delivered);
+    EXPECT_EQ(CMNSYS.NCASES, c.written);
+    CMNOBV.NCSTMP = 0;
+    got = pass();
+    EXPECT_EQ(firsts(got).size(), c.delivered_later);
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+    CMNGLB.NCASLM = -1;
+  }
+}
+
+TEST_F(DataPassTest, ValuesAProcedureCreatesAreReadByItsNextPass) {
+  // The procedure asks for one slot beyond the dictionary and fills it with
+  // 10 * X in its first pass; its second pass reads the values back, and
+  // its new variable T holds them after the procedure.
+  variable("X");
+  active_file({{1}, {2}, {3}});
+  std::int32_t image = 0;
+  DICSAV(&image, w());
+  CMNGLB.NEXTRA = 1;
+  OBINIT(w());
+  CMNGLB.ANOTHR.set(true);
+  CMNGLB.NPCRT = 1;
+  OBPINI(w());
+  EXPECT_TRUE(CMNOBV.REBLD) << "created values are written with each case";
+  for (;;) {
+    OBSERV(w());
+    if (CMNGLB.ENDDAT) break;
+    if (CMNGLB.NEWSPL) continue;
+    const double ten_x = 10 * case_slot(1);
+    std::memcpy(reinterpret_cast<std::byte*>(w()) + (std::int64_t{CMNGLB.CASVEC} + CMNOBV.PCRPOS - 2) * 8, &ten_x, 8);
+  }
+  OBPEND(w());
+  EXPECT_EQ(CMNOBV.NSECND, 1);
+  EXPECT_EQ(CMNSYS.RECLEN, 2);
+  OBPINI(w());
+  std::vector<double> second;
+  for (;;) {
+    OBSERV(w());
+    if (CMNGLB.ENDDAT) break;
+    if (!CMNGLB.NEWSPL) second.push_back(case_slot(2));
+  }
+  OBPEND(w());
+  EXPECT_EQ(second, (std::vector<double>{10, 20, 30}));
+  variable("T");
+  CMNTPM.DICCPY = image;
+  std::uint8_t due = 0;
+  TRENDP(w(), &due);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  DICGNV(w());
+  EXPECT_EQ(CMNDIC.NENTRY, 2);
+}
+
+struct RefusalCase {
+  const char* what;
+  void (*arrange)();
+  void (*act)(std::int32_t* w);
+  std::int32_t number, level;
+};
+
+TEST_F(DataPassTest, MisusedPassesAreRefusedByNumber) {
+  const RefusalCase cases[] = {
+      {"no active file for OBINIT", [] { CMNSYS.DATDEF.set(false); }, [](std::int32_t* w) { OBINIT(w); }, 541, 4},
+      {"OBINIT twice", [] {}, [](std::int32_t* w) { OBINIT(w); OBINIT(w); }, 542, 5},
+      {"OBPINI without OBINIT", [] {}, [](std::int32_t* w) { OBPINI(w); }, 546, 4},
+      {"neither a program nor a work file", [] { CMNSYS.WRKFIL.set(false); },
+       [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 551, 4},
+      {"procedure-created values beyond the case", [] { CMNGLB.NPCRT = 5; },
+       [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 550, 4},
+      {"OBPEND without a pass", [] {}, [](std::int32_t* w) { OBINIT(w); OBPEND(w); }, 549, 5},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    active_file({{1}});
+    reported().clear();
+    c.arrange();
+    c.act(w());
+    ASSERT_FALSE(reported().empty());
+    EXPECT_EQ(reported().back().number, c.number);
+    EXPECT_EQ(reported().back().level, c.level);
+    CMNGLB.NPCRT = 0;
+    if (CMNOBV.AREADY) {
+      std::uint8_t due = 0;
+      TRENDP(w(), &due);
+    }
+  }
+}
+
+TEST_F(DataPassTest, AProgramWithNothingToReadEndsAtOnce) {
+  // Transformations but neither a work file nor an input program: the pass
+  // ends instead of waiting for a case that cannot come.
+  variable("X");
+  active_file({});
+  CMNSYS.WRKFIL.set(false);
+  CMNOBV.NOCASE.set(false);
+  emit(blocks::kEndCaseSection, o::NOOP);
+  close_program();
+  OBINIT(w());
+  const auto got = pass();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].kind, Delivery::kGroupEnd);
+  EXPECT_EQ(got[1].kind, Delivery::kEnd);
+}
+
+struct CarryCase {
+  const char* what;
+  std::int32_t told;           // variables the front end was told of
+  std::int32_t reported_after;  // CMNSYS.DICN1[0] afterwards
+};
+
+TEST_F(DataPassTest, VariablesAProcedureCreatedAreCarriedOverAndNotReportedDeleted) {
+  const CarryCase cases[] = {
+      {"told of the carried variable too", 3, 3},
+      {"told of one more than exists", 4, 3},
+  };
+  for (const CarryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    variable("Y");
+    active_file({});
+    // The dictionary saved before the procedure, which then adds Z.
+    std::int32_t image = 0;
+    DICSAV(&image, w());
+    ASSERT_NE(image, 0);
+    variable("Z");
+    CMNTPM.DICCPY = image;
+    CMNSYS.NVDICT = 2;
+    CMNSYS.RECLEN = 3;  // the pass wrote Z's values with each case
+    CMNSYS.DICN1[0] = c.told;
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+    DICGNV(w());
+    EXPECT_EQ(CMNDIC.NENTRY, 3);
+    std::int32_t third = 3;
+    DICGET(&third, w());
+    EXPECT_EQ(std::string(CMADIC.NAME, 8), "Z       ");
+    EXPECT_EQ(CMNSYS.DICN1[0], c.reported_after);
+    EXPECT_EQ(CMNTPM.DICCPY, 0);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+  }
+}
+
+TEST(DataPassProgress, AnEmptyFileResetsTheCaseCounterOnce) {
+  frontend::ScriptedFrontEnd fe;
+  bool counting = false;
+  std::int32_t counters = 0;
+  fe.on_put = [&](const frontend::Message& m) {
+    if (counting && m.type == IPCT_CASES) ++counters;
+  };
+  std::vector<Delivery::Kind> kinds;
+  testing::inside_session(fe, [&] {
+    testing::SavedRunTimeBlocks saved;
+    std::vector<std::int32_t> cells(100000, 0);
+    std::int32_t n = static_cast<std::int32_t>(cells.size());
+    INMEM(&n, cells.data());
+    DIINIT();
+    blocks::set_text(CMADIC.NAME, "X");
+    CMNDIC.WIDTH = 0;
+    CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
+    CMNDIC.MISCOD = 0;
+    std::int32_t at = 0, expected = 0;
+    DICPUT(&at, &expected, cells.data());
+    CMNOBV = {};
+    CMNGLB.NEXTRA = 0;
+    CMNGLB.NSPLIT = 0;
+    CMNGLB.WGTVAR = 0;
+    CMNGLB.NOPASS.set(false);
+    CMNSYS.ATTACH.set(true);
+    CMNSYS.DATDEF.set(true);
+    CMNSYS.WRKFIL.set(true);
+    CMNSYS.NCASES = 0;
+    CMNSYS.NVPC = CMNSYS.RECLEN = 1;
+    CMNSYS.CASPRG.set(true);
+    CMNOBV.NOCASE.set(true);
+    blocks::set_text(CMASYS.CMDWRD, "FREQUENCIES");
+    counting = true;
+    OBINIT(cells.data());
+    OBPINI(cells.data());
+    for (int k = 0; k < 2; ++k) {
+      OBSERV(cells.data());
+      kinds.push_back(CMNGLB.ENDDAT ? Delivery::kEnd : CMNGLB.NEWSPL ? Delivery::kGroupEnd : Delivery::kCase);
+    }
+    OBPEND(cells.data());
+    counting = false;
+    std::uint8_t due = 0;
+    TRENDP(cells.data(), &due);
+  });
+  EXPECT_EQ(kinds, (std::vector<Delivery::Kind>{Delivery::kGroupEnd, Delivery::kEnd}));
+  EXPECT_EQ(counters, 1) << "CASCTR(-1) once, at the group end";
+}
+
+}  // namespace
+}  // namespace zevo::casepass
