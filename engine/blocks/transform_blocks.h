@@ -225,7 +225,7 @@ struct CmnTlc {
   std::int32_t GFNEXT;                  // cursor: next position (0 past the last item),
   std::int32_t GFBLK;                   //   its block,
   std::int32_t GFEND;                   //   the block's end
-  std::int32_t GFSTK;                   // repeat stack of 3-cell frames (count, block, cell)
+  std::int32_t GFSTK;                   // repeat stack, one frame per open group
   std::int32_t GFDEPT;                  //   frames in use
   std::int32_t GFPEND;                  // width of the field handed out last, not yet passed
   std::int32_t GFREPT;                  // repeats left of the current format item

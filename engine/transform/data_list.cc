@@ -52,8 +52,6 @@ constexpr std::int32_t kFreeOnMode5 = 4123;
 
 constexpr std::int32_t kTableUnit = 3;
 constexpr std::int32_t kInlineSlot = 1;
-constexpr std::int32_t kInlineHandle = -2;
-constexpr std::int32_t kInlineRecordLength = 80;
 constexpr std::int32_t kColumnBinaryMode = 3;
 constexpr std::int32_t kMode5 = 5;
 constexpr std::int32_t kTextFileKind = 1;
@@ -69,20 +67,6 @@ enum class Mode { kFixed, kFree, kList };
 bool fail(std::int32_t number) {
   report_compile_error(number, 3, 3);
   return false;
-}
-
-// SEAM (the transformation start-up): slot 1 of the input-file table is the
-// in-line data; until start-up sets it up, the first DATA LIST on it does.
-void ensure_inline_slot() {
-  // A reset of the program keeps one slot in use, which may still be empty.
-  if (CMNOBV.NFILES >= kInlineSlot && CMNOBV.FHANDL[0] != 0) return;
-  CMNOBV.NFILES = std::max(CMNOBV.NFILES, kInlineSlot);
-  CMNOBV.FHANDL[0] = kInlineHandle;
-  CMNOBV.FACCES[0] = kReadAccess;
-  CMNOBV.FKIND[0] = kTextFileKind;
-  CMNOBV.FRECLN[0] = kInlineRecordLength;
-  CMNOBV.FMODE[0] = 0;
-  CMNOBV.FBUF[0] = CMNOBV.FCOL[0] = CMNOBV.FRRCOL[0] = 0;
 }
 
 struct Options {
@@ -250,7 +234,6 @@ bool DataList::read_option(std::int32_t keyword) {
 
 bool DataList::check_options() {
   if (options_.slot == 0) options_.slot = std::max(CMNTPM.INSLOT, kInlineSlot);
-  if (options_.slot == kInlineSlot) ensure_inline_slot();
   CMNTPM.INSLOT = options_.slot;
   const std::int32_t file_mode = CMNOBV.FMODE[options_.slot - 1];
   CMNOBV.COLBIN.set(file_mode == kColumnBinaryMode);

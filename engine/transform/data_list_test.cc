@@ -59,9 +59,22 @@ class DataListTest : public testing::CommandInputTest {
     CMNGLB.PAGWID = 80;
     CMNGLB.LOWCAS.set(true);
     CMNOBV.AREA[0] = CMNDIC.HANDLE;
+    // Slot 1 is the in-line data, as start-up leaves it.
+    CMNOBV.NFILES = 1;
+    CMNOBV.FHANDL[0] = -2;
+    CMNOBV.FACCES[0] = CMNOBV.FKIND[0] = 1;
+    CMNOBV.FRECLN[0] = 80;
   }
 
   std::int32_t* w() { return cells_.data(); }
+
+  // An empty program and dictionary, the input-file table kept.
+  void fresh_dictionary_only() {
+    reported_.clear();
+    for (std::int32_t s = 1; s <= 15; ++s) free_section(kernel::Workspace(w()), s);
+    DIINIT();
+    CMNOBV.AREA[0] = CMNDIC.HANDLE;
+  }
 
   // An existing variable of the active file (WIDTH 0 numeric).
   void define(const std::string& name, std::int32_t width) {
@@ -236,6 +249,13 @@ TEST_F(DataListTest, CommandsEmitTheirOperations) {
       {"DATA LIST / 'A' 1-3.", {4111}, ""},
       {"DATA LIST END=$CASENUM / A 1.", {4118}, ""},
       {"DATA LIST END=E / E 1.", {4695}, ""},
+      {"DATA LIST / ALL (F1).", {4153}, ""},
+      {"DATA LIST / ALL 1-3.", {4597}, ""},
+      {"DATA LIST / A TO 1-3.", {4590}, ""},
+      {"DATA LIST / A 1 / B TO A 2-3.", {4112}, ""},
+      {"DATA LIST / A 1 B1 TO A 2-3.", {4596}, ""},
+      {"DATA LIST / ABCDEFGHI (F1).", {4138}, ""},
+      {"DATA LIST / A TO (F1).", {4138}, ""},
   };
   for (const EmitCase& c : cases) {
     fresh();
@@ -353,6 +373,98 @@ TEST_F(DataListTest, ExistingVariablesAreCheckedAgainstTheirFormat) {
     define("S", 8);
     enter(c.text);
     EXPECT_EQ(reported_, c.errors) << c.text;
+  }
+}
+
+// Lists that ask for absurd columns or repeat counts compile at once and
+// never overflow a column or record number.
+TEST_F(DataListTest, ExtremeColumnsAndRepeatCounts) {
+  const EmitCase cases[] = {
+      {"DATA LIST / A (1000000000(1X), F1).", {}, ""},
+      {"DATA LIST / A (2000000000(), F1).", {}, ""},
+      {"DATA LIST / A B (2000000000X F1 2000000000X F1).", {}, ""},
+      {"DATA LIST / A 2147483647 B 1.", {}, ""},
+      {"DATA LIST / A 1-2147483647.", {1005}, ""},
+      {"DATA LIST / A (T2147483647, F9).", {}, ""},
+      {"DATA LIST RECORDS=2 / A (1000000000(/), F1).", {4112}, ""},
+      {"DATA LIST / A (3(2(F1))).", {4386}, ""},
+      {"DATA LIST / A B C D E F (3(2(F1))).", {}, ""},
+  };
+  for (const EmitCase& c : cases) {
+    fresh();
+    enter(c.text);
+    EXPECT_EQ(reported_, c.errors) << c.text;
+  }
+}
+
+// FILE= names the input-file slot the records are read from; the heading
+// names the file.
+TEST_F(DataListTest, AFileReferenceTakesASlotOfItsOwn) {
+  const std::string file = path("scores.txt");
+  write_contents(file, "123\n");
+  enter("DATA LIST FILE='" + file + "' / A 1-3.");
+  EXPECT_EQ(reported_, std::vector<std::int32_t>{});
+  EXPECT_EQ(CMNTPM.INSLOT, 2) << "slot 1 is the in-line data";
+  const std::int32_t slot = CMNTPM.INSLOT;
+  ASSERT_GE(slot, 1);
+  EXPECT_NE(CMNOBV.FHANDL[slot - 1], -2);
+  EXPECT_EQ(main(), "CARD 1 6\nREAD " + std::to_string(slot) + "\nCONV 16 17\nT 1 1\nF 1 3 0\nRTPR\nSNGD 1 1\n");
+  ASSERT_FALSE(table_.empty());
+  EXPECT_NE(table_[0].find("This command will read 1 records from "), std::string::npos);
+  EXPECT_NE(table_[0].find("scores.txt"), std::string::npos) << table_[0];
+  EXPECT_FALSE(static_cast<bool>(CMNOBV.INLINE));
+
+  // The next DATA LIST without FILE reads the same slot.
+  fresh_dictionary_only();
+  enter("DATA LIST NOTABLE / B 1.");
+  EXPECT_NE(main().find("READ " + std::to_string(slot)), std::string::npos);
+
+  fresh();
+  enter("DATA LIST FILE=INLINE FILE=INLINE / A 1.");
+  EXPECT_EQ(reported_, std::vector<std::int32_t>{4105});
+}
+
+// A slot whose file is column binary (mode 3) reads 12 rows a column with
+// CBCV; free-field reading refuses it, and files of mode 5.
+TEST_F(DataListTest, ColumnBinaryFilesReadMultipunchColumns) {
+  const struct {
+    std::int32_t mode;
+    std::string text;
+    std::vector<std::int32_t> errors;
+    std::string main;
+    std::vector<std::string> table;
+  } cases[] = {
+      {3, "DATA LIST / A B 5:1-6:12.", {},
+       "CARD 1 6\nREAD 1\nCBCV 16 20\nT 1 5\nCB 2 1 12\nRTPR\nSNGD 1 1\nSNGD 1 2\n",
+       {"This command will read 1 records from the command file",
+        "Variable   Rec   Start     End         Format",
+        "A            1     5:1    5:12         Multipunch - 12 rows",
+        "B            1     6:1    6:12         Multipunch - 12 rows"}},
+      // After a column-binary field a parenthesised list starts at the
+      // running column.
+      {3, "DATA LIST / A 5:1 B (F1).", {},
+       "CARD 1 6\nREAD 1\nCBCV 16 17\nT 1 5\nCB 1 1 1\nRTPR\nSNGD 1 1\nCBCV 30 31\nT 1 6\nF 1 1 0\nRTPR\nSNGD 1 2\n",
+       {}},
+      {3, "DATA LIST / A 81:1.", {6283}, "", {}},
+      {3, "DATA LIST / A 5:13.", {6284}, "", {}},
+      {3, "DATA LIST / A 5:1.5.", {6282}, "", {}},
+      {3, "DATA LIST FREE / A.", {4122}, "", {}},
+      {5, "DATA LIST LIST / A.", {4123}, "", {}},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    CMNOBV.NFILES = 1;
+    CMNOBV.FHANDL[0] = -2;
+    CMNOBV.FRECLN[0] = 80;
+    CMNOBV.FMODE[0] = c.mode;
+    enter(c.text);
+    EXPECT_EQ(reported_, c.errors) << c.text;
+    if (!c.main.empty()) {
+      EXPECT_EQ(main(), c.main) << c.text;
+    }
+    if (!c.table.empty()) {
+      EXPECT_EQ(table_, c.table) << c.text;
+    }
   }
 }
 

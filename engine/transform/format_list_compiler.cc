@@ -119,7 +119,7 @@ void FormatList::compile() {
   CMNTLC.GFLAST = CMNTLC.LSTPOS;
 
   const std::int32_t frames = std::max(CMNOBV.MAXGRP, 1);
-  const std::int32_t stack = kernel::allocate_exactly(w_, 4, 3 * frames, 4);
+  const std::int32_t stack = kernel::allocate_exactly(w_, 4, kRepeatFrameCells * frames, 4);
   if (stack == 0) {
     fail(kNoRepeatStack);
     return;
@@ -139,12 +139,12 @@ void FormatList::compile() {
       return_to_token(w_, stream_, first_name_);
       while (at_delimiter(kCommaCode)) next_token(w_, stream_);
       variable_list(w_, stream_, format_start_);
-      if (!formatless_) column_ += CMNTLC.GFPEND;
+      if (!formatless_) column_ = moved_column(column_, CMNTLC.GFPEND);
       fix_operand(w_, conversion, 2, CMNTLC.LSTLAB);
       return_to_token(w_, stream_, after_);
     }
   }
-  kernel::release(w_, stack, 4, 4, 3 * frames);
+  kernel::release(w_, stack, 4, 4, kRepeatFrameCells * frames);
   CMNTLC.GFSTK = 0;
 }
 
@@ -198,9 +198,9 @@ bool FormatList::compile_column_field() {
     first_row = row;
     decimals = 0;
   } else {
-    const std::int32_t end = field_start + width - 1;
+    const std::int64_t end = std::int64_t{field_start} + width - 1;
     width /= count;
-    if (count * width + field_start - 1 != end) return fail(kWidthNotMultiple);
+    if (std::int64_t{count} * width + field_start - 1 != end) return fail(kWidthNotMultiple);
     const std::int32_t check = casepass::check_format(code, width, decimals, casepass::FormatUse::kInput);
     if (check != 0) return fail(check);
   }

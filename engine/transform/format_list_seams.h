@@ -14,7 +14,7 @@ struct NewNameRange {
   std::int32_t first = 0, second = 0, numpos = 0, digits = 0;
 };
 
-// SEAM (TOCHCK of the command input's list parsers): the TO convention for
+// SEAM: TOCHCK of the command input's list parsers, the TO convention for
 // new names, written from its contract until those parsers are built.
 NewNameRange check_new_name_range(std::string_view first, std::string_view second);
 

@@ -54,6 +54,14 @@ inline constexpr std::int32_t kCodeCB = 18;
 inline constexpr std::int32_t kCodeUPIB = 19;
 // A format item's opcode is this base plus its code.
 inline constexpr std::int32_t kFormatItemBase = 170;
+// Cells of one frame of the walk's repeat stack: the repeats left, the
+// block and cell of the group's first item, and the column and record at
+// the start of the round with a flag that the round handed out a format.
+inline constexpr std::int32_t kRepeatFrameCells = 6;
+
+// COLUMN moved by BY, held within the int32 range (a malformed list may
+// ask for columns no record has; the error comes later, not an overflow).
+std::int32_t moved_column(std::int32_t column, std::int64_t by);
 
 // The command's list of the ranges of variables filled so far: 3-cell
 // entries (area, first cell, last cell) from FIRST; NEXT is the next free

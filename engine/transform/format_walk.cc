@@ -1,7 +1,9 @@
 // The walk over a compiled format list that gives each variable of the list
 // its format in turn (TRGETF): repeat counts and groups, T and X positioning
 // and record switches move the record and column the table lines show.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
@@ -22,6 +24,44 @@ constexpr std::int32_t kGroupClose = 2;
 std::int32_t rows_per_column(std::int32_t code) { return code == kCodeCB ? 12 : 8; }
 bool column_binary(std::int32_t code) { return code == kCodeCB || code == kCodeUPIB; }
 
+// Frame cells: 0 repeats left, 1 block and 2 cell of the group's first item,
+// 3 column and 4 record at the start of the round (the column is kNoRound
+// in the first round), 5 nonzero once the round handed out a format.
+constexpr std::int32_t kNoRound = std::numeric_limits<std::int32_t>::min();
+
+std::int32_t frame_at(std::int32_t depth) { return CMNTLC.GFSTK + kRepeatFrameCells * depth; }
+
+// A format handed out counts for every open group's round.
+void mark_rounds(Workspace w) {
+  for (std::int32_t d = 0; d < CMNTLC.GFDEPT; ++d) w.set_cell(frame_at(d) + 5, 1);
+}
+
+// The innermost group's round ended at its RTPR. A round after the first
+// that handed out no format only moves the column and the record, and every
+// further round moves them alike: their effect is taken at once, so that a
+// large repeat count of positioning items costs nothing.
+void close_round(Workspace w, std::int32_t& record, std::int32_t& column) {
+  const std::int32_t frame = frame_at(CMNTLC.GFDEPT - 1);
+  const std::int32_t left = w.cell(frame) - 1;
+  if (left > 0 && w.cell(frame + 3) != kNoRound && w.cell(frame + 5) == 0) {
+    column = moved_column(column, std::int64_t{column - w.cell(frame + 3)} * left);
+    record = moved_column(record, std::int64_t{record - w.cell(frame + 4)} * left);
+    --CMNTLC.GFDEPT;
+    return;
+  }
+  if (left <= 0) {
+    --CMNTLC.GFDEPT;
+    return;
+  }
+  w.set_cell(frame, left);
+  w.set_cell(frame + 3, column);
+  w.set_cell(frame + 4, record);
+  w.set_cell(frame + 5, 0);
+  CMNTLC.GFBLK = w.cell(frame + 1);
+  CMNTLC.GFNEXT = w.cell(frame + 2);
+  CMNTLC.GFEND = 0;
+}
+
 // The next item into the emit state; its opcode, 0 past the last item.
 std::int32_t fetch_item(Workspace w) {
   if (CMNTLC.GFNEXT == 0) return 0;
@@ -38,13 +78,18 @@ void repeat_current(std::int32_t& column) {
   if (column_binary(CMNTLC.FMTTYP)) {
     const std::int32_t per = rows_per_column(CMNTLC.FMTTYP);
     CMNTLC.GFROW += CMNTLC.GFROWS;
-    column = CMNTLC.GFSCOL + (CMNTLC.GFROWS * CMNTLC.GFNVAR + per - 1) / per;
+    column = moved_column(CMNTLC.GFSCOL, (std::int64_t{CMNTLC.GFROWS} * CMNTLC.GFNVAR + per - 1) / per);
   } else {
-    column += CMNTLC.GFPEND;
+    column = moved_column(column, CMNTLC.GFPEND);
   }
 }
 
 }  // namespace
+
+std::int32_t moved_column(std::int32_t column, std::int64_t by) {
+  constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{column} + by, -kHigh, kHigh));
+}
 
 void next_format(Workspace w, bool free_format, std::int32_t& record, std::int32_t& column, bool final) {
   if (free_format) {
@@ -70,7 +115,7 @@ void next_format(Workspace w, bool free_format, std::int32_t& record, std::int32
       return;
     }
     if (opcode == CMNTLC.RSWOP) {
-      ++record;
+      record = moved_column(record, 1);
       column = 1;
       CMNTLC.GFPEND = 0;
       continue;
@@ -83,10 +128,13 @@ void next_format(Workspace w, bool free_format, std::int32_t& record, std::int32
     }
     const std::int32_t* operand = CMNTLC.NXTOPR;
     if (item == kGroupOpen) {
-      const std::int32_t frame = CMNTLC.GFSTK + 3 * CMNTLC.GFDEPT;
+      const std::int32_t frame = frame_at(CMNTLC.GFDEPT);
       w.set_cell(frame, operand[0]);
       w.set_cell(frame + 1, CMNTLC.GFBLK);
       w.set_cell(frame + 2, CMNTLC.GFNEXT);
+      w.set_cell(frame + 3, kNoRound);
+      w.set_cell(frame + 4, record);
+      w.set_cell(frame + 5, 0);
       ++CMNTLC.GFDEPT;
       continue;
     }
@@ -99,16 +147,7 @@ void next_format(Workspace w, bool free_format, std::int32_t& record, std::int32
         }
         return;
       }
-      const std::int32_t frame = CMNTLC.GFSTK + 3 * (CMNTLC.GFDEPT - 1);
-      const std::int32_t left = w.cell(frame) - 1;
-      if (left <= 0) {
-        --CMNTLC.GFDEPT;
-      } else {
-        w.set_cell(frame, left);
-        CMNTLC.GFBLK = w.cell(frame + 1);
-        CMNTLC.GFNEXT = w.cell(frame + 2);
-        CMNTLC.GFEND = 0;
-      }
+      close_round(w, record, column);
       continue;
     }
     if (item == kCodeT + 2) {
@@ -117,7 +156,7 @@ void next_format(Workspace w, bool free_format, std::int32_t& record, std::int32
       continue;
     }
     if (item == kCodeX + 2) {
-      column += operand[0] + CMNTLC.GFPEND;
+      column = moved_column(column, std::int64_t{operand[0]} + CMNTLC.GFPEND);
       CMNTLC.GFPEND = 0;
       continue;
     }
@@ -127,7 +166,8 @@ void next_format(Workspace w, bool free_format, std::int32_t& record, std::int32
       return;
     }
     const std::int32_t code = opcode - kFormatItemBase;
-    column += CMNTLC.GFPEND;
+    column = moved_column(column, CMNTLC.GFPEND);
+    mark_rounds(w);
     CMNTLC.FMTTYP = code;
     CMNTLC.GFREPT = operand[0] - 1;
     CMNTLC.GFRPTG = CMNTLC.GFREPT > 0 ? 1 : 0;
@@ -141,7 +181,7 @@ void next_format(Workspace w, bool free_format, std::int32_t& record, std::int32
       CMNTLC.FMTDEC = 0;
       CMNTLC.GFFRAC = static_cast<float>(operand[2]) / static_cast<float>(per);
       CMNTLC.GFPEND = 0;
-      column += (operand[2] + per - 1) / per;
+      column = moved_column(column, (std::int64_t{operand[2]} + per - 1) / per);
     } else {
       CMNTLC.FMTWID = operand[1];
       CMNTLC.FMTDEC = operand[2];

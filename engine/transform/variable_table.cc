@@ -62,7 +62,7 @@ void write_table_line(std::string_view name, std::int32_t record, std::int32_t c
     put_left(line, 40 - shift, kind);
   } else {
     put_right(line, 22 - shift, std::to_string(column));
-    put_right(line, 30 - shift, std::to_string(column + width - 1));
+    put_right(line, 30 - shift, std::to_string(std::int64_t{column} + width - 1));
     std::string format = known ? format_name(code) : std::string();
     format += std::to_string(width);
     if (known && CMNTFR.DECCLS[code - 1] == 0) {
