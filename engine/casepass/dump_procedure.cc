@@ -233,7 +233,7 @@ class Dump {
 void dump_active_file(std::int32_t* w) {
   const std::int32_t passes = passes_asked(w);
   OBINIT(w);
-  if (CMNGLB.NOPASS || !CMNOBV.AREADY) return;
+  if (CMNGLB.NOPASS || CMNGLB.SYNCHK || !CMNOBV.AREADY) return;
   std::int32_t dumped = 0;
   for (std::int32_t pass = 1; pass <= passes; ++pass) {
     CMNGLB.ANOTHR.set(pass != passes);

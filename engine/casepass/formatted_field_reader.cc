@@ -18,6 +18,7 @@
 #include "engine/transform/operations.h"
 #include "zevo/conversion.h"
 #include "zevo/errors.h"
+#include "zevo/text.h"
 
 namespace zevo::casepass {
 namespace {
@@ -31,12 +32,29 @@ constexpr std::int32_t kAlpha = 1;
 constexpr std::int32_t kHexAlpha = 2;
 constexpr std::int32_t kFieldLimit = 255;
 
+constexpr std::int32_t kBinary = 6;           // IB
+constexpr std::int32_t kPositiveBinary = 9;   // PIB
+constexpr std::int32_t kRealBinary = 11;      // RB
+constexpr std::int32_t kRealHex = 12;         // RBHEX
+constexpr std::int32_t kForeignMode = 5;      // MODE=360: EBCDIC text, big-endian numbers
+constexpr std::int32_t kEbcdicToAscii = 2;
+
 // Format types that have no input reader at all.
 bool has_no_reader(std::int32_t type) { return type == 13 || type == 14 || (type >= 33 && type <= 37); }
 
+// Whether a field of TYPE from a MODE=360 slot is EBCDIC text to translate
+// before it is read: every type but the binary and packed ones, T, X, CB
+// and UPIB.
+bool translated_on_foreign_slot(std::int32_t type) {
+  switch (type) {
+    case 6: case 8: case 9: case 10: case 11: case 13: case 14: case 18: case 19: return false;
+    default: return true;
+  }
+}
+
 class FormatRun {
  public:
-  explicit FormatRun(std::byte* workspace) : ws_(workspace) {}
+  FormatRun(std::byte* workspace, bool foreign) : ws_(workspace), foreign_(foreign) {}
 
   std::int32_t cell(std::int64_t position) const {
     std::int32_t v;
@@ -164,12 +182,26 @@ class FormatRun {
     }
     char* text = CMAOLC.FIELD;
     std::memcpy(text, record() + column - 1, static_cast<std::size_t>(available));
+    if (foreign_ && translated_on_foreign_slot(type)) {
+      const std::int32_t one = 1, mode = kEbcdicToAscii;
+      CHXLC(text, static_cast<std::int32_t>(sizeof CMAOLC.FIELD), &one, &available, &mode);
+    }
     std::memset(text + available, ' ', static_cast<std::size_t>(width - available));
+    if (foreign_ && (type == kBinary || type == kPositiveBinary)) {
+      // Most significant byte first on the foreign machine.
+      const std::int16_t one = 1, size = static_cast<std::int16_t>(width);
+      BYTSWP(text, &one, &size);
+    }
 
     std::int32_t result = 0;
     if (has_no_reader(type)) {
       std::int32_t number = kNoInputConversion, kind = 1, level = 4;
       ERROR(&number, &kind, &level);
+      result = kNoInputConversion;
+    } else if (foreign_ && (type == kRealBinary || type == kRealHex)) {
+      // The foreign machine's floating point has no reader here: a field
+      // error and the system-missing value, never a misread number.
+      std::memcpy(target, &CMNGLB.SYSMIS, 8);
       result = kNoInputConversion;
     } else {
       // The value lands in a copy first: a numeric reader writes one double,
@@ -182,6 +214,10 @@ class FormatRun {
                                 : type == kHexAlpha ? static_cast<std::size_t>(width / 2)
                                                     : 8;
       if (result != kNoInputConversion) std::memcpy(target, value, bytes);
+      if (foreign_ && type == kHexAlpha && result == 0) {
+        const std::int32_t one = 1, n = width / 2, mode = kEbcdicToAscii;
+        CHXLN(target, &one, &n, &mode);
+      }
     }
     if (result != 0) {
       report_field_error(result, std::string_view(text, static_cast<std::size_t>(std::min(width, 61))), true, column,
@@ -190,6 +226,7 @@ class FormatRun {
   }
 
   std::byte* ws_;
+  bool foreign_;
   std::int64_t close_ = 0;
   std::int64_t last_target_ = 0;
   std::int64_t target_item_ = 0;
@@ -200,7 +237,9 @@ class FormatRun {
 }  // namespace
 
 void read_formatted_fields(std::byte* workspace, std::int32_t& pc, std::int32_t end) {
-  FormatRun run(workspace);
+  const std::int32_t slot = CMNOLC.CURSLT;
+  const bool foreign = slot >= 1 && slot <= blocks::kInputSlots && CMNOBV.FMODE[slot - 1] == kForeignMode;
+  FormatRun run(workspace, foreign);
   CMNOBV.COLBIN.set(false);
   std::int32_t op = pc;
   for (;;) {

@@ -115,8 +115,9 @@ TEST_F(InlineData, UnreadDataAreSkippedToEndData) {
 }
 
 TEST_F(InlineData, AFinishLineEndsTheJob) {
-  // "_finish." is recognised after upper-casing; a record of 4 bytes still
-  // tests the line's first 8 characters.
+  // "_finish." upper-cased is the word _FINISH (a line that merely starts
+  // with "_FI" is data); a record of 4 bytes still tests the line's first 8
+  // characters.
   begin("BEGIN DATA.\n_finish.\nEND DATA.\n");
   kernel::ErrorCapture errors_seen;
   bool eof = false;

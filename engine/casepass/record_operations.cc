@@ -3,6 +3,7 @@
 // field readers go on from are CMNOLC's.
 #include "engine/casepass/record_operations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -64,7 +65,8 @@ bool read_slot_record(std::byte* workspace, std::int32_t slot, RecordRead kind) 
     CMNOLC.RECLEN = CMNOLC.BUFLEN;
     // In-line data records are as long as their line for every read
     // operation; RDEN too tests the slot's handle, not the command input.
-    if (inline_data) CMNOLC.RECLEN = inline_line_length();
+    // The line never counts beyond the buffer it was read into.
+    if (inline_data) CMNOLC.RECLEN = std::min(inline_line_length(), CMNOLC.BUFLEN);
     return false;
   }
   if (kind == RecordRead::kWithEnd) return true;

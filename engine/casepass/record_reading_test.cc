@@ -317,6 +317,53 @@ TEST_F(RecordReading, TextFields) {
   }
 }
 
+TEST_F(RecordReading, InlineLinesLongerThanTheRecordAreCutToIt) {
+  inline_data("1234567890\nEND DATA\n", 8);
+  emit(2, o::READ, {1});
+  emit_conv(2, {column(7), field(o::FF, 2), column(9), field(o::FF, 2)}, {numeric(1), numeric(2)});
+  ASSERT_EQ(load(), 0);
+  run(2);
+  EXPECT_EQ(CMNOLC.RECLEN, 8);
+  EXPECT_EQ(slot(1, 1), 78.0);
+  EXPECT_EQ(slot(1, 2), kSysmis);
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{1100});
+}
+
+// A MODE=360 slot: EBCDIC text and binary numbers most significant byte
+// first; the same bytes on a character slot read as they stand.
+TEST_F(RecordReading, ForeignSlots) {
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    std::int32_t format_opcode, width;
+    std::string bytes;
+    double value;
+    std::vector<std::int32_t> errors;
+  };
+  const Case table[] = {
+      // (A text record holds no zero byte: 02 01 stands in for 00 01.)
+      {"IB2 02 01 on a MODE=360 slot", 5, o::FIB, 2, "\x02\x01", 513.0, {}},
+      {"IB2 02 01 on a character slot", 0, o::FIB, 2, "\x02\x01", 258.0, {}},
+      {"PIB2 01 02 on a MODE=360 slot", 5, o::FPIB, 2, "\x01\x02", 258.0, {}},
+      {"F2 in EBCDIC digits", 5, o::FF, 2, "\xF1\xF2", 12.0, {}},
+      {"RB8 on a MODE=360 slot has no reader", 5, o::FRB, 8, std::string(8, '\x41'), kSysmis, {1105}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    fresh_program();
+    file_data(c.bytes + "\n", 10);
+    CMNOBV.FMODE[0] = c.mode;
+    emit(2, o::READ, {1});
+    emit_conv(2, {column(1), field(c.format_opcode, c.width)}, {numeric(1)});
+    ASSERT_EQ(load(), 0);
+    reported().clear();
+    set_slot(1, 1, kUnset);
+    run(2);
+    EXPECT_EQ(slot(1, 1), c.value);
+    EXPECT_EQ(numbers(), c.errors);
+  }
+}
+
 TEST_F(RecordReading, SlashAtTheEndOfInlineDataIs522) {
   inline_data("1\nend data\n");
   emit(2, o::READ, {1});

@@ -110,8 +110,13 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
   const bool changed = static_cast<bool>(CMNOBV.WRKCHG);
   if (changed) notify_file(2);
   std::uint8_t pass_due = !pass_not_due(status) && !CMNGLB.NOPASS ? 1 : 0;
-  CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
+  // The end of the procedure completes the pending pass unless the pass is
+  // refused: by the job's error state, or by an error the task itself
+  // reported (EXECUTE with operands runs no pass); after a procedure that
+  // made its own pass nothing is left to read.
+  CMNGLB.NOPASS.set(CMNGLB.NOPASS || CMNGLB.JOBERR >= 4);
   if (procedure_flag) TRENDP(w, &pass_due);
+  CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
   LKDICT();
   if (status == 60 || changed) seam::check_date_definition();
 
