@@ -1,0 +1,119 @@
+// The DUMP procedure through its exported entry over an active file in a
+// work file: the passes the command asks for, the end of each split group
+// and of the file, and the case numbers that run on across groups.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/casepass/data_pass_test_support.h"
+#include "zevo/casepass.h"
+#include "zevo/parsing.h"
+
+namespace zevo::testing {
+namespace {
+
+class DumpProcedure : public DataPassTest {
+ protected:
+  // Makes COMMAND the current command, its word read as the dispatcher
+  // reads it, so that DUMP takes the rest of its tokens.
+  void command(std::string_view text) {
+    if (commands_ != 0) FUNDEF(&commands_);
+    write_contents(path("commands.zvs"), std::string(text) + "\n");
+    commands_ = CMNSYS.INUNIT = open_file("CMDS", path("commands.zvs"), 1, 1);
+    CMNGLB.INTACT.set(false);
+    SSINIT();
+    SSCONC(w());
+    CMNSYS.CMDRDY.set(false);
+  }
+  std::int32_t commands_ = 0;
+
+  // The listing lines DUMP wrote that hold one of the words of interest,
+  // without their carriage control.
+  std::vector<std::string> outline(std::size_t from) {
+    std::vector<std::string> out;
+    for (const std::string& r : records_since(from)) {
+      for (const char* key : {"Pass number", "Case number", "End of subfile", "End of file", "End of dump"}) {
+        if (r.find(key) != std::string::npos) out.push_back(r.substr(1));
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(DumpProcedure, PassesGroupsAndCaseNumbers) {
+  struct Case {
+    const char* name;
+    const char* command;
+    bool split;
+    std::vector<std::string> lines;
+  };
+  const std::vector<std::string> one_pass_split = {
+      "Pass number:  1",        "Case number :    1", "Case number :    2", "End of subfile group.",
+      "Case number :    3",     "End of subfile group.", "End of file found.",
+      "End of dump, total cases dumped -    3"};
+  const Case cases[] = {
+      {"split groups end after their last case", "DUMP.", true, one_pass_split},
+      {"without a split the data end as one group", "DUMP.", false,
+       {"Pass number:  1", "Case number :    1", "Case number :    2", "Case number :    3", "End of subfile group.",
+        "End of file found.", "End of dump, total cases dumped -    3"}},
+      {"other tokens are ignored", "DUMP ALL.", true, one_pass_split},
+      {"no passes", "DUMP 0.", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DIINIT();
+    variable("G");
+    variable("X");
+    CMNGLB.NSPLIT = c.split ? 1 : 0;
+    CMNGLB.SPLVAR[0] = 1;
+    active_file({{1, 10}, {1, 20}, {2, 30}});
+    command(c.command);
+    reported().clear();
+    const std::size_t from = mark();
+    DUMP(w());
+    EXPECT_EQ(outline(from), c.lines);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+  }
+}
+
+TEST_F(DumpProcedure, TwoPassesListTheFileTwice) {
+  variable("X");
+  active_file({{1}, {2}});
+  command("DUMP 2.");
+  const std::size_t from = mark();
+  DUMP(w());
+  const std::vector<std::string> pass = {"Case number :    1", "Case number :    2", "End of subfile group.",
+                                         "End of file found.", "End of dump, total cases dumped -    2"};
+  std::vector<std::string> expected = {"Pass number:  1"};
+  expected.insert(expected.end(), pass.begin(), pass.end());
+  expected.push_back("Pass number:  2");
+  expected.insert(expected.end(), pass.begin(), pass.end());
+  EXPECT_EQ(outline(from), expected);
+  EXPECT_FALSE(CMNGLB.ANOTHR) << "the last pass clears it";
+  std::uint8_t due = 0;
+  TRENDP(w(), &due);
+}
+
+TEST_F(DumpProcedure, NumericValuesFourToALine) {
+  for (const char* name : {"A", "B", "C", "D", "E"}) variable(name);
+  active_file({{1, 2, 3, 4, 5}});
+  command("DUMP.");
+  const std::size_t from = mark();
+  DUMP(w());
+  std::vector<std::string> values;
+  for (const std::string& r : records_since(from)) {
+    if (r.rfind(" A ", 0) == 0 || r.rfind(" E ", 0) == 0) values.push_back(r.substr(1));
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{
+                        "A            1.00           B            2.00           C            3.00           D"
+                        "            4.00",
+                        "E            5.00"}));
+  std::uint8_t due = 0;
+  TRENDP(w(), &due);
+}
+
+}  // namespace
+}  // namespace zevo::testing
