@@ -23,7 +23,6 @@ namespace {
 using testing::kSysmis;
 using Compiler = void (*)(kernel::Workspace, std::int32_t, std::int32_t);
 
-constexpr std::int32_t kF8_2 = (5 << 16) + (8 << 8) + 2;
 
 class CompiledCommands : public testing::CommandInputTest {
  protected:
@@ -60,32 +59,14 @@ class CompiledCommands : public testing::CommandInputTest {
   std::int32_t* w() { return cells_.data(); }
 
   void define(const std::string& name, std::int32_t width) {
-    blocks::set_text(CMADIC.NAME, name);
-    CMNDIC.WIDTH = width;
-    CMNDIC.PRTFMT = CMNDIC.WRTFMT = width > 0 ? (1 << 16) + (width << 8) : kF8_2;
-    CMNDIC.MISCOD = 0;
-    CMNDIC.VRLPOS = 0;
-    CMNDIC.VLSNUM = 0;
-    std::int32_t n = 0, expected = 0;
-    DICPUT(&n, &expected, w());
+    transform::define_test_variable(w(), name, width);
   }
 
   // Compiles TEXT, a command whose name has WORDS words, with COMPILER.
   void compile(const std::string& text, Compiler compiler, int words) {
     batch_input(text + "\n");
     SSCONC(w());
-    CMNSYS.CMDRDY.set(false);
-    std::uint8_t list = 0;
-    for (int k = 1; k < words; ++k) SSNXT2(&list, w());
-    std::int32_t stream = 0;
-    std::uint8_t fail = 0;
-    SSTACK(w(), &stream, &list, &fail);
-    ASSERT_EQ(fail, 0) << text;
-    std::int32_t one = 1;
-    SSETPT(w(), &stream, &one);
-    CMNTPM.CMDERR = 0;
-    compiler(kernel::Workspace(w()), stream, 0);
-    SSDELS(w(), &stream);
+    ASSERT_TRUE(transform::compile_assembled_command(w(), compiler, words)) << text;
     ASSERT_EQ(CMNTPM.CMDERR, 0) << text;
   }
 

@@ -10,18 +10,14 @@
 
 #include "engine/blocks/locale_block.h"
 #include "engine/casepass/calendar.h"
+#include "engine/casepass/conversion_test_support.h"
 #include "zevo/conversion.h"
 
 namespace zevo::casepass {
 namespace {
 
-enum : std::int32_t {
-  DATE = 20, TIME = 21, DATETIME = 22, ADATE = 23, JDATE = 24, DTIME = 25, WKDAY = 26,
-  MONTH = 27, MOYR = 28, QYR = 29, WKYR = 30, EDATE = 38, SDATE = 39
-};
+using namespace conversion_testing;
 
-const double kMissing = -DBL_MAX;
-constexpr double kDay = 86400;
 // Day numbers (15 October 1582 = 1) of dates the cases use.
 constexpr double k1Jan1990 = 148733;
 constexpr double k1Jan2000 = k1Jan1990 + 3652;

@@ -13,51 +13,17 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/constant_blocks.h"
 #include "engine/casepass/date_output.h"
+#include "engine/casepass/conversion_test_support.h"
 #include "zevo/conversion.h"
 
 namespace zevo::casepass {
 namespace {
 
-enum : std::int32_t {
-  DATE = 20, TIME = 21, DATETIME = 22, ADATE = 23, JDATE = 24, DTIME = 25, WKDAY = 26,
-  MONTH = 27, MOYR = 28, QYR = 29, WKYR = 30, EDATE = 38, SDATE = 39
-};
+using namespace conversion_testing;
 
-const double kMissing = -DBL_MAX;
-constexpr double kDay = 86400;
 constexpr double k1Jan1990 = 148733 * kDay;
 constexpr double k3Feb1990 = k1Jan1990 + 33 * kDay;
 constexpr double k1Jan2000 = k1Jan1990 + 3652 * kDay;
-
-struct Written {
-  std::string text;
-  std::int32_t ierr;
-};
-
-Written obocv(double value, std::int32_t type, std::int32_t width, std::int32_t decimals = 0) {
-  std::string buffer(static_cast<std::size_t>(width) + 4, '~');
-  std::int32_t ierr = -1;
-  OBOCV(&value, &type, &width, &decimals, buffer.data(), static_cast<std::int32_t>(buffer.size()), &ierr);
-  EXPECT_EQ(buffer.substr(buffer.size() - 4), "~~~~") << "type " << type << " wrote past its field";
-  return {buffer.substr(0, buffer.size() - 4), ierr};
-}
-
-struct Case {
-  std::int32_t type, width, decimals;
-  double value;
-  std::string text;
-  std::int32_t ierr;
-};
-
-void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const Written w = obocv(c.value, c.type, c.width, c.decimals);
-    EXPECT_EQ(w.text, c.text) << "type " << c.type << " width " << c.width << "." << c.decimals
-                              << " value " << c.value;
-    EXPECT_EQ(w.ierr, c.ierr) << "type " << c.type << " width " << c.width << "." << c.decimals
-                              << " value " << c.value;
-  }
-}
 
 TEST(DateOutput, DateLayouts) {
   const double aug1990 = k1Jan1990 + 220 * kDay, jan8 = k1Jan1990 + 7 * kDay;

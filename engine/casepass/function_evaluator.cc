@@ -17,6 +17,7 @@
 #include "engine/casepass/function_seams.h"
 #include "engine/casepass/input_conversion.h"
 #include "engine/casepass/inverse_normal.h"
+#include "engine/casepass/output_conversion.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
 #include "engine/kernel/error_report.h"
@@ -734,8 +735,11 @@ void Evaluation::string() {
   const FormatItem format = take_format_item();
   const std::int32_t width = std::clamp(format.width, 1, kMaxStringLength);
   char field[kMaxStringLength];
+  std::fill_n(field, width, ' ');  // a refused format leaves the field untouched
   const std::int32_t status =
-      seam::write_value(top(), format.type, width, format.decimals, field);
+      convert_output(top(), format.type, format.decimals,
+                     std::span<char>(field, static_cast<std::size_t>(width)),
+                     current_writer_settings());
   kernel::move_characters(field, 1, slot(), 1, width);
   set_text_result(slot_position(), width);
   if (status != 0) warn(status);

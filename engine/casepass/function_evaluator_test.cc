@@ -608,16 +608,19 @@ TEST_F(ConversionFunctionTest, StringWritesTheFormatWidthIntoTheSlot) {
   struct Case {
     const char* what;
     double value;
-    std::int32_t width, decimals;
+    std::int32_t type, width, decimals;
     std::string expected;
   };
+  constexpr std::int32_t kDollar = 4, kDate = 20;
   const Case cases[] = {
-      {"F6.2", 12.5, 6, 2, " 12.50"},
-      {"F3", 7, 3, 0, "  7"},
-      {"missing", M, 4, 0, "   ."},
+      {"F6.2", 12.5, kF, 6, 2, " 12.50"},
+      {"F3", 7, kF, 3, 0, "  7"},
+      {"missing", M, kF, 4, 0, "   ."},
+      {"DOLLAR10.2", -1234.5, kDollar, 10, 2, "-$1,234.50"},
+      {"DATE11", 86400, kDate, 11, 0, "15-OCT-1582"},
   };
   for (const Case& c : cases) {
-    program(Function::STRING, kF, c.width, c.decimals);
+    program(Function::STRING, c.type, c.width, c.decimals);
     const Outcome o = run(Function::STRING, {N(c.value)}, 2);
     EXPECT_EQ(text_of(o.value), c.expected) << c.what;
     EXPECT_EQ(static_cast<std::int32_t>(o.value / 256.0), kWorkArea + 256) << c.what;

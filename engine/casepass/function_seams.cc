@@ -7,7 +7,6 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "zevo/output.h"
 
 namespace zevo::casepass::seam {
 
@@ -34,13 +33,5 @@ double normal_deviate(double s) {
 }
 
 double normal_cdf(double z) { return 0.5 * std::erfc(-z / std::numbers::sqrt2); }
-
-std::int32_t write_value(double value, std::int32_t, std::int32_t width, std::int32_t decimals,
-                         char* field) {
-  const std::int32_t start = 1;
-  const double threshold = 0.0;
-  ENCDCC(&value, field, &width, &start, &width, &decimals, &threshold);
-  return 0;
-}
 
 }  // namespace zevo::casepass::seam

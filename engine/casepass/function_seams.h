@@ -1,6 +1,6 @@
 // SEAM: stand-ins for the services the expression function evaluator calls
 // in routines that later steps build: the date and distribution functions,
-// the random generators, the normal distribution and the output conversion.
+// the random generators and the normal distribution.
 // Each keeps the contract the evaluator relies on and nothing more.
 #pragma once
 
@@ -28,10 +28,5 @@ double normal_deviate(double s);
 
 // SEAM: PRBNRM(Z): the standard normal distribution function.
 double normal_cdf(double z);
-
-// SEAM: OBOCV: writes VALUE by TYPE, WIDTH and DECIMALS into FIELD (WIDTH
-// bytes, 1..255); every type is written as F here. Returns 0 or a status.
-std::int32_t write_value(double value, std::int32_t type, std::int32_t width,
-                         std::int32_t decimals, char* field);
 
 }  // namespace zevo::casepass::seam

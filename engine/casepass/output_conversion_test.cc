@@ -14,57 +14,18 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/locale_block.h"
+#include "engine/casepass/conversion_test_support.h"
 #include "zevo/conversion.h"
 
 namespace zevo::casepass {
 namespace {
 
-enum : std::int32_t {
-  A = 1, AHEX = 2, COMMA = 3, DOLLAR = 4, F = 5, IB = 6, PIBHEX = 7, P = 8, PIB = 9, PK = 10,
-  RB = 11, RBHEX = 12, T = 13, X = 14, Z = 15, N = 16, E = 17, CB = 18, UPIB = 19,
-  PCT = 31, DOT = 32, CCA = 33
-};
-
-const double kMissing = -DBL_MAX;
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-struct Written {
-  std::string text;
-  std::int32_t ierr;
-};
-
-// The field written, in a buffer of WIDTH + 4 characters prefilled with "~"
-// so that a write past the field shows.
-Written obocv(double value, std::int32_t type, std::int32_t width, std::int32_t decimals = 0) {
-  std::string buffer(static_cast<std::size_t>(std::max(width, 0)) + 4, '~');
-  std::int32_t ierr = -1;
-  OBOCV(&value, &type, &width, &decimals, buffer.data(), static_cast<std::int32_t>(buffer.size()), &ierr);
-  EXPECT_EQ(buffer.substr(buffer.size() - 4), "~~~~") << "type " << type << " wrote past its field";
-  return {buffer.substr(0, buffer.size() - 4), ierr};
-}
+using namespace conversion_testing;
 
 std::string bytes(std::initializer_list<int> list) {
   std::string s;
   for (int b : list) s.push_back(static_cast<char>(b));
   return s;
-}
-
-struct Case {
-  std::int32_t type, width, decimals;
-  double value;
-  std::string text;
-  std::int32_t ierr;
-};
-
-void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    const Written w = obocv(c.value, c.type, c.width, c.decimals);
-    EXPECT_EQ(w.text, c.text) << "type " << c.type << " width " << c.width << "." << c.decimals
-                              << " value " << c.value;
-    EXPECT_EQ(w.ierr, c.ierr) << "type " << c.type << " width " << c.width << "." << c.decimals
-                              << " value " << c.value;
-  }
 }
 
 TEST(OutputConversion, FixedExponentAndPercent) {

@@ -81,20 +81,7 @@ class Compile : public testing::CommandInputTest {
   std::int32_t* w() { return cells_.data(); }
 
   void define(const std::string& name, std::int32_t width) {
-    blocks::set_text(CMADIC.NAME, name);
-    CMNDIC.WIDTH = width;
-    CMNDIC.PRTFMT = CMNDIC.WRTFMT = width > 0 ? (1 << 16) + (width << 8) : kF8_2;
-    CMNDIC.MISCOD = 0;
-    CMNDIC.VRLPOS = 0;
-    CMNDIC.VLSNUM = 0;
-    std::int32_t n = 0, expected = 0;
-    DICPUT(&n, &expected, w());
-    for (std::int32_t k = 1; k < (width + 7) / 8; ++k) {
-      blocks::set_text(CMADIC.NAME, "");
-      CMNDIC.WIDTH = -1;
-      CMNDIC.PRTFMT = CMNDIC.WRTFMT = 0;
-      DICPUT(&n, &expected, w());
-    }
+    define_test_variable(w(), name, width);
   }
 
   // A vector V of ELEMENTS numeric cells from FIRST, or of strings of WIDTH.
@@ -121,18 +108,7 @@ class Compile : public testing::CommandInputTest {
   void compile(const std::string& text, Compiler compiler, int words = 1) {
     batch_input(text + "\n");
     SSCONC(w());
-    CMNSYS.CMDRDY.set(false);
-    std::uint8_t list = 0;
-    for (int k = 1; k < words; ++k) SSNXT2(&list, w());
-    std::int32_t stream = 0;
-    std::uint8_t fail = 0;
-    SSTACK(w(), &stream, &list, &fail);
-    ASSERT_EQ(fail, 0) << text;
-    std::int32_t one = 1;
-    SSETPT(w(), &stream, &one);
-    CMNTPM.CMDERR = 0;
-    compiler(kernel::Workspace(w()), stream, 0);
-    SSDELS(w(), &stream);
+    ASSERT_TRUE(compile_assembled_command(w(), compiler, words)) << text;
   }
 
   // Reads TEXT as one command of CODE whose name has WORDS words and hands

@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/blocks/command_blocks.h"
 #include "engine/kernel/workspace.h"
+#include "engine/transform/command_entry.h"
+#include "zevo/dictionary.h"
+#include "zevo/parsing.h"
 #include "zevo/workspace.h"
 
 namespace zevo::transform {
@@ -32,6 +37,46 @@ inline void reset_program_state() {
   CMNPDE.DATCHG = 0;
   CMNGLB.NOPASS.set(false);
   CMNGLB.EDMODE.set(true);
+}
+
+// Defines variable NAME in the active dictionary: numeric F8.2 when WIDTH
+// is 0, else a string of WIDTH with its continuation entries.
+inline void define_test_variable(std::int32_t* w, std::string_view name, std::int32_t width) {
+  constexpr std::int32_t kF8_2 = (5 << 16) + (8 << 8) + 2;
+  blocks::set_text(CMADIC.NAME, name);
+  CMNDIC.WIDTH = width;
+  CMNDIC.PRTFMT = CMNDIC.WRTFMT = width > 0 ? (1 << 16) + (width << 8) : kF8_2;
+  CMNDIC.MISCOD = 0;
+  CMNDIC.VRLPOS = 0;
+  CMNDIC.VLSNUM = 0;
+  std::int32_t n = 0, expected = 0;
+  DICPUT(&n, &expected, w);
+  for (std::int32_t k = 1; k < (width + 7) / 8; ++k) {
+    blocks::set_text(CMADIC.NAME, "");
+    CMNDIC.WIDTH = -1;
+    CMNDIC.PRTFMT = CMNDIC.WRTFMT = 0;
+    DICPUT(&n, &expected, w);
+  }
+}
+
+// Compiles the command that SSCONC has just assembled, whose name has WORDS
+// words, as the command entry would: stacks the rest of it as a token
+// stream, hands the stream to COMPILER from its first token and frees it.
+// False when the stream could not be stored.
+inline bool compile_assembled_command(std::int32_t* w, CommandCompiler compiler, int words) {
+  CMNSYS.CMDRDY.set(false);
+  std::uint8_t list = 0;
+  for (int k = 1; k < words; ++k) SSNXT2(&list, w);
+  std::int32_t stream = 0;
+  std::uint8_t fail = 0;
+  SSTACK(w, &stream, &list, &fail);
+  if (fail != 0) return false;
+  std::int32_t one = 1;
+  SSETPT(w, &stream, &one);
+  CMNTPM.CMDERR = 0;
+  compiler(kernel::Workspace(w), stream, 0);
+  SSDELS(w, &stream);
+  return true;
 }
 
 class ProgramTest : public ::testing::Test {
