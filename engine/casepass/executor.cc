@@ -682,8 +682,9 @@ Flow op_free(Run& run) {
   return Flow::kJump;
 }
 
-// CONV P1 format list's end, P2 last target item: the fields of the format
-// list; the reader leaves the counter on the last target item it used.
+// CONV, CBCV P1 format list's end, P2 last target item: the fields of the
+// format list (CBCV: from a column-binary record); the reader leaves the
+// counter on the last target item it used.
 Flow op_conv(Run& run) {
   run.publish();
   read_formatted_fields(run.ws, run.pc, run.end);
@@ -777,6 +778,7 @@ constexpr std::array<Handler, 211> make_handlers() {
   h[code(Op::FREE)] = op_free;
   h[code(Op::LIST)] = op_free;
   h[code(Op::CONV)] = op_conv;
+  h[code(Op::CBCV)] = op_conv;
   for (std::int32_t opcode : seam::kOperationsElsewhere) h[opcode] = op_elsewhere;
   return h;
 }

@@ -13,6 +13,7 @@
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/field_reader_seams.h"
 #include "engine/casepass/input_records.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/transform/operations.h"
@@ -36,6 +37,8 @@ constexpr std::int32_t kBinary = 6;           // IB
 constexpr std::int32_t kPositiveBinary = 9;   // PIB
 constexpr std::int32_t kRealBinary = 11;      // RB
 constexpr std::int32_t kRealHex = 12;         // RBHEX
+constexpr std::int32_t kCardColumns = 18;     // CB
+constexpr std::int32_t kBitField = 19;        // UPIB
 constexpr std::int32_t kForeignMode = 5;      // MODE=360: EBCDIC text, big-endian numbers
 constexpr std::int32_t kEbcdicToAscii = 2;
 
@@ -54,7 +57,8 @@ bool translated_on_foreign_slot(std::int32_t type) {
 
 class FormatRun {
  public:
-  FormatRun(std::byte* workspace, bool foreign) : ws_(workspace), foreign_(foreign) {}
+  FormatRun(std::byte* workspace, bool foreign, bool column_binary)
+      : ws_(workspace), foreign_(foreign), column_binary_(column_binary) {}
 
   std::int32_t cell(std::int64_t position) const {
     std::int32_t v;
@@ -105,10 +109,11 @@ class FormatRun {
         f = after(f);
       } else if (opcode > kFormatBase && opcode <= 209) {
         const std::int32_t type = opcode - kFormatBase;
-        const std::int32_t width = cell(f + 2), decimals = cell(f + 3);
+        std::int32_t width = cell(f + 2), first = cell(f + 2);
+        const std::int32_t decimals = cell(f + 3);
         for (std::int32_t n = cell(f + 1); n > 0; --n) {
           if (target_item_ > last_target_) break;
-          read_field(type, width, decimals);
+          read_field(type, width, decimals, first);
           next_target();
           CMNOLC.COLUMN += width;
         }
@@ -164,9 +169,16 @@ class FormatRun {
     if (target_item_ <= last_target_) target_ = cell(target_item_ + 2);
   }
 
-  void read_field(std::int32_t type, std::int32_t width, std::int32_t decimals) {
+  // One field of TYPE. For CB and UPIB, FIRST is the first row or bit and
+  // DECIMALS the rows or bits; WIDTH becomes the whole columns or bytes the
+  // field used, and FIRST the row or bit the next field of the item starts
+  // at.
+  void read_field(std::int32_t type, std::int32_t& width, std::int32_t decimals, std::int32_t& first) {
     const std::int32_t column = CMNOLC.COLUMN;
-    const std::int32_t usable = CMNOLC.RECLEN;
+    // A column-binary record holds two bytes per column.
+    const std::int32_t usable = column_binary_ ? CMNOLC.RECLEN / 2 : CMNOLC.RECLEN;
+    if (type == kCardColumns) width = (first + decimals + 10) / 12;
+    if (type == kBitField) width = (first + decimals + 6) / 8;
     const std::int32_t available = std::min(width, usable - column + 1);
     std::byte* target = ws_ + (target_ - 1) * 8;
     const bool short_field = type == kAlpha ? available < 1 : width > available;
@@ -181,12 +193,18 @@ class FormatRun {
       return;
     }
     char* text = CMAOLC.FIELD;
-    std::memcpy(text, record() + column - 1, static_cast<std::size_t>(available));
-    if (foreign_ && translated_on_foreign_slot(type)) {
-      const std::int32_t one = 1, mode = kEbcdicToAscii;
-      CHXLC(text, static_cast<std::int32_t>(sizeof CMAOLC.FIELD), &one, &available, &mode);
+    const std::int32_t card_byte = 2 * column - 1;
+    if (column_binary_ && type != kCardColumns) {
+      const std::int32_t code = seam::card_columns_to_text(record(), card_byte, available, text);
+      if (code != 0) report_field_error(code, {}, false, column, usable);
+    } else if (type != kCardColumns) {
+      std::memcpy(text, record() + column - 1, static_cast<std::size_t>(available));
+      if (foreign_ && translated_on_foreign_slot(type)) {
+        const std::int32_t one = 1, mode = kEbcdicToAscii;
+        CHXLC(text, static_cast<std::int32_t>(sizeof CMAOLC.FIELD), &one, &available, &mode);
+      }
     }
-    std::memset(text + available, ' ', static_cast<std::size_t>(width - available));
+    if (type != kCardColumns) std::memset(text + available, ' ', static_cast<std::size_t>(width - available));
     if (foreign_ && (type == kBinary || type == kPositiveBinary)) {
       // Most significant byte first on the foreign machine.
       const std::int16_t one = 1, size = static_cast<std::int16_t>(width);
@@ -194,15 +212,24 @@ class FormatRun {
     }
 
     std::int32_t result = 0;
+    double number = CMNGLB.SYSMIS;
     if (has_no_reader(type)) {
-      std::int32_t number = kNoInputConversion, kind = 1, level = 4;
-      ERROR(&number, &kind, &level);
+      std::int32_t message = kNoInputConversion, kind = 1, level = 4;
+      ERROR(&message, &kind, &level);
       result = kNoInputConversion;
+    } else if (type == kCardColumns) {
+      result = seam::read_card_rows(record(), card_byte, first, decimals, number);
+      std::memcpy(target, &number, 8);
+      width = (first + decimals - 1) / 12;
+      first = (first + decimals - 1) % 12 + 1;
+    } else if (type == kBitField) {
+      result = seam::read_bit_field(text, first, decimals, foreign_, number);
+      std::memcpy(target, &number, 8);
+      width = (first + decimals - 1) / 8;
+      first = (first + decimals - 1) % 8 + 1;
     } else if (foreign_ && (type == kRealBinary || type == kRealHex)) {
-      // The foreign machine's floating point has no reader here: a field
-      // error and the system-missing value, never a misread number.
-      std::memcpy(target, &CMNGLB.SYSMIS, 8);
-      result = kNoInputConversion;
+      result = seam::read_foreign_real(text, width, decimals, type == kRealHex, number);
+      std::memcpy(target, &number, 8);
     } else {
       // The value lands in a copy first: a numeric reader writes one double,
       // a text reader the cells of its width.
@@ -220,13 +247,16 @@ class FormatRun {
       }
     }
     if (result != 0) {
-      report_field_error(result, std::string_view(text, static_cast<std::size_t>(std::min(width, 61))), true, column,
+      // A CB field has no text of its own to show.
+      const std::string_view shown(text, static_cast<std::size_t>(std::clamp(width, 0, 61)));
+      report_field_error(result, type == kCardColumns ? std::string_view{} : shown, type != kCardColumns, column,
                          usable);
     }
   }
 
   std::byte* ws_;
   bool foreign_;
+  bool column_binary_;
   std::int64_t close_ = 0;
   std::int64_t last_target_ = 0;
   std::int64_t target_item_ = 0;
@@ -234,19 +264,26 @@ class FormatRun {
   std::int64_t group_ = 0;
 };
 
+// The set-up of a call: the column-binary byte tells whether it is CBCV.
+bool run_is_column_binary(const std::byte* workspace, std::int32_t pc) {
+  std::int32_t opcode;
+  std::memcpy(&opcode, workspace + (static_cast<std::int64_t>(pc) - 1) * 4, 4);
+  CMNOBV.COLBIN.set(opcode == code(Op::CBCV));
+  return static_cast<bool>(CMNOBV.COLBIN);
+}
+
 }  // namespace
 
 void read_formatted_fields(std::byte* workspace, std::int32_t& pc, std::int32_t end) {
   const std::int32_t slot = CMNOLC.CURSLT;
   const bool foreign = slot >= 1 && slot <= blocks::kInputSlots && CMNOBV.FMODE[slot - 1] == kForeignMode;
-  FormatRun run(workspace, foreign);
-  CMNOBV.COLBIN.set(false);
+  FormatRun run(workspace, foreign, run_is_column_binary(workspace, pc));
   std::int32_t op = pc;
   for (;;) {
     if (!run.run_operation(op)) return;
     const std::int32_t last = run.last_target();
     const auto next = static_cast<std::int32_t>(run.after(last));
-    if (next < end && !CMNGLB.ENDDAT && run.cell(next) == code(Op::CONV)) {
+    if (next < end && !CMNGLB.ENDDAT && (run.cell(next) == code(Op::CONV) || run.cell(next) == code(Op::CBCV))) {
       op = next;
       continue;
     }

@@ -137,7 +137,8 @@ bool matches_string_id(const std::byte* workspace, std::int32_t value_position, 
     std::memcpy(&record, workspace + (k - 1) * 4, 4);
     std::memcpy(&length, workspace + (static_cast<std::int64_t>(record) - 1) * 4, 4);
     // Only the constant's length counts.
-    if (length >= 0 && std::memcmp(id, workspace + static_cast<std::int64_t>(record) * 4, static_cast<std::size_t>(length)) == 0) {
+    const std::byte* text = workspace + static_cast<std::int64_t>(record) * 4;
+    if (length >= 0 && std::memcmp(id, text, static_cast<std::size_t>(length)) == 0) {
       return true;
     }
   }

@@ -71,7 +71,9 @@ class RecordReading : public ProgramTest {
     CMNOBV.FKIND[0] = 1;
   }
 
-  std::int32_t emit_item(int section, const Item& item) { return emit(section, item.opcode, {item.p1, item.p2, item.p3}); }
+  std::int32_t emit_item(int section, const Item& item) {
+    return emit(section, item.opcode, {item.p1, item.p2, item.p3});
+  }
 
   // CONV with its format items, the closing RTPR and the target items.
   void emit_conv(int section, const std::vector<Item>& formats, const std::vector<Item>& targets) {
@@ -361,6 +363,50 @@ TEST_F(RecordReading, ForeignSlots) {
     run(2);
     EXPECT_EQ(slot(1, 1), c.value);
     EXPECT_EQ(numbers(), c.errors);
+  }
+}
+
+// CB and UPIB fields advance by the whole columns or bytes their rows or
+// bits use, and the next field of the item starts at the row or bit that
+// follows; CBCV sees two bytes per column. (The column-binary readers are
+// stand-ins that answer 1105 for now; the columns are the reader's own.)
+TEST_F(RecordReading, ColumnBinaryAndBitFieldColumns) {
+  struct Case {
+    const char* name;
+    std::int32_t opcode;  // CONV or CBCV
+    std::vector<Item> formats;
+    std::int32_t targets;
+    std::int32_t column_after;
+    std::vector<std::int32_t> errors;
+  };
+  const Case table[] = {
+      // Rows 11, 12 of column 1 and 1, 2 of column 2; then rows 3 to 6 of column 2.
+      {"CB from row 11, 4 rows, twice", o::CBCV, {column(1), {o::FCB, 2, 11, 4}}, 2, 2, {1105, 1105}},
+      {"CB over one column's 12 rows", o::CBCV, {column(1), {o::FCB, 1, 1, 12}}, 1, 2, {1105}},
+      {"UPIB from bit 3, 4 bits, twice", o::CONV, {column(1), {o::FUPIB, 2, 3, 4}}, 2, 2, {1105, 1105}},
+      // A 10-byte column-binary record holds 5 columns: column 6 lies beyond.
+      {"CBCV text beyond the 5 columns", o::CBCV, {column(6), field(o::FA, 1)}, 1, 7, {1100}},
+      {"CBCV text inside them", o::CBCV, {column(5), field(o::FA, 1)}, 1, 6, {1105}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    fresh_program();
+    file_data("ABCDEFGHIJ\n", 10);
+    emit(2, o::READ, {1});
+    const std::int32_t conv = emit(2, c.opcode, {0, 0});
+    for (const Item& f : c.formats) emit_item(2, f);
+    const std::int32_t close = emit(2, o::RTPR);
+    std::int32_t last = 0;
+    const bool text = c.formats.back().opcode == o::FA;
+    for (std::int32_t k = 1; k <= c.targets; ++k) last = emit_item(2, text ? string_var(k, 1) : numeric(k));
+    patch(2, conv, 1, close);
+    patch(2, conv, 2, last);
+    ASSERT_EQ(load(), 0);
+    reported().clear();
+    run(2);
+    EXPECT_EQ(CMNOLC.COLUMN, c.column_after);
+    EXPECT_EQ(numbers(), c.errors);
+    EXPECT_EQ(static_cast<bool>(CMNOBV.COLBIN), c.opcode == o::CBCV);
   }
 }
 
