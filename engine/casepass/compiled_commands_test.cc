@@ -23,7 +23,6 @@ namespace {
 using testing::kSysmis;
 using Compiler = void (*)(kernel::Workspace, std::int32_t, std::int32_t);
 
-
 class CompiledCommands : public testing::CommandInputTest {
  protected:
   static constexpr std::int32_t kCells = 400000;

@@ -24,7 +24,6 @@ namespace {
 namespace o = testing::op_codes;
 using testing::DataPassTest;
 using testing::Delivery;
-using testing::kF8_2;
 
 TEST_F(DataPassTest, EmptyFileShowsTheEndFirstAsAGroupEnd) {
   variable("X");
@@ -76,7 +75,6 @@ TEST_F(DataPassTest, SplitGroupsEndBeforeTheirNextCase) {
       for (const auto& v : c.values) file.push_back({std::stod(v)});
     } else {
       variable("G", c.width);
-      variable("", -1);
       for (const auto& v : c.values) {
         std::vector<double> slots(2);
         std::string text = v;
@@ -107,11 +105,7 @@ TEST_F(DataPassTest, EndCaseRunsAfterAnOrdinaryFileDefinition) {
   variable("X");
   variable("Y");
   active_file({{1}, {2}, {3}});
-  emit(blocks::kEndCaseSection, o::LDDA, {1, 2});
-  emit(blocks::kEndCaseSection, o::LDDV, {1, 1});
-  emit(blocks::kEndCaseSection, o::LDCN, {constant(2)});
-  emit(blocks::kEndCaseSection, o::MULT);
-  emit(blocks::kEndCaseSection, o::ASGN);
+  compute_product(2, 1, 2);
   close_program();
   OBINIT(w());
   CMNGLB.ANOTHR.set(true);  // a second pass of the same procedure follows
@@ -124,6 +118,23 @@ TEST_F(DataPassTest, EndCaseRunsAfterAnOrdinaryFileDefinition) {
   ASSERT_EQ(got.size(), 5u);
   EXPECT_EQ(got[2].values.at(1), 6.0);
   EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(DataPassTest, EveryPassOfAProcedureReadsTheFileFromItsStart) {
+  // A rewriting pass, then two passes that only read the new file.
+  variable("X");
+  variable("Y");
+  active_file({{1}, {2}, {3}});
+  compute_product(2, 1, 2);
+  close_program();
+  OBINIT(w());
+  for (int k = 0; k < 3; ++k) {
+    CMNGLB.ANOTHR.set(k < 2);
+    const auto got = pass();
+    EXPECT_EQ(firsts(got), (std::vector<double>{1, 2, 3})) << "pass " << k;
+  }
+  std::uint8_t due = 0;
+  TRENDP(w(), &due);
 }
 
 struct RejectCase {
@@ -418,12 +429,7 @@ TEST(DataPassProgress, AnEmptyFileResetsTheCaseCounterOnce) {
     std::int32_t n = static_cast<std::int32_t>(cells.size());
     INMEM(&n, cells.data());
     DIINIT();
-    blocks::set_text(CMADIC.NAME, "X");
-    CMNDIC.WIDTH = 0;
-    CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
-    CMNDIC.MISCOD = 0;
-    std::int32_t at = 0, expected = 0;
-    DICPUT(&at, &expected, cells.data());
+    transform::define_test_variable(cells.data(), "X", 0);
     CMNOBV = {};
     CMNGLB.NEXTRA = 0;
     CMNGLB.NSPLIT = 0;

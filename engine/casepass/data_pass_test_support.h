@@ -14,13 +14,13 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/casepass/program_test_support.h"
+#include "engine/transform/transform_test_support.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 
 namespace zevo::testing {
 
-constexpr std::int32_t kF8_2 = (5 << 16) + (8 << 8) + 2;
 
 // What one OBSERV call gave: a case (its slots), a group end or the end.
 struct Delivery {
@@ -70,15 +70,15 @@ class DataPassTest : public ProgramTest {
     ProgramTest::TearDown();
   }
 
-  void variable(const std::string& name, std::int32_t width = 0) {
-    blocks::set_text(CMADIC.NAME, name);
-    CMNDIC.WIDTH = width;
-    CMNDIC.PRTFMT = CMNDIC.WRTFMT = width > 0 ? (1 << 16) + (width << 8) : kF8_2;
-    CMNDIC.MISCOD = 0;
-    CMNDIC.VRLPOS = 0;
-    CMNDIC.VLSNUM = 0;
-    std::int32_t n = 0, expected = 0;
-    DICPUT(&n, &expected, w());
+  void variable(const std::string& name, std::int32_t width = 0) { transform::define_test_variable(w(), name, width); }
+
+  // COMPUTE case slot TARGET = slot SOURCE * FACTOR in End Case.
+  void compute_product(std::int32_t target, std::int32_t source, double factor) {
+    emit(blocks::kEndCaseSection, op_codes::LDDA, {1, target});
+    emit(blocks::kEndCaseSection, op_codes::LDDV, {1, source});
+    emit(blocks::kEndCaseSection, op_codes::LDCN, {constant(factor)});
+    emit(blocks::kEndCaseSection, op_codes::MULT);
+    emit(blocks::kEndCaseSection, op_codes::ASGN);
   }
 
   // The active file: CASES of as many slots as the dictionary has entries,

@@ -145,11 +145,7 @@ TEST_F(DataPassAllocations, NoneWhileThePassDeliversCases) {
   std::vector<std::vector<double>> file;
   for (int k = 1; k <= 500; ++k) file.push_back({static_cast<double>(k)});
   active_file(file);
-  emit(blocks::kEndCaseSection, o::LDDA, {1, 2});
-  emit(blocks::kEndCaseSection, o::LDDV, {1, 1});
-  emit(blocks::kEndCaseSection, o::LDCN, {constant(2)});
-  emit(blocks::kEndCaseSection, o::MULT);
-  emit(blocks::kEndCaseSection, o::ASGN);
+  compute_product(2, 1, 2);
   close_program();
   OBINIT(w());
   OBPINI(w());

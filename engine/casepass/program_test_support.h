@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/blocks/casepass_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/file_layer_test_support.h"
@@ -64,6 +65,60 @@ TEST_F(WorkFiles, SwapsAlternateTheTwoEngineFiles) {
   WFSWAP(&none, &none);
   EXPECT_EQ(CMNSYS.INHDL, 2);
   EXPECT_EQ(CMNSYS.OUTHDL, 1);
+}
+
+class InputRewind : public testing::FileLayerTest {
+ protected:
+  void SetUp() override {
+    FileLayerTest::SetUp();
+    saved_ = CMNSYS;
+  }
+  void TearDown() override {
+    CMNSYS = saved_;
+    FileLayerTest::TearDown();
+  }
+  blocks::CmnSys saved_{};
+};
+
+struct RewindCase {
+  const char* what;
+  bool outside;    // the input is an outside file whose cases start after one record
+  double first;    // the value read after WFIREW
+};
+
+TEST_F(InputRewind, PutsTheInputAtItsFirstCase) {
+  const RewindCase cases[] = {
+      {"an engine work file from its start", false, 1.0},
+      {"an outside file at its first case", true, 2.0},
+  };
+  for (const RewindCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::int32_t handle = open_file(c.outside ? "OUTSIDE" : "WORK", path(c.outside ? "outside" : "work"), 2, 2);
+    std::int32_t count = 1, size = 8, noted = 0;
+    std::uint8_t raw = 0, eof = 0;
+    for (double v : {1.0, 2.0, 3.0}) FBWRTR(&handle, &v, &count, &size, &raw);
+    ASSERT_EQ(FBFLSH(&handle), 0);
+    FICLOS(&handle);
+    std::int32_t read = 1, rc = -1;
+    CMNIO.KIND = 2;
+    FOPEN2(&handle, &read, &rc);
+    ASSERT_EQ(rc, 0);
+    double value = 0;
+    // The position of the second record: where an outside file's cases start.
+    FBREAD(&handle, &value, &count, &size, &raw, &eof);
+    FBNOTE(&handle, &noted);
+    ASSERT_NE(noted, 0);
+    CMNSYS.INHDL = handle;
+    CMNSYS.EXTPOS = c.outside ? noted : 0;
+    CMNSYS.PCFILE.set(false);
+    WFIREW();
+    FBREAD(&handle, &value, &count, &size, &raw, &eof);
+    FBREAD(&handle, &value, &count, &size, &raw, &eof);
+    WFIREW();
+    FBREAD(&handle, &value, &count, &size, &raw, &eof);
+    EXPECT_EQ(value, c.first);
+    FICLOS(&handle);
+  }
 }
 
 struct SyncCase {

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/blocks/transform_blocks.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/interrupts.h"
@@ -53,11 +52,13 @@ void clear_workspace(std::int32_t* w) {
 }
 
 // Matches the dictionary to the entries the active file's cases hold.
+// Without a work file there are no cases to match.
 void match_dictionary_to_cases(std::int32_t* w) {
-  const std::int32_t held = seam::case_entries();
   const std::int32_t entries = zevo::dict::dictionary_entries(w, 1);
+  const std::int32_t held = CMNSYS.WRKFIL ? CMNSYS.RECLEN : entries;
   if (entries > held) {
-    seam::truncate_dictionary(held);
+    std::int32_t keep = held;
+    DICTRU(&keep, w);
     report_error(36, 1, 2);
   } else if (entries < held) {
     report_error(37, 1, 5);

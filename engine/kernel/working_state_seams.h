@@ -26,11 +26,6 @@ void restore_macro_definitions(std::int32_t* w, std::int32_t position);
 // result active. Never reached while no pending image exists.
 void carry_pending_entries(std::int32_t position, std::int32_t last);
 
-// SEAM: the entries the active file's cases hold (case pass), and DICTRU to
-// COUNT entries.
-std::int32_t case_entries();
-void truncate_dictionary(std::int32_t count);
-
 // SEAM: the 8-character time text of the active file's header (CMAFIL);
 // blank until the file-header blocks exist.
 std::string_view active_file_time();

@@ -75,9 +75,11 @@ void set_weight(std::int32_t weight) {
   CMNGLB.WGTVAR = weight;
   IPCWGT(&CMNGLB.WGTVAR);
 }
+// With the program gone no TEMPORARY is in force: the pass's filter is the
+// permanent one.
 void set_filter(std::int32_t filter) {
-  if (CMNOBV.PRMFLT == filter) return;
-  CMNOBV.PRMFLT = filter;
+  if (CMNOBV.PRMFLT == filter && CMNOBV.PASFLT == filter) return;
+  CMNOBV.PRMFLT = CMNOBV.PASFLT = filter;
   IPCFLT();
 }
 
@@ -163,7 +165,7 @@ void empty_active_dictionary(Workspace w) {
   if (handle != 0) FVLSET(&handle, &start);
   CMNOBV.RPVALD.set(false);
   CMNGLB.WGTVAR = CMNGLB.WGTCOM = 0;
-  CMNOBV.PRMFLT = CMNOBV.FLTCOM = 0;
+  CMNOBV.PRMFLT = CMNOBV.PASFLT = CMNOBV.FLTCOM = 0;
   IPCFLT();
 }
 
@@ -243,7 +245,7 @@ void make_active_file(Workspace w, const NewFile& file) {
     std::uint8_t keep = 0;
     OBPFRE(cells(w), &keep, &keep);
   }
-  CMNOBV.PRMFLT = 0;
+  CMNOBV.PRMFLT = CMNOBV.PASFLT = 0;
   CMNGLB.WGTCOM = 0;
   CMNGLB.NSPLCM = 0;
   std::int32_t input = file.file, mode = file.mode;

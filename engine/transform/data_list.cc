@@ -64,11 +64,6 @@ enum Keyword { kFile = 1, kFixed, kRecords, kNoTable, kFree, kList, kTable, kEnd
 
 enum class Mode { kFixed, kFree, kList };
 
-bool fail(std::int32_t number) {
-  report_compile_error(number, 3, 3);
-  return false;
-}
-
 struct Options {
   std::int32_t slot = 0;
   Mode mode = Mode::kFixed;
@@ -142,7 +137,7 @@ void DataList::compile() {
   range_cells_ = 3 * std::max(SSIZE(cells(w_), &stream_), 1);
   const std::int32_t block = kernel::allocate_exactly(w_, 4, range_cells_, 4);
   if (block == 0) {
-    fail(kNoRangeList);
+    fail_at_token(kNoRangeList);
     return;
   }
   ranges_ = {block, block, block + range_cells_ - 1};
@@ -167,9 +162,9 @@ bool DataList::read_options() {
       next_token(w_, stream_);
       continue;
     }
-    if (!at_name()) return fail(kUnknownOption);
+    if (!at_name()) return fail_at_token(kUnknownOption);
     const std::int32_t keyword = kernel::find_abbreviation(token_text(), kKeywords, kEnd);
-    if (keyword == 0) return fail(kUnknownOption);
+    if (keyword == 0) return fail_at_token(kUnknownOption);
     if (!read_option(keyword)) return false;
   }
   return true;
@@ -183,7 +178,7 @@ bool DataList::read_option(std::int32_t keyword) {
   seen_[keyword] = true;
   switch (keyword) {
     case kFile:
-      if (again) return fail(kFileTwice);
+      if (again) return fail_at_token(kFileTwice);
       next_token(w_, stream_);
       while (at_delimiter(kEqualsCode) || at_delimiter(kCommaCode)) next_token(w_, stream_);
       options_.slot = input_file_slot(w_, kTextFileKind, kReadAccess, kDataExtension);
@@ -192,34 +187,34 @@ bool DataList::read_option(std::int32_t keyword) {
     case kFixed:
     case kFree:
     case kList:
-      if (again) return fail(kModeTwice);
+      if (again) return fail_at_token(kModeTwice);
       options_.mode_given = true;
       options_.mode = keyword == kFixed ? Mode::kFixed : keyword == kFree ? Mode::kFree : Mode::kList;
       if (options_.free_field() && !options_.table_given) options_.table = false;
       break;
     case kRecords:
-      if (again) return fail(kRecordsTwice);
+      if (again) return fail_at_token(kRecordsTwice);
       next_token(w_, stream_);
       if (at_delimiter(kEqualsCode)) next_token(w_, stream_);
-      if (!whole_number(options_.records)) return fail(kRecordsNotInteger);
+      if (!whole_number(options_.records)) return fail_at_token(kRecordsNotInteger);
       options_.records_given = true;
       break;
     case kNoTable:
     case kTable:
-      if (again) return fail(kTableTwice);
+      if (again) return fail_at_token(kTableTwice);
       options_.table_given = true;
       options_.table = keyword == kTable;
       break;
     case kEnd: {
-      if (again) return fail(kEndTwice);
+      if (again) return fail_at_token(kEndTwice);
       next_token(w_, stream_);
       if (at_delimiter(kEqualsCode)) next_token(w_, stream_);
       find_target(w_, false);
       if (CMNTLC.RESULT == 0) return false;
       const std::int32_t area = CMNTLC.CURARE, cell = CMNTLC.RESULT;
-      if (area == kSystemArea) return fail(kEndNotNumeric);
+      if (area == kSystemArea) return fail_at_token(kEndNotNumeric);
       load_variable(w_, cell);
-      if (CMNDIC.WIDTH != 0) return fail(kEndNotNumeric);
+      if (CMNDIC.WIDTH != 0) return fail_at_token(kEndNotNumeric);
       options_.end_area = area;
       options_.end_cell = cell;
       if (!check_and_append_range(w_, ranges_, area, cell, cell)) return false;
@@ -238,11 +233,11 @@ bool DataList::check_options() {
   const std::int32_t file_mode = CMNOBV.FMODE[options_.slot - 1];
   CMNOBV.COLBIN.set(file_mode == kColumnBinaryMode);
   if (!options_.free_field()) return true;
-  if (options_.end_cell != 0) return fail(kFreeWithEnd);
-  if (options_.records != 1) return fail(kFreeWithRecords);
-  if (file_mode == kColumnBinaryMode) return fail(kFreeOnColumnBinary);
-  if (file_mode == kMode5) return fail(kFreeOnMode5);
-  if (options_.table_given && options_.table) return fail(kFreeWithTable);
+  if (options_.end_cell != 0) return fail_at_token(kFreeWithEnd);
+  if (options_.records != 1) return fail_at_token(kFreeWithRecords);
+  if (file_mode == kColumnBinaryMode) return fail_at_token(kFreeOnColumnBinary);
+  if (file_mode == kMode5) return fail_at_token(kFreeOnMode5);
+  if (options_.table_given && options_.table) return fail_at_token(kFreeWithTable);
   return true;
 }
 
@@ -257,7 +252,7 @@ bool DataList::compile_records() {
 
 // One record specification from its '/' (or the end of the options).
 bool DataList::compile_record(bool first) {
-  if (counter_ >= options_.records) return fail(kTooManyRecords);
+  if (counter_ >= options_.records) return fail_at_token(kTooManyRecords);
   Op op = first && options_.end_cell != 0 ? Op::RDEN : counter_ > 0 ? Op::RDNE : Op::READ;
   if (options_.mode == Mode::kFree) op = Op::FREE;
   if (options_.mode == Mode::kList) op = Op::LIST;
@@ -280,7 +275,7 @@ bool DataList::compile_record(bool first) {
   ++counter_;
   if (at_number()) {
     std::int32_t number = 0;
-    if (!whole_number(number, 1, options_.records) || number < counter_) return fail(kBadRecordNumber);
+    if (!whole_number(number, 1, options_.records) || number < counter_) return fail_at_token(kBadRecordNumber);
     for (; counter_ < number; ++counter_) emit(w_, static_cast<Op>(CMNTLC.RSWOP), {options_.slot});
     next_token(w_, stream_);
   }
@@ -289,7 +284,7 @@ bool DataList::compile_record(bool first) {
       next_token(w_, stream_);
       continue;
     }
-    if (!at_name()) return fail(kRecordNeedsName);
+    if (!at_name()) return fail_at_token(kRecordNeedsName);
     compile_format_list(w_, stream_, !options_.table, false, counter_, column_, options_.slot, ranges_,
                         options_.free_field());
     if (CMNTPM.CMDERR != 0) return false;
@@ -301,9 +296,9 @@ bool DataList::compile_record(bool first) {
 // consumes, the table's closing line and the END= jump target.
 void DataList::finish() {
   if (options_.free_field()) {
-    if (current_section().label_counter() == after_read_ && CMNTPM.CMDERR == 0) fail(kFreeWithoutVariables);
+    if (current_section().label_counter() == after_read_ && CMNTPM.CMDERR == 0) fail_at_token(kFreeWithoutVariables);
   } else if (counter_ > options_.records) {
-    fail(kTooManyRecords);
+    fail_at_token(kTooManyRecords);
   } else {
     for (; counter_ < options_.records; ++counter_) emit_record_op(Op::RDNE);
     if (options_.table) {

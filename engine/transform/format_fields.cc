@@ -26,11 +26,6 @@ constexpr std::int32_t kBinaryRangeReversed = 6285;
 constexpr std::int32_t kBadBinaryRange = 6286;
 constexpr std::int32_t kRowWithoutDash = 6287;
 
-bool fail(std::int32_t number) {
-  report_compile_error(number, 3, 3);
-  return false;
-}
-
 // The format code whose name is the current token, by exact 8-character
 // match; 0 when none is.
 std::int32_t format_code_of_token() {
@@ -48,25 +43,25 @@ bool read_column_format(Workspace w, std::int32_t stream) {
   next_token(w, stream);
   if (at_number()) {
     std::int32_t decimals = 0;
-    if (!whole_number(decimals, 0)) return fail(kBadColumnNumber);
+    if (!whole_number(decimals, 0)) return fail_at_token(kBadColumnNumber);
     CMNTLC.FMTDEC = decimals;
   } else {
     const std::int32_t code = at_name() ? format_code_of_token() : 0;
-    if (code == 0) return fail(kUnknownFormatName);
+    if (code == 0) return fail_at_token(kUnknownFormatName);
     CMNTLC.FMTTYP = code;
     next_token(w, stream);
     if (at_delimiter(kCommaCode)) next_token(w, stream);
     if (at_number()) {
       std::int32_t decimals = 0;
-      if (!whole_number(decimals, 0)) return fail(kBadColumnNumber);
+      if (!whole_number(decimals, 0)) return fail_at_token(kBadColumnNumber);
       CMNTLC.FMTDEC = decimals;
     } else {
       // Nothing after the name: the ')' is already current.
-      return at_delimiter(kCloseCode) || fail(kNoClosingParenthesis);
+      return at_delimiter(kCloseCode) || fail_at_token(kNoClosingParenthesis);
     }
   }
   next_token(w, stream);
-  return at_delimiter(kCloseCode) || fail(kNoClosingParenthesis);
+  return at_delimiter(kCloseCode) || fail_at_token(kNoClosingParenthesis);
 }
 
 }  // namespace
@@ -74,7 +69,7 @@ bool read_column_format(Workspace w, std::int32_t stream) {
 std::int32_t read_column_field(Workspace w, std::int32_t stream) {
   std::int32_t start = 0;
   if (!whole_number(start, 1)) {
-    fail(kBadStartColumn);
+    fail_at_token(kBadStartColumn);
     return 0;
   }
   CMNTLC.FLDCOL = start;
@@ -91,7 +86,7 @@ std::int32_t read_column_field(Workspace w, std::int32_t stream) {
   } else if (at_delimiter(kMinusCode)) {
     next_token(w, stream);
     if (!at_number()) {
-      fail(kDashWithoutColumn);
+      fail_at_token(kDashWithoutColumn);
       return 0;
     }
     has_end = true;
@@ -101,7 +96,7 @@ std::int32_t read_column_field(Workspace w, std::int32_t stream) {
     CMNSYM.VALUE = end_value;
     std::int32_t end = 0;
     if (!whole_number(end, start)) {
-      fail(kBadColumnNumber);
+      fail_at_token(kBadColumnNumber);
       return 0;
     }
     CMNTLC.FMTWID = end - start + 1;
@@ -126,14 +121,14 @@ std::int32_t read_column_binary_field(Workspace w, std::int32_t stream, std::int
   CMNTLC.FMTDEC = 0;
   CMNTLC.FLDCOL = start;
   if (start < 1 || (card && start > kCardColumns)) {
-    fail(kBadBinaryColumn);
+    fail_at_token(kBadBinaryColumn);
     return 0;
   }
   // A row number of the range: whole (6282) and 1..PER (6284).
   auto read_row = [&](std::int32_t& out) {
-    if (!at_number()) return fail(kBadBinaryRange);
-    if (std::floor(CMNSYM.VALUE) != CMNSYM.VALUE) return fail(kBadRow);
-    if (!whole_number(out, 1, per)) return fail(kRowOutOfRange);
+    if (!at_number()) return fail_at_token(kBadBinaryRange);
+    if (std::floor(CMNSYM.VALUE) != CMNSYM.VALUE) return fail_at_token(kBadRow);
+    if (!whole_number(out, 1, per)) return fail_at_token(kRowOutOfRange);
     return true;
   };
   next_token(w, stream);
@@ -149,26 +144,26 @@ std::int32_t read_column_binary_field(Workspace w, std::int32_t stream, std::int
     } else if (at_delimiter(kMinusCode)) {
       next_token(w, stream);
       if (!at_number()) {
-        fail(kBadBinaryRange);
+        fail_at_token(kBadBinaryRange);
         return 0;
       }
       second = CMNSYM.VALUE;
     } else if (at_number()) {
-      fail(kRowWithoutDash);
+      fail_at_token(kRowWithoutDash);
       return 0;
     } else {
-      fail(kBadBinaryRange);
+      fail_at_token(kBadBinaryRange);
       return 0;
     }
     next_token(w, stream);
     if (at_delimiter(kColonCode)) {
       // column:row-column:row
       if (std::floor(second) != second) {
-        fail(kBadRow);
+        fail_at_token(kBadRow);
         return 0;
       }
       if (second < start || second > (card ? kCardColumns : 2147483647.0)) {
-        fail(second < start ? kBinaryRangeReversed : kBadBinaryColumn);
+        fail_at_token(second < start ? kBinaryRangeReversed : kBadBinaryColumn);
         return 0;
       }
       end_column = static_cast<std::int32_t>(second);
@@ -187,13 +182,13 @@ std::int32_t read_column_binary_field(Workspace w, std::int32_t stream, std::int
       if (!ok) return 0;
     }
     if (!(at_end() || at_delimiter(kSlashCode) || at_name())) {
-      fail(kBadBinaryRange);
+      fail_at_token(kBadBinaryRange);
       return 0;
     }
   }
   const std::int64_t total = std::int64_t{per} * (end_column - start) + end_row - first_row + 1;
   if (total < 1 || total > 2147483647) {
-    fail(kBinaryRangeReversed);
+    fail_at_token(kBinaryRangeReversed);
     return 0;
   }
   CMNTLC.FMTWID = end_column - start + 1;
@@ -240,17 +235,17 @@ void compile_format_parentheses(Workspace w, std::int32_t stream, std::int32_t s
     next_token(w, stream);
     const std::int32_t k = paren_class();
     if (k == 0) {
-      fail(kBadFormatListToken);
+      fail_at_token(kBadFormatListToken);
       return;
     }
     state = kParenStates[state][k];
     switch (state) {
       case kErrorState:
-        fail(kBadFormatListOrder);
+        fail_at_token(kBadFormatListOrder);
         return;
       case 2:
         if (!whole_number(count, 1)) {
-          fail(kBadRepeatCount);
+          fail_at_token(kBadRepeatCount);
           return;
         }
         break;
@@ -265,7 +260,7 @@ void compile_format_parentheses(Workspace w, std::int32_t stream, std::int32_t s
         if (!read_token_format(input, true, string_format)) return;
         const std::int32_t code = CMNTLC.FMTTYP;
         if (CMNTFR.NOREPT[code - 1] == 1 && count > 0) {
-          fail(kCountNotAllowed);
+          fail_at_token(kCountNotAllowed);
           return;
         }
         CMNTLC.NXTOPC = kFormatItemBase + code;

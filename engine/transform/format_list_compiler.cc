@@ -38,11 +38,6 @@ constexpr std::int32_t kCountUnknownName = 4595;
 constexpr std::int32_t kCountNewStartOldEnd = 4596;
 constexpr std::int32_t kCountEmptyDictionary = 4597;
 
-bool fail(std::int32_t number) {
-  report_compile_error(number, 3, 3);
-  return false;
-}
-
 std::string padded(std::string_view name) {
   std::string out(name.substr(0, std::min<std::size_t>(name.size(), 8)));
   out.resize(8, ' ');
@@ -121,7 +116,7 @@ void FormatList::compile() {
   const std::int32_t frames = std::max(CMNOBV.MAXGRP, 1);
   const std::int32_t stack = kernel::allocate_exactly(w_, 4, kRepeatFrameCells * frames, 4);
   if (stack == 0) {
-    fail(kNoRepeatStack);
+    fail_at_token(kNoRepeatStack);
     return;
   }
   CMNTLC.GFSTK = stack;
@@ -168,11 +163,11 @@ bool FormatList::compile_format_part() {
     after_ = CMNSYM.POSITN;
     return true;
   }
-  return fail(kNoFormat);
+  return fail_at_token(kNoFormat);
 }
 
 bool FormatList::compile_column_field() {
-  if (free_field_) return fail(kColumnsInFreeField);
+  if (free_field_) return fail_at_token(kColumnsInFreeField);
   std::int32_t start = 0;
   const bool whole_start = whole_number(start, 1);
   next_token(w_, stream_);
@@ -193,16 +188,16 @@ bool FormatList::compile_column_field() {
   std::int32_t width = CMNTLC.FMTWID, decimals = CMNTLC.FMTDEC, first_row = 0, rows = 0;
   if (binary) {
     rows = bits / count;
-    if (bits % count != 0) return fail(kRowsNotDivisible);
-    if (!CMNOBV.COLBIN && rows > kMaxBitsPerVariable) return fail(kTooManyBits);
+    if (bits % count != 0) return fail_at_token(kRowsNotDivisible);
+    if (!CMNOBV.COLBIN && rows > kMaxBitsPerVariable) return fail_at_token(kTooManyBits);
     first_row = row;
     decimals = 0;
   } else {
     const std::int64_t end = std::int64_t{field_start} + width - 1;
     width /= count;
-    if (std::int64_t{count} * width + field_start - 1 != end) return fail(kWidthNotMultiple);
+    if (std::int64_t{count} * width + field_start - 1 != end) return fail_at_token(kWidthNotMultiple);
     const std::int32_t check = casepass::check_format(code, width, decimals, casepass::FormatUse::kInput);
-    if (check != 0) return fail(check);
+    if (check != 0) return fail_at_token(check);
   }
   emit(w_, Op::FT, {1, field_start});
   column_ = field_start;
@@ -228,7 +223,7 @@ bool FormatList::read_names() {
     if (at_reserved(kAllCode)) {
       DICGNV(cells(w_));
       const std::int32_t entries = CMNDIC.NENTRY;
-      if (entries == 0) return fail(kAllWithoutDictionary);
+      if (entries == 0) return fail_at_token(kAllWithoutDictionary);
       if (!check_and_append_range(w_, ranges_, kDictionaryArea, 1, entries)) return false;
       for (std::int32_t n = 1; n <= entries; ++n) {
         CMNTLC.CURARE = kDictionaryArea;
@@ -239,9 +234,9 @@ bool FormatList::read_names() {
       next_token(w_, stream_);
       continue;
     }
-    if (!list_name()) return fail(kInvalidName);
+    if (!list_name()) return fail_at_token(kInvalidName);
     const std::string name(token_text());
-    if (area_of(name) == kSystemArea) return fail(kSystemVariableRead);
+    if (area_of(name) == kSystemArea) return fail_at_token(kSystemVariableRead);
     const std::int32_t n = find_variable(w_, name);
     if (CMNTPM.CMDERR != 0) return false;
     if (!(n > 0 ? read_existing(CMNTLC.CURARE, n) : read_new(name))) return false;
@@ -255,12 +250,12 @@ bool FormatList::read_existing(std::int32_t area, std::int32_t first) {
   next_token(w_, stream_);
   if (at_reserved(kToCode)) {
     next_token(w_, stream_);
-    if (!list_name()) return fail(kInvalidName);
+    if (!list_name()) return fail_at_token(kInvalidName);
     const std::int32_t second = find_variable(w_, token_text());
     if (CMNTPM.CMDERR != 0) return false;
-    if (CMNTLC.CURARE != area) return fail(kRangeAcrossAreas);
-    if (second == 0) return fail(kRangeEndUnknown);
-    if (second < first) return fail(kRangeReversed);
+    if (CMNTLC.CURARE != area) return fail_at_token(kRangeAcrossAreas);
+    if (second == 0) return fail_at_token(kRangeEndUnknown);
+    if (second < first) return fail_at_token(kRangeReversed);
     last = second;
     next_token(w_, stream_);
   }
@@ -288,12 +283,12 @@ bool FormatList::take_existing(std::int32_t area, std::int32_t n) {
   const std::int32_t code = CMNTLC.FMTTYP;
   const bool string_var = CMNDIC.WIDTH > 0;
   const bool string_fmt = (CMNTFR.ISTEXT[code - 1] & 0xFF) != 0;
-  if (!string_var && string_fmt) return fail(kStringFormatForNumber);
-  if (string_var && !string_fmt) return fail(kNumberFormatForString);
+  if (!string_var && string_fmt) return fail_at_token(kStringFormatForNumber);
+  if (string_var && !string_fmt) return fail_at_token(kNumberFormatForString);
   if (string_var) {
     const std::int32_t per = CMNTFR.WIDMUL[code - 1];
     const std::int32_t width = per != 0 ? CMNTLC.FMTWID / per : CMNTLC.FMTWID;
-    if (width != CMNDIC.WIDTH) return fail(kStringWidthDiffers);
+    if (width != CMNDIC.WIDTH) return fail_at_token(kStringWidthDiffers);
   }
   return true;
 }
@@ -346,14 +341,14 @@ bool FormatList::read_new(std::string_view name_view) {
   next_token(w_, stream_);
   if (at_reserved(kToCode)) {
     next_token(w_, stream_);
-    if (!list_name()) return fail(kInvalidName);
+    if (!list_name()) return fail_at_token(kInvalidName);
     const seam::NewNameRange range = seam::check_new_name_range(name, token_text());
-    if (range.result != 0) return fail(range.result);
+    if (range.result != 0) return fail_at_token(range.result);
     std::int32_t dict = area == kScratchArea ? CMNOBV.AREA[kScratchArea - 1] : CMNDIC.HANDLE;
     std::int32_t high = range.second, low = range.first + 1, numpos = range.numpos, digits = range.digits;
     std::int32_t found = 0;
     DICSC2(&dict, range.root.data(), 8, &high, &low, &numpos, &digits, &found, cells(w_));
-    if (found != 0) return fail(kNewRangeExists);
+    if (found != 0) return fail_at_token(kNewRangeExists);
     for (std::int32_t k = range.first + 1; k <= range.second; ++k) {
       char joined[8];
       std::int32_t root_len = 8, number = k, pos = range.numpos, wanted = range.digits;
@@ -373,7 +368,7 @@ bool FormatList::read_new(std::string_view name_view) {
 }  // namespace
 
 bool append_range(Workspace w, RangeList& list, std::int32_t area, std::int32_t low, std::int32_t high) {
-  if (list.last - list.next + 1 < 3) return fail(kRangeListFull);
+  if (list.last - list.next + 1 < 3) return fail_at_token(kRangeListFull);
   w.set_cell(list.next, area);
   w.set_cell(list.next + 1, low);
   w.set_cell(list.next + 2, high);
@@ -384,7 +379,7 @@ bool append_range(Workspace w, RangeList& list, std::int32_t area, std::int32_t 
 bool check_and_append_range(Workspace w, RangeList& list, std::int32_t area, std::int32_t low,
                             std::int32_t high) {
   for (std::int32_t e = list.first; e + 2 < list.next; e += 3) {
-    if (w.cell(e) == area && high >= w.cell(e + 1) && w.cell(e + 2) >= low) return fail(kVariableFilledTwice);
+    if (w.cell(e) == area && high >= w.cell(e + 1) && w.cell(e + 2) >= low) return fail_at_token(kVariableFilledTwice);
   }
   return append_range(w, list, area, low, high);
 }
@@ -407,7 +402,7 @@ std::int32_t count_variables(Workspace w, std::int32_t stream, bool new_ok) {
       DICGNV(cells(w));
       const std::int32_t entries = CMNDIC.NENTRY;
       if (entries == 0) {
-        ok = fail(kCountEmptyDictionary);
+        ok = fail_at_token(kCountEmptyDictionary);
         break;
       }
       count += variables_between(w, kDictionaryArea, 1, entries);
@@ -430,13 +425,13 @@ std::int32_t count_variables(Workspace w, std::int32_t stream, bool new_ok) {
     }
     next_token(w, stream);
     if (!at_reserved(kToCode)) {
-      if (first == 0 && !new_ok) ok = fail(kCountUnknownName);
+      if (first == 0 && !new_ok) ok = fail_at_token(kCountUnknownName);
       ++count;
       continue;
     }
     next_token(w, stream);
     if (!at_name() || CMNSYM.CODE != 0) {
-      ok = fail(kToWithoutName);
+      ok = fail_at_token(kToWithoutName);
       break;
     }
     const std::int32_t second = find_variable(w, token_text());
@@ -445,18 +440,18 @@ std::int32_t count_variables(Workspace w, std::int32_t stream, bool new_ok) {
       break;
     }
     if (first > 0) {
-      if (CMNTLC.CURARE != area) ok = fail(kCountAcrossAreas);
-      else if (second == 0) ok = fail(kCountEndUnknown);
-      else if (second < first) ok = fail(kCountReversed);
+      if (CMNTLC.CURARE != area) ok = fail_at_token(kCountAcrossAreas);
+      else if (second == 0) ok = fail_at_token(kCountEndUnknown);
+      else if (second < first) ok = fail_at_token(kCountReversed);
       else count += variables_between(w, area, first, second);
     } else if (!new_ok) {
-      ok = fail(kCountUnknownName);
+      ok = fail_at_token(kCountUnknownName);
     } else if (second > 0) {
-      ok = fail(kCountNewStartOldEnd);
+      ok = fail_at_token(kCountNewStartOldEnd);
     } else {
       const seam::NewNameRange range = seam::check_new_name_range(first_name, token_text());
       if (range.result != 0)
-        ok = fail(range.result);
+        ok = fail_at_token(range.result);
       else
         count += range.second - range.first + 1;
     }

@@ -204,6 +204,26 @@ TEST_F(ProgramState, CaseInitWithoutRoomForTheMarks) {
   EXPECT_EQ(listing(blocks::kInitListSection), section14);
 }
 
+// Room for the marks but not for Case Init's block: the merge fails, Case
+// Init is dropped and the initialisation lists stay.
+TEST_F(ProgramState, CaseInitThatCannotBeEmitted) {
+  add_variable("N1");
+  CMNTPM.CURSEC = blocks::kInitListSection;
+  emit(ws(), Op::BLNK, {1, 4, 4});
+  const std::string section14 = listing(blocks::kInitListSection);
+  // Every free cell taken, then a few given back: enough for the marks.
+  kernel::Allocation last;
+  for (kernel::Allocation a; (a = kernel::allocate(ws(), 4, 1 << 30, 4)).index != 0;) last = a;
+  ASSERT_GT(last.got, 8);
+  kernel::keep_first(ws(), last.index, 4, last.got - 8, 4, last.got);
+  CMNTPM.CURSEC = blocks::kMainSection;
+  merge_initialisation(ws());
+  EXPECT_EQ(reported_, std::vector<std::int32_t>{4185});
+  EXPECT_EQ(CMNOBV.FSTBLK[blocks::kCaseInitSection - 1], 0);
+  EXPECT_EQ(listing(blocks::kInitListSection), section14);
+  EXPECT_EQ(ws().free_cells(), 8) << "the marks were given back";
+}
+
 TEST_F(ProgramState, LagUpdatesMoveLastInTheirOrder) {
   struct Case {
     const char* what;

@@ -9,6 +9,7 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/kernel/workspace.h"
+#include "engine/transform/compile_errors.h"
 #include "engine/transform/token_access.h"
 #include "zevo/parsing.h"
 
@@ -25,6 +26,13 @@ inline constexpr std::int32_t kCommaCode = 15;
 inline constexpr std::int32_t kColonCode = 16;
 inline constexpr std::int32_t kToCode = 30;
 inline constexpr std::int32_t kAllCode = 35;
+
+// Reports NUMBER at the current token as an error of the command; false,
+// so that a reader can return it.
+inline bool fail_at_token(std::int32_t number) {
+  report_compile_error(number, 3, 3);
+  return false;
+}
 
 inline void next_token(kernel::Workspace w, std::int32_t stream) { SSNXT1(cells(w), &stream); }
 
