@@ -3,6 +3,7 @@
 // and of the file, and the case numbers that run on across groups.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,29 @@ TEST_F(DumpProcedure, NumericValuesFourToALine) {
                         "A            1.00           B            2.00           C            3.00           D"
                         "            4.00",
                         "E            5.00"}));
+  std::uint8_t due = 0;
+  TRENDP(w(), &due);
+}
+
+TEST_F(DumpProcedure, OnlyStringsNoNumericHeading) {
+  variable("S", 12);
+  double cells[2];
+  std::memcpy(cells, "ABCDEFGHIJKL    ", 16);
+  active_file({{cells[0], cells[1]}});
+  command("DUMP.");
+  const std::size_t from = mark();
+  DUMP(w());
+  bool numeric_heading = false;
+  std::vector<std::string> strings;
+  for (const std::string& r : records_since(from)) {
+    numeric_heading |= r.find("numeric variables") != std::string::npos;
+    if (r.find("string variables") != std::string::npos || r.rfind(" S ", 0) == 0) strings.push_back(r.substr(1));
+  }
+  EXPECT_FALSE(numeric_heading);
+  // The value's two cells: its 12 characters and the blanks of the second.
+  ASSERT_EQ(strings.size(), 2u);
+  EXPECT_EQ(strings[0], "Dump of the string variables for this case.");
+  EXPECT_EQ(strings[1].substr(0, 21), "S        ABCDEFGHIJKL");
   std::uint8_t due = 0;
   TRENDP(w(), &due);
 }
