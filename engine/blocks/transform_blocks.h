@@ -145,6 +145,7 @@ struct CmnObv {
   std::int32_t RPFLT;                     // committed filter variable
   std::int32_t NSCRAR;                    // scratch-area size at closing
   std::int32_t FLTCOM;                    // committed filter variable, 0 none
+  std::int32_t FENDED[kInputSlots];       // the slot's last read met the end of its data
 };
 
 // Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
@@ -287,7 +288,8 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, DICIMG, 1220);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1244);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1284);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FLTCOM, 1288);
-static_assert(sizeof(CmnObv) == 1292);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, FENDED, 1292);
+static_assert(sizeof(CmnObv) == 1292 + 4 * kInputSlots);
 
 static_assert(sizeof(CmnTop) == 840);
 

@@ -357,6 +357,7 @@ void start_pass(std::int32_t* w) {
     CMNOBV.NCREAD = 0;
     CMNOBV.DELIVD = 0;
     CMNOBV.SPLGRP = 1;
+    std::fill(std::begin(CMNOBV.FENDED), std::end(CMNOBV.FENDED), 0);
     kernel::Cells m(w);
     if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], 0.0);
     CMNGLB.ENDDAT.set(false);

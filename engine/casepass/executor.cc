@@ -605,11 +605,12 @@ Flow op_rdne(Run& run) {
 
 // RDEN P1 slot, P2 section position: END variable's position ->; the
 // variable gets 0, or 1 and a jump to P2 at the end (the pass's end of data
-// stays unset).
+// stays unset). Met a second time, the end ends the data and the run.
 Flow op_rden(Run& run) {
   const double e = run.pop();
   run.publish();
   const bool at_end = read_slot_record(run.ws, run.operand(1), RecordRead::kWithEnd);
+  if (at_end && CMNGLB.ENDDAT) return Flow::kStop;
   if (run.inside(e)) run.set_value(static_cast<std::int64_t>(e), at_end ? 1.0 : 0.0);
   return at_end ? run.jump_in_section(run.operand(2)) : Flow::kNext;
 }

@@ -54,12 +54,18 @@ bool read_slot_record(std::byte* workspace, std::int32_t slot, RecordRead kind) 
   }
   CMNOLC.COLOFF = CMNOLC.COLUMN - 1;
 
-  bool at_end = false;
-  read_record(CMNOLC.HANDLE, record_buffer(workspace), CMNOLC.BUFLEN, at_end);
-  ++CMNOBV.FNREAD[e];
   const bool inline_data = CMNOLC.HANDLE == kInlineHandle;
-  if (inline_data && !at_end) at_end = is_end_data_line(record_buffer(workspace), CMNOLC.BUFLEN);
-  if (inline_data) CMNGLB.INLEND.set(at_end);
+  // Once in-line data met END DATA, nothing further is read from the command
+  // source: the lines after it are commands, not records.
+  const bool ended_before = CMNOBV.FENDED[e] != 0;
+  bool at_end = ended_before && inline_data;
+  if (!at_end) {
+    read_record(CMNOLC.HANDLE, record_buffer(workspace), CMNOLC.BUFLEN, at_end);
+    ++CMNOBV.FNREAD[e];
+    if (inline_data && !at_end) at_end = is_end_data_line(record_buffer(workspace), CMNOLC.BUFLEN);
+    if (inline_data) CMNGLB.INLEND.set(at_end);
+  }
+  CMNOBV.FENDED[e] = at_end ? 1 : 0;
 
   if (!at_end) {
     CMNOLC.RECLEN = CMNOLC.BUFLEN;
@@ -69,7 +75,10 @@ bool read_slot_record(std::byte* workspace, std::int32_t slot, RecordRead kind) 
     if (inline_data) CMNOLC.RECLEN = std::min(inline_line_length(), CMNOLC.BUFLEN);
     return false;
   }
-  if (kind == RecordRead::kWithEnd) return true;
+  // RDEN answers the end once, so that the program can act on it; meeting
+  // it again ends the data as READ does, or a program that does not end
+  // the file itself (END= outside an input program) would never stop.
+  if (kind == RecordRead::kWithEnd && !ended_before) return true;
   CMNGLB.ENDDAT.set(true);
   CMNOBV.ENDSLT = slot;
   if (kind == RecordRead::kContinuation) {
