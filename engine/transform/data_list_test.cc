@@ -47,14 +47,7 @@ class DataListTest : public testing::CommandInputTest {
   // A new workspace, an empty program and no active file.
   void fresh() {
     reported_.clear();
-    cells_.assign(kCells, 0);
-    std::int32_t n = kCells;
-    INMEM(&n, w());
-    DIINIT();
-    reset_program_state();
-    CMNSYS.DEFFMT[0] = 5;  // new numeric variables get F8.2
-    CMNSYS.DEFFMT[1] = 8;
-    CMNSYS.DEFFMT[2] = 2;
+    fresh_compiler_workspace(cells_, kCells);
     CMNSYS.DATDEF.set(false);
     CMNGLB.PAGWID = 80;
     CMNGLB.LOWCAS.set(true);

@@ -58,15 +58,8 @@ class Compile : public testing::CommandInputTest {
   // A new workspace, an empty program and the active file's variables.
   void fresh() {
     reported_.clear();
-    cells_.assign(kCells, 0);
-    std::int32_t n = kCells;
-    INMEM(&n, w());
-    DIINIT();
-    reset_program_state();
+    fresh_compiler_workspace(cells_, kCells);
     CMNTPM.CURSEC = blocks::kEndCaseSection;
-    CMNSYS.DEFFMT[0] = 5;  // new numeric variables get F8.2
-    CMNSYS.DEFFMT[1] = 8;
-    CMNSYS.DEFFMT[2] = 2;
     // The active file: A B X Y Z numeric, S1 S2 strings of 8, L a string of
     // 20 (three entries), I N numeric.
     for (const char* name : {"A", "B", "X", "Y", "Z"}) define(name, 0);

@@ -76,14 +76,7 @@ class ProgramState : public testing::CommandInputTest {
   // A new workspace, an empty program and the active file A, B, X.
   void fresh() {
     reported_.clear();
-    cells_.assign(kCells, 0);
-    std::int32_t n = kCells;
-    INMEM(&n, w());
-    DIINIT();
-    reset_program_state();
-    CMNSYS.DEFFMT[0] = 5;
-    CMNSYS.DEFFMT[1] = 8;
-    CMNSYS.DEFFMT[2] = 2;
+    fresh_compiler_workspace(cells_, kCells);
     CMNSYS.PSTATE = 3;
     for (const char* name : {"A", "B", "X"}) add_variable(name);
     CMNOBV.AREA[0] = CMNDIC.HANDLE;

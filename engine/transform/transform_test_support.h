@@ -39,6 +39,18 @@ inline void reset_program_state() {
   CMNGLB.EDMODE.set(true);
 }
 
+// A new workspace of COUNT cells in CELLS with an empty dictionary and an
+// empty program; new numeric variables get F8.2.
+inline void fresh_compiler_workspace(std::vector<std::int32_t>& cells, std::int32_t count) {
+  cells.assign(static_cast<std::size_t>(count), 0);
+  INMEM(&count, cells.data());
+  DIINIT();
+  reset_program_state();
+  CMNSYS.DEFFMT[0] = 5;
+  CMNSYS.DEFFMT[1] = 8;
+  CMNSYS.DEFFMT[2] = 2;
+}
+
 // Defines variable NAME in the active dictionary: numeric F8.2 when WIDTH
 // is 0, else a string of WIDTH with its continuation entries.
 inline void define_test_variable(std::int32_t* w, std::string_view name, std::int32_t width) {
