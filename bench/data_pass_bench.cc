@@ -21,6 +21,7 @@
 #include "engine/kernel/workspace.h"
 #include "engine/transform/operations.h"
 #include "engine/transform/program_sections.h"
+#include "engine/transform/program_state.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
@@ -54,33 +55,6 @@ void emit(std::int32_t* w, std::int32_t opcode, std::initializer_list<std::int32
   std::fill(std::begin(CMNTLC.NXTOPR), std::end(CMNTLC.NXTOPR), 0);
   std::copy(operands.begin(), operands.end(), CMNTLC.NXTOPR);
   TRGENO(w);
-}
-
-// Stores section 3 and the numeric constants on the program file as
-// closing the program does.
-void store_section(std::int32_t* w, std::int32_t section, std::int32_t unit) {
-  std::vector<std::byte> bytes;
-  for (std::int32_t b = CMNOBV.FSTBLK[section - 1]; b != 0;) {
-    const std::byte* block = reinterpret_cast<const std::byte*>(w) + static_cast<std::int64_t>(b - 1) * unit;
-    std::int32_t link, used;
-    if (unit == 8) {
-      double d;
-      std::memcpy(&d, block, 8);
-      link = static_cast<std::int32_t>(d);
-      std::memcpy(&d, block + 8, 8);
-      used = static_cast<std::int32_t>(d);
-    } else {
-      std::memcpy(&link, block, 4);
-      std::memcpy(&used, block + 4, 4);
-    }
-    bytes.insert(bytes.end(), block + 3 * unit, block + 3 * unit + static_cast<std::int64_t>(used) * unit);
-    b = link;
-  }
-  std::int32_t handle = CMNGLB.PRGHDL, count = static_cast<std::int32_t>(bytes.size()) / unit, size = unit, pos = 0;
-  FVLODN(&handle, bytes.data(), &count, &size, &pos);
-  CMNOBV.FILPOS[section - 1] = pos;
-  CMNOBV.FSTBLK[section - 1] = 0;
-  CMNOBV.LABCNT[section - 1] = count + 1;
 }
 
 void BM_DataPass(benchmark::State& state) {
@@ -155,8 +129,8 @@ void BM_DataPass(benchmark::State& state) {
     emit(w, code(Op::LDCN), {constant_value_cell});
     emit(w, code(Op::MULT), {});
     emit(w, code(Op::ASGN), {});
-    store_section(w, 15, 8);
-    store_section(w, 3, 4);
+    // The program is stored on its file as closing the program stores it.
+    zevo::transform::write_sections(zevo::kernel::Workspace(w));
     CMNOBV.READY.set(true);
     CMNOBV.HASECS.set(true);
     CMNSYS.CASPRG.set(false);
