@@ -3,8 +3,8 @@
 // slot's name (blank for the continuation cells of a long string) and its
 // kind: minus the print format word for a numeric variable, for a string
 // cells + 100 x type + 10000 x width (type 1 A, 2 AHEX; the AHEX width in
-// bytes). Each listing line is counted with LINECT first; a count above 1
-// leaves one empty line before the text.
+// bytes). Each listing line but the closing empty one is counted with
+// LINECT first; a count above 1 leaves one empty line before the text.
 #include "engine/casepass/dump_procedure.h"
 
 #include <algorithm>
