@@ -3,8 +3,8 @@
 // slot's name (blank for the continuation cells of a long string) and its
 // kind: minus the print format word for a numeric variable, for a string
 // cells + 100 x type + 10000 x width (type 1 A, 2 AHEX; the AHEX width in
-// bytes). Each listing line is counted with LINECT first; a count above 1
-// leaves one empty line before the text.
+// bytes). Each listing line but the closing empty one is counted with
+// LINECT first; a count above 1 leaves one empty line before the text.
 #include "engine/casepass/dump_procedure.h"
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "zevo/casepass.h"
 #include "zevo/conversion.h"
 #include "zevo/dictionary.h"
+#include "zevo/listing.h"
 #include "zevo/output.h"
 #include "zevo/parsing.h"
 #include "zevo/workspace.h"
@@ -280,7 +281,10 @@ void dump_active_file(std::int32_t* w) {
     FREMEM(&areas.names, &unit, &elsize, &got_names, w);
     FREMEM(&areas.kinds, &unit, &elsize, &got_kinds, w);
     print(3, Line().text("End of dump, total cases dumped - ").number(dumped, 4).view());
-    print(1, " ");
+    // The closing empty line is written but not counted: the page keeps
+    // the room the dump's own count left for what follows.
+    const std::int32_t listing = 1, single = 1, blank_length = 1;
+    DSPLST(&listing, &single, " ", 1, &blank_length);
   }
 }
 

@@ -139,5 +139,40 @@ TEST_F(DumpProcedure, OnlyStringsNoNumericHeading) {
   TRENDP(w(), &due);
 }
 
+TEST_F(DumpProcedure, ClosingEmptyLineIsNotCounted) {
+  // One numeric variable: the heading and variable list count 7 lines, each
+  // case 12 (2 case number, 4 heading, 1 ruler, 1 values, 4 after the case),
+  // the end of the group and of the file 6. The closing empty line is
+  // written but leaves the lines left as the dump counted them.
+  struct Case {
+    const char* name;
+    std::vector<std::vector<double>> rows;
+    std::int32_t counted;
+  };
+  const Case cases[] = {
+      {"no cases", {}, 13},
+      {"one case", {{1}}, 25},
+      {"two cases", {{1}, {2}}, 37},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DIINIT();
+    variable("X");
+    active_file(c.rows);
+    command("DUMP.");
+    CMNGLB.PAGLEN = 54;
+    CMNSYS.LINLFT = CMNGLB.PAGLEN;
+    const std::size_t from = mark();
+    DUMP(w());
+    const std::vector<std::string> records = records_since(from);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back(), " ") << "an empty single-spaced line ends the dump";
+    EXPECT_EQ(CMNSYS.LINLFT, CMNGLB.PAGLEN - c.counted);
+    EXPECT_EQ(CMNGLB.LINREM, CMNSYS.LINLFT);
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+  }
+}
+
 }  // namespace
 }  // namespace zevo::testing

@@ -114,6 +114,109 @@ TEST_F(InlineData, UnreadDataAreSkippedToEndData) {
   }
 }
 
+// How the command line counter moves while in-line data are read: every
+// line of the command file counts once, data lines and END DATA included,
+// and a line read again after a step back keeps its number.
+enum class Step {
+  kRead,     // the pass reads the next data line (END DATA ends the data)
+  kBack,     // the pass steps back one line
+  kSkip,     // the end of the procedure skips what is left to END DATA
+  kCommand,  // the command source reads the next command
+};
+
+struct CountStep {
+  Step step;
+  std::int32_t line;  // the counter afterwards
+};
+
+struct CountCase {
+  const char* what;
+  const char* input;
+  std::vector<CountStep> steps;
+  std::string next;           // the command word after the last step
+  std::int32_t lines_read;    // the lines of the command file
+};
+
+TEST_F(InlineData, EveryLineIsCountedOnce) {
+  const char* four_lines = "BEGIN DATA.\n1 2\n3 4\nEND DATA.\nLIST.\n";
+  const CountCase cases[] = {
+      {"all read",
+       four_lines,
+       {{Step::kRead, 2}, {Step::kRead, 3}, {Step::kRead, 4}, {Step::kSkip, 4}, {Step::kCommand, 5}},
+       "LIST",
+       5},
+      {"none read, all skipped", four_lines, {{Step::kSkip, 4}, {Step::kCommand, 5}}, "LIST", 5},
+      {"one read, the rest skipped",
+       four_lines,
+       {{Step::kRead, 2}, {Step::kSkip, 4}, {Step::kCommand, 5}},
+       "LIST",
+       5},
+      {"a data line read again",
+       four_lines,
+       {{Step::kRead, 2}, {Step::kBack, 2}, {Step::kRead, 2}, {Step::kRead, 3}, {Step::kSkip, 4},
+        {Step::kCommand, 5}},
+       "LIST",
+       5},
+      {"END DATA read again",
+       four_lines,
+       {{Step::kRead, 2}, {Step::kRead, 3}, {Step::kRead, 4}, {Step::kBack, 4}, {Step::kRead, 4},
+        {Step::kSkip, 4}, {Step::kCommand, 5}},
+       "LIST",
+       5},
+      {"no data lines", "BEGIN DATA.\nEND DATA.\nLIST.\n", {{Step::kSkip, 2}, {Step::kCommand, 3}}, "LIST", 3},
+      {"a continuation after the data",
+       "BEGIN DATA.\n1 2\nEND DATA.\nLIST\n  X.\nSHOW.\n",
+       {{Step::kRead, 2}, {Step::kSkip, 3}, {Step::kCommand, 4}, {Step::kCommand, 6}},
+       "SHOW",
+       6},
+      {"the file ends in the data",
+       "BEGIN DATA.\n1 2\n",
+       {{Step::kRead, 2}, {Step::kSkip, 3}, {Step::kCommand, 3}},
+       "FINISH",
+       2},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    kernel::ErrorCapture errors_seen;
+    begin(c.input);
+    PRCARD();  // the dispatcher echoes BEGIN DATA before the pass reads
+    EXPECT_EQ(CMNSYS.LINENO, 1);
+    CMNOBV.INLCPY.set(true);
+    CMNOBV.AREADY.set(false);
+    CMNGLB.INLEND.set(false);
+    int at = 0;
+    for (const CountStep& s : c.steps) {
+      SCOPED_TRACE(at++);
+      std::int32_t handle = kInline;
+      std::uint8_t due = 0;
+      bool eof = false;
+      switch (s.step) {
+        case Step::kRead:
+          CMNGLB.INLEND.set(read(8, eof) == "END DATA" || eof);
+          break;
+        case Step::kBack:
+          OBBSP(&handle);
+          break;
+        case Step::kSkip:
+          TRENDP(ws(), &due);
+          break;
+        case Step::kCommand:
+          do {
+            SSCONC(ws());
+          } while (!CMNSYS.CMDRDY);
+          CMNSYS.CMDRDY.set(false);
+          break;
+      }
+      EXPECT_EQ(CMNSYS.LINENO, s.line);
+    }
+    EXPECT_EQ(testing::command_word(), c.next);
+    // Read on to the end: the end of the job reports the counter less the
+    // read that met the end of the file.
+    while (!CMNSYS.INEOF) SSCONC(ws());
+    EXPECT_EQ(CMNSYS.LINENO - 1, c.lines_read);
+  }
+}
+
 TEST_F(InlineData, AFinishLineEndsTheJob) {
   // "_finish." upper-cased is the word _FINISH (a line that merely starts
   // with "_FI" is data); a record of 4 bytes still tests the line's first 8

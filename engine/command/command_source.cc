@@ -178,10 +178,8 @@ void next_command_line() {
   do {
     echo_command_line();
     const std::int32_t mode = CMNSTK.NEWCMD ? kNewCommand : kContinuation;
-    const std::int32_t counted = CMNSYS.LINENO;
     bool eof = false;
     read_command_line(mode, std::span<char>(CMASYS.LINE, kLineWidth), eof);
-    if (CMNSYS.LINENO == counted) ++CMNSYS.LINENO;
     if (CMNSYS.CMDRDY) {
       // The source ended inside an interactive command: that ends it.
       --CMNSYS.LINENO;

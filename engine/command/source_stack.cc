@@ -209,8 +209,15 @@ void read_command_line(std::int32_t mode, std::span<char> line, bool& eof) {
     CMNSTK.LINAGN.set(false);
     eof = static_cast<bool>(CMNSYS.INEOF);
   } else {
+    const std::int32_t counted = CMNSYS.LINENO;
     build_line(mode, eof);
     CMNSYS.INEOF.set(eof);
+    // Every line read is counted once: the line reader counts it when the
+    // line before it still waits for its echo, else it is counted here. This
+    // holds for in-line data as for commands (in batch the echo of BEGIN DATA
+    // has gone before the first data line comes). A line read again keeps
+    // its number.
+    if (CMNSYS.LINENO == counted) ++CMNSYS.LINENO;
   }
   std::copy_n(CMAMCS.LINE, line.size(), line.begin());
 }

@@ -12,7 +12,9 @@
 
 namespace zevo::command {
 
-// SSREDC: the next command line (at most 80 characters) into LINE.
+// SSREDC: the next command line (at most 80 characters) into LINE. Each
+// fresh line, a line of in-line data too, advances the command line counter
+// once; a line read again after SSBSP does not.
 void read_command_line(std::int32_t mode, std::span<char> line, bool& eof);
 
 // INCPSH: opens a source level for the opened command file UNIT and reads

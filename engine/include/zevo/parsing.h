@@ -52,7 +52,9 @@ ZEVO_API void SSBSP(void);
  * line_size  in   at most 80; more reports 213 at level 5 (the job ends)
  *                 and returns EOF.
  * eof        out  1 at the end of the input (also kept in CMNSYS.INEOF).
- * w          in/out  the workspace. */
+ * w          in/out  the workspace.
+ * Each line read afresh advances the command line counter CMNSYS.LINENO by
+ * one; the line that SSBSP hands over again keeps its number. */
 ZEVO_API void SSREDC(int32_t *mode, char *line, int32_t line_size, uint8_t *eof, int32_t *w);
 
 /* ---- Source stack --------------------------------------------------------
