@@ -420,6 +420,8 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
       {"COMPUTE X = LAG(A, N).", compile_compute, 1, {4316, 0}},
       {"COMPUTE X = LAG(A, 1.5).", compile_compute, 1, {4316, 0}},
       {"COMPUTE X = LAG(A + 1).", compile_compute, 1, {4323, 0}},
+      // A buffer the workspace cannot hold fails the command, not the session.
+      {"COMPUTE X = LAG(A, 1000000).", compile_compute, 1, {403, 0}},
       {"COMPUTE X = RANGE(X, 1, 5, 8).", compile_compute, 1, {4317, 0}},
       {"COMPUTE X = ANY(X).", compile_compute, 1, {4317, 0}},
       {"COMPUTE X = NUMBER(S1, 'A8').", compile_compute, 1, {4318, 0}},
@@ -448,6 +450,7 @@ TEST_F(Compile, BadCommandsReportWhereTheyFail) {
     }
     EXPECT_NE(CMNTPM.CMDERR, 0) << c.text;
     EXPECT_EQ(CMNTPM.STKDEP, 0) << c.text << ": a failed command leaves the depth as it was";
+    for (const auto& r : reported_) EXPECT_NE(r.number, 4185) << c.text << ": no program block is asked for";
   }
   // SELECT IF emits its SELC also after text that follows the condition.
   fresh();

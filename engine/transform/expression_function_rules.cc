@@ -254,6 +254,7 @@ void Compiler::lag_function(const CallEntry& call) {
     stack_depth(-1);
     if (is_string) {
       const std::int32_t first = new_scratch_variables(w_, distance, kFormatA, third, 0);
+      if (first == 0) return finish_call(n, kString);
       select_section(kEndCase);
       emit(Op::LDDS, {area, variable, third});
       emit(Op::LAGS, {kScratchArea, first, distance});
@@ -262,6 +263,7 @@ void Compiler::lag_function(const CallEntry& call) {
       set_cell(w_, p + 2, first);
     } else {
       const std::int32_t first = new_scratch_variables(w_, distance, kFormatF, 8, 0);
+      if (first == 0) return finish_call(n, kNumeric);
       select_section(kPassInit);
       emit(Op::SETM, {kScratchArea, first, first + distance - 1});
       select_section(kEndCase);

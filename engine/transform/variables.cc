@@ -257,7 +257,13 @@ std::int32_t new_scratch_variables(Workspace w, std::int32_t count) {
       new_string_variable(w);
     else
       new_numeric_variable(w);
-    if (CMNTLC.RESULT == 0) break;
+    if (CMNTLC.RESULT == 0) {
+      // The dictionary has reported why; the command cannot use a part of
+      // what it asked for.
+      CMNTPM.CMDERR = 1;
+      first = 0;
+      break;
+    }
     if (first == 0) first = CMNTLC.RESULT;
   }
   CMNSYM = saved_token;
