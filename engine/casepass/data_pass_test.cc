@@ -102,12 +102,7 @@ TEST_F(DataPassTest, SplitGroupsEndBeforeTheirNextCase) {
 TEST_F(DataPassTest, EndCaseRunsAfterAnOrdinaryFileDefinition) {
   // COMPUTE Y = X * 2 in End Case, no input program: the pass runs it on
   // every case and rewrites the file with the results.
-  variable("X");
-  variable("Y");
-  active_file({{1}, {2}, {3}});
-  compute_product(2, 1, 2);
-  close_program();
-  OBINIT(w());
+  start_doubling_procedure();
   CMNGLB.ANOTHR.set(true);  // a second pass of the same procedure follows
   auto got = pass();
   ASSERT_EQ(got.size(), 5u);
@@ -122,12 +117,7 @@ TEST_F(DataPassTest, EndCaseRunsAfterAnOrdinaryFileDefinition) {
 
 TEST_F(DataPassTest, EveryPassOfAProcedureReadsTheFileFromItsStart) {
   // A rewriting pass, then two passes that only read the new file.
-  variable("X");
-  variable("Y");
-  active_file({{1}, {2}, {3}});
-  compute_product(2, 1, 2);
-  close_program();
-  OBINIT(w());
+  start_doubling_procedure();
   for (int k = 0; k < 3; ++k) {
     CMNGLB.ANOTHR.set(k < 2);
     const auto got = pass();

@@ -72,6 +72,17 @@ class DataPassTest : public ProgramTest {
 
   void variable(const std::string& name, std::int32_t width = 0) { transform::define_test_variable(w(), name, width); }
 
+  // X = 1, 2, 3 on the work file, COMPUTE Y = X * 2 in End Case, the
+  // program closed and the procedure started.
+  void start_doubling_procedure() {
+    variable("X");
+    variable("Y");
+    active_file({{1}, {2}, {3}});
+    compute_product(2, 1, 2);
+    close_program();
+    OBINIT(w());
+  }
+
   // COMPUTE case slot TARGET = slot SOURCE * FACTOR in End Case.
   void compute_product(std::int32_t target, std::int32_t source, double factor) {
     emit(blocks::kEndCaseSection, op_codes::LDDA, {1, target});

@@ -9,6 +9,7 @@
 
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/dictionary/label_test_support.h"
 #include "engine/kernel/file_layer_test_support.h"
 #include "zevo/dictionary.h"
 #include "zevo/workspace.h"
@@ -16,15 +17,10 @@
 namespace zevo::dict {
 namespace {
 
-class DictionaryImages : public testing::FileLayerTest {
+class DictionaryImages : public dict::testing::LabelFileTest {
  protected:
   void SetUp() override {
-    FileLayerTest::SetUp();
-    describe("", 3, 0, 0, 1);
-    CMNGLB.LABFIL = define("LABELS");
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
-    ASSERT_EQ(rc, 0);
+    LabelFileTest::SetUp();
     fresh(a_);
   }
   static void fresh(std::vector<std::int32_t>& cells) {

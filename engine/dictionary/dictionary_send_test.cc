@@ -11,6 +11,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/command_test_support.h"
+#include "engine/dictionary/label_test_support.h"
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
 #include "zevo/workspace.h"
@@ -18,7 +19,7 @@
 namespace zevo::dict {
 namespace {
 
-class SendDictionaries : public testing::CommandInputTest {
+class SendDictionaries : public zevo::testing::CommandInputTest {
  protected:
   // A batch command source holding REQUEST, a working dictionary of the
   // numeric variables NAMES in CELLS, and the request read as the current
@@ -46,7 +47,7 @@ TEST_F(SendDictionaries, CountsAreRecordedAndNothingStaysAllocated) {
   frontend::ScriptedFrontEnd fe;
   std::vector<std::int32_t> cells(20000, 0);
   std::int32_t free_before = -1, free_after = -2;
-  testing::inside_session(fe, [&] {
+  zevo::testing::inside_session(fe, [&] {
     prepare(cells, "_DICSEND more words here", {"A", "B", "C"});
     const std::int32_t working = CMNDIC.HANDLE;
     free_before = cells[1];
@@ -63,7 +64,7 @@ TEST_F(SendDictionaries, AnAttachedFrontEndGetsEachDictionaryAgain) {
   frontend::ScriptedFrontEnd fe;
   std::vector<std::int32_t> cells(20000, 0);
   std::size_t first = 0;
-  testing::inside_session(fe, [&] {
+  zevo::testing::inside_session(fe, [&] {
     prepare(cells, "_DICSEND", {"A", "B"});
     CMNSYS.ATTACH.set(true);  // the batch command source detached it
     first = fe.messages.size();
@@ -94,7 +95,7 @@ TEST_F(SendDictionaries, RecordsCarryTheStoredLabels) {
   std::vector<std::int32_t> cells(20000, 0);
   std::size_t first = 0;
   std::int32_t value_labels_at = 0;
-  testing::inside_session(fe, [&] {
+  zevo::testing::inside_session(fe, [&] {
     prepare(cells, "_DICSEND", {"X", "S"});
     // The batch command input started a fresh file layer: a label file anew.
     describe("", 3, 0, 0, 1);
@@ -102,21 +103,8 @@ TEST_F(SendDictionaries, RecordsCarryTheStoredLabels) {
     std::int32_t mode = 2, rc = -1;
     FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
     ASSERT_EQ(rc, 0);
-    std::int32_t one = 1, two = 2, units = 9, e = 0, len = 3;
-    std::vector<std::uint8_t> pairs(2 * 72, ' ');
-    for (int i = 0; i < 2; ++i) {
-      const double value = i + 1;
-      std::memcpy(&pairs[static_cast<std::size_t>(72 * i)], &value, 8);
-      pairs[static_cast<std::size_t>(72 * i + 8)] = 1;
-      pairs[static_cast<std::size_t>(72 * i + 9)] = i == 0 ? 'M' : 'F';
-    }
-    std::uint8_t fresh = 0;
-    DICGET(&one, cells.data());
-    CMNDIC.VLSCNT = 0;
-    VLBPTL(cells.data(), &two, &two, &units, pairs.data(), &fresh);
-    VLBPDE(cells.data());
-    value_labels_at = CMNDIC.VLSPOS;
-    DICPUT(&one, &e, cells.data());
+    value_labels_at = dict::testing::give_value_labels(cells.data(), 1, {{dict::testing::num(1), "M"}, {dict::testing::num(2), "F"}});
+    std::int32_t two = 2, e = 0, len = 3;
     DICGET(&two, cells.data());
     VRLBLC("Sex", 3, &len, &CMNDIC.VRLPOS);
     DICPUT(&two, &e, cells.data());

@@ -33,7 +33,36 @@ inline std::string num(double d) {
 }
 inline std::string str(const std::string& s) { return (s + std::string(8, ' ')).substr(0, 8); }
 
-class LabelTest : public zevo::testing::FileLayerTest {
+// LABELS as pairs UNITS units apart, padding blank.
+inline std::vector<unsigned char> pairs(const std::vector<Label>& labels, std::int32_t units = 9) {
+  const std::size_t stride = static_cast<std::size_t>(units) * 8;
+  std::vector<unsigned char> b(labels.size() * stride, ' ');
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    std::memcpy(&b[i * stride], labels[i].value.data(), 8);
+    b[i * stride + 8] = static_cast<unsigned char>(labels[i].text.size());
+    std::memcpy(&b[i * stride + 9], labels[i].text.data(), labels[i].text.size());
+  }
+  return b;
+}
+
+// Gives variable VARIABLE of the active dictionary the value labels LABELS,
+// stored as a procedure stores them (VLBPTL, VLBPDE, DICPUT); the position
+// of the set in the label file.
+inline std::int32_t give_value_labels(std::int32_t* w, std::int32_t variable, const std::vector<Label>& labels) {
+  std::vector<unsigned char> b = pairs(labels);
+  std::int32_t count = static_cast<std::int32_t>(labels.size()), units = 9, e = 0;
+  std::uint8_t fresh = 0;
+  DICGET(&variable, w);
+  CMNDIC.VLSCNT = 0;
+  VLBPTL(w, &count, &count, &units, b.data(), &fresh);
+  VLBPDE(w);
+  const std::int32_t position = CMNDIC.VLSPOS;
+  DICPUT(&variable, &e, w);
+  return position;
+}
+
+// The file layer with the label file defined and open for writing.
+class LabelFileTest : public zevo::testing::FileLayerTest {
  protected:
   void SetUp() override {
     FileLayerTest::SetUp();
@@ -42,6 +71,13 @@ class LabelTest : public zevo::testing::FileLayerTest {
     std::int32_t mode = 2, rc = -1;
     FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
     ASSERT_EQ(rc, 0);
+  }
+};
+
+class LabelTest : public LabelFileTest {
+ protected:
+  void SetUp() override {
+    LabelFileTest::SetUp();
     cells.assign(20000, 0);
     std::int32_t n = 20000;
     INMEM(&n, cells.data());
@@ -63,18 +99,6 @@ class LabelTest : public zevo::testing::FileLayerTest {
       std::int32_t n = 0, e = 0;
       DICPUT(&n, &e, w());
     }
-  }
-
-  // LABELS as pairs UNITS units apart, padding blank.
-  static std::vector<unsigned char> pairs(const std::vector<Label>& labels, std::int32_t units = 9) {
-    const std::size_t stride = static_cast<std::size_t>(units) * 8;
-    std::vector<unsigned char> b(labels.size() * stride, ' ');
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      std::memcpy(&b[i * stride], labels[i].value.data(), 8);
-      b[i * stride + 8] = static_cast<unsigned char>(labels[i].text.size());
-      std::memcpy(&b[i * stride + 9], labels[i].text.data(), labels[i].text.size());
-    }
-    return b;
   }
 
   // Stores LABELS as one set and enters it; the set's number.

@@ -13,6 +13,7 @@
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/dictionary/label_test_support.h"
 #include "engine/kernel/file_layer_test_support.h"
 #include "engine/kernel/front_end_notices.h"
 #include "engine/kernel/message_types.h"
@@ -121,21 +122,7 @@ TEST_F(NoticeTest, ARecordCarriesItsValueLabelsAndItsLabelAsTheCaseSettingGivesI
   std::int32_t position = 0;
   run([&] {
     // X gets two value labels, stored as a procedure stores them.
-    std::vector<std::uint8_t> pairs(2 * 72, ' ');
-    for (int i = 0; i < 2; ++i) {
-      const double value = i + 1;
-      std::memcpy(&pairs[static_cast<std::size_t>(72 * i)], &value, 8);
-      pairs[static_cast<std::size_t>(72 * i + 8)] = 1;
-      pairs[static_cast<std::size_t>(72 * i + 9)] = i == 0 ? 'M' : 'F';
-    }
-    std::int32_t one = 1, two = 2, units = 9, e = 0;
-    std::uint8_t fresh = 0;
-    DICGET(&one, w());
-    CMNDIC.VLSCNT = 0;
-    VLBPTL(w(), &two, &two, &units, pairs.data(), &fresh);
-    VLBPDE(w());
-    position = CMNDIC.VLSPOS;
-    DICPUT(&one, &e, w());
+    position = dict::testing::give_value_labels(w(), 1, {{dict::testing::num(1), "M"}, {dict::testing::num(2), "F"}});
     CMNGLB.LOWCAS.set(false);
     std::int32_t kind = 4, dict = 1, f = 1, l = 3, np = 0;
     DICRPT(w(), &kind, &dict, &f, &l, &np);
