@@ -7,6 +7,9 @@
 # working directory and runs `zevo -o "OPTIONS -c'COPY'"`; the engine then
 # writes the listing beside the copy (COPY with ".lst"), and that file must
 # equal the expected listing.
+#
+# A job whose first line is "* input: standard" is fed to `zevo` on its
+# standard input (a pipe), as a user types it into an attached session.
 string(REGEX REPLACE "\\.zvs$" ".lst" expected_file ${JOB})
 get_filename_component(job_dir ${JOB} DIRECTORY)
 file(STRINGS ${JOB} first_line LIMIT_COUNT 1)
@@ -29,6 +32,14 @@ if(first_line MATCHES "^\\* start options: (.*)$")
   else()
     set(actual "")
   endif()
+elseif(first_line MATCHES "^\\* input: standard")
+  execute_process(
+    COMMAND ${ZEVO}
+    INPUT_FILE ${JOB}
+    WORKING_DIRECTORY ${job_dir}
+    OUTPUT_VARIABLE actual
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE status)
 else()
   execute_process(
     COMMAND ${ZEVO} ${JOB}
