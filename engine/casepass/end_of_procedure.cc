@@ -15,6 +15,7 @@
 #include "engine/casepass/data_pass.h"
 #include "engine/casepass/data_pass_seams.h"
 #include "engine/casepass/input_records.h"
+#include "engine/command/command_source.h"
 #include "engine/kernel/error_report.h"
 #include "zevo/dictionary.h"
 #include "zevo/listing.h"
@@ -142,8 +143,9 @@ void skip_inline_data() {
     DSPLST(&unit, &two, text.data(), length, &length);
     DSPLST(&unit, &one, "", 0, &none);
   }
-  // The command source goes on after the data.
+  // The command source goes on after the data, with a new command.
   CMNMCS.INDATA.set(false);
+  command::end_command_after_data();
 }
 
 }  // namespace

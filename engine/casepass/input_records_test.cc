@@ -108,7 +108,11 @@ TEST_F(InlineData, UnreadDataAreSkippedToEndData) {
     for (const auto& e : errors_seen.errors) numbers.push_back(e.number);
     EXPECT_EQ(numbers, c.errors);
     if (!c.next.empty()) {
-      SSCONC(ws());
+      // As the dispatcher does: the data ended the command, the next line
+      // starts the next one.
+      do {
+        SSCONC(ws());
+      } while (testing::command_word().empty());
       EXPECT_EQ(testing::command_word(), c.next);
     }
   }
@@ -201,9 +205,10 @@ TEST_F(InlineData, EveryLineIsCountedOnce) {
           TRENDP(ws(), &due);
           break;
         case Step::kCommand:
+          // As the dispatcher reads: to a command start with its word.
           do {
             SSCONC(ws());
-          } while (!CMNSYS.CMDRDY);
+          } while (!CMNSYS.CMDRDY || testing::command_word().empty());
           CMNSYS.CMDRDY.set(false);
           break;
       }

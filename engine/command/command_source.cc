@@ -165,6 +165,13 @@ void start_input_source() {
 
 void read_line_again() { CMNSTK.LINAGN.set(true); }
 
+void end_command_after_data() {
+  // The data lines went past the command source, so its state still holds
+  // the command's own line: without a terminator there, that command would
+  // go on over the lines after END DATA.
+  if (!CMNSYS.CMDRDY) CMNSTK.ENDLIN.set(true);
+}
+
 void next_command_line() {
   if (CMNSTK.ENDLIN) {
     CMNSTK.ENDLIN.set(false);

@@ -24,4 +24,9 @@ void start_input_source();
 // SSBSP: the next line read is the previous one again.
 void read_line_again();
 
+// The in-line data that followed the current command are over: the command
+// ends with them, and the next line read starts a new command in every
+// mode, whether or not the command's own line ended with the terminator.
+void end_command_after_data();
+
 }  // namespace zevo::command

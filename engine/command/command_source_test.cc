@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/command/command_source.h"
+
 namespace zevo::testing {
 namespace {
 
@@ -241,6 +243,56 @@ TEST_F(CommandInputTest, LineAgainReturnsThePreviousLine) {
     SSREDC(&mode, line, 80, &eof, w());
     EXPECT_EQ(std::string(line, 6), "SECOND");
   });
+}
+
+// BEGIN DATA without its period, its in-line data read as the data pass
+// reads them, then the end of the data: the next line is a new command
+// (with the main prompt when typed), also when it begins with a blank.
+TEST_F(CommandInputTest, TheLineAfterInlineDataStartsACommand) {
+  const std::vector<std::string> lines = {"BEGIN DATA", "1 2", "END DATA", " LIST A.", "DESC."};
+  for (const bool attached : {true, false}) {
+    SCOPED_TRACE(attached ? "attached" : "batch");
+    ScriptedFrontEnd fe;
+    std::string file;
+    for (const std::string& line : lines) {
+      fe.queue_line(line);
+      file += line + "\n";
+    }
+    std::vector<Command> got;
+    std::vector<std::string> data;
+    inside_session(fe, [&] {
+      if (attached)
+        attached_input();
+      else
+        batch_input(file);
+      while (command_word().empty()) SSCONC(w());
+      EXPECT_EQ(command_word(), "BEGIN");
+      CMNSYS.CMDRDY.set(false);
+      std::uint8_t list = 0;
+      SSNXT2(&list, w());
+      EXPECT_EQ(current_token().text, "DATA");
+      CMNMCS.INDATA.set(true);
+      for (int n = 0; n < 2; ++n) {
+        char line[80];
+        std::int32_t mode = 3;
+        std::uint8_t eof = 0;
+        SSREDC(&mode, line, 80, &eof, w());
+        data.emplace_back(line, 8);
+      }
+      CMNMCS.INDATA.set(false);
+      command::end_command_after_data();
+      SSCONC(w());
+      got = read_on();
+    });
+    EXPECT_EQ(data, (std::vector<std::string>{"1 2     ", "END DATA"}));
+    EXPECT_EQ(got, (std::vector<Command>{{"LIST", {"A"}}, {"DESC", {}}}));
+    if (attached) {
+      std::vector<std::string> prompts;
+      for (const std::string& s : texts(fe, IPCT_STATUS))
+        if (s.ends_with("> ")) prompts.push_back(s);
+      EXPECT_EQ(prompts, (std::vector<std::string>{"ZEVO> ", "DATA> ", "DATA> ", "ZEVO> ", "ZEVO> ", "ZEVO> "}));
+    }
+  }
 }
 
 }  // namespace
