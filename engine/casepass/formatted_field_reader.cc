@@ -153,7 +153,9 @@ class FormatRun {
       ERROR(&number, &kind, &level);
       return false;
     }
-    CMNOLC.RECLEN = inline_data ? std::min(inline_line_length(), CMNOLC.BUFLEN) : CMNOLC.BUFLEN;
+    // An in-line record is a card image of the slot's record length, as a
+    // file record is; its line fills it, blank-padded.
+    CMNOLC.RECLEN = CMNOLC.BUFLEN;
     CMNOLC.COLUMN = 1;
     CMNOLC.COLOFF = 0;
     if (CMNOLC.CURSLT >= 1 && CMNOLC.CURSLT <= blocks::kInputSlots) ++CMNOBV.FNREAD[CMNOLC.CURSLT - 1];

@@ -3,7 +3,6 @@
 // field readers go on from are CMNOLC's.
 #include "engine/casepass/record_operations.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -68,11 +67,10 @@ bool read_slot_record(std::byte* workspace, std::int32_t slot, RecordRead kind) 
   CMNOBV.FENDED[e] = at_end ? 1 : 0;
 
   if (!at_end) {
+    // In-line records are card images: the line fills the slot's record
+    // buffer, blank-padded, so a field in the columns after the line's last
+    // non-blank reads blanks, as it does in a file record.
     CMNOLC.RECLEN = CMNOLC.BUFLEN;
-    // In-line data records are as long as their line for every read
-    // operation; RDEN too tests the slot's handle, not the command input.
-    // The line never counts beyond the buffer it was read into.
-    if (inline_data) CMNOLC.RECLEN = std::min(inline_line_length(), CMNOLC.BUFLEN);
     return false;
   }
   // RDEN answers the end once, so that the program can act on it; meeting

@@ -233,20 +233,37 @@ TEST_F(FixedColumns, GoodAndBadLines) {
   EXPECT_EQ(got[1], (std::vector<double>{kSysmis, 1234.5, kSysmis, 5415.0}));
   EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1102, 1137}));
   EXPECT_TRUE(listed(from, ">Field contents: '12A45'"));
-  EXPECT_TRUE(listed(from, ">Record number: 2  Starting column: 1  Record length: 35"));
+  EXPECT_TRUE(listed(from, ">Record number: 2  Starting column: 1  Record length: 80"));
   EXPECT_TRUE(listed(from, ">Field contents: '31-FEB-1990'"));
-  EXPECT_TRUE(listed(from, ">Record number: 2  Starting column: 16  Record length: 35"));
+  EXPECT_TRUE(listed(from, ">Record number: 2  Starting column: 16  Record length: 80"));
 }
 
+// An in-line record is a card image of the slot's 80 columns: fields after
+// the line's last non-blank are blank, not beyond the record. Fields beyond
+// a record of 14 bytes are missing with 1100.
 TEST_F(FixedColumns, FieldsBeyondTheRecordAreMissingWith1100) {
-  inline_data("12345  1,234.5\nEND DATA\n");
-  emit_program();
-  ASSERT_EQ(load(), 0);
-  const std::size_t from = mark();
-  EXPECT_EQ(cases(4), (Cases{{123.45, 1234.5, kSysmis, kSysmis}}));
-  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1100, 1100}));
-  EXPECT_TRUE(listed(from, ">Record number: 1  Starting column: 16  Record length: 14"));
-  EXPECT_FALSE(listed(from, ">Field contents:"));
+  struct Case {
+    const char* name;
+    bool in_line;
+    std::vector<std::int32_t> errors;
+  };
+  const Case table[] = {{"in-line card image", true, {}}, {"file record of 14 bytes", false, {1100, 1100}}};
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    fresh_program();
+    if (c.in_line)
+      inline_data("12345  1,234.5\nEND DATA\n");
+    else
+      file_data("12345  1,234.5\n", 14);
+    emit_program();
+    ASSERT_EQ(load(), 0);
+    const std::size_t from = mark();
+    reported().clear();
+    EXPECT_EQ(cases(4), (Cases{{123.45, 1234.5, kSysmis, kSysmis}}));
+    EXPECT_EQ(numbers(), c.errors);
+    EXPECT_EQ(listed(from, ">Record number: 1  Starting column: 16  Record length: 14"), !c.in_line);
+    EXPECT_FALSE(listed(from, ">Field contents:"));
+  }
 }
 
 TEST_F(RecordReading, FormatItemCases) {
@@ -525,10 +542,10 @@ TEST_F(RecordReading, ReadWithEndVariable) {
   EXPECT_FALSE(CMNGLB.ENDDAT);
 }
 
-// In-line data records are as long as their line, whichever operation reads
-// them: READ and RDNE, and RDEN of DATA LIST END=, which must not take the
-// full buffer length for them.
-TEST_F(RecordReading, InlineRecordsHaveTheirLineLengthForEveryReadOperation) {
+// In-line data records are card images of the slot's record length,
+// blank-padded, whichever operation reads them: READ, RDNE and RDEN of
+// DATA LIST END=.
+TEST_F(RecordReading, InlineRecordsAreCardImagesForEveryReadOperation) {
   struct Case {
     const char* name;
     bool with_end;
@@ -547,7 +564,9 @@ TEST_F(RecordReading, InlineRecordsHaveTheirLineLengthForEveryReadOperation) {
     }
     ASSERT_EQ(load(), 0);
     run(2);
-    EXPECT_EQ(CMNOLC.RECLEN, 2);
+    EXPECT_EQ(CMNOLC.RECLEN, 80);
+    const auto* record = reinterpret_cast<const char*>(w() + CMNOBV.FBUF[0] - 1);
+    EXPECT_EQ(std::string(record, 80), "12" + std::string(78, ' '));
   }
 }
 

@@ -129,21 +129,24 @@ TEST_F(DataListRun, EndVariableIsSetAtTheEndOfTheData) {
   EXPECT_FALSE(CMNGLB.ENDDAT);
 }
 
-// With END= on in-line data a record is as long as its line, as without it:
-// a field past the line's end is reported (1100) and missing, not read from
-// the blank rest of the buffer.
+// With END= on in-line data as without it, a record is a card image of 80
+// columns: a field after the line's last non-blank reads blanks (missing,
+// no warning) or the digit that stands there; only a field beyond column
+// 80 lies beyond the record (1100).
 class InlineRecordLength : public DataListRun, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(InlineRecordLength, FieldsPastTheLineAreMissing) {
+TEST_P(InlineRecordLength, FieldsAreReadFromTheBlankPaddedCard) {
   const bool with_end = GetParam();
-  enter(std::string("DATA LIST NOTABLE ") + (with_end ? "END=EOF " : "") + "/ A 1-2 B 5-6.\n" +
-        "BEGIN DATA\n12\nEND DATA\n");
+  enter(std::string("DATA LIST NOTABLE ") + (with_end ? "END=EOF " : "") +
+        "/ A 1-2 B 5-6 X 7-8 C 80-81.\n" + "BEGIN DATA\n12    7\nEND DATA\n");
   reported().clear();
   CMNGLB.ENDDAT.set(false);
   run(blocks::kMainSection);
   const std::int32_t a = with_end ? 2 : 1;
   EXPECT_EQ(slot(1, a), 12.0);
   EXPECT_EQ(slot(1, a + 1), kSysmis);
+  EXPECT_EQ(slot(1, a + 2), 7.0);
+  EXPECT_EQ(slot(1, a + 3), kSysmis);
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{1100});
 }
 
