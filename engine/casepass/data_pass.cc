@@ -358,6 +358,8 @@ void start_pass(std::int32_t* w) {
     CMNOBV.DELIVD = 0;
     CMNOBV.SPLGRP = 1;
     std::fill(std::begin(CMNOBV.FENDED), std::end(CMNOBV.FENDED), 0);
+    // Record numbers in data warnings count within the pass.
+    std::fill(std::begin(CMNOBV.FNREAD), std::end(CMNOBV.FNREAD), 0);
     kernel::Cells m(w);
     if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], 0.0);
     CMNGLB.ENDDAT.set(false);

@@ -143,8 +143,11 @@ void skip_inline_data() {
     DSPLST(&unit, &two, text.data(), length, &length);
     DSPLST(&unit, &one, "", 0, &none);
   }
-  // The command source goes on after the data, with a new command.
+  // The command source goes on after the data, with a new command. The
+  // END DATA just met belongs to these data: a later skip must not take it
+  // for its own and step back over a line of the commands.
   CMNMCS.INDATA.set(false);
+  CMNGLB.INLEND.set(false);
   command::end_command_after_data();
 }
 
