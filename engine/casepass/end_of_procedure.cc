@@ -121,7 +121,7 @@ void skip_inline_data() {
   do {
     char buffer[8];
     bool eof = false;
-    read_record(handle, reinterpret_cast<std::byte*>(buffer), 8, eof);
+    read_bypassed_record(handle, reinterpret_cast<std::byte*>(buffer), 8, eof);
     if (eof) {
       kernel::report_error(3210, 1, 2);
       step_back_record(handle);

@@ -35,8 +35,20 @@ bool is_finish_line(const std::array<char, kProbe>& probe) {
   return std::string_view(probe.data(), static_cast<std::size_t>(end - probe.begin())) == "_FINISH";
 }
 
-void read_inline_line(std::byte* buffer, std::int32_t length, bool& eof) {
+// A line of in-line data longer than the record it fills loses its end:
+// warning 1157 with the line's number and the text lost.
+void report_cut_data_line(std::int32_t kept) {
+  if (!warning_allowed()) return;
+  std::int32_t number = kDataLineCut, kind = field_report_kind(), level = 2;
+  ERROR(&number, &kind, &level);
+  if (CMNSYS.NOWARN) return;
+  command::write_cut_line_context(CMNSYS.LINENO, std::string_view(CMAMCS.RAWLIN, sizeof CMAMCS.RAWLIN), kept);
+}
+
+void read_inline_line(std::byte* buffer, std::int32_t length, bool& eof, bool bypassed) {
   const auto size = static_cast<std::size_t>(std::max(length, 0));
+  // A line read afresh (not again after a step back) is the pending raw line.
+  const std::int32_t lines_before = CMNMCS.NRAW;
   std::array<char, kProbe> probe;
   probe.fill(' ');
   auto* text = reinterpret_cast<char*>(buffer);
@@ -61,21 +73,33 @@ void read_inline_line(std::byte* buffer, std::int32_t length, bool& eof) {
     std::copy_n(kEndDataLine.data(), std::min(kEndDataLine.size(), size), text);
     std::memset(CMAMCS.LINE, ' ', sizeof CMAMCS.LINE);
     std::copy_n(kEndDataLine.data(), kEndDataLine.size(), CMAMCS.LINE);
+    return;
   }
+  if (!bypassed && !eof && CMNMCS.NRAW != lines_before && CMNMCS.RAWLEN > length &&
+      std::string_view(probe.data(), probe.size()) != kEndDataLine)
+    report_cut_data_line(length);
 }
 
-}  // namespace
-
-void read_record(std::int32_t handle, std::byte* buffer, std::int32_t length, bool& eof) {
+void read_any_record(std::int32_t handle, std::byte* buffer, std::int32_t length, bool& eof, bool bypassed) {
   eof = false;
   if (handle == kInlineHandle) {
-    read_inline_line(buffer, length, eof);
+    read_inline_line(buffer, length, eof, bypassed);
     return;
   }
   std::uint8_t at_end = 0;
   std::int32_t h = handle, len = length;
   FCGMN(&h, buffer, &len, &at_end);
   eof = at_end != 0;
+}
+
+}  // namespace
+
+void read_record(std::int32_t handle, std::byte* buffer, std::int32_t length, bool& eof) {
+  read_any_record(handle, buffer, length, eof, false);
+}
+
+void read_bypassed_record(std::int32_t handle, std::byte* buffer, std::int32_t length, bool& eof) {
+  read_any_record(handle, buffer, length, eof, true);
 }
 
 void step_back_record(std::int32_t handle) {

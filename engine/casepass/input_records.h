@@ -20,12 +20,16 @@ inline constexpr std::string_view kEndDataLine = "END DATA";
 // Messages of the record readers.
 inline constexpr std::int32_t kDataEndedInCase = 522;
 inline constexpr std::int32_t kFinishInData = 1153;
+inline constexpr std::int32_t kDataLineCut = 1157;
 
 // OBRDWP: reads the next record of HANDLE into BUFFER (LENGTH bytes); EOF is
 // set at the end of the data. An in-line line whose first word is _FINISH
 // ends the session with 1153; an interrupt turns the in-line data into
-// their end line.
+// their end line. An in-line line longer than LENGTH gives warning 1157.
 void read_record(std::int32_t handle, std::byte* buffer, std::int32_t length, bool& eof);
+
+// read_record for data that are passed over unread: no line is cut.
+void read_bypassed_record(std::int32_t handle, std::byte* buffer, std::int32_t length, bool& eof);
 
 // OBBSP: the next read of HANDLE returns the last record again.
 void step_back_record(std::int32_t handle);

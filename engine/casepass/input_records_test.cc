@@ -86,7 +86,10 @@ struct SkipCase {
 };
 
 TEST_F(InlineData, UnreadDataAreSkippedToEndData) {
+  // A line passed over is not read, so nothing of it is cut.
+  const std::string long_line = "BEGIN DATA.\n" + std::string(90, '7') + "\nEND DATA.\nLIST.\n";
   const SkipCase cases[] = {
+      {"a long line", long_line.c_str(), {"1 Lines of in-line data bypassed."}, {}, "LIST"},
       {"two lines", "BEGIN DATA.\n1 2\n3 4\nEND DATA.\nLIST.\n", {"2 Lines of in-line data bypassed."}, {}, "LIST"},
       {"no lines", "BEGIN DATA.\nend data.\nLIST.\n", {}, {}, "LIST"},
       {"no END DATA", "BEGIN DATA.\n1 2\n", {"1 Lines of in-line data bypassed."}, {3210}, ""},

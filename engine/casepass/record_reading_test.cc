@@ -54,6 +54,7 @@ class RecordReading : public ProgramTest {
     commands_ = CMNSYS.INUNIT = open_file("CMDS", path("commands.zvs"), 1, 1);
     CMNGLB.INTACT.set(false);
     SSINIT();
+    CMNMCS.INDATA.set(true);  // as the pass's start sets it for in-line data
     use_slot(kInlineHandle, length);
   }
   // Slot 1 reads a character file holding TEXT.
@@ -336,16 +337,64 @@ TEST_F(RecordReading, TextFields) {
   }
 }
 
+// A line longer than its record is cut to it, with warning 1157 naming the
+// line and the text it loses.
 TEST_F(RecordReading, InlineLinesLongerThanTheRecordAreCutToIt) {
   inline_data("1234567890\nEND DATA\n", 8);
   emit(2, o::READ, {1});
   emit_conv(2, {column(7), field(o::FF, 2), column(9), field(o::FF, 2)}, {numeric(1), numeric(2)});
   ASSERT_EQ(load(), 0);
+  const std::size_t from = mark();
   run(2);
   EXPECT_EQ(CMNOLC.RECLEN, 8);
   EXPECT_EQ(slot(1, 1), 78.0);
   EXPECT_EQ(slot(1, 2), kSysmis);
-  EXPECT_EQ(numbers(), std::vector<std::int32_t>{1100});
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1157, 1100}));
+  EXPECT_TRUE(listed(from, ">Line: 1  Text after column 8: '90'"));
+}
+
+// Values past column 80 of a line are never read without a word: 1157 once
+// per line, whether the line is read once (FREE) or again (REREAD), and
+// none for a line that fits or for END DATA with text after column 80.
+TEST_F(RecordReading, ALongInlineLineIsReportedOnce) {
+  const std::string long_line = std::string(78, ' ') + "1 2 3";  // 1 in column 79, 3 in 83
+  const std::string end_data = "END DATA" + std::string(80, ' ') + "x";
+  struct Case {
+    const char* name;
+    std::int32_t opcode;  // FREE, or READ followed by REREAD and READ
+    std::string data;
+    std::vector<std::int32_t> errors;
+    const char* context;
+  };
+  const Case table[] = {
+      {"FREE drops the values after column 80", o::FREE, long_line + "\n4\n" + end_data + "\n", {1157},
+       ">Line: 1  Text after column 80: '2 3'"},
+      {"a line read again is reported once", o::READ, long_line + "\n" + end_data + "\n", {1157},
+       ">Line: 1  Text after column 80: '2 3'"},
+      {"a line of 80 columns fits", o::FREE, std::string(79, ' ') + "1\n" + end_data + "\n", {}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    fresh_program();
+    inline_data(c.data);
+    if (c.opcode == o::FREE) {
+      emit_free(o::FREE, {numeric(1)});
+    } else {
+      emit(2, o::READ, {1});
+      emit(2, o::RERD, {1});
+      emit(2, o::READ, {1});
+      emit_conv(2, {column(79), field(o::FF, 2)}, {numeric(1)});
+    }
+    ASSERT_EQ(load(), 0);
+    const std::size_t from = mark();
+    reported().clear();
+    const Cases got = cases(1);
+    EXPECT_EQ(got.front(), std::vector<double>{1});
+    EXPECT_EQ(numbers(), c.errors);
+    if (c.context) {
+      EXPECT_TRUE(listed(from, c.context));
+    }
+  }
 }
 
 // A MODE=360 slot: EBCDIC text and binary numbers most significant byte

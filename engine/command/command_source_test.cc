@@ -245,6 +245,63 @@ TEST_F(CommandInputTest, LineAgainReturnsThePreviousLine) {
   });
 }
 
+// A command line longer than the 80 columns the command source takes loses
+// its end with warning 209 and a line with the text lost: at once when
+// typed, after the line's echo in batch. A line of 80 columns fits; an open
+// journal, which cuts the same line, adds no second 209.
+TEST_F(CommandInputTest, ALineOver80ColumnsGives209WithTheTextLost) {
+  const std::string long_line = "COMPUTE X = 1 + 2" + std::string(63, ' ') + "+ 3.";  // "+ 3." from column 81
+  const std::string full_line = "COMPUTE X = 1" + std::string(66, ' ') + "2";       // 80 columns
+  struct Case {
+    const char* name;
+    bool attached;
+    bool journal;
+    std::string line;
+    std::vector<std::int32_t> errors;
+  };
+  const Case cases[] = {
+      {"batch", false, false, long_line, {209}},
+      {"batch with a journal", false, true, long_line, {209}},
+      {"attached", true, false, long_line, {209}},
+      {"attached with a journal", true, true, long_line, {209}},
+      {"80 columns", false, false, full_line, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    capture.errors.clear();
+    ScriptedFrontEnd fe;
+    for (const std::string& line : {std::string("LIST A."), c.line, std::string("DESC.")}) fe.queue_line(line);
+    std::vector<Command> got;
+    std::vector<std::string> lines;
+    inside_session(fe, [&] {
+      if (c.attached)
+        attached_input();
+      else
+        batch_input("LIST A.\n" + c.line + "\nDESC.\n");
+      if (c.journal) open_journal();
+      got = read_commands();
+      lines = listing(fe);
+      if (c.journal) {
+        std::int32_t handle = CMNSTK.JRNFIL;
+        FICLOS(&handle);
+      }
+    });
+    EXPECT_EQ(numbers(), c.errors);
+    // (Typed, the cut line has lost its period, so COMPUTE goes on over DESC.)
+    ASSERT_EQ(got.size(), c.attached ? 2u : 3u);
+    EXPECT_EQ(got[1].word, "COMPUTE");
+    const auto at = [&lines](std::string_view start) {
+      return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+    };
+    const auto context = at(">Text after column 80: '+ 3.'");
+    EXPECT_EQ(context != lines.end(), !c.errors.empty());
+    if (!c.attached && context != lines.end()) {
+      EXPECT_LT(at("   2 COMPUTE"), context) << "the warning follows the echo of its line";
+      EXPECT_LT(context, at("   3 DESC"));
+    }
+  }
+}
+
 // BEGIN DATA without its period, its in-line data read as the data pass
 // reads them, then the end of the data: the next line is a new command
 // (with the main prompt when typed), also when it begins with a blank.

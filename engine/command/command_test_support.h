@@ -88,6 +88,7 @@ class CommandInputTest : public FileLayerTest {
     CMNSYS.INUNIT = handle;
     CMNGLB.INTACT.set(true);
     CMNSYS.ATTACH.set(true);
+    batch_listing_ = false;
     SSINIT();
   }
 

@@ -28,6 +28,10 @@ constexpr std::int32_t kPromptedLineWidth = 255;
 constexpr std::int32_t kJournalWidth = 80;
 constexpr std::int32_t kEchoUnit = 4;
 constexpr std::int32_t kResultsUnit = 1;
+constexpr std::int32_t kCommandWidth = 80;  // columns of a line the command source takes
+constexpr std::int32_t kContextUnit = 2;
+constexpr std::size_t kContextWidth = 80;
+constexpr std::int32_t kCutLine = 209;
 constexpr std::string_view kMainPrompt = "ZEVO> ";
 constexpr std::string_view kDefinePrompt = "DEFINE> ";
 
@@ -149,6 +153,33 @@ void read_unit_line(std::int32_t unit, std::span<char> line, bool& eof) {
   eof = at_end != 0;
 }
 
+std::string_view pending_raw_line() {
+  return std::string_view(CMAMCS.RAWLIN, static_cast<std::size_t>(std::clamp<std::int32_t>(
+                                             CMNMCS.RAWLEN, 0, sizeof CMAMCS.RAWLIN)));
+}
+
+// A command line longer than the command source takes loses its end: warning
+// 209 and the text lost. In-line data lines are the record reader's to
+// report, against their record's length.
+void report_cut_command_line(std::string_view text) {
+  kernel::report_error(kCutLine, 1, 2);
+  write_cut_line_context(0, text, kCommandWidth);
+}
+
+// A batch line's cut is reported after its echo, which waits for the next
+// read, so that the warning follows the line it is about.
+void report_cut_raw_line() {
+  if (!CMNMCS.INDATA && CMNMCS.RAWLEN > kCommandWidth) report_cut_command_line(pending_raw_line());
+}
+
+// The pending raw line leaves: its echo, then (for a line read outside
+// interactive mode, REPORT_CUT) the report of a cut.
+void release_raw_line(bool report_cut) {
+  echo_raw_line(std::string_view(CMAMCS.RAWLIN, sizeof CMAMCS.RAWLIN));
+  CMNMCS.RAWPND.set(false);
+  if (report_cut) report_cut_raw_line();
+}
+
 }  // namespace
 
 std::string_view prompt_of(std::int32_t mode) {
@@ -202,6 +233,10 @@ void read_prompted_line(std::int32_t unit, std::span<char> line, bool& eof,
 
 void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
   std::array<char, kPromptedLineWidth> buffer;
+  // Interactive lines are echoed as they are read, so a cut is reported at
+  // once; a batch line's is reported with its echo. The state is taken
+  // before the read, which may end an INCLUDE file and so change it.
+  const bool interactive = static_cast<bool>(CMNSTK.INTACT);
   for (;;) {
     eof = false;
     const bool terminal = CMNGLB.INTACT && CMNINC.DEPTH == 1;
@@ -246,8 +281,7 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
 
     if (CMNMCS.RAWPND) {
       ++CMNSYS.LINENO;
-      echo_raw_line(std::string_view(CMAMCS.RAWLIN, sizeof CMAMCS.RAWLIN));
-      CMNMCS.RAWPND.set(false);
+      release_raw_line(!interactive);
     }
     if (!eof && !(resumed && CMNGLB.INTACT)) {
       blocks::set_text(CMAMCS.RAWLIN, text);
@@ -255,6 +289,8 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
       CMNMCS.RAWPND.set(true);
       ++CMNMCS.NRAW;
       CMNMCS.NREADS = 0;
+      if (interactive && mode != kInlineData && CMNMCS.RAWLEN > static_cast<std::int32_t>(line.size()))
+        report_cut_command_line(pending_raw_line());
     } else if (CMNINC.DEPTH == 1) {
       CMNMCS.ENDINP.set(true);
     }
@@ -295,7 +331,9 @@ void journal_input_line(std::int32_t mode, std::string_view line, std::int32_t e
     continued.append(limited(text.substr(lead), kJournalWidth - 1));
     write_journal_line(continued, false);
   }
-  if (cut) kernel::report_error(209, 1, 2);
+  // A line longer than the command source takes has had its cut reported
+  // (report_cut_command_line); here only the journal's own cuts are.
+  if (cut && significant(line) <= static_cast<std::size_t>(kCommandWidth)) kernel::report_error(kCutLine, 1, 2);
 }
 
 void write_journal_line(std::string_view text, bool marked) {
@@ -324,11 +362,32 @@ void echo_raw_line(std::string_view text) {
   list_wrapped(kEchoUnit, prefix, trimmed(body.substr(0, 80)));
 }
 
+void drop_raw_line() {
+  if (!CMNMCS.RAWPND) return;
+  CMNMCS.RAWPND.set(false);
+  if (!CMNSTK.INTACT) report_cut_raw_line();
+}
+
+void write_cut_line_context(std::int32_t line, std::string_view text, std::int32_t kept) {
+  std::string context = ">";
+  if (line > 0) context += "Line: " + std::to_string(line) + "  ";
+  context += "Text after column " + std::to_string(kept) + ": '";
+  text = trimmed(text);
+  const auto from = std::min(static_cast<std::size_t>(std::max(kept, 0)), text.size());
+  // The closing quote keeps the line within the context width.
+  const std::size_t room = context.size() + 1 < kContextWidth ? kContextWidth - 1 - context.size() : 0;
+  context.append(text.substr(from, room));
+  context += '\'';
+  kernel::seam::listing_line(kContextUnit, 0, context);
+  std::int32_t unit = kContextUnit, one = 1;
+  DSPLCK(&unit, &one);
+  kernel::seam::listing_line(kContextUnit, 1, "");
+}
+
 void echo_command_line() {
   if (!CMNSTK.INTACT && CMNMCS.RAWPND) {
     // The macro facility is not built, so no expansion output is pending.
-    echo_raw_line(std::string_view(CMAMCS.RAWLIN, sizeof CMAMCS.RAWLIN));
-    CMNMCS.RAWPND.set(false);
+    release_raw_line(true);
   }
   if (CMNSYS.MPRINT && CMNSTK.ECHOCM && !CMNMCS.INDATA && echo_unit_lists()) {
     const std::int32_t width = CMNGLB.PAGWID;

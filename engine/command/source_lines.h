@@ -51,4 +51,13 @@ void echo_command_line();
 // SSECHO: the echo of a raw batch line.
 void echo_raw_line(std::string_view text);
 
+// The pending raw line is dropped without its echo (an INCLUDE parks the
+// line it read ahead); that the line was cut is still reported.
+void drop_raw_line();
+
+// The context line of a warning about a line cut to its first KEPT
+// columns: ">Text after column KEPT: '...'", with "Line: N" in front when
+// LINE is above 0; then an empty line. TEXT is the whole line as read.
+void write_cut_line_context(std::int32_t line, std::string_view text, std::int32_t kept);
+
 }  // namespace zevo::command

@@ -245,7 +245,7 @@ std::int32_t push_include(std::int32_t* /*w*/, std::int32_t unit, bool no_echo) 
   blocks::blank(CMASYS.LINE);
   blocks::blank(CMASYS.CMDWRD);
   CMNSTK.ECHOCM.set(false);
-  CMNMCS.RAWPND.set(false);
+  drop_raw_line();
   --CMNSYS.LINENO;
   CMNINC.DEPTH = depth + 1;
   CMNSYS.INUNIT = unit;
