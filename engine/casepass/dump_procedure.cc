@@ -18,6 +18,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/kernel/integer_text.h"
 #include "engine/kernel/workspace.h"
 #include "zevo/casepass.h"
 #include "zevo/conversion.h"
@@ -45,31 +46,6 @@ void print(std::int32_t advance, std::string_view text) {
   const auto len = static_cast<std::int32_t>(text.size());
   PRTLCC(&CMNGLB.LSTHDL, &cc, text.data(), len, &len);
 }
-
-// A line composed in place: texts and right-justified numbers.
-class Line {
- public:
-  Line& text(std::string_view s) {
-    for (char c : s) {
-      if (used_ < buffer_.size()) buffer_[used_++] = c;
-    }
-    return *this;
-  }
-  Line& number(std::int32_t value, std::int32_t width) {
-    std::array<char, 16> field;
-    field.fill(' ');
-    const auto size = static_cast<std::int32_t>(field.size());
-    const std::int32_t pos = 1, w = std::min(width, size);
-    std::uint8_t overflow = 0;
-    ENCDIC(&value, field.data(), &size, &pos, &w, &overflow);
-    return text(std::string_view(field.data(), static_cast<std::size_t>(w)));
-  }
-  std::string_view view() const { return {buffer_.data(), used_}; }
-
- private:
-  std::array<char, 160> buffer_{};
-  std::size_t used_ = 0;
-};
 
 // The number of passes: the last number token of the command, truncated.
 std::int32_t passes_asked(std::int32_t* w) {
@@ -109,7 +85,7 @@ class Dump {
       if (!continuation) {
         const std::string_view format =
             type >= 1 && type <= blocks::kFormatCodes ? std::string_view(CMATFR.NAME[type - 1], 8) : "        ";
-        Line line;
+        DumpLine line;
         line.number(n, 6).text("  ").text(name).text("  ").text(format).text(" ").number(width, 4).text(" ").number(
             decimals, 4);
         print(1, line.view());
@@ -156,7 +132,7 @@ class Dump {
 
   void numeric_part() {
     print(4, "Dump of the numeric variables for this case.");
-    Line heading;
+    DumpLine heading;
     for (int k = 0; k < kPerLine; ++k) heading.text("Variable      Value         ");
     print(1, heading.view());
     std::array<char, kNumericLine> line;
@@ -198,7 +174,7 @@ class Dump {
       const std::int32_t cells = code % 100;
       const std::int32_t type = code / 100 % 100;
       const std::int32_t bytes = code / 10000;
-      Line line;
+      DumpLine line;
       line.text(name(slot)).text(" ");
       const char* value_text = reinterpret_cast<const char*>(value_at(case_slot(slot)));
       if (type == kAlpha) {
@@ -231,6 +207,19 @@ class Dump {
 
 }  // namespace
 
+DumpLine& DumpLine::text(std::string_view s) {
+  for (char c : s) {
+    if (used_ < buffer_.size()) buffer_[used_++] = c;
+  }
+  return *this;
+}
+
+DumpLine& DumpLine::number(std::int32_t value, std::int32_t width) {
+  const kernel::IntegerText digits(value);
+  for (auto pad = static_cast<std::size_t>(std::max(width, 0)); pad > digits.view().size(); --pad) text(" ");
+  return text(digits.view());
+}
+
 void dump_active_file(std::int32_t* w) {
   const std::int32_t passes = passes_asked(w);
   OBINIT(w);
@@ -243,7 +232,7 @@ void dump_active_file(std::int32_t* w) {
     const std::int32_t zero = 0;
     LINECT(&zero);
     print(2, "   Dump of the current active file.");
-    print(2, Line().text("Pass number: ").number(pass, 2).view());
+    print(2, DumpLine().text("Pass number: ").number(pass, 2).view());
 
     Areas areas;
     DICGNV(w);
@@ -269,7 +258,7 @@ void dump_active_file(std::int32_t* w) {
         print(2, "End of subfile group.");
         continue;
       }
-      print(2, Line().text("Case number :").number(case_number, 5).view());
+      print(2, DumpLine().text("Case number :").number(case_number, 5).view());
       dump.list_case();
       ++case_number;
       ++dumped;
@@ -280,7 +269,7 @@ void dump_active_file(std::int32_t* w) {
     OBPEND(w);
     FREMEM(&areas.names, &unit, &elsize, &got_names, w);
     FREMEM(&areas.kinds, &unit, &elsize, &got_kinds, w);
-    print(3, Line().text("End of dump, total cases dumped - ").number(dumped, 4).view());
+    print(3, DumpLine().text("End of dump, total cases dumped - ").number(dumped, 4).view());
     // The closing empty line is written but not counted: the page keeps
     // the room the dump's own count left for what follows.
     const std::int32_t listing = 1, single = 1, blank_length = 1;

@@ -4,9 +4,26 @@
 // to a line under a column ruler. The job loop runs it for the DUMP command.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace zevo::casepass {
+
+// One of DUMP's listing lines, composed in place: texts, and whole numbers
+// right-justified in at least the columns given, wider when a number needs
+// more, so that a case number or a count is never shown as asterisks.
+class DumpLine {
+ public:
+  DumpLine& text(std::string_view s);
+  DumpLine& number(std::int32_t value, std::int32_t width);
+  std::string_view view() const { return {buffer_.data(), used_}; }
+
+ private:
+  std::array<char, 160> buffer_{};
+  std::size_t used_ = 0;
+};
 
 // DUMP: the procedure, with the rest of the command (the number of passes)
 // still to be read.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/casepass/data_pass_test_support.h"
+#include "engine/casepass/dump_procedure.h"
 #include "zevo/casepass.h"
 #include "zevo/parsing.h"
 
@@ -41,6 +42,30 @@ class DumpProcedure : public DataPassTest {
     return out;
   }
 };
+
+TEST(DumpLines, NumbersWidenAsTheyNeed) {
+  // DUMP's numbered lines keep their columns for the numbers that fit and
+  // grow for those that do not, instead of showing asterisks.
+  struct Case {
+    const char* text;
+    std::int32_t value, width;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Case number :", 1, 5, "Case number :    1"},
+      {"Case number :", 99999, 5, "Case number :99999"},
+      {"Case number :", 100000, 5, "Case number :100000"},
+      {"Case number :", 2147483647, 5, "Case number :2147483647"},
+      {"End of dump, total cases dumped - ", 9999, 4, "End of dump, total cases dumped - 9999"},
+      {"End of dump, total cases dumped - ", 123456, 4, "End of dump, total cases dumped - 123456"},
+      {"Pass number: ", 7, 2, "Pass number:  7"},
+      {"Pass number: ", 100, 2, "Pass number: 100"},
+      {"", -5, 4, "  -5"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(casepass::DumpLine().text(c.text).number(c.value, c.width).view(), c.line);
+  }
+}
 
 TEST_F(DumpProcedure, PassesGroupsAndCaseNumbers) {
   struct Case {

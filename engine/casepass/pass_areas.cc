@@ -15,11 +15,11 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/pass_area_seams.h"
 #include "engine/casepass/run_time_messages.h"
+#include "engine/kernel/job_clock.h"
 #include "engine/kernel/workspace.h"
 #include "engine/transform/operations.h"
 #include "zevo/transform.h"
 #include "zevo/casepass.h"
-#include "zevo/clock.h"
 #include "zevo/conversion.h"
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
@@ -278,13 +278,22 @@ std::int32_t lay_out_pass_areas(std::int32_t* w) {
 void set_system_variables(std::int32_t* w) {
   Memory m(w);
   const std::int64_t base = CMNOBV.AREA[2];
-  std::array<char, 19> now{};  // the 18 characters and a terminating NUL
-  std::fill(now.begin(), now.begin() + 18, ' ');
-  CCLOCK(now.data(), 9, now.data() + 10, 8);
-  std::int32_t type = kDatetimeCode, width = 18, decimals = 0, ierr = 0;
+  // $TIME reads the clock's date and time as a date-time text. The clock's
+  // date shows the year in two digits, which the reader would take as
+  // 19yy; the text read carries the full year of the same reading instead,
+  // so that $TIME and $JDATE are the true date and time.
+  const kernel::DateTimeTexts clock = kernel::date_and_time_texts();
+  std::array<char, 20> now;  // "dd Mon yyyy hh:mm:ss"
+  std::fill(now.begin(), now.end(), ' ');
+  std::memcpy(now.data(), clock.date.data(), 7);
+  std::int32_t year = clock.year, at = 8, four = 4, size = static_cast<std::int32_t>(now.size());
+  std::uint8_t overflow = 0;
+  ENCDIC(&year, now.data(), &size, &at, &four, &overflow);
+  std::memcpy(now.data() + 12, clock.time.data(), 8);
+  std::int32_t type = kDatetimeCode, width = size, decimals = 0, ierr = 0;
   double time = CMNGLB.SYSMIS;
   OBICV(now.data(), &type, &width, &decimals, &time, &ierr);
-  if (ierr != 0) time = seam::clock_text_seconds(now.data());
+  if (ierr != 0) time = CMNGLB.SYSMIS;
   m.set_real(base, 0.0);
   m.set_real(base + 1, CMNGLB.SYSMIS);
   m.set_real(base + 2, static_cast<double>(CMNGLB.PAGLEN) + 6.0);
@@ -293,7 +302,7 @@ void set_system_variables(std::int32_t* w) {
   m.set_real(base + 5, time);
   std::byte* date = m.bytes((base + 6 - 1) * 8 + 1);
   std::memset(date, ' ', 16);
-  std::memcpy(date, now.data(), 9);
+  std::memcpy(date, clock.date.data(), 9);
 }
 
 std::int32_t load_program(std::int32_t* w) {

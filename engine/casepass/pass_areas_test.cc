@@ -3,11 +3,13 @@
 // absent sections, and what OBPFRE gives back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "engine/casepass/program_test_support.h"
+#include "platform/win/time_of_day.h"
 
 namespace zevo::casepass {
 namespace {
@@ -33,6 +35,44 @@ TEST_F(PassAreas, SystemVariables) {
   EXPECT_EQ(date.substr(9), std::string(7, ' ')) << "$DATE is blank-padded to 16";
   EXPECT_EQ(date[2], ' ');
   EXPECT_EQ(date[6], ' ');
+}
+
+TEST_F(PassAreas, TimeAndJdateAreTheTrueDateOfTheClock) {
+  // The clock's date text shows the year in two digits; $TIME and $JDATE
+  // must still be the clock's full date: days counted from 14 October 1582
+  // (so that 15 October 1582 is day 1), seconds within the day.
+  using namespace std::chrono;
+  struct Case {
+    year_month_day day;
+    std::int32_t hour, minute, second;
+    const char* date;
+  };
+  const Case cases[] = {
+      {2026y / December / 26, 12, 34, 56, "26 Dec 26"},
+      {1999y / December / 31, 23, 59, 59, "31 Dec 99"},
+      {2000y / January / 1, 0, 0, 0, "01 Jan 00"},
+      {2024y / February / 29, 6, 5, 4, "29 Feb 24"},
+      {2000y / February / 29, 18, 0, 1, "29 Feb 00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    win::TimeOfDay now;
+    now.year = static_cast<int>(c.day.year());
+    now.month = static_cast<std::int32_t>(static_cast<unsigned>(c.day.month()));
+    now.day = static_cast<std::int32_t>(static_cast<unsigned>(c.day.day()));
+    now.hour = c.hour;
+    now.minute = c.minute;
+    now.second = c.second;
+    win::set_time_source([now] { return now; });
+    fresh_program();
+    const std::int32_t rc = load();
+    win::set_time_source({});
+    ASSERT_EQ(rc, 0);
+    const double days = (sys_days(c.day) - sys_days(1582y / October / 14)).count();
+    EXPECT_EQ(slot(3, 5), days) << "$JDATE";
+    EXPECT_EQ(slot(3, 6), days * 86400.0 + c.hour * 3600.0 + c.minute * 60.0 + c.second) << "$TIME";
+    EXPECT_EQ(text(3, 7, 16), std::string(c.date) + std::string(7, ' ')) << "$DATE";
+  }
 }
 
 TEST_F(PassAreas, AreaBasesAndSizes) {

@@ -63,6 +63,7 @@ DateTimeTexts date_and_time_texts() {
   two_digits(h + 3, t.minute);
   h[5] = ':';
   two_digits(h + 6, t.second);
+  texts.year = t.year;
   return texts;
 }
 

@@ -23,10 +23,13 @@ struct JobTimes {
 };
 JobTimes job_times();
 
-// CCLOCK: "05 Mar 01" and "09:07:03" in local time.
+// CCLOCK: "05 Mar 01" and "09:07:03" in local time, with the full year of
+// the same reading for those who need the true date (the texts show only
+// the year modulo 100).
 struct DateTimeTexts {
   std::array<char, 9> date;
   std::array<char, 8> time;
+  std::int32_t year;
 };
 DateTimeTexts date_and_time_texts();
 

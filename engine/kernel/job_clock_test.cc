@@ -12,6 +12,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/job_clock.h"
 #include "frontend/scripted_front_end.h"
 #include "platform/win/time_of_day.h"
 #include "zevo/clock.h"
@@ -58,6 +59,7 @@ TEST_F(JobClockTest, CclockGivesDateAndTimeTexts) {
       {at(2001, 3, 5, 9, 7, 3), "05 Mar 01", "09:07:03"},
       {at(1999, 12, 31, 23, 59, 59), "31 Dec 99", "23:59:59"},
       {at(2000, 1, 1, 0, 0, 0), "01 Jan 00", "00:00:00"},
+      {at(2026, 12, 26, 12, 34, 56), "26 Dec 26", "12:34:56"},
   };
   for (const Case& c : cases) {
     set_now(c.time);
@@ -65,6 +67,7 @@ TEST_F(JobClockTest, CclockGivesDateAndTimeTexts) {
     CCLOCK(date, 9, time, 8);
     EXPECT_EQ(std::string(date, 9), c.date);
     EXPECT_EQ(std::string(time, 8), c.clock);
+    EXPECT_EQ(date_and_time_texts().year, c.time.year) << "the full year beside the two-digit text";
   }
   char wide[12];
   char narrow[5];
