@@ -188,8 +188,8 @@ ZEVO_API void TRENDP(int32_t *w, uint8_t *due);
  *
  * handle  in   a character file's handle, or -2 for the in-line data that
  *              follow BEGIN DATA in the command stream.
- * buf     out  the record, LEN bytes (a file record blank-padded by the file
- *              layer; an in-line line as the command source gives it).
+ * buf     out  the record, LEN bytes, blank-padded: a file record by the file
+ *              layer, an in-line line as a card image of LEN columns.
  * len     in   the record length in bytes; for in-line data at most 80
  *              (above: error 213, level 5).
  * eof     out  1 at the end of the data, else 0.
@@ -198,6 +198,10 @@ ZEVO_API void TRENDP(int32_t *w, uint8_t *due);
  * first 8 characters, upper-cased) is _FINISH reports 1153 and ends the job
  * (FINISH); a line such as "_FIX 3" is data. An interrupt request turns the
  * in-line record into the line END DATA, so that the data end in order.
+ * An in-line line (other than END DATA) with text after its first LEN
+ * columns reports warning 1157 (level 2; kind 0 under SET UNDEFINED=NOWARN)
+ * with its line number and the text lost, once per line read (not again
+ * after OBBSP); the record holds the first LEN columns.
  * The caller tests an in-line record for END DATA itself. */
 ZEVO_API void OBRDWP(int32_t *handle, void *buf, int32_t *len, uint8_t *eof, int32_t *w);
 

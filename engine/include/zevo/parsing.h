@@ -54,7 +54,11 @@ ZEVO_API void SSBSP(void);
  * eof        out  1 at the end of the input (also kept in CMNSYS.INEOF).
  * w          in/out  the workspace.
  * Each line read afresh advances the command line counter CMNSYS.LINENO by
- * one; the line that SSBSP hands over again keeps its number. */
+ * one; the line that SSBSP hands over again keeps its number. A command
+ * line (any mode but 3) with text after column 80 reports warning 209
+ * (level 2) with the text lost: when typed, as it is read; else after the
+ * line's echo, when the next line is read. In-line data lines are reported
+ * by OBRDWP against their record's length. */
 ZEVO_API void SSREDC(int32_t *mode, char *line, int32_t line_size, uint8_t *eof, int32_t *w);
 
 /* ---- Source stack --------------------------------------------------------
