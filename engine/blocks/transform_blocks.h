@@ -16,6 +16,7 @@ namespace zevo::blocks {
 inline constexpr std::int32_t kProgramSections = 15;  // 1..12 run, 13..15 compile time
 inline constexpr std::int32_t kDataAreas = 3;
 inline constexpr std::int32_t kInputSlots = 10;
+inline constexpr std::int32_t kInlineSlot = 1;  // the input-file slot of the in-line data
 inline constexpr std::int32_t kSystemVariables = 7;
 inline constexpr std::int32_t kEmitOperands = 10;
 inline constexpr std::int32_t kOperationCodes = 210;

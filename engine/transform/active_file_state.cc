@@ -105,6 +105,9 @@ void close_program_files(Workspace w) {
     CMNOBV.FCOL[i] = CMNOBV.FRRCOL[i] = 0;
   }
   CMNOBV.NFILES = 1;
+  // Only slot 1 survives, so a later DATA LIST without FILE must not take
+  // its default from a slot just closed: it reads the in-line data.
+  CMNTPM.INSLOT = blocks::kInlineSlot;
 }
 
 void reset_program(Workspace w, bool keep_file, bool keep_labels) {

@@ -51,7 +51,7 @@ constexpr std::int32_t kFreeOnColumnBinary = 4122;
 constexpr std::int32_t kFreeOnMode5 = 4123;
 
 constexpr std::int32_t kTableUnit = 3;
-constexpr std::int32_t kInlineSlot = 1;
+using blocks::kInlineSlot;
 constexpr std::int32_t kColumnBinaryMode = 3;
 constexpr std::int32_t kMode5 = 5;
 constexpr std::int32_t kTextFileKind = 1;
