@@ -20,6 +20,7 @@
 #include "engine/casepass/data_pass_seams.h"
 #include "engine/casepass/split_file_heading.h"
 #include "engine/casepass/pass_areas.h"
+#include "engine/kernel/binary_records.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/workspace.h"
 #include "zevo/casepass.h"
@@ -143,27 +144,34 @@ bool split_values_differ(std::int32_t* w) {
   return differ;
 }
 
+// A work file that cannot be read or written gives the pass up: the error is
+// reported with the file layer's status and the working state goes back to
+// the last completed pass; the session goes on.
+void give_up_pass(std::int32_t* w, std::int32_t status, std::int32_t kind) {
+  kernel::report_error(status, kind, -4);
+  RESTRT(w);
+}
+
 // Reads COUNT slots of the next case from the active input into the vector
 // at slot FIRST; true at the end of the file.
 bool read_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   if (count <= 0) return false;
-  std::int32_t handle = CMNSYS.INHDL, size = 8;
-  std::uint8_t compressed = CMNSYS.CMPWRK ? 1 : 0, eof = 0;
-  FBREAD(&handle, slot_bytes(w, first), &count, &size, &compressed, &eof);
-  return eof != 0;
+  bool eof = false;
+  const bool compressed = static_cast<bool>(CMNSYS.CMPWRK);
+  const std::int32_t status =
+      kernel::read_binary_reported(CMNSYS.INHDL, slot_bytes(w, first), count, 8, compressed, eof);
+  if (status != 0) give_up_pass(w, status, 2);
+  return eof;
 }
 
 // Writes COUNT slots from slot FIRST as the next record of the output work
-// file; a failure abandons the pass through the working-state restore.
+// file.
 void write_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   if (count <= 0) return;
   std::int32_t handle = CMNSYS.OUTHDL, size = 8;
   std::uint8_t compressed = CMNSYS.CMPOUT ? 1 : 0;
   const std::int32_t status = FBWRTR(&handle, slot_bytes(w, first), &count, &size, &compressed);
-  if (status != 0) {
-    kernel::report_error(status, 2, -4);
-    RESTRT(w);
-  }
+  if (status != 0) give_up_pass(w, status, 2);
 }
 
 // Copies the slots behind the record length to or from the TEMPORARY save
@@ -489,10 +497,7 @@ void end_pass(std::int32_t* w) {
   if (CMNOBV.REBLD) {
     std::int32_t handle = CMNSYS.OUTHDL;
     const std::int32_t status = FBFLSH(&handle);
-    if (status != 0) {
-      kernel::report_error(status, 1, -4);
-      RESTRT(w);
-    }
+    if (status != 0) give_up_pass(w, status, 1);
     FRWIND(&handle);
     std::int32_t none = 0;
     WFSWAP(&none, &none);
