@@ -45,6 +45,13 @@ constexpr std::int32_t kCaseInitSection = 5;
 constexpr std::int32_t kEndPassSection = 6;
 constexpr std::int32_t kTemporarySection = 12;
 
+// Cases between two polls of the front end for an interrupt. A poll at
+// every case would put front-end calls on the hot path (a sixth more time
+// per case in the data pass benchmark); one in 16 cases still stops a pass
+// at once. An interrupt already collected (by the case counter's poll) is
+// acted on at the next case.
+constexpr std::int32_t kCasesPerPoll = 16;
+
 // The first words of the commands that replace the active file.
 constexpr std::array<std::string_view, 4> kReplacingCommands = {"FINISH  ", "GET     ", "DATA    ", "INPUT   "};
 
@@ -411,7 +418,7 @@ void next_case(std::int32_t* w) {
   }
   kernel::Cells m(w);
   do {
-    if (CMNSYS.CASPRG) ATNJMP(w);
+    if (CMNSYS.CASPRG && (CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)) ATNJMP(w);
     if (CMNGLB.NPCRT > 0) {
       if (CMNOBV.REBLD && !CMNOBV.FIRSTC) write_slots(w, CMNOBV.PCRPOS, CMNGLB.NPCRT);
       for (std::int32_t k = CMNOBV.PCRPOS; k <= CMNOBV.PCRLST; ++k) m.set_real(slot(k), CMNGLB.SYSMIS);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/casepass/program_test_support.h"
 #include "engine/kernel/binary_records.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
@@ -247,6 +248,9 @@ class InterruptedPass : public ::testing::Test {
   }
 
   std::string dir_;
+  // The sessions leave their blocks as they ended; the tests after these
+  // find the blocks as they were.
+  testing::SavedRunTimeBlocks saved_;
 };
 
 TEST_F(InterruptedPass, AnInterruptAtEveryPollLeavesTheLastCompletedPass) {
