@@ -77,7 +77,7 @@ class InterruptedPass : public ::testing::Test {
 
   // Runs FIRST, then TRIED with FAULT at its N-th chance, then CHECK.
   Outcome run(const std::vector<std::string>& first, const std::vector<std::string>& tried,
-          const std::vector<std::string>& check, Fault fault, int n) {
+              const std::vector<std::string>& check, Fault fault, int n) {
     ScriptedFrontEnd fe;
     for (const std::string& line : join({&first, &tried, &check})) fe.queue_line(line);
     const auto tried_from = static_cast<std::int32_t>(first.size()) + 1;
@@ -231,11 +231,13 @@ class InterruptedPass : public ::testing::Test {
     std::vector<std::string> file = {"DATA LIST FREE / X."};
     for (const std::string& line : data(4)) file.push_back(line);
     std::vector<std::string> long_file = {"DATA LIST FREE / X."};
-    // More than 20 cases: the case counter's own poll is reached too.
+    // More than 20 cases: the poll of a later case and the case counter's
+    // own poll are reached too.
     for (const std::string& line : data(22)) long_file.push_back(line);
     const std::vector<std::string> check = {"DUMP.", "COMPUTE Z = X + 10.", "EXECUTE.", "DUMP."};
     std::vector<std::string> new_data = {"DATA LIST FREE / A B."};
     for (const std::string& line : data(6)) new_data.push_back(line);
+    // After in-line data given up, the next in-line data are read in full.
     std::vector<std::string> later_data = {"DUMP.", "DATA LIST FREE / Z."};
     for (const std::string& line : data(3)) later_data.push_back(line);
     later_data.push_back("DUMP.");
