@@ -20,6 +20,7 @@
 #include "engine/casepass/data_pass_seams.h"
 #include "engine/casepass/split_file_heading.h"
 #include "engine/casepass/pass_areas.h"
+#include "engine/kernel/binary_records.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/workspace.h"
 #include "zevo/casepass.h"
@@ -43,6 +44,13 @@ constexpr std::int32_t kPassInitSection = 1;
 constexpr std::int32_t kCaseInitSection = 5;
 constexpr std::int32_t kEndPassSection = 6;
 constexpr std::int32_t kTemporarySection = 12;
+
+// Cases between two polls of the front end for an interrupt. A poll at
+// every case would put front-end calls on the hot path (a sixth more time
+// per case in the data pass benchmark); one in 16 cases still stops a pass
+// at once. An interrupt already collected (by the case counter's poll) is
+// acted on at the next case.
+constexpr std::int32_t kCasesPerPoll = 16;
 
 // The first words of the commands that replace the active file.
 constexpr std::array<std::string_view, 4> kReplacingCommands = {"FINISH  ", "GET     ", "DATA    ", "INPUT   "};
@@ -143,27 +151,34 @@ bool split_values_differ(std::int32_t* w) {
   return differ;
 }
 
+// A work file that cannot be read or written gives the pass up: the error is
+// reported with the file layer's status and the working state goes back to
+// the last completed pass; the session goes on.
+void give_up_pass(std::int32_t* w, std::int32_t status, std::int32_t kind) {
+  kernel::report_error(status, kind, -4);
+  RESTRT(w);
+}
+
 // Reads COUNT slots of the next case from the active input into the vector
 // at slot FIRST; true at the end of the file.
 bool read_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   if (count <= 0) return false;
-  std::int32_t handle = CMNSYS.INHDL, size = 8;
-  std::uint8_t compressed = CMNSYS.CMPWRK ? 1 : 0, eof = 0;
-  FBREAD(&handle, slot_bytes(w, first), &count, &size, &compressed, &eof);
-  return eof != 0;
+  bool eof = false;
+  const bool compressed = static_cast<bool>(CMNSYS.CMPWRK);
+  const std::int32_t status =
+      kernel::read_binary_reported(CMNSYS.INHDL, slot_bytes(w, first), count, 8, compressed, eof);
+  if (status != 0) give_up_pass(w, status, 2);
+  return eof;
 }
 
 // Writes COUNT slots from slot FIRST as the next record of the output work
-// file; a failure abandons the pass through the working-state restore.
+// file.
 void write_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   if (count <= 0) return;
   std::int32_t handle = CMNSYS.OUTHDL, size = 8;
   std::uint8_t compressed = CMNSYS.CMPOUT ? 1 : 0;
   const std::int32_t status = FBWRTR(&handle, slot_bytes(w, first), &count, &size, &compressed);
-  if (status != 0) {
-    kernel::report_error(status, 2, -4);
-    RESTRT(w);
-  }
+  if (status != 0) give_up_pass(w, status, 2);
 }
 
 // Copies the slots behind the record length to or from the TEMPORARY save
@@ -405,7 +420,7 @@ void next_case(std::int32_t* w) {
   }
   kernel::Cells m(w);
   do {
-    if (CMNSYS.CASPRG) ATNJMP(w);
+    if (CMNSYS.CASPRG && (CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)) ATNJMP(w);
     if (CMNGLB.NPCRT > 0) {
       if (CMNOBV.REBLD && !CMNOBV.FIRSTC) write_slots(w, CMNOBV.PCRPOS, CMNGLB.NPCRT);
       for (std::int32_t k = CMNOBV.PCRPOS; k <= CMNOBV.PCRLST; ++k) m.set_real(slot(k), CMNGLB.SYSMIS);
@@ -491,10 +506,7 @@ void end_pass(std::int32_t* w) {
   if (CMNOBV.REBLD) {
     std::int32_t handle = CMNSYS.OUTHDL;
     const std::int32_t status = FBFLSH(&handle);
-    if (status != 0) {
-      kernel::report_error(status, 1, -4);
-      RESTRT(w);
-    }
+    if (status != 0) give_up_pass(w, status, 1);
     FRWIND(&handle);
     std::int32_t none = 0;
     WFSWAP(&none, &none);

@@ -26,4 +26,10 @@ void send_changed(std::int32_t flag);
 // says whether a pass no procedure made is to be made now.
 void end_procedure(std::int32_t* w, bool due);
 
+// The case pass's part of RESTRT, before the workspace is cleared: a pass
+// given up by an interrupt or a failed work file passes over the in-line
+// data it did not read, and the pass, its areas and the loaded program are
+// forgotten, so that the next procedure starts from nothing.
+void abandon_pass();
+
 }  // namespace zevo::casepass

@@ -440,8 +440,10 @@ TEST(DataPassProgress, AnEmptyFileResetsTheCaseCounterOnce) {
       OBSERV(cells.data());
       kinds.push_back(CMNGLB.ENDDAT ? Delivery::kEnd : CMNGLB.NEWSPL ? Delivery::kGroupEnd : Delivery::kCase);
     }
-    OBPEND(cells.data());
+    // The test's work file is no file: rewinding it at the end of the pass
+    // ends the session, whose end resets the counters again.
     counting = false;
+    OBPEND(cells.data());
     std::uint8_t due = 0;
     TRENDP(cells.data(), &due);
   });

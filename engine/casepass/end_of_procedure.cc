@@ -2,15 +2,19 @@
 // did not make or finish, frees the pass, carries the variables the
 // procedure created into the dictionary, skips in-line data nobody read and
 // raises the end-of-procedure warnings. The job loop calls it after every
-// procedure that reads the active file.
+// procedure that reads the active file. A procedure given up by an
+// interrupt or a failed work file ends here too, through the working-state
+// restore (abandon_pass).
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/data_pass.h"
 #include "engine/casepass/data_pass_seams.h"
@@ -151,7 +155,72 @@ void skip_inline_data() {
   command::end_command_after_data();
 }
 
+// Forgets every area of the pass and of the loaded program: the restore
+// clears the workspace that holds them, so nothing is given back block by
+// block (after a procedure that created variables the dictionary no longer
+// says how large the case vector was).
+void forget_pass_areas() {
+  if (CMNOBV.CLOSED) {
+    // Once the program is closed the section table holds the loaded
+    // sections and their value stacks, not the compiler's block chains.
+    for (std::size_t k = 0; k < std::size(CMNOBV.FSTBLK); ++k) {
+      CMNOBV.FSTBLK[k] = CMNOBV.CURBLK[k] = CMNOBV.NEXTPS[k] = CMNOBV.CLEFT[k] = 0;
+      CMNOBV.FILPOS[k] = CMNOBV.SAVSTK[k] = CMNOBV.RESUME[k] = 0;
+      CMNOBV.LABCNT[k] = 1;
+    }
+    std::fill(std::begin(CMNOBV.AREA), std::end(CMNOBV.AREA), 0);
+  }
+  CMNGLB.CASVEC = 0;
+  std::fill(std::begin(CMNOBV.FBUF), std::end(CMNOBV.FBUF), 0);
+  CMNOBV.TMPSAV = CMNOBV.NTMPSV = 0;
+  CMNOBV.OUTBUF = CMNOBV.OUTLEN = 0;
+  CMNOBV.GRPPOS = CMNOBV.MAXGRP = 0;
+  CMNOBV.STRIDX = CMNOBV.STRPOS = CMNOBV.MAXTMP = 0;
+  CMNOBV.AUXPOS = CMNOBV.NAUX = 0;
+  CMNOBV.LAGPOS = CMNOBV.NLAG = 0;
+  CMNOBV.MODVAR = CMNOBV.NMODVR = 0;
+  CMNOBV.SPLSAV = 0;
+  std::fill(std::begin(CMNOBV.SPLSLT), std::end(CMNOBV.SPLSLT), 0);
+}
+
 }  // namespace
+
+void abandon_pass() {
+  // In-line data of the primary command source that the pass did not read
+  // to their END DATA are passed over, so that the commands go on after
+  // them; the restore closes nested sources with whatever they still hold.
+  if (CMNMCS.INDATA && CMNINC.DEPTH <= 1 && CMNMCS.FRAME == 0) {
+    CMNGLB.INLEND.set(false);
+    skip_inline_data();
+  }
+  MSTERM();
+  forget_pass_areas();
+  CMNOBV.AREADY.set(false);
+  CMNOBV.PASOPN.set(false);
+  CMNOBV.READY.set(false);
+  CMNOBV.HASMAI.set(false);
+  CMNOBV.HASECS.set(false);
+  CMNOBV.HASEFL.set(false);
+  CMNOBV.REBLD.set(false);
+  CMNOBV.FIRSTC.set(false);
+  CMNOBV.RUNCIN.set(false);
+  CMNOBV.ENDPND.set(false);
+  CMNOBV.EFRUN.set(false);
+  CMNOBV.REJECT.set(false);
+  CMNOBV.BADWGT.set(false);
+  CMNOBV.OUTRNG.set(false);
+  CMNOBV.PSTART.set(false);
+  CMNOBV.PSEND.set(false);
+  CMNOBV.INLCPY.set(false);
+  CMNOBV.NSECND = 0;
+  CMNGLB.ENDDAT.set(false);
+  CMNGLB.NEWSPL.set(false);
+  CMNGLB.ANOTHR.set(false);
+  CMNGLB.KEEPBW.set(false);
+  CMNGLB.NPCRT = 0;
+  CMNSYS.EDSRC.set(false);
+  if (CMNTIM.USEONE) seam::use_period_off();
+}
 
 void end_procedure(std::int32_t* w, bool due) {
   const bool syntax_only = static_cast<bool>(CMNGLB.SYNCHK);

@@ -172,6 +172,18 @@ int write_pending_group(FileInfoBlock& block) {
   return code;
 }
 
+namespace {
+
+// The error code the test hook makes CALL fail with, 0 to let it run.
+int injected_fault(RecordCall call, std::int32_t handle) {
+  const RecordFaultHook& hook = file_layer().record_fault;
+  return hook ? hook(call, handle) : 0;
+}
+
+}  // namespace
+
+void set_record_fault_hook(RecordFaultHook hook) { file_layer().record_fault = std::move(hook); }
+
 // ---------------------------------------------------------------------------
 // Writing.
 
@@ -216,8 +228,10 @@ std::int32_t write_binary(std::int32_t handle, const void* buf, std::int32_t cou
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kWrite, "FbWrit");
   if (compress && size != 8) fail(1203, "FbWrit", &block);
-  int code = 0;
-  if (block.is_pseudo()) {
+  int code = injected_fault(RecordCall::kWrite, handle);
+  if (code != 0) {
+    // The platform refused the write (a full file system): nothing is written.
+  } else if (block.is_pseudo()) {
     code = EBADF;
   } else if (compress) {
     if (count > 0) code = write_compressed(block, static_cast<const std::uint8_t*>(buf), count);
@@ -241,7 +255,8 @@ std::int32_t write_binary(std::int32_t handle, const void* buf, std::int32_t cou
 std::int32_t flush_binary(std::int32_t handle) {
   FileInfoBlock& block = fisetup(handle, kBinary);
   if (lopcheck(block, tables::kWrite) != 0) return 0;
-  int code = flushit(block, true);
+  int code = injected_fault(RecordCall::kFlush, handle);
+  if (code == 0) code = flushit(block, true);
   block.state = kWriting;
   if (code) {
     io_report("FbWrtr", io_text("", code), &block, 0, -4);
@@ -572,10 +587,25 @@ std::int32_t read_binary(std::int32_t handle, void* buf, std::int32_t count, std
   eof = false;
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kBinaryRead, "FbRead");
+  if (int code = injected_fault(RecordCall::kRead, handle))
+    fail_platform(compress ? "CmpRead" : "StrBinRead", "StreamRead", code, &block);
   if (!compress) check_switch_to_raw(block);
   eof = !read_items(block, static_cast<std::uint8_t*>(buf), count, size, compress);
   block.state = eof ? kAtEnd : kReading;
   return block.state;
+}
+
+std::int32_t read_binary_reported(std::int32_t handle, void* buf, std::int32_t count,
+                                  std::int32_t size, bool compress, bool& eof) {
+  count_file_call();
+  try {
+    read_binary(handle, buf, count, size, compress, eof);
+    return 0;
+  } catch (const FileFault& fault) {
+    eof = true;
+    io_report(fault.routine, fault.text, fault.block, 0, -4);
+    return fault.number;
+  }
 }
 
 std::int32_t read_binary_partial(std::int32_t handle, void* buf,

@@ -1,7 +1,8 @@
 // Binary records of kind-2 files: raw and compressed case reads and writes
 // through the block buffer, positions, flush, bias, file system-missing
 // value and type map. The internal API behind FBWRTR, FBREAD, FBPRD, FBNOTE,
-// FBPNT, FBFLSH, FSETBS, FSETSM and FSetTp; faults throw FileFault.
+// FBPNT, FBFLSH, FSETBS, FSETSM and FSetTp; faults throw FileFault. The case
+// pass reads through read_binary_reported, which returns them instead.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,12 @@ std::int32_t write_binary(std::int32_t handle, const void* buf, std::int32_t cou
                           std::int32_t size, bool compress);
 std::int32_t read_binary(std::int32_t handle, void* buf, std::int32_t count, std::int32_t size,
                          bool compress, bool& eof);
+// FBREAD for the data pass, which gives its pass up on a failed read instead
+// of ending the session: the fault is written to the listing as a failed
+// write is (the file's line and the error text, no ERROR) and its message
+// number returned; 0 after a read, with EOF set at the end of the file.
+std::int32_t read_binary_reported(std::int32_t handle, void* buf, std::int32_t count,
+                                  std::int32_t size, bool compress, bool& eof);
 std::int32_t read_binary_partial(std::int32_t handle, void* buf,
                                  std::span<const std::int32_t> triples, std::int32_t size,
                                  bool compress, bool& eof);
@@ -24,5 +31,9 @@ std::int32_t flush_binary(std::int32_t handle);
 void set_bias(std::int32_t handle, double bias);
 void set_file_sysmis(std::int32_t handle, double sysmis);
 std::int32_t set_type_map(std::int32_t handle, std::span<const std::int32_t> types);
+
+// Installs the test-only fault hook of binary record calls (see
+// RecordFaultHook); an empty hook lets every call run.
+void set_record_fault_hook(RecordFaultHook hook);
 
 }  // namespace zevo::kernel

@@ -13,6 +13,7 @@
 
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/front_end_notices.h"
 #include "engine/kernel/integer_text.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/listing_display.h"
@@ -22,7 +23,6 @@
 #include "engine/kernel/recovery_frames.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/startup_seams.h"
-#include "engine/kernel/working_state_seams.h"
 #include "engine/kernel/token_seam.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
@@ -157,7 +157,7 @@ std::string catastrophic_text(std::int32_t number) {
 
 // The working file is gone: the progress displays reset, the front end told.
 void announce_no_working_file() {
-  seam::reset_progress_displays();
+  reset_progress_displays();
   notify(IPCT_NEWFILE, one_blank());
   for (std::int32_t dictionary = 1; dictionary <= 3; ++dictionary) {
     notify(IPCT_DICVOID, dictionary_number(dictionary));

@@ -132,7 +132,8 @@ TEST_F(ErrorInSession, TheErrorLimitEndsTheJob) {
     EXPECT_EQ(limit[1], ">The ZEVO run will terminate now.") << c.what;
     EXPECT_EQ(sent.lines.back().rfind("End of job:  0 command lines  ", 0), 0u) << c.what;
     EXPECT_EQ(sent.types().back(), IPCT_END) << c.what;
-    EXPECT_EQ(fe.gets.size(), 1u) << c.what << ": no command is read after the job ended";
+    EXPECT_EQ(std::count(fe.gets.begin(), fe.gets.end(), IPCT_LINE), 0) << c.what
+        << ": no command is read after the job ended";
   }
 }
 
@@ -334,8 +335,13 @@ TEST_F(ErrorInSession, FinishPrintsTheSummaryAttached) {
   EXPECT_FALSE(sent.body_returned);
   ASSERT_FALSE(sent.lines.empty());
   EXPECT_EQ(sent.lines.back().rfind("End of job:  12 command lines  1 errors  0 warnings  ", 0), 0u);
-  EXPECT_EQ(sent.types(), (std::vector<std::int32_t>{IPCT_NEWFILE, IPCT_DICVOID, IPCT_DICVOID,
-                                                     IPCT_DICVOID, IPCT_END}));
+  // The progress displays start again (case counter and odometer at -1),
+  // then the working file is gone.
+  EXPECT_EQ(sent.types(), (std::vector<std::int32_t>{IPCT_CASES, IPCT_ODOMETER, IPCT_NEWFILE, IPCT_DICVOID,
+                                                     IPCT_DICVOID, IPCT_DICVOID, IPCT_END}));
+  ASSERT_GE(sent.messages.size(), 2u);
+  EXPECT_EQ(sent.messages[0].text(), "-1");
+  EXPECT_EQ(sent.messages[1].text(), "-1");
 }
 
 TEST_F(ErrorInSession, AssertPrintsTheConditionWhileItFits) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -141,6 +142,13 @@ struct ConsoleLine {
   std::int32_t pending = 0;
 };
 
+// Test-only fault injection, as the global memory blocks' allocation hook:
+// the hook sees each binary record read, write and flush before it is made
+// and answers 0 to let it run, or a platform error code (ENOSPC, EIO) that
+// the call then fails with as if the platform had reported it.
+enum class RecordCall { kRead, kWrite, kFlush };
+using RecordFaultHook = std::function<int(RecordCall call, std::int32_t handle)>;
+
 // The file layer's state, one per engine. `handles[h]` is the block of
 // handle h (1..999), null when free; slot 0 is never used. The temporary
 // directory is the session's private directory, made on the first request
@@ -159,6 +167,7 @@ struct FileLayerState {
   std::string date;               // mm/dd/yy
   ConsoleLine console;
   FileBytes image_buffer;         // shared record buffer of image files
+  RecordFaultHook record_fault;   // empty but in tests
   // Item values of compression codes for one bias and missing value, made
   // again when either changes (the decoder's lookup table).
   struct DecodeTable {

@@ -170,6 +170,11 @@ void count_case(std::int32_t n) {
   CMNSYS.INTRPT.store_word(state);
 }
 
+void reset_progress_displays() {
+  count_case(-1);
+  count_progress(-1);
+}
+
 void count_progress(std::int32_t n) {
   if (!attached()) return;
   char text[16];

@@ -15,6 +15,9 @@ void notify_weight(std::int32_t weight);
 void notify_file(std::int32_t kind);
 void count_case(std::int32_t n);
 void count_progress(std::int32_t n);
+// CASCTR(-1) and ODOMTR(-1): the front end's case and progress counters
+// start again (when a procedure is given up and at the end of the job).
+void reset_progress_displays();
 
 // The label as a variable record carries it: at most 120 characters, then
 // trailing blanks dropped.

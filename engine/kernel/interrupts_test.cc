@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <filesystem>
 #include <regex>
@@ -120,6 +121,18 @@ TEST_F(InterruptTest, InterruptDuringAProcedureRestoresAndGoesToTheNextCommand) 
   ASSERT_EQ(fe.of_type(IPCT_FAILED).size(), 1u);
   EXPECT_TRUE(fe.of_type(IPCT_FAILED)[0].data.empty());
   EXPECT_EQ(fe.of_type(IPCT_FAILED)[0].extra, -1);
+  // The restore starts the progress displays again: the case counter and
+  // the odometer at -1, before anything else it sends.
+  auto failed = std::find_if(fe.messages.begin(), fe.messages.end(),
+                             [](const frontend::Message& m) { return m.type == IPCT_FAILED; });
+  std::vector<frontend::Message> after_failed;
+  std::copy_if(failed + 1, fe.messages.end(), std::back_inserter(after_failed),
+               [](const frontend::Message& m) { return m.type != IPCT_CONSOLE; });
+  ASSERT_GE(after_failed.size(), 2u);
+  EXPECT_EQ(after_failed[0].type, IPCT_CASES);
+  EXPECT_EQ(after_failed[0].text(), "-1");
+  EXPECT_EQ(after_failed[1].type, IPCT_ODOMETER);
+  EXPECT_EQ(after_failed[1].text(), "-1");
   // The job loop went on: it asked for the next line after the restore.
   std::int32_t line_gets = 0;
   for (std::int32_t type : fe.gets) line_gets += type == IPCT_LINE;

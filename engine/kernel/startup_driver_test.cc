@@ -56,7 +56,7 @@ TEST_F(StartUp, WithoutTheMessageFileTheSessionEndsInOrder) {
             "accessed.  ZEVO is exiting.");
   ASSERT_FALSE(sent.lines.empty());
   EXPECT_EQ(sent.lines.back().rfind("End of job:  0 command lines  1 errors  0 warnings", 0), 0u);
-  EXPECT_TRUE(fe.gets.empty()) << "no command is read";
+  EXPECT_EQ(std::count(fe.gets.begin(), fe.gets.end(), IPCT_LINE), 0) << "no command is read";
   EXPECT_EQ(fe.messages.back().type, IPCT_END);
 }
 
@@ -79,7 +79,7 @@ TEST_F(StartUp, AnOldMessageFileIsNamedByItsVersion) {
   EXPECT_EQ(std::string(syserr[0].data.begin(), syserr[0].data.end() - 1), text);
   EXPECT_EQ(syserr[0].data.back(), 0) << "a zero byte ends the text";
   EXPECT_EQ(sent.lines.back().rfind("End of job:  0 command lines  1 errors", 0), 0u);
-  EXPECT_TRUE(fe.gets.empty());
+  EXPECT_EQ(std::count(fe.gets.begin(), fe.gets.end(), IPCT_LINE), 0) << "no command is read";
 }
 
 // An installation record as the default message file holds it.

@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/casepass/data_pass.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/front_end_notices.h"
 #include "engine/kernel/interrupts.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/listing_display.h"
@@ -83,13 +85,16 @@ void report_restored_state(std::string_view file_time) {
 }
 
 void restore_working_state(std::int32_t* w) {
-  seam::reset_progress_displays();
-  std::uint8_t any_open = 0;
-  MCQUIT(w, &any_open);
-
+  reset_progress_displays();
   std::int32_t pending = CMNOBV.DICIMG;
   if (!CMNOBV.PSTART || !CMNOBV.PSEND) pending = 0;
   const std::int32_t last = pending != 0 ? CMNSYS.NVLAST : 0;
+  // The pass is given up before the command source is reset, so that the
+  // in-line data it did not read are passed over, and before TRESET, which
+  // would take the loaded program for the compiler's block chains.
+  casepass::abandon_pass();
+  std::uint8_t any_open = 0;
+  MCQUIT(w, &any_open);
 
   free_user_library();
   close_heap_pool(1);

@@ -3,7 +3,6 @@
 
 namespace zevo::kernel::seam {
 
-void reset_progress_displays() {}
 std::int32_t save_macro_definitions(std::int32_t*) { return 0; }
 void restore_macro_definitions(std::int32_t*, std::int32_t) {}
 void carry_pending_entries(std::int32_t, std::int32_t) {}

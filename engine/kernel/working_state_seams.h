@@ -1,19 +1,14 @@
 // SEAMS of the working-state restore: the services of later subsystems that
-// RESTRT calls: the progress displays, the case pass's switches, the
-// dictionary image with pending entries carried over and the macro
-// definitions' scratch file. Each does what the real routine does in a session where that
-// subsystem holds nothing yet, and is replaced by it when the subsystem lands.
+// RESTRT calls: the dictionary image with pending entries carried over and
+// the macro definitions' scratch file. Each does what the real routine does
+// in a session where that subsystem holds nothing yet, and is replaced by it
+// when the subsystem lands.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 namespace zevo::kernel::seam {
-
-// SEAM: CASCTR(-1) and ODOMTR(-1), the reset of the progress displays. No
-// display exists yet: nothing is sent.
-void reset_progress_displays();
-
 
 // SEAM: MCDSAV and MCDRST, the macro definitions written to their scratch
 // file before the workspace is cleared and read back after. No macro can be

@@ -135,6 +135,8 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
     CMNSYS.WRKFIL.set(false);
     CMNSYS.DATDEF.set(false);
     CMNSYS.TRDICH.set(true);
+    // An empty file that was discarded does not make the next one empty.
+    CMNOBV.NOCASE.set(false);
   }
   CMNTPM.CURSEC = blocks::kMainSection;
   CMNTPM.INPSTA = 1;

@@ -284,6 +284,9 @@ void close_program(Workspace w) {
   CMNOBV.OUTRNG.set(false);
   CMNTGO.TSPASS = 0;
   CMNOBV.READY.set(true);
+  // Every pass polls for interrupts and counts its cases, the first pass of
+  // a session too.
+  CMNSYS.CASPRG.set(true);
   CMNOBV.WRKCHG.set(false);
   CMNOBV.INLCPY.set(static_cast<bool>(CMNOBV.INLINE));
 

@@ -276,9 +276,11 @@ TEST_F(ProgramState, ClosedProgramLoadsAndRuns) {
   ASSERT_EQ(entries(), 4);
   const std::int32_t main_labels = CMNOBV.LABCNT[blocks::kMainSection - 1];
   CMNSYS.TRDICH.set(true);
+  CMNSYS.CASPRG.set(false);
   TRFINL(w());
   TRRDIC(w());
   ASSERT_TRUE(reported_.empty()) << ::testing::PrintToString(reported_);
+  EXPECT_TRUE(CMNSYS.CASPRG) << "the pass of the closed program polls, a session's first pass too";
   EXPECT_EQ(entries(), 4) << "the dictionary is back from its image";
   EXPECT_FALSE(CMNSYS.TRDICH);
   for (std::int32_t k = 1; k <= blocks::kProgramSections; ++k)

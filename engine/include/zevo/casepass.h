@@ -144,11 +144,15 @@ ZEVO_API void OBPINI(int32_t *w);
  * permanent program rejects (SELECT IF) do not count in $CASENUM; cases
  * N OF CASES after TEMPORARY, the weight (zero, negative or missing, unless
  * CMNGLB.KEEPBW) and the filter reject do. CASCTR gets every case number
- * while CMNSYS.CASPRG is on, and -1 whenever a group ends.
+ * while CMNSYS.CASPRG is on, and -1 whenever a group ends. While it is on
+ * (from the closing of the program) the pass polls for an interrupt once in
+ * 16 cases and after each record of in-line data, and acts on one already
+ * collected at the next case (ATNJMP).
  * w  in/out  the workspace.
  * Errors: 547 called after the end of data (kind 1, level 5); 548 the file
- * ended inside a case (1, 5); a write failure of the new work file (kind
- * 2, level -4), after which the working state is restored. */
+ * ended inside a case (1, 5); a read failure of the active work file or a
+ * write failure of the new one (kind 2, level -4), after which the working
+ * state is restored (RESTRT). */
 ZEVO_API void OBSERV(int32_t *w);
 
 /* OBPEND: ends the pass: reads the rest of the cases when the consumer

@@ -119,10 +119,13 @@ ZEVO_API void ATNNXT(int32_t *ignored);
  * w  in/out  the workspace; cleared except for the macro definitions and
  *            the dictionary images, which are carried over through their
  *            scratch files.
- * Closes every macro expansion, PRESERVE and INCLUDE level (MCQUIT), frees
- * the user procedure library and pooled-heap pools 1 and 2, discards the
- * transformation state and the active dictionary, and returns to the last
- * return point of the working file. When there is one: the dictionary is
+ * Resets the progress displays (IPCT_CASES and IPCT_ODOMETER with -1), gives
+ * up the data pass (in-line data it did not read are passed over up to END
+ * DATA; its areas and the loaded program are forgotten), closes every macro
+ * expansion, PRESERVE and INCLUDE level (MCQUIT), frees the user procedure
+ * library and pooled-heap pools 1 and 2, discards the transformation state
+ * and the active dictionary, and returns to the last return point of the
+ * working file. When there is one: the dictionary is
  * matched to the entries the cases hold (more: cut back, warning 36; fewer:
  * error 37, which ends the session), unit 2 shows the time of the state
  * returned to and the time now, and CMNSYS.PSTATE becomes 4. When there is
