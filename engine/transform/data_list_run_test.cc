@@ -11,6 +11,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/conversion_test_support.h"
 #include "engine/casepass/program_test_support.h"
 #include "engine/transform/command_entry.h"
 #include "zevo/parsing.h"
@@ -148,6 +149,42 @@ TEST_P(InlineRecordLength, FieldsPastTheLineAreMissing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutEnd, InlineRecordLength, ::testing::Bool());
+
+// Every format of the format table that has an input conversion compiles
+// as a DATA LIST field and reads, in the run, the value its own output
+// conversion wrote into the data file (a file: binary fields are no text of
+// a command file). A mark after the field keeps the record longer.
+class EveryInputFormat : public DataListRun,
+                         public ::testing::WithParamInterface<casepass::conversion_testing::TableFormat> {};
+
+TEST_P(EveryInputFormat, ReadsTheFieldItsOutputWrote) {
+  const casepass::conversion_testing::TableFormat& f = GetParam();
+  ASSERT_TRUE(casepass::conversion_testing::format_accepted(f.type, f.width, true)) << f.width;
+  const casepass::conversion_testing::Written field = casepass::conversion_testing::sample_field(f);
+  ASSERT_EQ(field.ierr, 0);
+  ASSERT_EQ(field.text.find_first_of("\r\n"), std::string::npos) << "the field must stay one line";
+  write_contents(path("data.txt"), field.text + "|\n");
+  enter("DATA LIST FILE='" + path("data.txt") + "' NOTABLE / V 1-" + std::to_string(f.width) + " (" + f.name +
+        ").\n");
+  CMNGLB.ENDDAT.set(false);
+  run(blocks::kMainSection);
+  ASSERT_FALSE(CMNGLB.ENDDAT);
+  if (f.text)
+    EXPECT_EQ(text(1, 1, 8), casepass::conversion_testing::kSampleText);
+  else
+    EXPECT_EQ(slot(1, 1), f.value) << "from '" << field.text << "'";
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+std::vector<casepass::conversion_testing::TableFormat> input_formats() {
+  std::vector<casepass::conversion_testing::TableFormat> out;
+  for (const auto& f : casepass::conversion_testing::table_formats())
+    if (f.readable) out.push_back(f);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatTable, EveryInputFormat, ::testing::ValuesIn(input_formats()),
+                         [](const auto& format) { return format.param.name; });
 
 }  // namespace
 }  // namespace zevo::testing

@@ -90,7 +90,7 @@ TEST_F(Sections, RefusedOpcodesWriteNothing) {
     std::int32_t error;
   } cases[] = {
       {0, 0, 4180}, {211, 0, 4180}, {-5, 0, 4180},
-      {13, 0, 4181}, {208, 0, 4181}, {137, 0, 4181},
+      {13, 0, 4181}, {210, 0, 4181}, {137, 0, 4181},
       {code(Op::GETF), 1, 4181}, {code(Op::XSAV), 0, 4181},  // a counted op shorter than 2 cells
   };
   emit_raw(raw(), code(Op::NOOP));
