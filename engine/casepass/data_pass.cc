@@ -300,10 +300,14 @@ void start_procedure(std::int32_t* w) {
     CMNOBV.NVSLOT = CMNDIC.NENTRY + CMNGLB.NEXTRA;
     const std::int32_t rc = lay_out_pass_areas(w);
     CMNOBV.AREADY.set(true);
-    if (rc != 0)
+    if (rc != 0) {
+      // A program too big for the workspace fails its procedure, not the
+      // session: level -4 is 3 in an interactive session.
       error = 545;
-    else
+      level = -4;
+    } else {
       lay_out_split_store(w);
+    }
   }
   if (error != 0) kernel::report_error(error, 1, level);
   bool replaces = false;

@@ -13,6 +13,7 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/casepass/data_pass_test_support.h"
 #include "engine/kernel/file_layer_test_support.h"
+#include "engine/kernel/workspace_memory.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 #include "zevo/casepass.h"
@@ -328,6 +329,14 @@ TEST_F(DataPassTest, MisusedPassesAreRefusedByNumber) {
       {"procedure-created values beyond the case", [] { CMNGLB.NPCRT = 5; },
        [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 550, 4},
       {"OBPEND without a pass", [] {}, [](std::int32_t* w) { OBINIT(w); OBPEND(w); }, 549, 5},
+      // The procedure fails, not the session (the last case: the workspace
+      // stays limited).
+      {"no workspace for the pass areas", [] {},
+       [](std::int32_t* w) {
+         kernel::limit_workspace(kernel::Workspace(w), 2, 4);
+         OBINIT(w);
+       },
+       545, -4},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
