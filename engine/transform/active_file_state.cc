@@ -105,6 +105,9 @@ void close_program_files(Workspace w) {
     CMNOBV.FCOL[i] = CMNOBV.FRRCOL[i] = 0;
   }
   CMNOBV.NFILES = 1;
+  // The slot the last DATA LIST named is gone with its file: the next one
+  // without FILE= reads the in-line data.
+  CMNTPM.INSLOT = 0;
 }
 
 void reset_program(Workspace w, bool keep_file, bool keep_labels) {
@@ -126,6 +129,7 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   }
   if (!keep_file) {
     set_case_count(-1);
+    CMNOBV.NOCASE.set(false);  // the next active file's cases are still to come
     CMNOBV.NVINPT = 0;
     CMNGLB.NSPLCM = 0;
     CMNGLB.WGTCOM = 0;
