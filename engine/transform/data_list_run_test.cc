@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/blocks/command_blocks.h"
@@ -151,21 +152,24 @@ TEST_P(InlineRecordLength, FieldsPastTheLineAreMissing) {
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutEnd, InlineRecordLength, ::testing::Bool());
 
 // Every format of the format table that has an input conversion compiles
-// as a DATA LIST field and reads, in the run, the value its own output
-// conversion wrote into the data file (a file: binary fields are no text of
-// a command file). A mark after the field keeps the record longer.
-class EveryInputFormat : public DataListRun,
-                         public ::testing::WithParamInterface<casepass::conversion_testing::TableFormat> {};
+// as a DATA LIST field, in column style and in a format list, and reads, in
+// the run, the value its own output conversion wrote into the data file (a
+// file: binary fields are no text of a command file). A mark after the
+// field keeps the record longer.
+using casepass::conversion_testing::TableFormat;
+
+class EveryInputFormat : public DataListRun, public ::testing::WithParamInterface<std::tuple<TableFormat, bool>> {};
 
 TEST_P(EveryInputFormat, ReadsTheFieldItsOutputWrote) {
-  const casepass::conversion_testing::TableFormat& f = GetParam();
+  const auto& [f, format_list] = GetParam();
   ASSERT_TRUE(casepass::conversion_testing::format_accepted(f.type, f.width, true)) << f.width;
   const casepass::conversion_testing::Written field = casepass::conversion_testing::sample_field(f);
   ASSERT_EQ(field.ierr, 0);
   ASSERT_EQ(field.text.find_first_of("\r\n"), std::string::npos) << "the field must stay one line";
   write_contents(path("data.txt"), field.text + "|\n");
-  enter("DATA LIST FILE='" + path("data.txt") + "' NOTABLE / V 1-" + std::to_string(f.width) + " (" + f.name +
-        ").\n");
+  const std::string width = std::to_string(f.width);
+  const std::string fields = format_list ? "V (" + f.name + width + ")" : "V 1-" + width + " (" + f.name + ")";
+  enter("DATA LIST FILE='" + path("data.txt") + "' NOTABLE / " + fields + ".\n");
   CMNGLB.ENDDAT.set(false);
   run(blocks::kMainSection);
   ASSERT_FALSE(CMNGLB.ENDDAT);
@@ -176,15 +180,18 @@ TEST_P(EveryInputFormat, ReadsTheFieldItsOutputWrote) {
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
 }
 
-std::vector<casepass::conversion_testing::TableFormat> input_formats() {
-  std::vector<casepass::conversion_testing::TableFormat> out;
-  for (const auto& f : casepass::conversion_testing::table_formats())
+std::vector<TableFormat> input_formats() {
+  std::vector<TableFormat> out;
+  for (const TableFormat& f : casepass::conversion_testing::table_formats())
     if (f.readable) out.push_back(f);
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(FormatTable, EveryInputFormat, ::testing::ValuesIn(input_formats()),
-                         [](const auto& format) { return format.param.name; });
+INSTANTIATE_TEST_SUITE_P(FormatTable, EveryInputFormat,
+                         ::testing::Combine(::testing::ValuesIn(input_formats()), ::testing::Bool()),
+                         [](const auto& format) {
+                           return std::get<0>(format.param).name + (std::get<1>(format.param) ? "_List" : "_Columns");
+                         });
 
 }  // namespace
 }  // namespace zevo::testing
