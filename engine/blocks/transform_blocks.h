@@ -159,7 +159,7 @@ struct CmnTop {
 // Command-level compile state; TRESET gives it its reset values.
 struct CmnTpm {
   std::int32_t CURSEC;   // section TRGENO appends to, 1..15; 2 after a reset
-  std::uint8_t CMDERR;   // the command failed (a report of level 3 or more)
+  std::uint8_t CMDERR;   // the command failed (a report of level 3 or more); 2: for want of room
   std::uint8_t EDITOR;   // the command is editor-issued (_LOGICAL, _IF, _COMPUTE)
   std::uint8_t DRCOLL;   // DO REPEAT is collecting
   std::uint8_t LVSTAT;   // LEAVE restriction: input-file variables are no targets

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/casepass/conversion_test_support.h"
 #include "engine/casepass/program_test_support.h"
 #include "engine/command/command_test_support.h"
 #include "engine/transform/assignment_commands.h"
@@ -234,6 +235,35 @@ TEST_F(CompiledCommands, FunctionsInComputeRunCaseByCase) {
       EXPECT_NEAR(value(2), c.y, 1e-12);
     }
     EXPECT_EQ(numbers(), c.warnings);
+  }
+}
+
+// Every numeric format of the format table in STRING, and in NUMBER where
+// the type has an input conversion: STRING writes what the output
+// conversion writes, and NUMBER reads it back to the value.
+TEST_F(CompiledCommands, NumberAndStringTakeEveryFormatOfTheTable) {
+  for (const conversion_testing::TableFormat& f : conversion_testing::table_formats()) {
+    if (f.text) continue;  // NUMBER and STRING refuse string formats (4318)
+    SCOPED_TRACE(f.name);
+    fresh();
+    define("L", 40);  // slots 4 .. 8
+    const std::string format = f.name + std::to_string(f.width);
+    compile("COMPUTE L = STRING(X, " + format + ").", transform::compile_compute, 1);
+    if (f.readable) compile("COMPUTE Y = NUMBER(L, " + format + ").", transform::compile_compute, 1);
+    load();
+    set_value(1, f.value);
+    set_value(2, -1.0);
+    clear();
+    std::int32_t section = blocks::kEndCaseSection;
+    OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
+    const conversion_testing::Written field = conversion_testing::sample_field(f);
+    ASSERT_EQ(field.ierr, 0);
+    const std::string l(reinterpret_cast<const char*>(cells_.data()) + (CMNGLB.CASVEC + 4 - 2) * 8, 40);
+    EXPECT_EQ(l, field.text + std::string(40 - field.text.size(), ' '));
+    if (f.readable) {
+      EXPECT_EQ(value(2), f.value) << "from '" << field.text << "'";
+    }
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
   }
 }
 

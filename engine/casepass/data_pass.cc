@@ -315,10 +315,14 @@ void start_procedure(std::int32_t* w) {
     CMNOBV.NVSLOT = CMNDIC.NENTRY + CMNGLB.NEXTRA;
     const std::int32_t rc = lay_out_pass_areas(w);
     CMNOBV.AREADY.set(true);
-    if (rc != 0)
+    if (rc != 0) {
+      // A program too big for the workspace fails its procedure, not the
+      // session: level -4 is 3 in an interactive session.
       error = 545;
-    else
+      level = -4;
+    } else {
       lay_out_split_store(w);
+    }
   }
   if (error != 0) kernel::report_error(error, 1, level);
   bool replaces = false;
@@ -338,6 +342,11 @@ void start_pass(std::int32_t* w) {
   else if (CMNGLB.NPCRT > 0 && CMNOBV.PCRPOS + CMNGLB.NPCRT > CMNOBV.NVSLOT + 1)
     error = 550;
   if (error == 0) {
+    // Without a work file the cases come from the input program in Main.
+    // When Main holds nothing that reads or ends the input, no case can
+    // come: the pass ends at once instead of building cases without end.
+    if (CMNOBV.READY && !CMNSYS.WRKFIL && !(present(kMainSection) && reads_or_ends_input(w, kMainSection)))
+      CMNOBV.NOCASE.set(true);
     CMNOBV.RUNCIN.set(present(kCaseInitSection) && (CMNOBV.READY || CMNSYS.NVDICT > CMNSYS.NVPC));
     CMNOBV.PCRLST = CMNOBV.PCRPOS + CMNGLB.NPCRT - 1;
     const bool may_keep_file = !(CMNGLB.FORCRW || CMNGLB.ANOTHR || !CMNOBV.CMDREP);

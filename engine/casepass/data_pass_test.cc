@@ -13,6 +13,7 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/casepass/data_pass_test_support.h"
 #include "engine/kernel/file_layer_test_support.h"
+#include "engine/kernel/workspace_memory.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 #include "zevo/casepass.h"
@@ -328,6 +329,14 @@ TEST_F(DataPassTest, MisusedPassesAreRefusedByNumber) {
       {"procedure-created values beyond the case", [] { CMNGLB.NPCRT = 5; },
        [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 550, 4},
       {"OBPEND without a pass", [] {}, [](std::int32_t* w) { OBINIT(w); OBPEND(w); }, 549, 5},
+      // The procedure fails, not the session (the last case: the workspace
+      // stays limited).
+      {"no workspace for the pass areas", [] {},
+       [](std::int32_t* w) {
+         kernel::limit_workspace(kernel::Workspace(w), 2, 4);
+         OBINIT(w);
+       },
+       545, -4},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -350,19 +359,64 @@ TEST_F(DataPassTest, MisusedPassesAreRefusedByNumber) {
 }
 
 TEST_F(DataPassTest, AProgramWithNothingToReadEndsAtOnce) {
-  // Transformations but neither a work file nor an input program: the pass
-  // ends instead of waiting for a case that cannot come.
+  // Transformations but neither a work file nor an input program that reads
+  // or ends the data: the pass ends instead of building cases that no
+  // input ends (N OF CASES 5 bounds a pass that would not end).
+  struct Case {
+    const char* what;
+    std::int32_t section;
+    bool end_case;  // the program builds its cases with END CASE
+  } cases[] = {
+      {"transformations in End Case", blocks::kEndCaseSection, false},
+      {"transformations in Main", blocks::kMainSection, false},
+      {"an input program of END CASE without END FILE", blocks::kMainSection, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    active_file({});
+    CMNSYS.WRKFIL.set(false);
+    CMNOBV.NOCASE.set(false);
+    emit(c.section, o::LDDA, {1, 1});
+    emit(c.section, o::LDCN, {constant(1)});
+    emit(c.section, o::ASGN);
+    if (c.end_case) emit(c.section, o::ENDC);
+    CMNOBV.ENDCAS.set(c.end_case);
+    close_program();
+    CMNOBV.NCSPRM = 1;
+    CMNGLB.NCASLM = 5;
+    OBINIT(w());
+    const auto got = pass();
+    CMNGLB.NCASLM = -1;
+    EXPECT_EQ(got.size(), 2u);
+    EXPECT_EQ(got.front().kind, Delivery::kGroupEnd);
+    EXPECT_EQ(got.back().kind, Delivery::kEnd);
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+  }
+}
+
+// A procedure that fails before any data are read (its pass refused) ends
+// with the program discarded and no work file: the input program is gone
+// with it and the active file holds no case. A new active file's cases are
+// still to come.
+TEST_F(DataPassTest, AProgramDiscardedBeforeReadingLeavesNoCases) {
   variable("X");
   active_file({});
   CMNSYS.WRKFIL.set(false);
   CMNOBV.NOCASE.set(false);
-  emit(blocks::kEndCaseSection, o::NOOP);
+  emit(blocks::kMainSection, o::READ, {1});
   close_program();
-  OBINIT(w());
-  const auto got = pass();
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].kind, Delivery::kGroupEnd);
-  EXPECT_EQ(got[1].kind, Delivery::kEnd);
+  CMNGLB.NOPASS.set(true);  // the procedure's own error refused the pass
+  std::uint8_t due = 0;
+  TRENDP(w(), &due);
+  CMNGLB.NOPASS.set(false);
+  EXPECT_TRUE(CMNOBV.NOCASE);
+  EXPECT_TRUE(CMNSYS.DATDEF);
+  TRNEWF(w());
+  EXPECT_FALSE(CMNOBV.NOCASE);
 }
 
 struct CarryCase {

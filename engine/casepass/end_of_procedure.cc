@@ -264,6 +264,10 @@ void end_procedure(std::int32_t* w, bool due) {
   CMNOBV.HASEFL.set(false);
   CMNOBV.INLINE.set(false);
   CMNOBV.INLCPY.set(false);
+  // A program discarded before any pass wrote its cases to a work file (the
+  // procedure failed before reading) takes its input program with it:
+  // nothing is left to read, and the active file holds no case.
+  if (CMNSYS.DATDEF && !CMNSYS.WRKFIL) CMNOBV.NOCASE.set(true);
   std::uint8_t keep_file = 1, keep_labels = 0;
   TRESET(w, &keep_file, &keep_labels);
 }

@@ -504,4 +504,19 @@ void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas) {
   }
 }
 
+bool reads_or_ends_input(std::int32_t* w, std::int32_t section) {
+  if (section < 1 || section > blocks::kProgramSections || CMNOBV.FSTBLK[section - 1] == 0) return false;
+  constexpr Op kInputOps[] = {Op::READ, Op::RDNE, Op::RDEN, Op::RDKY, Op::RDRR, Op::FREE, Op::LIST,
+                              Op::GETF, Op::MFAF, Op::MFBY, Op::AFBY, Op::ENDF};
+  Memory m(w);
+  bool found = false;
+  walk_section(
+      m, CMNOBV.FSTBLK[section - 1], CMNOBV.LABCNT[section - 1] - 1,
+      [&](std::int64_t, std::int32_t opcode) {
+        for (const Op op : kInputOps) found = found || opcode == code(op);
+      },
+      false);
+  return found;
+}
+
 }  // namespace zevo::casepass

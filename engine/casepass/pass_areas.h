@@ -30,6 +30,11 @@ void relocate_section(std::int32_t* w, std::int32_t block, std::int32_t length, 
 // section at BLOCK (LENGTH cells, already loaded, not yet relocated) names.
 void collect_model_variables(std::int32_t* w, std::int32_t block, std::int32_t length, std::int32_t* set);
 
+// Whether loaded section SECTION holds an operation that reads the input
+// or ends the data (the record reads, FREE and LIST, the merges of outside
+// libraries, END FILE). An input program without one delivers no case.
+bool reads_or_ends_input(std::int32_t* w, std::int32_t section);
+
 // OBPFRE: frees the sections and areas; see zevo/casepass.h.
 void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas);
 

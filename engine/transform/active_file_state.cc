@@ -129,14 +129,13 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   }
   if (!keep_file) {
     set_case_count(-1);
+    CMNOBV.NOCASE.set(false);  // the next active file's cases are still to come
     CMNOBV.NVINPT = 0;
     CMNGLB.NSPLCM = 0;
     CMNGLB.WGTCOM = 0;
     CMNSYS.WRKFIL.set(false);
     CMNSYS.DATDEF.set(false);
     CMNSYS.TRDICH.set(true);
-    // An empty file that was discarded does not make the next one empty.
-    CMNOBV.NOCASE.set(false);
   }
   CMNTPM.CURSEC = blocks::kMainSection;
   CMNTPM.INPSTA = 1;

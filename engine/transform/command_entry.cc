@@ -145,7 +145,9 @@ void dispatch(Workspace w, std::int32_t code, std::int32_t stream, std::int32_t 
   CMNTLC.CMDCOD = code;
   const bool editor = CMNTPM.EDITOR != 0;
   const bool interactive = static_cast<bool>(CMNGLB.EDMODE);
-  if (interactive || editor) take_snapshot(w);
+  // Taken in batch too: a command whose program does not fit is taken back
+  // in any mode.
+  take_snapshot(w);
   // A code outside the table goes to the END INPUT PROGRAM compiler.
   const std::int32_t row_code = code >= 1 && code <= kCommandCodes ? code : kEndInputProgram;
   const CommandCode& command = kCommandTable[static_cast<std::size_t>(row_code - 1)];
@@ -154,7 +156,7 @@ void dispatch(Workspace w, std::int32_t code, std::int32_t stream, std::int32_t 
     report_compile_error(kEndRepeatAtDispatcher, 2, 3);
   else
     run_compiler(w, command, stream);
-  if (editor || (interactive && CMNTPM.CMDERR != 0)) {
+  if (editor || (interactive && CMNTPM.CMDERR != 0) || CMNTPM.CMDERR == kFailedForRoom) {
     roll_back(w);
     if (code == kFileType || code == kInputProgram) CMNSYS.PSTATE = kNoActiveFile;
     if (code == kEndInputProgram || code == kEndFileType) CMNSYS.PSTATE = kInsideInputProgram;

@@ -3,6 +3,7 @@
 // _COMPUTE) to the front end instead of the listing.
 #include "engine/transform/compile_errors.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/blocks/command_blocks.h"
@@ -55,7 +56,7 @@ void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t l
   }
   if (level == -4) level = 3;
   if (level == 3 && !CMNGLB.EDMODE) level = 4;
-  if (level >= 3) CMNTPM.CMDERR = 1;
+  if (level >= 3) CMNTPM.CMDERR = std::max<std::uint8_t>(CMNTPM.CMDERR, 1);
   if (editor) {
     send_compile_message(number, level);
     // Later patches and the writing of the program do nothing.

@@ -18,6 +18,11 @@ inline constexpr std::int32_t kBadOperandCount = 4181;
 inline constexpr std::int32_t kNoRoomForBlock = 4185;
 inline constexpr std::int32_t kNoRoomForConstants = 4195;
 
+// CMNTPM.CMDERR of a command whose program did not fit the workspace (any
+// other failure is 1): the command entry takes back what it emitted in
+// batch too, so that the next command has the room again.
+inline constexpr std::uint8_t kFailedForRoom = 2;
+
 // TREROR. LEVEL -4 is 3; without interactive error handling 3 becomes 4.
 // A level of 3 or more marks the command failed.
 void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t level);

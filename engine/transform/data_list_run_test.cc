@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/conversion_test_support.h"
 #include "engine/casepass/program_test_support.h"
 #include "engine/transform/command_entry.h"
 #include "zevo/parsing.h"
@@ -151,6 +153,50 @@ TEST_P(InlineRecordLength, FieldsAreReadFromTheBlankPaddedCard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutEnd, InlineRecordLength, ::testing::Bool());
+
+// Every format of the format table that has an input conversion compiles
+// as a DATA LIST field, in column style and in a format list, and reads, in
+// the run, the value its own output conversion wrote into the data file (a
+// file: binary fields are no text of a command file). A mark after the
+// field keeps the record longer.
+using casepass::conversion_testing::TableFormat;
+
+class EveryInputFormat : public DataListRun, public ::testing::WithParamInterface<std::tuple<TableFormat, bool>> {};
+
+TEST_P(EveryInputFormat, ReadsTheFieldItsOutputWrote) {
+  const auto& [f, format_list] = GetParam();
+  ASSERT_TRUE(casepass::conversion_testing::format_accepted(f.type, f.width, true)) << f.width;
+  const casepass::conversion_testing::Written field = casepass::conversion_testing::sample_field(f);
+  ASSERT_EQ(field.ierr, 0);
+  ASSERT_EQ(field.text.find_first_of("\r\n"), std::string::npos) << "the field must stay one line";
+  write_contents(path("data.txt"), field.text + "|\n");
+  const std::string width = std::to_string(f.width);
+  const std::string fields = format_list ? "V (" + f.name + width + ")" : "V 1-" + width + " (" + f.name + ")";
+  // The fields go on a line of their own so that no command line passes
+  // the 80 columns of the command source.
+  enter("DATA LIST FILE='" + path("data.txt") + "'\n NOTABLE / " + fields + ".\n");
+  CMNGLB.ENDDAT.set(false);
+  run(blocks::kMainSection);
+  ASSERT_FALSE(CMNGLB.ENDDAT);
+  if (f.text)
+    EXPECT_EQ(text(1, 1, 8), casepass::conversion_testing::kSampleText);
+  else
+    EXPECT_EQ(slot(1, 1), f.value) << "from '" << field.text << "'";
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+std::vector<TableFormat> input_formats() {
+  std::vector<TableFormat> out;
+  for (const TableFormat& f : casepass::conversion_testing::table_formats())
+    if (f.readable) out.push_back(f);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatTable, EveryInputFormat,
+                         ::testing::Combine(::testing::ValuesIn(input_formats()), ::testing::Bool()),
+                         [](const auto& format) {
+                           return std::get<0>(format.param).name + (std::get<1>(format.param) ? "_List" : "_Columns");
+                         });
 
 }  // namespace
 }  // namespace zevo::testing

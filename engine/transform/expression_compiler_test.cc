@@ -5,6 +5,8 @@
 // compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/command_test_support.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/workspace_memory.h"
 #include "engine/transform/assignment_commands.h"
 #include "engine/transform/command_entry.h"
 #include "engine/transform/program_sections.h"
@@ -55,10 +58,11 @@ class Compile : public testing::CommandInputTest {
     CommandInputTest::TearDown();
   }
 
-  // A new workspace, an empty program and the active file's variables.
-  void fresh() {
+  // A new workspace (of CELLS cells), an empty program and the active
+  // file's variables.
+  void fresh(std::int32_t cells = kCells) {
     reported_.clear();
-    fresh_compiler_workspace(cells_, kCells);
+    fresh_compiler_workspace(cells_, cells);
     CMNTPM.CURSEC = blocks::kEndCaseSection;
     // The active file: A B X Y Z numeric, S1 S2 strings of 8, L a string of
     // 20 (three entries), I N numeric.
@@ -272,6 +276,62 @@ TEST_F(Compile, CommandEntryHandsEachCodeToItsCompiler) {
   enter("COMPUTE X 1.", 4);
   ASSERT_EQ(numbers(), std::vector<std::int32_t>{4382});
   EXPECT_EQ(reported_.front().column, 11);
+}
+
+// A command whose program does not fit the workspace fails with its error
+// (4185 for a program block, 4195 for the numeric constants; 4000 when not
+// even its tokens can be kept) and takes back what it emitted, in batch as
+// in an interactive session. Swept over every size of the free workspace:
+// the command compiles, or it fails leaving the workspace and the sections
+// as they were, and a short command after it compiles when it fits alone.
+TEST_F(Compile, ProgramThatDoesNotFitFailsItsCommandAlone) {
+  std::string sum = "COMPUTE Z = SUM(A";
+  for (int k = 0; k < 12; ++k) sum += "\n  , B, X";  // lines that continue the command
+  sum += ").";
+  const std::string short_command = "COMPUTE Z = A.";
+  struct Case {
+    std::string text;
+    std::int32_t no_room;
+  } cases[] = {{sum, 4185}, {"COMPUTE Z = 1.5 + A.", 4195}};
+  const kernel::Workspace ws(w());
+  for (const bool interactive : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text + (interactive ? " (interactive)" : " (batch)"));
+      bool compiled = false, failed_short_of_room = false;
+      for (std::int32_t room = 2; room <= 1000 && !compiled; room += 6) {
+        SCOPED_TRACE(room);
+        bool short_fits_alone = false;
+        for (const std::string* text : {&short_command, &c.text}) {
+          fresh(20000);  // small, so that the sweep is quick; the room is limited below
+          CMNGLB.EDMODE.set(interactive);
+          kernel::limit_workspace(ws, room, 4);
+          const std::int32_t free = ws.free_cells();
+          std::array<std::int32_t, blocks::kProgramSections> labels;
+          std::copy(std::begin(CMNOBV.LABCNT), std::end(CMNOBV.LABCNT), labels.begin());
+          enter(*text, 4);
+          if (numbers().empty()) {
+            if (text == &short_command) short_fits_alone = true;
+            else compiled = true;
+            continue;
+          }
+          ASSERT_TRUE(numbers() == std::vector<std::int32_t>{c.no_room} ||
+                      numbers() == std::vector<std::int32_t>{4185} ||
+                      numbers() == std::vector<std::int32_t>{4000})
+              << "reported " << ::testing::PrintToString(numbers());
+          EXPECT_EQ(ws.free_cells(), free) << "the failed command left cells behind";
+          EXPECT_TRUE(std::equal(labels.begin(), labels.end(), std::begin(CMNOBV.LABCNT)));
+          if (text == &c.text) {
+            failed_short_of_room = failed_short_of_room || numbers().front() == c.no_room;
+            reported_.clear();
+            enter(short_command, 4);
+            EXPECT_EQ(numbers().empty(), short_fits_alone) << "the next command after the failure";
+          }
+        }
+      }
+      EXPECT_TRUE(compiled) << "fits in the largest room tried";
+      EXPECT_TRUE(failed_short_of_room);
+    }
+  }
 }
 
 TEST_F(Compile, TheProgramKnowsItsStackDepthAndTemporaryStrings) {

@@ -3,7 +3,8 @@
 // loading a section does to each operand, and a one-line synopsis. The
 // emitter, the operand-count block CMNTOP, the program listing and the
 // executor all read this table; nothing else lists operations. Numbers not
-// in the table are invalid: named "INVL", count -3.
+// in the table are invalid: named "INVL", count -3 (valid() tells them from
+// the two format items that carry that name too).
 #pragma once
 
 #include <array>
@@ -193,7 +194,13 @@ inline constexpr std::uint32_t kNoSection = 0;
   ZEVO_TRANSFORM_FORMAT_ITEM(X, 202, FDOT, "DOT")                                             \
   ZEVO_TRANSFORM_FORMAT_ITEM(X, 203, FCCA, "CCA") ZEVO_TRANSFORM_FORMAT_ITEM(X, 204, FCCB, "CCB") \
   ZEVO_TRANSFORM_FORMAT_ITEM(X, 205, FCCC, "CCC") ZEVO_TRANSFORM_FORMAT_ITEM(X, 206, FCCD, "CCD") \
-  ZEVO_TRANSFORM_FORMAT_ITEM(X, 207, FCCE, "CCE")
+  ZEVO_TRANSFORM_FORMAT_ITEM(X, 207, FCCE, "CCE")                                           \
+  ZEVO_TRANSFORM_UNNAMED_FORMAT_ITEM(X, 208, FEDAT, "EDATE")                                  \
+  ZEVO_TRANSFORM_UNNAMED_FORMAT_ITEM(X, 209, FSDAT, "SDATE")
+// EDATE and SDATE: format items like the others, but the program listing's
+// names stop at CCE, so it shows these two as "INVL".
+#define ZEVO_TRANSFORM_UNNAMED_FORMAT_ITEM(X, n, sym, format) \
+  X(n, sym, "INVL", 3, kAnySection, "---", "format item " format ": repeat P1, width P2, decimals P3")
 
 inline constexpr std::int32_t kHighestOpcode = 210;
 // The count of a number that is no operation.

@@ -5,13 +5,15 @@
 #include <sstream>
 #include <string>
 
+#include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/transform/operations.h"
 
 namespace zevo::transform {
 namespace {
 
-// Every named operation with its number; all other numbers are "INVL".
+// Every named operation with its number; all other numbers are "INVL", and
+// all of those but the format items of EDATE (208) and SDATE (209) invalid.
 constexpr const char* kNames =
     "1 .LT. 2 .GT. 3 .EQ. 4 .LE. 5 .GE. 6 .NE. 7 NOT 8 ADD 9 SUB 10 MULT 11 DIV 12 EXPN 21 FUNC "
     "25 SUBS 27 ASGN 28 AND 29 OR 33 UNMI 34 NOOP 35 END 36 READ 37 CONV 38 ENDL 39 RERD 40 SETC "
@@ -38,7 +40,7 @@ TEST(OperationTable, NamesOfEveryNumber) {
   for (int op = 0; op <= kHighestOpcode + 1; ++op) {
     const std::string want = op >= 1 && op <= kHighestOpcode ? expected[op] : "INVL";
     EXPECT_EQ(std::string(operation(op).name), want) << "opcode " << op;
-    EXPECT_EQ(operation(op).valid(), want != "INVL") << "opcode " << op;
+    EXPECT_EQ(operation(op).valid(), want != "INVL" || op == 208 || op == 209) << "opcode " << op;
   }
 }
 
@@ -66,7 +68,7 @@ TEST(OperationTable, OperandCounts) {
 TEST(OperationTable, CountBlockIsTheTable) {
   for (int op = 1; op <= kHighestOpcode; ++op)
     EXPECT_EQ(CMNTOP.COUNT[op - 1], operation(op).count) << "opcode " << op;
-  for (int op : {13, 20, 22, 24, 26, 30, 32, 44, 46, 49, 59, 60, 62, 64, 75, 127, 137, 150, 168, 208, 209, 210})
+  for (int op : {13, 20, 22, 24, 26, 30, 32, 44, 46, 49, 59, 60, 62, 64, 75, 127, 137, 150, 168, 210})
     EXPECT_EQ(CMNTOP.COUNT[op - 1], kInvalidCount) << "opcode " << op;
 }
 
@@ -77,6 +79,20 @@ TEST(OperationTable, FormatItemsFollowTheFormatCodes) {
     const char* name;
   } cases[] = {{1, "A"}, {2, "AHEX"}, {5, "F"}, {13, "T"}, {14, "X"}, {17, "E"}, {22, "DTTM"}, {37, "CCE"}};
   for (const Case& c : cases) EXPECT_EQ(std::string(operation(170 + c.type).name), c.name);
+}
+
+// Every type of the format table has its item, which any compiler of a
+// format list may emit: three operands, T and X fewer.
+TEST(OperationTable, EveryFormatTypeHasAnItem) {
+  for (std::int32_t type = 1; type <= CMNTFR.NFMT; ++type) {
+    const Operation& item = operation(170 + type);
+    EXPECT_TRUE(item.valid()) << "type " << type;
+    EXPECT_EQ(item.count, type == 13 ? 2 : type == 14 ? 1 : 3) << "type " << type;
+    EXPECT_EQ(CMNTOP.COUNT[170 + type - 1], item.count) << "type " << type;
+    for (int section = 1; section <= 12; ++section)
+      EXPECT_TRUE(may_appear_in(170 + type, section)) << "type " << type << " in " << section;
+  }
+  EXPECT_FALSE(operation(171 + CMNTFR.NFMT).valid());
 }
 
 TEST(OperationTable, Sections) {

@@ -51,7 +51,9 @@ bool reserve(BlockUnit unit, SectionState s, std::int32_t need, std::int32_t no_
     const std::int32_t bytes = unit.slots ? 8 : 4;
     const std::int32_t block = kernel::allocate_exactly(unit.w, bytes, size, bytes);
     if (block == 0) {
-      report_compile_error(no_room, 2, 5);
+      // The command fails, not the session.
+      report_compile_error(no_room, 2, 3);
+      CMNTPM.CMDERR = kFailedForRoom;
       forget_last_op();
       return false;
     }

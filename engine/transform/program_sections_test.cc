@@ -9,6 +9,7 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/transform/compile_errors.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/transform_test_support.h"
 #include "zevo/transform.h"
@@ -90,7 +91,7 @@ TEST_F(Sections, RefusedOpcodesWriteNothing) {
     std::int32_t error;
   } cases[] = {
       {0, 0, 4180}, {211, 0, 4180}, {-5, 0, 4180},
-      {13, 0, 4181}, {208, 0, 4181}, {137, 0, 4181},
+      {13, 0, 4181}, {210, 0, 4181}, {137, 0, 4181},
       {code(Op::GETF), 1, 4181}, {code(Op::XSAV), 0, 4181},  // a counted op shorter than 2 cells
   };
   emit_raw(raw(), code(Op::NOOP));
@@ -297,7 +298,9 @@ TEST_F(SmallWorkspace, NoRoomForBlocks) {
   ErrorCapture capture;
   for (int i = 0; i < 400 && capture.errors.empty(); ++i) emit(w(), Op::NOOP);
   ASSERT_FALSE(capture.errors.empty());
-  EXPECT_EQ(capture.errors.front(), (ReportedError{4185, 2, 5}));
+  // The command fails (level 3), not the session.
+  EXPECT_EQ(capture.errors.front(), (ReportedError{4185, 2, 3}));
+  EXPECT_EQ(CMNTPM.CMDERR, kFailedForRoom);
   EXPECT_EQ(CMNTLC.LSTPOS, 0);
 }
 
@@ -310,7 +313,8 @@ TEST_F(SmallWorkspace, ConstantsWithoutRoomForTheIndexStillPool) {
   EXPECT_TRUE(capture.errors.empty());
   for (int i = 20; i < 400 && capture.errors.empty(); ++i) numeric_constant(w(), i);
   ASSERT_FALSE(capture.errors.empty());
-  EXPECT_EQ(capture.errors.front(), (ReportedError{4195, 2, 5}));
+  EXPECT_EQ(capture.errors.front(), (ReportedError{4195, 2, 3}));
+  EXPECT_EQ(CMNTPM.CMDERR, kFailedForRoom);
   EXPECT_EQ(CMNTLC.RESULT, 0);
 }
 

@@ -572,9 +572,11 @@ TEST_F(ProgramState, InputFilesAreClosedButTheInlineSlot) {
   CMNOBV.FRECLN[1] = 12;
   CMNOBV.FHANDL[1] = 1000;  // outside the file layer's handles: not closed
   CMNOBV.FBUF[1] = kernel::allocate_exactly(ws(), 4, 3, 4);
+  CMNTPM.INSLOT = 2;  // the last DATA LIST read slot 2
   const std::int32_t free_cells = ws().free_cells();
   TRREFL(w());
   EXPECT_EQ(CMNOBV.NFILES, 1);
+  EXPECT_EQ(CMNTPM.INSLOT, blocks::kInlineSlot) << "a DATA LIST without FILE= reads the in-line data again";
   EXPECT_EQ(CMNOBV.FHANDL[0], -2);
   EXPECT_EQ(CMNOBV.FRECLN[0], 80);
   EXPECT_EQ(CMNOBV.FCOL[0], 0);

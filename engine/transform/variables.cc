@@ -156,7 +156,9 @@ std::int32_t store_variable(Workspace w, std::int32_t n, std::int32_t flag) {
   std::int32_t err = 0;
   DICPT2(&n, &flag, &err, cells(w));
   if (err != 0) {
+    // 403: the dictionary has no room for the entry.
     report_compile_error(err, 1, 3);
+    CMNTPM.CMDERR = kFailedForRoom;
     return 0;
   }
   DICGNV(cells(w));
@@ -221,6 +223,7 @@ void new_string_variable(Workspace w) {
     DICPT2(&n, &expected, &err, cells(w));
     if (err != 0) {
       report_compile_error(err, 1, 3);
+      CMNTPM.CMDERR = kFailedForRoom;
       break;
     }
   }
@@ -260,7 +263,7 @@ std::int32_t new_scratch_variables(Workspace w, std::int32_t count) {
     if (CMNTLC.RESULT == 0) {
       // The dictionary has reported why; the command cannot use a part of
       // what it asked for.
-      CMNTPM.CMDERR = 1;
+      CMNTPM.CMDERR = std::max<std::uint8_t>(CMNTPM.CMDERR, 1);
       first = 0;
       break;
     }
