@@ -99,7 +99,7 @@ void BM_CompileCompute(benchmark::State& state) {
       CMNSYM.VALUE = 0.5 + k % (commands / 2);
       zevo::command::replace_stream_token(w, s);
       zevo::command::set_stream_position(w, s, 1);
-      zevo::transform::dispatch(zevo::kernel::Workspace(w), kComputeCode, s, k + 1);
+      zevo::transform::dispatch(zevo::memory::Workspace(w), kComputeCode, s, k + 1);
     }
     state.PauseTiming();
     zevo::command::delete_stream(w, s);

@@ -18,7 +18,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
@@ -122,7 +122,7 @@ void BM_DataPass(benchmark::State& state) {
     {
       // The constant 2 in the numeric pool.
       double two = 2.0;
-      constant_value_cell = zevo::transform::numeric_constant(zevo::kernel::Workspace(w), two);
+      constant_value_cell = zevo::transform::numeric_constant(zevo::memory::Workspace(w), two);
     }
     emit(w, code(Op::LDDA), {1, kVariables});
     emit(w, code(Op::LDDV), {1, 1});
@@ -130,7 +130,7 @@ void BM_DataPass(benchmark::State& state) {
     emit(w, code(Op::MULT), {});
     emit(w, code(Op::ASGN), {});
     // The program is stored on its file as closing the program stores it.
-    zevo::transform::write_sections(zevo::kernel::Workspace(w));
+    zevo::transform::write_sections(zevo::memory::Workspace(w));
     CMNOBV.READY.set(true);
     CMNOBV.HASECS.set(true);
     CMNSYS.CASPRG.set(false);

@@ -39,7 +39,7 @@ void BM_PoolAndEmit(benchmark::State& state) {
     for (std::int32_t pass = 0; pass < 2; ++pass) {
       for (std::int32_t i = 0; i < constants; ++i) {
         CMNSYM.VALUE = 0.25 * i + 1;
-        zevo::transform::numeric_constant(zevo::kernel::Workspace(cells.data()));
+        zevo::transform::numeric_constant(zevo::memory::Workspace(cells.data()));
         CMNTLC.NXTOPC = zevo::transform::code(Op::LDCN);
         CMNTLC.NXTOPR[0] = CMNTLC.RESULT;
         TRGENO(cells.data());

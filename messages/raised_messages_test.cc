@@ -92,9 +92,9 @@ struct StatusRange {
 
 constexpr StatusRange kStatusRanges[] = {
     {"engine/command/tokenizer.cc", 200, 249},          // token errors (255 is a length)
-    {"engine/kernel/command_dispatch.cc", 100, 199},    // refusals of a command
-    {"engine/kernel/command_dispatch.cc", 3000, 3999},  // refusals of a command
-    {"engine/kernel/", 1200, 1299},                     // the file layer's return codes
+    {"engine/session/command_dispatch.cc", 100, 199},    // refusals of a command
+    {"engine/session/command_dispatch.cc", 3000, 3999},  // refusals of a command
+    {"engine/files/", 1200, 1299},                      // the file layer's return codes
     {"engine/kernel/numeric_helpers.h", 600, 699},      // the day count's invalid date
     {"engine/dictionary/", 400, 499},                   // the dictionary's statuses and fatal()
     {"engine/casepass/", 500, 599},                     // data pass and executor statuses

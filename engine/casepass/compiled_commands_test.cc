@@ -22,7 +22,7 @@ namespace zevo::casepass {
 namespace {
 
 using testing::kSysmis;
-using Compiler = void (*)(kernel::Workspace, std::int32_t, std::int32_t);
+using Compiler = void (*)(memory::Workspace, std::int32_t, std::int32_t);
 
 class CompiledCommands : public testing::CommandInputTest {
  protected:

@@ -20,9 +20,9 @@
 #include "engine/casepass/data_pass_seams.h"
 #include "engine/casepass/split_file_heading.h"
 #include "engine/casepass/pass_areas.h"
-#include "engine/kernel/binary_records.h"
+#include "engine/files/binary_records.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
@@ -166,7 +166,7 @@ bool read_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   bool eof = false;
   const bool compressed = static_cast<bool>(CMNSYS.CMPWRK);
   const std::int32_t status =
-      kernel::read_binary_reported(CMNSYS.INHDL, slot_bytes(w, first), count, 8, compressed, eof);
+      files::read_binary_reported(CMNSYS.INHDL, slot_bytes(w, first), count, 8, compressed, eof);
   if (status != 0) give_up_pass(w, status, 2);
   return eof;
 }
@@ -384,7 +384,7 @@ void start_pass(std::int32_t* w) {
     std::fill(std::begin(CMNOBV.FENDED), std::end(CMNOBV.FENDED), 0);
     // Record numbers in data warnings count within the pass.
     std::fill(std::begin(CMNOBV.FNREAD), std::end(CMNOBV.FNREAD), 0);
-    kernel::Cells m(w);
+    memory::Cells m(w);
     if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], 0.0);
     CMNGLB.ENDDAT.set(false);
     CMNGLB.NEWSPL.set(false);
@@ -427,7 +427,7 @@ void next_case(std::int32_t* w) {
     compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
     return;
   }
-  kernel::Cells m(w);
+  memory::Cells m(w);
   do {
     if (CMNSYS.CASPRG && (CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)) ATNJMP(w);
     if (CMNGLB.NPCRT > 0) {

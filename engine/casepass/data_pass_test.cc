@@ -12,8 +12,8 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/casepass/data_pass_test_support.h"
-#include "engine/kernel/file_layer_test_support.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/files/file_layer_test_support.h"
+#include "engine/memory/workspace_memory.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 #include "zevo/casepass.h"
@@ -333,7 +333,7 @@ TEST_F(DataPassTest, MisusedPassesAreRefusedByNumber) {
       // stays limited).
       {"no workspace for the pass areas", [] {},
        [](std::int32_t* w) {
-         kernel::limit_workspace(kernel::Workspace(w), 2, 4);
+         memory::limit_workspace(memory::Workspace(w), 2, 4);
          OBINIT(w);
        },
        545, -4},

@@ -19,7 +19,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/integer_text.h"
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 #include "zevo/casepass.h"
 #include "zevo/conversion.h"
 #include "zevo/dictionary.h"

@@ -21,7 +21,7 @@
 #include "engine/casepass/record_operations.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
@@ -799,7 +799,7 @@ void execute_section(std::byte* workspace, std::int32_t section) {
   run.section = section;
   run.sysmis = CMNGLB.SYSMIS;
   {
-    const kernel::Workspace w(workspace);
+    const memory::Workspace w(workspace);
     run.last_value = w.last_usable() / 2;
   }
   run.start = CMNOBV.FSTBLK[k];

@@ -759,7 +759,7 @@ void OBFUNC(void* values, void* data, void* cells, std::int32_t* count) {
                     CMNOLC.IPC,
                     CMNOBV.STRPOS,
                     CMNOBV.NCREAD};
-  evaluate_function({kernel::Cells(values), kernel::Cells(data), kernel::Cells(cells)}, call,
+  evaluate_function({memory::Cells(values), memory::Cells(data), memory::Cells(cells)}, call,
                     *count);
   CMNOLC.ISP = call.stack_pointer;
   CMNOLC.IPC = call.program_counter;

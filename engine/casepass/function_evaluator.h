@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::casepass {
 
@@ -14,9 +14,9 @@ namespace zevo::casepass {
 // cells), by text position (bytes) and by program position (32-bit cells),
 // each counted from 1. The executor passes one memory three times.
 struct FunctionWorkspace {
-  kernel::Cells values;
-  kernel::Cells text;
-  kernel::Cells program;
+  memory::Cells values;
+  memory::Cells text;
+  memory::Cells program;
 };
 
 // One FUNC operation and the executor state it reads and changes.

@@ -62,7 +62,7 @@ class StackHarness {
     CMNOBV = saved_obv_;
   }
 
-  kernel::Cells cells() { return kernel::Cells(memory_.data()); }
+  memory::Cells cells() { return memory::Cells(memory_.data()); }
   char* bytes() { return reinterpret_cast<char*>(memory_.data()); }
 
   // Places TEXT in the text area and returns its descriptor.

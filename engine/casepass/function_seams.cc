@@ -10,11 +10,11 @@
 
 namespace zevo::casepass::seam {
 
-void date_function(kernel::Cells values, std::int32_t, std::int32_t result) {
+void date_function(memory::Cells values, std::int32_t, std::int32_t result) {
   values.set_real(result, CMNGLB.SYSMIS);
 }
 
-std::int32_t distribution_function(kernel::Cells values, std::int32_t first, std::int32_t) {
+std::int32_t distribution_function(memory::Cells values, std::int32_t first, std::int32_t) {
   values.set_real(first, CMNGLB.SYSMIS);
   return 0;
 }

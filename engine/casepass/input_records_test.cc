@@ -13,7 +13,7 @@
 #include "engine/casepass/program_test_support.h"
 #include "engine/command/command_test_support.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/recovery_frames.h"
+#include "engine/session/recovery_frames.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 #include "zevo/parsing.h"
@@ -235,7 +235,7 @@ TEST_F(InlineData, AFinishLineEndsTheJob) {
   bool ended = false;
   try {
     read(4, eof);
-  } catch (const kernel::EndOfSession&) {
+  } catch (const session::EndOfSession&) {
     ended = true;
   }
   EXPECT_TRUE(ended);

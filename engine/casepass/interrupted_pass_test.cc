@@ -17,7 +17,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/program_test_support.h"
-#include "engine/kernel/binary_records.h"
+#include "engine/files/binary_records.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 
@@ -70,7 +70,7 @@ class InterruptedPass : public ::testing::Test {
     setenv("ZEVOTMP", dir_.c_str(), 1);
   }
   void TearDown() override {
-    kernel::set_record_fault_hook({});
+    files::set_record_fault_hook({});
     unsetenv("ZEVOTMP");
     std::filesystem::remove_all(dir_);
   }
@@ -135,14 +135,14 @@ class InterruptedPass : public ::testing::Test {
       }
     };
     if (fault == Fault::kRecordCall) {
-      kernel::set_record_fault_hook([&](kernel::RecordCall call, std::int32_t handle) {
+      files::set_record_fault_hook([&](files::RecordCall call, std::int32_t handle) {
         const bool work_file = handle == CMNSYS.INHDL || handle == CMNSYS.OUTHDL;
         if (!work_file || !take_chance()) return 0;
-        return call == kernel::RecordCall::kRead ? EIO : ENOSPC;
+        return call == files::RecordCall::kRead ? EIO : ENOSPC;
       });
     }
     fe.run();
-    kernel::set_record_fault_hook({});
+    files::set_record_fault_hook({});
     result.messages = fe.messages;
     for (std::size_t i = 0; i < fe.messages.size(); ++i) {
       if (fe.messages[i].type != IPCT_CONSOLE) continue;

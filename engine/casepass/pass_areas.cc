@@ -16,7 +16,7 @@
 #include "engine/casepass/pass_area_seams.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/kernel/job_clock.h"
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
 #include "zevo/transform.h"
 #include "zevo/casepass.h"
@@ -41,9 +41,9 @@ constexpr std::int32_t kSecondsPerDay = 86400;
 constexpr std::int32_t kDatetimeCode = 22;
 
 // The workspace W with the allocator's calling convention.
-class Memory : public kernel::Workspace {
+class Memory : public memory::Workspace {
  public:
-  explicit Memory(std::int32_t* w) : kernel::Workspace(w), w_(w) {}
+  explicit Memory(std::int32_t* w) : memory::Workspace(w), w_(w) {}
   std::int32_t* w() const { return w_; }
   // COUNT elements of UNIT bytes, all or nothing; 0 when they are not there.
   std::int32_t take(std::int32_t unit, std::int32_t count) const {

@@ -25,7 +25,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_test_support.h"
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
 #include "engine/transform/program_sections.h"
 #include "zevo/casepass.h"
@@ -51,7 +51,7 @@ ZEVO_TRANSFORM_OPERATIONS(ZEVO_OP_CONSTANT)
 // false: the data pass lays them out); returns its RC.
 inline std::int32_t store_and_load(std::int32_t* w, std::int32_t handle, bool lay_out = true) {
   CMNGLB.PRGHDL = handle;
-  const kernel::Workspace ws(w);
+  const memory::Workspace ws(w);
   for (int k = 1; k <= blocks::kProgramSections; ++k) {
     if (k == blocks::kInitListSection) continue;
     const std::int32_t unit = k == blocks::kNumericConstantSection ? 8 : 4;
@@ -234,7 +234,7 @@ class ProgramTest : public ListingTest {
   std::vector<kernel::ReportedError>& reported() { return capture_->errors; }
 
   std::int32_t* w() { return cells_.data(); }
-  kernel::Workspace ws() { return kernel::Workspace(cells_.data()); }
+  memory::Workspace ws() { return memory::Workspace(cells_.data()); }
 
  private:
   static std::int64_t value_position(int area, std::int32_t k) {

@@ -11,7 +11,7 @@
 #include "engine/blocks/locale_block.h"
 #include "engine/casepass/input_records.h"
 #include "engine/casepass/program_test_support.h"
-#include "engine/kernel/recovery_frames.h"
+#include "engine/session/recovery_frames.h"
 #include "zevo/parsing.h"
 
 namespace zevo::testing {
@@ -521,7 +521,7 @@ TEST_F(RecordReading, OnlyTheWordFinishEndsTheSession) {
     bool ended = false;
     try {
       run(2);
-    } catch (const kernel::EndOfSession&) {
+    } catch (const session::EndOfSession&) {
       ended = true;
     }
     EXPECT_EQ(ended, c.ends);

@@ -13,7 +13,7 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/file_layer_test_support.h"
+#include "engine/files/file_layer_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"

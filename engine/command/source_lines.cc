@@ -10,9 +10,9 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/source_stack.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/interrupts.h"
+#include "engine/session/interrupts.h"
 #include "engine/kernel/listing_seam.h"
-#include "engine/kernel/message_payloads.h"
+#include "engine/session/message_payloads.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
@@ -105,16 +105,16 @@ void flush_journal() {
   }
 }
 
-void send_status(std::string_view text) { kernel::send_text(IPCT_STATUS, text); }
+void send_status(std::string_view text) { session::send_text(IPCT_STATUS, text); }
 
 // Interrupt requests that arrive while the main prompt is shown are dropped,
 // so that one pressed at an idle prompt does not abort the next command.
 void poll_attention(bool discard) {
-  kernel::check_interrupts();
+  session::check_interrupts();
   if (discard) {
     while (CMNSYS.INTRPT) {
       CMNSYS.INTRPT.set(false);
-      kernel::check_interrupts();
+      session::check_interrupts();
     }
   }
 }
@@ -129,7 +129,7 @@ void handle_echo_line(std::string_view line) {
       std::string_view text = line.substr(open + 1, close - open - 1);
       kernel::seam::listing_line(kResultsUnit, 1, text);
       flush_journal();
-      kernel::send_text(IPCT_ECHO, text);
+      session::send_text(IPCT_ECHO, text);
     }
   }
   if (CMNSTK.ECHOIN && CMNSTK.ECHOUS && echo_unit_lists())

@@ -18,7 +18,7 @@
 #include "engine/command/source_lines.h"
 #include "engine/command/source_stack_seams.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/working_state_seams.h"
+#include "engine/session/working_state_seams.h"
 #include "zevo/transform.h"
 #include "zevo/files.h"
 

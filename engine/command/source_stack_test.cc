@@ -14,7 +14,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/command_test_support.h"
-#include "engine/kernel/startup_driver.h"
+#include "engine/session/startup_driver.h"
 #include "zevo/parsing.h"
 
 namespace zevo::testing {
@@ -70,14 +70,14 @@ TEST_F(SourceStackTest, StartupProfileBesideTheProgramRunsFirst) {
     profile << "PROFILED p.\n";
   }
   batch_input("MAIN m.\n");
-  kernel::include_profile(w(), name);
+  session::include_profile(w(), name);
   std::filesystem::remove(path);
   EXPECT_EQ(CMNINC.DEPTH, 2);
   EXPECT_EQ(read_on(), (std::vector<Command>{{"PROFILED", {"P"}}, {"MAIN", {"M"}}}));
   EXPECT_EQ(CMNINC.DEPTH, 1);
 
   batch_input("MAIN m.\n");
-  kernel::include_profile(w(), "NO-SUCH-" + name);
+  session::include_profile(w(), "NO-SUCH-" + name);
   EXPECT_EQ(CMNINC.DEPTH, 1);
   EXPECT_TRUE(numbers().empty());
 }

@@ -11,7 +11,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/name_index.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "zevo/files.h"
 
 namespace zevo::dict {
@@ -83,11 +83,11 @@ void restore_image(Workspace w, std::int32_t pos) {
   std::vector<std::int32_t> chain;
   std::int32_t header = 0, extension = 0;
   auto give_up = [&] {
-    for (std::int32_t b : chain) kernel::release(w, b, 4, 4, kEntryCells * w.cell(b + 2) + 3);
-    kernel::release(w, extension, 4, 4, kExtensionCells);
-    kernel::release(w, header, 4, 4, kHeaderCells);
-    if (CMNICB.MVPOOL != 0 && CMNICB.MVCAP > 0) kernel::release(w, CMNICB.MVPOOL, 8, 8, CMNICB.MVCAP);
-    if (CMNICB.VLDIR != 0 && CMNICB.VLCAP > 0) kernel::release(w, CMNICB.VLDIR, 4, 4, 3 * CMNICB.VLCAP);
+    for (std::int32_t b : chain) memory::release(w, b, 4, 4, kEntryCells * w.cell(b + 2) + 3);
+    memory::release(w, extension, 4, 4, kExtensionCells);
+    memory::release(w, header, 4, 4, kHeaderCells);
+    if (CMNICB.MVPOOL != 0 && CMNICB.MVCAP > 0) memory::release(w, CMNICB.MVPOOL, 8, 8, CMNICB.MVCAP);
+    if (CMNICB.VLDIR != 0 && CMNICB.VLCAP > 0) memory::release(w, CMNICB.VLDIR, 4, 4, 3 * CMNICB.VLCAP);
     CMNDIC.HANDLE = 0;
     CMNDIC.NENTRY = 0;
     CMNDIC.NVARS = 0;
@@ -97,9 +97,9 @@ void restore_image(Workspace w, std::int32_t pos) {
   CMNICB.VLDIR = 0;
   CMNICB.MVCAP = 0;
   CMNICB.VLCAP = 0;
-  header = kernel::allocate_exactly(w, 4, kHeaderCells, 4);
+  header = memory::allocate_exactly(w, 4, kHeaderCells, 4);
   if (header == 0) give_up();
-  extension = kernel::allocate_exactly(w, 4, kExtensionCells, 4);
+  extension = memory::allocate_exactly(w, 4, kExtensionCells, 4);
   if (extension == 0) give_up();
 
   std::int32_t read = 0;
@@ -120,7 +120,7 @@ void restore_image(Workspace w, std::int32_t pos) {
 
   CMNICB.MVCAP = CMNICB.MVUSED;
   if (CMNICB.MVUSED > 0) {
-    CMNICB.MVPOOL = kernel::allocate_exactly(w, 8, CMNICB.MVUSED, 8);
+    CMNICB.MVPOOL = memory::allocate_exactly(w, 8, CMNICB.MVUSED, 8);
     if (CMNICB.MVPOOL == 0) {
       CMNICB.MVCAP = 0;
       give_up();
@@ -129,7 +129,7 @@ void restore_image(Workspace w, std::int32_t pos) {
   }
   CMNICB.VLCAP = CMNICB.VLUSED;
   if (CMNICB.VLUSED > 0) {
-    CMNICB.VLDIR = CMNICB.VLUSED > (INT32_MAX / 3) ? 0 : kernel::allocate_exactly(w, 4, 3 * CMNICB.VLUSED, 4);
+    CMNICB.VLDIR = CMNICB.VLUSED > (INT32_MAX / 3) ? 0 : memory::allocate_exactly(w, 4, 3 * CMNICB.VLUSED, 4);
     if (CMNICB.VLDIR == 0) {
       CMNICB.VLCAP = 0;
       give_up();
@@ -138,7 +138,7 @@ void restore_image(Workspace w, std::int32_t pos) {
   }
   CMNICB.DOCTAB = 0;
   if (CMNICB.NDOCS > 0) {
-    CMNICB.DOCTAB = CMNICB.NDOCS > (INT32_MAX / 2) ? 0 : kernel::allocate_exactly(w, 4, 2 * CMNICB.NDOCS, 4);
+    CMNICB.DOCTAB = CMNICB.NDOCS > (INT32_MAX / 2) ? 0 : memory::allocate_exactly(w, 4, 2 * CMNICB.NDOCS, 4);
     if (CMNICB.DOCTAB == 0) give_up();
     read_piece(w, CMNICB.DOCTAB, 2 * CMNICB.NDOCS, 4);
   }

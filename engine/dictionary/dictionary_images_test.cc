@@ -10,7 +10,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/label_test_support.h"
-#include "engine/kernel/file_layer_test_support.h"
+#include "engine/files/file_layer_test_support.h"
 #include "zevo/dictionary.h"
 #include "zevo/workspace.h"
 

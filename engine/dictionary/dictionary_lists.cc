@@ -17,7 +17,7 @@
 #include "engine/dictionary/name_index.h"
 #include "engine/dictionary/variable_names.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "zevo/message_lines.h"
 #include "zevo/output.h"
 
@@ -45,10 +45,10 @@ void add_document_line(Workspace w, std::int32_t pos, std::int32_t len) {
       (CMNICB.NDOCS > 0 && !w.holds(CMNICB.DOCTAB, 2 * static_cast<std::int64_t>(CMNICB.NDOCS))))
     fatal(428);
   const std::int32_t lines = CMNICB.NDOCS + 1;
-  const std::int32_t table = kernel::allocate_exactly(w, 4, 2 * lines, 4);
+  const std::int32_t table = memory::allocate_exactly(w, 4, 2 * lines, 4);
   if (table == 0) fatal(429);
   for (std::int32_t i = 0; i < 2 * CMNICB.NDOCS; ++i) w.set_cell(table + i, w.cell(CMNICB.DOCTAB + i));
-  if (CMNICB.DOCTAB != 0) kernel::release(w, CMNICB.DOCTAB, 4, 4, 2 * CMNICB.NDOCS);
+  if (CMNICB.DOCTAB != 0) memory::release(w, CMNICB.DOCTAB, 4, 4, 2 * CMNICB.NDOCS);
   w.set_cell(table + 2 * lines - 2, pos);
   w.set_cell(table + 2 * lines - 1, len);
   CMNICB.DOCTAB = table;
@@ -70,7 +70,7 @@ void drop_document_lines(Workspace w, bool report) {
   }
   // The table goes back to the workspace; the texts stay on the file.
   if (w.holds(CMNICB.DOCTAB, 2 * static_cast<std::int64_t>(CMNICB.NDOCS)))
-    kernel::release(w, CMNICB.DOCTAB, 4, 4, 2 * CMNICB.NDOCS);
+    memory::release(w, CMNICB.DOCTAB, 4, 4, 2 * CMNICB.NDOCS);
   CMNICB.DOCTAB = 0;
   CMNICB.NDOCS = 0;
   CMNICB.SAVPOS = 0;

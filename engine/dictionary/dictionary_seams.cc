@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/kernel/front_end_notices.h"
+#include "engine/session/front_end_notices.h"
 
 namespace zevo::dict {
 
@@ -25,7 +25,7 @@ SplitName split_name(const char* eight) {
 
 void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
                               std::int32_t last, std::int32_t newpos) {
-  zevo::kernel::report_dictionary(w, kind, dict, first, last, newpos);
+  zevo::session::report_dictionary(w, kind, dict, first, last, newpos);
 }
 
 std::int32_t scratch_dictionary_handle() { return 0; }

@@ -12,7 +12,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/dictionary/name_index.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 
 namespace zevo::dict {
 
@@ -105,7 +105,7 @@ void load_current(Workspace w, std::int32_t p, bool clear_rest, std::int32_t dam
 }
 
 void free_block(Workspace w, std::int32_t block) {
-  kernel::release(w, block, 4, 4, kEntryCells * w.cell(block + 2) + 3);
+  memory::release(w, block, 4, 4, kEntryCells * w.cell(block + 2) + 3);
 }
 
 // A block for COUNT entries, or fewer when the workspace has no room; 0 when
@@ -113,16 +113,16 @@ void free_block(Workspace w, std::int32_t block) {
 std::int32_t new_block(Workspace w, std::int64_t count, std::int32_t& capacity) {
   count = std::clamp<std::int64_t>(count, 1, (INT32_MAX - 3) / kEntryCells);
   const auto cells = static_cast<std::int32_t>(kEntryCells * count + 3);
-  kernel::Allocation a = kernel::allocate(w, 4, cells, 4);
+  memory::Allocation a = memory::allocate(w, 4, cells, 4);
   if (a.index == 0) return 0;
   std::int32_t n = static_cast<std::int32_t>(count);
   if (a.got < cells) {
     n = (a.got - 3) / kEntryCells;
     if (n < 1) {
-      kernel::release(w, a.index, 4, 4, a.got);
+      memory::release(w, a.index, 4, 4, a.got);
       return 0;
     }
-    kernel::keep_first(w, a.index, 4, kEntryCells * n + 3, 4, a.got);
+    memory::keep_first(w, a.index, 4, kEntryCells * n + 3, 4, a.got);
   }
   w.set_cell(a.index, 0);
   w.set_cell(a.index + 2, n);
@@ -139,12 +139,12 @@ std::int32_t pool_slot_for(Workspace w, double value) {
   }
   if (CMNICB.MVUSED >= CMNICB.MVCAP) {
     const std::int32_t wanted = CMNICB.MVCAP + 10;
-    kernel::Allocation a = kernel::allocate(w, 8, wanted, 8);
-    if (a.index != 0 && a.got < wanted) kernel::release(w, a.index, 8, 8, a.got);
+    memory::Allocation a = memory::allocate(w, 8, wanted, 8);
+    if (a.index != 0 && a.got < wanted) memory::release(w, a.index, 8, 8, a.got);
     if (a.index == 0 || a.got < wanted) return 0;
     for (std::int32_t s = 1; s <= CMNICB.MVUSED; ++s)
       w.set_real(static_cast<std::int64_t>(a.index) + s - 1, w.real(pool_element(s)));
-    if (CMNICB.MVPOOL != 0) kernel::release(w, CMNICB.MVPOOL, 8, 8, CMNICB.MVCAP);
+    if (CMNICB.MVPOOL != 0) memory::release(w, CMNICB.MVPOOL, 8, 8, CMNICB.MVCAP);
     CMNICB.MVPOOL = a.index;
     CMNICB.MVCAP = a.got;
   }
@@ -154,10 +154,10 @@ std::int32_t pool_slot_for(Workspace w, double value) {
 }
 
 void free_extension(Workspace w) {
-  if (CMNICB.VLDIR != 0) kernel::release(w, CMNICB.VLDIR, 4, 4, 3 * CMNICB.VLCAP);
-  if (CMNICB.MVPOOL != 0) kernel::release(w, CMNICB.MVPOOL, 8, 8, CMNICB.MVCAP);
-  if (CMNICB.DOCTAB != 0) kernel::release(w, CMNICB.DOCTAB, 4, 4, 2 * CMNICB.NDOCS);
-  kernel::release(w, CMNICB.EXTENS, 4, 4, kExtensionCells);
+  if (CMNICB.VLDIR != 0) memory::release(w, CMNICB.VLDIR, 4, 4, 3 * CMNICB.VLCAP);
+  if (CMNICB.MVPOOL != 0) memory::release(w, CMNICB.MVPOOL, 8, 8, CMNICB.MVCAP);
+  if (CMNICB.DOCTAB != 0) memory::release(w, CMNICB.DOCTAB, 4, 4, 2 * CMNICB.NDOCS);
+  memory::release(w, CMNICB.EXTENS, 4, 4, kExtensionCells);
 }
 
 void move_entries(Workspace w, std::int32_t to, std::int32_t from, std::int32_t count) {
@@ -282,11 +282,11 @@ std::int32_t search_prefix(Workspace w, const char* four) {
 }
 
 bool new_dictionary(Workspace w) {
-  const std::int32_t header = kernel::allocate_exactly(w, 4, kHeaderCells, 4);
+  const std::int32_t header = memory::allocate_exactly(w, 4, kHeaderCells, 4);
   if (header == 0) return true;
-  const std::int32_t extension = kernel::allocate_exactly(w, 4, kExtensionCells, 4);
+  const std::int32_t extension = memory::allocate_exactly(w, 4, kExtensionCells, 4);
   if (extension == 0) {
-    kernel::release(w, header, 4, 4, kHeaderCells);
+    memory::release(w, header, 4, 4, kHeaderCells);
     return true;
   }
   CMNICB = blocks::CmnIcb{};
@@ -387,7 +387,7 @@ std::int32_t insert_gap(Workspace w, std::int32_t n, std::int32_t k) {
   std::int32_t c = 0;
   if (overflow > 0) {
     if (overflow > (INT32_MAX - 3) / kEntryCells) return 453;
-    c = kernel::allocate_exactly(w, 4, static_cast<std::int32_t>(kEntryCells * overflow + 3), 4);
+    c = memory::allocate_exactly(w, 4, static_cast<std::int32_t>(kEntryCells * overflow + 3), 4);
     if (c == 0) return 453;
     w.set_cell(c, w.cell(b));
     w.set_cell(c + 1, static_cast<std::int32_t>(new_last));
@@ -507,7 +507,7 @@ void truncate(Workspace w, std::int32_t n) {
       store_extension(w);
     else
       free_extension(w);
-    kernel::release(w, CMNDIC.HANDLE, 4, 4, kHeaderCells);
+    memory::release(w, CMNDIC.HANDLE, 4, 4, kHeaderCells);
     CMNDIC.HANDLE = 0;
     CMNDIC.NENTRY = 0;
     CMNDIC.NVARS = 0;
@@ -538,7 +538,7 @@ void share_extension(Workspace w, std::int32_t h1, std::int32_t h2) {
 
 std::int32_t new_sharing_header(Workspace w) {
   load_active(w, 430, 430);
-  const std::int32_t h = kernel::allocate_exactly(w, 4, kHeaderCells, 4);
+  const std::int32_t h = memory::allocate_exactly(w, 4, kHeaderCells, 4);
   if (h == 0) return 0;
   const std::int32_t header[kHeaderCells] = {0, CMNICB.EXTENS, 0, 0, 0};
   for (int i = 0; i < kHeaderCells; ++i) w.set_cell(h + i, header[i]);

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::dict {
 
-using kernel::Workspace;
+using memory::Workspace;
 
 inline constexpr std::int32_t kEntryCells = 11;
 inline constexpr std::int32_t kDefaultBlockEntries = 32;

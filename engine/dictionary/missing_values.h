@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::dict {
 
-using kernel::Workspace;
+using memory::Workspace;
 
 // Fills the private copy from the active dictionary; 0 or 422. The valid
 // flag is left alone.

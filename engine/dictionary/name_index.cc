@@ -101,7 +101,7 @@ namespace {
 
 // Walks the chain from CMNICB.FIRSTB, checking that every block lies in the
 // workspace and that the entry numbers rise to CMNICB.NVDIC.
-void rebuild(kernel::Workspace w, DictionaryIndex& index, std::int32_t damaged) {
+void rebuild(memory::Workspace w, DictionaryIndex& index, std::int32_t damaged) {
   index = DictionaryIndex{};
   index.first_block = CMNICB.FIRSTB;
   index.entries = CMNICB.NVDIC;
@@ -127,7 +127,7 @@ void rebuild(kernel::Workspace w, DictionaryIndex& index, std::int32_t damaged) 
   if (before != CMNICB.NVDIC) fatal(damaged);
 }
 
-bool stale(kernel::Workspace w, const DictionaryIndex& index) {
+bool stale(memory::Workspace w, const DictionaryIndex& index) {
   if (index.first_block != CMNICB.FIRSTB || index.entries != CMNICB.NVDIC) return true;
   if (index.blocks.empty()) return CMNICB.FIRSTB != 0 || CMNICB.NVDIC != 0;
   const BlockSpan& last = index.blocks.back();
@@ -137,7 +137,7 @@ bool stale(kernel::Workspace w, const DictionaryIndex& index) {
 
 }  // namespace
 
-DictionaryIndex& index_for(kernel::Workspace w, std::int32_t handle, std::int32_t damaged) {
+DictionaryIndex& index_for(memory::Workspace w, std::int32_t handle, std::int32_t damaged) {
   auto [it, inserted] = name_index_state().by_handle.try_emplace(handle);
   if (inserted || stale(w, it->second)) rebuild(w, it->second, damaged);
   return it->second;
@@ -146,7 +146,7 @@ DictionaryIndex& index_for(kernel::Workspace w, std::int32_t handle, std::int32_
 void drop_index(std::int32_t handle) { name_index_state().by_handle.erase(handle); }
 void drop_all_indexes() { name_index_state().by_handle.clear(); }
 
-std::int32_t locate(kernel::Workspace w, DictionaryIndex& index, std::int32_t n) {
+std::int32_t locate(memory::Workspace w, DictionaryIndex& index, std::int32_t n) {
   // The first block whose last entry is at least N.
   auto it = std::partition_point(index.blocks.begin(), index.blocks.end(), [&](const BlockSpan& b) {
     return w.cell(b.position + 1) < n;
@@ -154,7 +154,7 @@ std::int32_t locate(kernel::Workspace w, DictionaryIndex& index, std::int32_t n)
   return it->position + 3 + kEntryCells * (n - it->before - 1);
 }
 
-std::int32_t first_named(kernel::Workspace w, DictionaryIndex& index, std::uint64_t key) {
+std::int32_t first_named(memory::Workspace w, DictionaryIndex& index, std::uint64_t key) {
   NameTable::Name* slot = index.names.find(key);
   if (slot == nullptr) return 0;
   if (slot->first == 0) {

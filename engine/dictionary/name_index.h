@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::dict {
 
@@ -69,15 +69,15 @@ NameIndexState& name_index_state();
 
 // The index of dictionary HANDLE whose loaded control block is CMNICB,
 // rebuilt when stale; a damaged chain reports DAMAGED (fatal).
-DictionaryIndex& index_for(kernel::Workspace w, std::int32_t handle, std::int32_t damaged);
+DictionaryIndex& index_for(memory::Workspace w, std::int32_t handle, std::int32_t damaged);
 void drop_index(std::int32_t handle);
 void drop_all_indexes();
 
 // First cell of entry N (1 <= N <= entries) through the index's blocks.
-std::int32_t locate(kernel::Workspace w, DictionaryIndex& index, std::int32_t n);
+std::int32_t locate(memory::Workspace w, DictionaryIndex& index, std::int32_t n);
 
 // The lowest entry number named KEY, 0 when none.
-std::int32_t first_named(kernel::Workspace w, DictionaryIndex& index, std::uint64_t key);
+std::int32_t first_named(memory::Workspace w, DictionaryIndex& index, std::uint64_t key);
 
 void index_add(DictionaryIndex& index, std::uint64_t key, std::int32_t n);
 void index_remove(DictionaryIndex& index, std::uint64_t key, std::int32_t n);

@@ -16,7 +16,7 @@
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/name_index.h"
 #include "engine/kernel/text_utilities.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "zevo/files.h"
 #include "zevo/text.h"
 
@@ -178,11 +178,11 @@ void enter_set(Workspace w) {
         static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, static_cast<std::int64_t>(CMNICB.VLCAP) + kDirectoryStep));
     // A directory of more cells than the workspace can number cannot be had.
     if (capacity > INT32_MAX / kDirectoryCells) fatal(417);
-    const std::int32_t grown = kernel::allocate_exactly(w, 4, kDirectoryCells * capacity, 4);
+    const std::int32_t grown = memory::allocate_exactly(w, 4, kDirectoryCells * capacity, 4);
     if (grown == 0) fatal(417);
     for (std::int32_t i = 0; i < kDirectoryCells * CMNICB.VLUSED; ++i)
       w.set_cell(grown + i, w.cell(CMNICB.VLDIR + i));
-    if (CMNICB.VLDIR != 0 && CMNICB.VLCAP > 0) kernel::release(w, CMNICB.VLDIR, 4, 4, kDirectoryCells * CMNICB.VLCAP);
+    if (CMNICB.VLDIR != 0 && CMNICB.VLCAP > 0) memory::release(w, CMNICB.VLDIR, 4, 4, kDirectoryCells * CMNICB.VLCAP);
     CMNICB.VLDIR = grown;
     CMNICB.VLCAP = capacity;
   }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::dict {
 
@@ -33,22 +33,22 @@ std::int32_t fold_hash(std::int32_t hash, const unsigned char* data, std::int64_
 // Adds N pairs, UNITS units apart from PAIRS, to the set being stored for
 // the current variable (TOTAL pairs in all); a whole set (TOTAL = N) that is
 // not NEW_SET is first looked for among the stored sets.
-void store_pairs(kernel::Workspace w, std::int32_t total, std::int32_t n, std::int32_t units,
+void store_pairs(memory::Workspace w, std::int32_t total, std::int32_t n, std::int32_t units,
                  const unsigned char* pairs, bool new_set);
 // Enters the set just stored in the directory; CMNDIC.VLSNUM its number.
-void enter_set(kernel::Workspace w);
+void enter_set(memory::Workspace w);
 // Entries LIST get the set number CMNDIC.VLSNUM.
-void attach_set(kernel::Workspace w, std::span<const std::int32_t> list);
+void attach_set(memory::Workspace w, std::span<const std::int32_t> list);
 
 // The next pair at the label file's read position.
 ValuePair read_pair();
 // The longest value label of entry N; 0 when it has none.
-std::int32_t longest_value_label(kernel::Workspace w, std::int32_t n);
+std::int32_t longest_value_label(memory::Workspace w, std::int32_t n);
 // The current variable's labels of the whole values BASE, BASE + 1 ... (or
 // of VALUES) into NSLOTS slots of WIDTH characters each, 8-byte aligned.
-void label_whole_values(kernel::Workspace w, std::int32_t nslots, double base, unsigned char* table,
+void label_whole_values(memory::Workspace w, std::int32_t nslots, double base, unsigned char* table,
                         std::int32_t width);
-void label_listed_values(kernel::Workspace w, std::span<const double> values, unsigned char* table,
+void label_listed_values(memory::Workspace w, std::span<const double> values, unsigned char* table,
                          std::int32_t width);
 
 // Sorts N pairs, UNITS units apart, by their values read as doubles.

@@ -11,7 +11,7 @@
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/dictionary/dictionary_store.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 
 namespace zevo::dict {
 
@@ -115,19 +115,19 @@ PlainName form_plain_name(std::string_view root, std::int32_t n1, std::int32_t n
   return out;
 }
 
-std::int32_t unique_names(kernel::Workspace w, std::span<Name8> names, std::span<const std::int32_t> dicts,
+std::int32_t unique_names(memory::Workspace w, std::span<Name8> names, std::span<const std::int32_t> dicts,
                           std::span<const Name8> others, bool number_single) {
   const auto n = static_cast<std::int32_t>(names.size());
   if (n <= 0) return 0;
   const std::int32_t remembered = CMNDIC.HANDLE;
   // The roots are kept in workspace cells, one per name.
-  const std::int32_t roots = kernel::allocate_exactly(w, 4, n, 4);
+  const std::int32_t roots = memory::allocate_exactly(w, 4, n, 4);
   if (roots == 0) return 3;
   struct Restore {
-    kernel::Workspace w;
+    memory::Workspace w;
     std::int32_t roots, n, handle;
     ~Restore() {
-      kernel::release(w, roots, 4, 4, n);
+      memory::release(w, roots, 4, 4, n);
       CMNDIC.HANDLE = handle;
     }
   } restore{w, roots, n, remembered};

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::dict {
 
@@ -51,7 +51,7 @@ PlainName form_plain_name(std::string_view root, std::int32_t n1, std::int32_t n
 // Replaces NAMES by new names formed from their first three characters that
 // occur in none of DICTS and equal none of OTHERS. Result ERR: 0, 1 or 2
 // (a name could not be formed) or 3 (no workspace for the roots).
-std::int32_t unique_names(kernel::Workspace w, std::span<Name8> names, std::span<const std::int32_t> dicts,
+std::int32_t unique_names(memory::Workspace w, std::span<Name8> names, std::span<const std::int32_t> dicts,
                           std::span<const Name8> others, bool number_single);
 
 }  // namespace zevo::dict

@@ -9,7 +9,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/file_layer_test_support.h"
+#include "engine/files/file_layer_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"

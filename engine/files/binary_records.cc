@@ -2,7 +2,7 @@
 // record reads and writes, and the compressed case stream (codes in
 // compressed_cases.h). Case I/O is the engine's hot path: whole groups move
 // straight between the block buffer and the control block when they fit.
-#include "engine/kernel/binary_records.h"
+#include "engine/files/binary_records.h"
 
 #include <sys/stat.h>
 
@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/kernel/compressed_cases.h"
+#include "engine/files/compressed_cases.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 
 using namespace compression;
 
@@ -686,4 +686,4 @@ std::int32_t set_type_map(std::int32_t handle, std::span<const std::int32_t> typ
   return 0;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

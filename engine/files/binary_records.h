@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/kernel/file_handles.h"
+#include "engine/files/file_handles.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 
 std::int32_t write_binary(std::int32_t handle, const void* buf, std::int32_t count,
                           std::int32_t size, bool compress);
@@ -36,4 +36,4 @@ std::int32_t set_type_map(std::int32_t handle, std::span<const std::int32_t> typ
 // RecordFaultHook); an empty hook lets every call run.
 void set_record_fault_hook(RecordFaultHook hook);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

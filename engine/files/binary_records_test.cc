@@ -3,13 +3,13 @@
 // files cut short or damaged.
 #include <cmath>
 
-#include "engine/kernel/compressed_cases.h"
-#include "engine/kernel/file_layer_test_support.h"
+#include "engine/files/compressed_cases.h"
+#include "engine/files/file_layer_test_support.h"
 
 namespace zevo::testing {
 namespace {
 
-std::uint64_t bits(double v) { return kernel::compression::bits_of(v); }
+std::uint64_t bits(double v) { return files::compression::bits_of(v); }
 
 class CompressedTest : public FileLayerTest {
  protected:

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace zevo::kernel::compression {
+namespace zevo::files::compression {
 
 inline constexpr std::uint8_t kPadding = 0;
 inline constexpr std::uint8_t kEndOfData = 252;
@@ -39,4 +39,4 @@ inline std::uint8_t code_of(std::uint64_t bits, std::uint64_t sysmis_bits) {
   return static_cast<std::uint8_t>(code);
 }
 
-}  // namespace zevo::kernel::compression
+}  // namespace zevo::files::compression

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/kernel/record_files.h"
+#include "engine/files/record_files.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 namespace {
 
 std::int64_t record_bytes(std::int32_t count, std::int32_t size) {
@@ -105,4 +105,4 @@ void read_record(std::int32_t handle, void* buf, std::int32_t len, std::int32_t 
   block.state = kReading;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

@@ -8,16 +8,16 @@
 #include <string_view>
 
 #include "engine/blocks/file_blocks.h"
-#include "engine/kernel/binary_records.h"
-#include "engine/kernel/file_handles.h"
-#include "engine/kernel/file_names.h"
-#include "engine/kernel/file_references.h"
-#include "engine/kernel/pooled_heap.h"
-#include "engine/kernel/record_files.h"
-#include "engine/kernel/text_records.h"
+#include "engine/files/binary_records.h"
+#include "engine/files/file_handles.h"
+#include "engine/files/file_names.h"
+#include "engine/files/file_references.h"
+#include "engine/memory/pooled_heap.h"
+#include "engine/files/record_files.h"
+#include "engine/files/text_records.h"
 #include "zevo/files.h"
 
-using namespace zevo::kernel;
+using namespace zevo::files;
 namespace blocks = zevo::blocks;
 
 namespace {
@@ -209,14 +209,14 @@ ZEVO_API char* __FULLPATH(char* buf, const char* name, int32_t max) {
   char* out = buf;
   std::size_t room = static_cast<std::size_t>(max);
   if (!out) {
-    out = static_cast<char*>(heap_allocate(0, kFullPathBuffer, 1));
+    out = static_cast<char*>(zevo::memory::heap_allocate(0, kFullPathBuffer, 1));
     if (!out) return nullptr;
     // The buffer made here is all there is, whatever MAX says.
     room = std::min<std::size_t>(room, kFullPathBuffer);
   }
   auto full = full_path(name, room - 1);
   if (!full) {
-    if (!buf) heap_free(0, out);
+    if (!buf) zevo::memory::heap_free(0, out);
     return nullptr;
   }
   std::memcpy(out, full->c_str(), full->size() + 1);

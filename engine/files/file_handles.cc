@@ -3,7 +3,7 @@
 // directory, and the I/O error report that every file routine shares.
 // Record routines are in text_records.cc, binary_records.cc,
 // direct_access_files.cc, virtual_files.cc and pseudo_files.cc.
-#include "engine/kernel/file_handles.h"
+#include "engine/files/file_handles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,13 +18,13 @@
 #include <new>
 
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/file_names.h"
+#include "engine/files/file_names.h"
 #include "engine/kernel/listing_seam.h"
-#include "engine/kernel/pooled_heap.h"
+#include "engine/memory/pooled_heap.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 
 namespace {
 int allocations_before_failure = -1;
@@ -40,10 +40,10 @@ void* file_memory(std::size_t bytes) {
   }
   if (allocations_before_failure > 0) --allocations_before_failure;
   if (bytes > static_cast<std::size_t>(INT32_MAX)) return nullptr;
-  return heap_allocate(0, bytes == 0 ? 1 : static_cast<std::int32_t>(bytes), 1);
+  return memory::heap_allocate(0, bytes == 0 ? 1 : static_cast<std::int32_t>(bytes), 1);
 }
 
-void release_file_memory(void* memory) { heap_free(0, memory); }
+void release_file_memory(void* memory) { memory::heap_free(0, memory); }
 
 bool file_memory_heap_error() { return last_heap_error; }
 
@@ -167,11 +167,11 @@ void io_report(std::string_view routine, std::string_view text, FileInfoBlock* b
       if (block->stream) lines.push_back("File number:  " + std::to_string(fileno(block->stream)));
     }
   }
-  for (std::size_t i = 0; i < lines.size(); ++i) seam::listing_line(2, i == 0 ? 2 : 1, lines[i]);
+  for (std::size_t i = 0; i < lines.size(); ++i) kernel::seam::listing_line(2, i == 0 ? 2 : 1, lines[i]);
   if (block && level == 5) closit(*block, true);
   // Reset before ERROR: at level 5 it leaves through the end-of-session frame.
   layer.io_report_nesting = 0;
-  if (number != 0) report_error(number, 1, level);
+  if (number != 0) kernel::report_error(number, 1, level);
 }
 
 // A catastrophic ERROR ends the job itself; under a test hook it returns and
@@ -755,7 +755,7 @@ namespace {
 // The directory under which a session makes its private directory.
 std::string temporary_base() {
   std::string base;
-  if (const auto& option = session().options.temp_directory) {
+  if (const auto& option = kernel::session().options.temp_directory) {
     base = *option;
     while (!base.empty() && base.back() == ' ') base.pop_back();
   } else {
@@ -847,4 +847,4 @@ void close_all_files() {
   }
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

@@ -16,7 +16,7 @@
 
 #include "engine/blocks/file_blocks.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 
 inline constexpr int kMaxHandle = 999;
 
@@ -302,4 +302,4 @@ int write_pending_group(FileInfoBlock& block);
 // Channel reads of pseudo files (pseudo_files.cc); items delivered.
 std::size_t channel_read(FileInfoBlock& block, void* dest, std::size_t size, std::size_t count);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

@@ -3,13 +3,13 @@
 // the I/O error report.
 #include <sys/stat.h>
 
-#include "engine/kernel/file_layer_test_support.h"
+#include "engine/files/file_layer_test_support.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::testing {
 namespace {
 
-using kernel::file_layer;
+using files::file_layer;
 
 std::string field8(std::string_view name) {
   std::string out(name);
@@ -160,7 +160,7 @@ TEST_F(FileLayerTest, ScratchFilesLiveInThePrivateDirectoryAndAreRemoved) {
   std::int32_t found = 0;
   char name[8];
   FINFO2(&handle, name);
-  std::string file(kernel::trim_field(blocks::text_of(CMNIO.FNAME)));
+  std::string file(files::trim_field(blocks::text_of(CMNIO.FNAME)));
   std::string directory = file.substr(0, file.rfind('/'));
   EXPECT_EQ(file.substr(file.rfind('/') + 1), "zevob0.tmp");
   EXPECT_EQ(directory.substr(0, dir.size() + 14), dir + "/scratch/zevo-");
@@ -170,7 +170,7 @@ TEST_F(FileLayerTest, ScratchFilesLiveInThePrivateDirectoryAndAreRemoved) {
   ASSERT_EQ(stat(file.c_str(), &info), 0);
 
   FTNAME();
-  EXPECT_EQ(kernel::trim_field(blocks::text_of(CMNIO.FNAME)), directory + "/zevob1.tmp");
+  EXPECT_EQ(files::trim_field(blocks::text_of(CMNIO.FNAME)), directory + "/zevob1.tmp");
 
   FUNDEF(&handle);
   EXPECT_NE(stat(file.c_str(), &info), 0) << "FUNDEF removes a created scratch file";
@@ -193,7 +193,7 @@ TEST_F(FileLayerTest, ScrubRemovesOnlyTheSessionsScratchFiles) {
   std::string other = dir + "/scratch/zevob7.tmp";  // another session's file
   write_contents(other, "busy");
   FTNAME();
-  std::string mine(kernel::trim_field(blocks::text_of(CMNIO.FNAME)));
+  std::string mine(files::trim_field(blocks::text_of(CMNIO.FNAME)));
   FSCRUB();
   EXPECT_FALSE(std::filesystem::exists(mine));
   EXPECT_EQ(contents(other), "busy");
@@ -201,8 +201,8 @@ TEST_F(FileLayerTest, ScrubRemovesOnlyTheSessionsScratchFiles) {
 
 TEST_F(FileLayerTest, TheThousandthTemporaryNameIsTheLast) {
   for (int i = 0; i < 1000; ++i) FTNAME();
-  EXPECT_EQ(kernel::trim_field(blocks::text_of(CMNIO.FNAME)).substr(
-                kernel::trim_field(blocks::text_of(CMNIO.FNAME)).rfind('/') + 1),
+  EXPECT_EQ(files::trim_field(blocks::text_of(CMNIO.FNAME)).substr(
+                files::trim_field(blocks::text_of(CMNIO.FNAME)).rfind('/') + 1),
             "zevob999.tmp");
   EXPECT_TRUE(capture.errors.empty());
   FTNAME();
@@ -211,15 +211,15 @@ TEST_F(FileLayerTest, TheThousandthTemporaryNameIsTheLast) {
 
 TEST_F(FileLayerTest, AllocationFailuresGiveTheirMessages) {
   describe(path("m.dat"));
-  kernel::fail_file_memory_after(0);
+  files::fail_file_memory_after(0);
   std::int32_t handle = 0, flag = 0, rc = 0;
   FDEFIN2(&handle, field8("M").c_str(), &flag, &rc);
   EXPECT_EQ(rc, 1206);
-  kernel::fail_file_memory_after(1);  // the block, not the path
+  files::fail_file_memory_after(1);  // the block, not the path
   handle = 0;
   FDEFIN2(&handle, field8("M").c_str(), &flag, &rc);
   EXPECT_EQ(rc, 1257);
-  kernel::fail_file_memory_after(0, true);
+  files::fail_file_memory_after(0, true);
   handle = 0;
   FDEFIN2(&handle, field8("Q").c_str(), &flag, &rc);
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{1209}) << "a heap error is fatal";
@@ -280,7 +280,7 @@ TEST_F(FileLayerTest, ErrorWhileReportingAnErrorSendsTheTwoFixedLines) {
     start_layer();
     first = fe.messages.size();
     file_layer().io_report_nesting = 1;  // a report is in progress
-    kernel::io_report("inner", "text", nullptr, 1209, 5);
+    files::io_report("inner", "text", nullptr, 1209, 5);
     file_layer().io_report_nesting = 0;
     last = fe.messages.size();
   });

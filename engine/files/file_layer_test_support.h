@@ -16,8 +16,8 @@
 
 #include "engine/blocks/file_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/file_handles.h"
-#include "engine/kernel/file_names.h"
+#include "engine/files/file_handles.h"
+#include "engine/files/file_names.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/files.h"
 #include "zevo/session.h"
@@ -36,7 +36,7 @@ class FileLayerTest : public ::testing::Test {
   }
   void TearDown() override {
     FCLALL();
-    kernel::fail_file_memory_after(-1);
+    files::fail_file_memory_after(-1);
     unsetenv("ZEVOTMP");
     std::filesystem::remove_all(dir);
   }

@@ -1,6 +1,6 @@
 // File names as text; see file_names.h. Used by the handle definitions,
 // the temporary directory and the exported name checks.
-#include "engine/kernel/file_names.h"
+#include "engine/files/file_names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace zevo::kernel {
+namespace zevo::files {
 namespace {
 
 constexpr std::size_t kMaxComponents = 20;
@@ -209,4 +209,4 @@ std::optional<std::string> search_file(std::string_view where, std::string_view 
   return std::nullopt;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace zevo::kernel {
+namespace zevo::files {
 
 inline constexpr std::size_t kMaxPath = 255;
 
@@ -52,4 +52,4 @@ NameCheck check_name(std::string_view name);
 std::optional<std::string> search_file(std::string_view where, std::string_view name,
                                        std::size_t limit);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

@@ -1,15 +1,15 @@
 // File-name normalisation, the name checks and the path search.
 #include <unistd.h>
 
-#include "engine/kernel/file_layer_test_support.h"
-#include "engine/kernel/file_names.h"
+#include "engine/files/file_layer_test_support.h"
+#include "engine/files/file_names.h"
 #include "zevo/pooled_heap.h"
 
 namespace zevo::testing {
 namespace {
 
-using kernel::full_path;
-using kernel::normalise_name;
+using files::full_path;
+using files::normalise_name;
 
 TEST_F(FileLayerTest, NormalisationTable) {
   char cwd[4096];
@@ -62,7 +62,7 @@ TEST_F(FileLayerTest, NameChecksCreateNothing) {
     EXPECT_EQ(exists != 0, c.exists) << c.name;
     EXPECT_EQ(valid != 0, c.valid) << c.name;
     if (c.valid) {
-      EXPECT_EQ(kernel::trim_field(std::string_view(full, 255)), c.name);
+      EXPECT_EQ(files::trim_field(std::string_view(full, 255)), c.name);
     } else {
       EXPECT_EQ(std::string(full, 255), std::string(255, ' '));
     }
@@ -79,7 +79,7 @@ TEST_F(FileLayerTest, SearchTakesTheFirstListedDirectoryHoldingTheFile) {
   char found[255];
   std::int32_t wlen = 14, nlen = 8, plen = 255;
   EXPECT_EQ(FNAMEX("ZEVO_TEST_PATH", &wlen, "prof.zvc", &nlen, found, &plen), 0);
-  EXPECT_EQ(kernel::trim_field(std::string_view(found, 255)), path("two/prof.zvc"));
+  EXPECT_EQ(files::trim_field(std::string_view(found, 255)), path("two/prof.zvc"));
   EXPECT_EQ(FNAMEX("ZEVO_TEST_PATH", &wlen, "none.zvc", &nlen, found, &plen), 1);
   unsetenv("ZEVO_TEST_PATH");
 }

@@ -2,7 +2,7 @@
 // Commands name files either by a handle name or by a quoted file name; a
 // quoted name gets a handle of its own (logical names "  1", "  2" ...) so
 // that the rest of the engine only ever deals with handles.
-#include "engine/kernel/file_references.h"
+#include "engine/files/file_references.h"
 
 #include <algorithm>
 #include <array>
@@ -13,12 +13,12 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/file_handles.h"
-#include "engine/kernel/file_names.h"
+#include "engine/files/file_handles.h"
+#include "engine/files/file_names.h"
 #include "engine/kernel/token_seam.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 namespace {
 
 // Default extensions of file references, by index 1..23.
@@ -80,12 +80,12 @@ FileReference reference_to_file(std::string_view text) {
 
 FileReference resolve_file_reference(std::int32_t access, bool allow_open, std::int32_t extension) {
   FileReference ref;
-  std::int32_t type = seam::current_token_type();
+  std::int32_t type = kernel::seam::current_token_type();
   std::size_t length = static_cast<std::size_t>(
-      std::clamp<std::int32_t>(seam::current_token_length(), 0, seam::kTokenTextLength));
-  std::string text(seam::current_token_text().substr(0, length));
+      std::clamp<std::int32_t>(kernel::seam::current_token_length(), 0, kernel::seam::kTokenTextLength));
+  std::string text(kernel::seam::current_token_text().substr(0, length));
 
-  if (type == seam::kTokenName) {
+  if (type == kernel::seam::kTokenName) {
     ref.handle = text.size() <= kMaxNameLength ? find_handle(text) : 0;
     fill_info_record(ref.handle ? file_layer().handles[ref.handle].get() : nullptr);
     if (ref.handle == 0) {
@@ -94,13 +94,13 @@ FileReference resolve_file_reference(std::int32_t access, bool allow_open, std::
         return ref;
       }
       text = file_name_of_handle_name(text, extension);
-      seam::set_current_token(seam::kTokenString, text);
-      type = seam::kTokenString;
+      kernel::seam::set_current_token(kernel::seam::kTokenString, text);
+      type = kernel::seam::kTokenString;
     }
   }
-  if (type == seam::kTokenString && ref.handle == 0) {
+  if (type == kernel::seam::kTokenString && ref.handle == 0) {
     ref = reference_to_file(text);
-  } else if (type != seam::kTokenName && type != seam::kTokenString) {
+  } else if (type != kernel::seam::kTokenName && type != kernel::seam::kTokenString) {
     ref.rc = kReferenceNotAFile;
   }
 
@@ -118,8 +118,8 @@ FileReference resolve_file_reference(std::int32_t access, bool allow_open, std::
 std::int32_t chain_for_closing(std::int32_t* cells, std::int32_t handle) {
   constexpr std::int32_t kCellBytes = 4;
   if (!cells) return 18;
-  Workspace w(cells);
-  std::int32_t node = allocate_exactly(w, kCellBytes, 2, kCellBytes);
+  memory::Workspace w(cells);
+  std::int32_t node = memory::allocate_exactly(w, kCellBytes, 2, kCellBytes);
   if (node == 0) return 18;
   w.set_cell(node, CMNGLB.CLSCHN);
   w.set_cell(node + 1, handle);
@@ -145,21 +145,21 @@ const FileInfoBlock* describe_auxiliary(std::int32_t handle) {
 void open_auxiliary_file(std::int32_t* w) {
   const std::int32_t handle = CMNGLB.AUXHDL;
   if (handle == 0) {
-    report_error(3150, 1, 3);
+    kernel::report_error(3150, 1, 3);
     return;
   }
   describe_auxiliary(handle);
   blocks::CmnIo& record = info_record();
   if (record.KIND != 0) {
-    report_error(3151, 1, 3);
+    kernel::report_error(3151, 1, 3);
     return;
   }
   record.KIND = kCharacter;
   if (std::int32_t rc = open_handle(handle, kWrite)) {
-    report_error(rc, 1, 3);
+    kernel::report_error(rc, 1, 3);
     return;
   }
-  if (std::int32_t rc = chain_for_closing(w, handle)) report_error(rc, 1, 3);
+  if (std::int32_t rc = chain_for_closing(w, handle)) kernel::report_error(rc, 1, 3);
 }
 
 void close_auxiliary_file() {
@@ -170,4 +170,4 @@ void close_auxiliary_file() {
   if (FileInfoBlock* block = file_layer().handles[handle].get()) close_handle(*block);
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace zevo::kernel {
+namespace zevo::files {
 
 // FILREF's own result codes, reported by its callers.
 enum FileReferenceCode : std::int32_t {
@@ -41,4 +41,4 @@ std::int32_t chain_for_closing(std::int32_t* w, std::int32_t handle);
 void open_auxiliary_file(std::int32_t* w);
 void close_auxiliary_file();
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/file_layer_test_support.h"
+#include "engine/files/file_layer_test_support.h"
 #include "engine/kernel/token_seam.h"
 #include "zevo/workspace.h"
 
@@ -55,7 +55,7 @@ class FileReferenceTest : public FileLayerTest {
     ASSERT_EQ(chdir(cwd.c_str()), 0);
     CMNSYS = saved_sys;
     CMNGLB = saved_glb;
-    seam::set_current_token(0, "");
+    kernel::seam::set_current_token(0, "");
     FileLayerTest::TearDown();
   }
 
@@ -63,7 +63,7 @@ class FileReferenceTest : public FileLayerTest {
   std::pair<std::int32_t, std::int32_t> filref(std::int32_t type, std::string_view text,
                                                std::int32_t access, std::int32_t allow_open,
                                                std::int32_t ext) {
-    seam::set_current_token(type, text);
+    kernel::seam::set_current_token(type, text);
     std::int32_t handle = -1, rc = -1;
     FILREF(&handle, &access, &allow_open, &ext, &rc);
     return {handle, rc};
@@ -77,7 +77,7 @@ class FileReferenceTest : public FileLayerTest {
   std::string file_of(std::int32_t handle) {
     char name[8];
     FINFO2(&handle, name);
-    return std::string(kernel::trim_field(std::string_view(CMNIO.FNAME, sizeof CMNIO.FNAME)));
+    return std::string(files::trim_field(std::string_view(CMNIO.FNAME, sizeof CMNIO.FNAME)));
   }
 
   blocks::CmnSys saved_sys;
@@ -85,8 +85,8 @@ class FileReferenceTest : public FileLayerTest {
   std::string cwd;
 };
 
-constexpr std::int32_t kName = seam::kTokenName;
-constexpr std::int32_t kString = seam::kTokenString;
+constexpr std::int32_t kName = kernel::seam::kTokenName;
+constexpr std::int32_t kString = kernel::seam::kTokenString;
 constexpr std::int32_t kNumber = 3;
 
 TEST_F(FileReferenceTest, ReferenceResultsTable) {
@@ -157,9 +157,9 @@ TEST_F(FileReferenceTest, AnUndefinedNameBecomesAQuotedFileName) {
   CMNSYS.DEFEXT.set(true);
   auto [handle, rc] = filref(kName, "GSS", 2, 0, 9);
   ASSERT_EQ(rc, 0);
-  EXPECT_EQ(seam::current_token_type(), kString);
-  EXPECT_EQ(seam::current_token_length(), 7);
-  EXPECT_EQ(seam::current_token_text().substr(0, 8), "gss.sav ");
+  EXPECT_EQ(kernel::seam::current_token_type(), kString);
+  EXPECT_EQ(kernel::seam::current_token_length(), 7);
+  EXPECT_EQ(kernel::seam::current_token_text().substr(0, 8), "gss.sav ");
   EXPECT_EQ(logical_name(handle), field8("  1"));
   // The same file again: the same handle; another file: the next name.
   EXPECT_EQ(filref(kName, "GSS", 2, 0, 9).first, handle);

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/kernel/interrupts.h"
-#include "engine/kernel/record_files.h"
+#include "engine/session/interrupts.h"
+#include "engine/files/record_files.h"
 #include "zevo/frontend_link.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 namespace {
 
 constexpr std::int32_t kChannelBytes = 2000;
@@ -34,7 +34,7 @@ bool next_chunk(FileInfoBlock& block) {
       block.chan_avail = 0;
       return false;
     }
-    check_interrupts();
+    session::check_interrupts();
   }
 }
 
@@ -151,4 +151,4 @@ std::int32_t define_pipe(int fd, std::int32_t kind, std::int32_t direction, std:
   return 0;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

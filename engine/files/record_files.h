@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/kernel/file_handles.h"
+#include "engine/files/file_handles.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 
 // Direct access. LISTED: a write failure is listed and returned as 1209
 // instead of ending the job.
@@ -34,4 +34,4 @@ std::int32_t define_pseudo(std::int32_t kind, std::int32_t open_mode, std::int32
 void reset_pseudo(std::int32_t handle);
 std::int32_t define_pipe(int fd, std::int32_t kind, std::int32_t direction, std::int32_t& handle);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

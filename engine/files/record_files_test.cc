@@ -1,6 +1,6 @@
 // Direct-access, virtual record and pseudo files through the exported
 // routines.
-#include "engine/kernel/file_layer_test_support.h"
+#include "engine/files/file_layer_test_support.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::testing {

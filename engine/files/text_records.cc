@@ -2,15 +2,15 @@
 // read with LF or CR LF ends and written with LF, ASA carriage control, the
 // segmented records of MODE=BINARY, fixed, image and 360 records, and the
 // console line through which the standard streams reach the front end.
-#include "engine/kernel/text_records.h"
+#include "engine/files/text_records.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "engine/kernel/interrupts.h"
+#include "engine/session/interrupts.h"
 #include "zevo/frontend_link.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 namespace {
 
 constexpr std::int32_t kMaxRecordLength = 2147483645;
@@ -49,7 +49,7 @@ bool read_console_line(std::span<std::uint8_t> out) {
   std::int32_t length = 0;
   std::int32_t result;
   do {
-    check_interrupts();
+    session::check_interrupts();
     std::int32_t type = IPCT_LINE;
     std::int32_t extra = -1;
     length = 0;
@@ -525,4 +525,4 @@ void write_image_record(std::int32_t handle, std::span<const std::int32_t> in, s
   block.trunc_pending = true;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "engine/kernel/file_handles.h"
+#include "engine/files/file_handles.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 
 // Reads the next record into OUT (padded); returns the new state.
 std::int32_t read_text_record(std::int32_t handle, std::span<std::uint8_t> out, bool& eof);
@@ -22,4 +22,4 @@ std::int32_t read_image_record(std::int32_t handle, std::span<std::int32_t> out,
                                bool& eof);
 void write_image_record(std::int32_t handle, std::span<const std::int32_t> in, std::int32_t size);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

@@ -1,7 +1,7 @@
 // Text records through the exported routines: line ends, tabs, Ctrl-Z,
 // MODE=BINARY segments, image records, the console line with ASA control,
 // and reading the standard input from the front end.
-#include "engine/kernel/file_layer_test_support.h"
+#include "engine/files/file_layer_test_support.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::testing {
@@ -170,8 +170,8 @@ TEST_F(FileLayerTest, ConsoleLineWithAsaControl) {
     std::size_t start = fe.of_type(IPCT_CONSOLE).size();
     put(" ABC");
     put("+ X");
-    EXPECT_EQ(std::string_view(kernel::file_layer().console.text.data(),
-                               kernel::file_layer().console.length),
+    EXPECT_EQ(std::string_view(files::file_layer().console.text.data(),
+                               files::file_layer().console.length),
               "AXC");
     put("0D");
     for (std::size_t i = start; i < fe.of_type(IPCT_CONSOLE).size(); ++i)

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "engine/kernel/record_files.h"
+#include "engine/files/record_files.h"
 
-namespace zevo::kernel {
+namespace zevo::files {
 namespace {
 constexpr std::size_t kChunkItems = 65528;
 }
@@ -78,4 +78,4 @@ void flush_virtual(std::int32_t handle) {
   if (int code = commit_stream(block.stream)) fail_platform("FvFlsh", "", code, &block);
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::files

@@ -13,16 +13,16 @@
 
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/front_end_notices.h"
+#include "engine/session/front_end_notices.h"
 #include "engine/kernel/integer_text.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/message_file_layout.h"
-#include "engine/kernel/message_payloads.h"
+#include "engine/session/message_payloads.h"
 #include "engine/kernel/message_text.h"
-#include "engine/kernel/recovery_frames.h"
+#include "engine/session/recovery_frames.h"
 #include "engine/kernel/session_record.h"
-#include "engine/kernel/startup_seams.h"
+#include "engine/session/startup_seams.h"
 #include "engine/kernel/token_seam.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
@@ -50,7 +50,7 @@ std::string_view trim_right(std::string_view text) {
 void report_line(std::int32_t unit, std::int32_t carriage, std::string_view text, bool journal) {
   page_check(unit, carriage == 2 ? 2 : 1);
   display_line(unit, carriage, text);
-  if (journal) seam::journal_line(text, false);
+  if (journal) session::seam::journal_line(text, false);
 }
 
 std::int32_t little_endian(const char* bytes) {
@@ -157,10 +157,10 @@ std::string catastrophic_text(std::int32_t number) {
 
 // The working file is gone: the progress displays reset, the front end told.
 void announce_no_working_file() {
-  reset_progress_displays();
-  notify(IPCT_NEWFILE, one_blank());
+  session::reset_progress_displays();
+  session::notify(IPCT_NEWFILE, session::one_blank());
   for (std::int32_t dictionary = 1; dictionary <= 3; ++dictionary) {
-    notify(IPCT_DICVOID, dictionary_number(dictionary));
+    session::notify(IPCT_DICVOID, session::dictionary_number(dictionary));
   }
 }
 
@@ -168,7 +168,7 @@ void announce_no_working_file() {
 // is already running (an error inside it must not enter it again).
 [[noreturn]] void end_job() {
   CMNGLB.JOBERR = 5;
-  if (session().finishing) throw EndOfSession{EndOfSession::Reason::kExit};
+  if (session().finishing) throw session::EndOfSession{session::EndOfSession::Reason::kExit};
   finish_job();
 }
 
@@ -224,7 +224,7 @@ void report_error(std::int32_t number, std::int32_t kind, std::int32_t level) {
       for (std::string_view line : {">Unable to read from the error message file (ZEVO.ERR).",
                                     ">The file appears to have been damaged."}) {
         display_line(unit, 1, line);
-        if (journal) seam::journal_line(line, false);
+        if (journal) session::seam::journal_line(line, false);
       }
     }
   }
@@ -260,15 +260,15 @@ void report_error(std::int32_t number, std::int32_t kind, std::int32_t level) {
   if (l >= 3) {
     CMNGLB.ERRCMD.set(true);
     CMNGLB.NOPASS.set(true);
-    notify(IPCT_FAILED, {});
+    session::notify(IPCT_FAILED, {});
   }
 
   if (terminate) {
     report_line(2, 1, ">The ZEVO run will terminate now.", false);
     if (l == 5) {
-      if (CMNSYS.ABORT) throw EndOfSession{EndOfSession::Reason::kAbnormal};
+      if (CMNSYS.ABORT) throw session::EndOfSession{session::EndOfSession::Reason::kAbnormal};
       announce_no_working_file();
-      notify(IPCT_FATAL, fatal(catastrophic_text(number)));
+      session::notify(IPCT_FATAL, session::fatal(catastrophic_text(number)));
     }
     end_job();
   }
@@ -325,12 +325,12 @@ void finish_job() {
   }
   if (!CMNSYS.ATTACH) display_line(kErrorStream, 1, "", 0);
 
-  seam::vssdel();
+  session::seam::vssdel();
   std::int32_t all = 0;
   FICLOS(&all);
   FUNDEF(&all);
   XCPCLS();
-  throw EndOfSession{EndOfSession::Reason::kExit};
+  throw session::EndOfSession{session::EndOfSession::Reason::kExit};
 }
 
 void assertion_failed(std::string_view routine, std::string_view condition) {

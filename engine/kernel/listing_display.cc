@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/file_handles.h"
+#include "engine/files/file_handles.h"
 #include "engine/kernel/integer_text.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/listing_display_seams.h"
@@ -49,8 +49,8 @@ enum class Delivery { kWritten, kNoFile, kNone };
 // that is not a defined file is a stream that is not there yet.
 Delivery write_records(std::int32_t handle, const std::string& record, std::int32_t extra) {
   if (handle < 0) return Delivery::kNone;
-  const FileLayerState& layer = file_layer();
-  if (!layer.initialised || handle < 1 || handle > kMaxHandle || !layer.handles[handle])
+  const files::FileLayerState& layer = files::file_layer();
+  if (!layer.initialised || handle < 1 || handle > files::kMaxHandle || !layer.handles[handle])
     return Delivery::kNoFile;
   for (std::int32_t i = 0; i < extra; ++i) {
     std::int32_t one = 1;
@@ -64,12 +64,12 @@ Delivery write_records(std::int32_t handle, const std::string& record, std::int3
 // The records sent through the console line at once, as the standard output
 // would show them.
 void send_to_front_end(const std::string& record, std::int32_t extra) {
-  FileInfoBlock console;
+  files::FileInfoBlock console;
   console.asa = true;
-  console.state = kWriting;
-  for (std::int32_t i = 0; i < extra; ++i) console_write(console, "-");
-  console_write(console, record);
-  flush_console();
+  console.state = files::kWriting;
+  for (std::int32_t i = 0; i < extra; ++i) files::console_write(console, "-");
+  files::console_write(console, record);
+  files::flush_console();
 }
 
 bool is_blank(std::string_view text) {

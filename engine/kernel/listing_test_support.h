@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/file_layer_test_support.h"
+#include "engine/files/file_layer_test_support.h"
 
 namespace zevo::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/file_layer_test_support.h"
+#include "engine/files/file_layer_test_support.h"
 #include "engine/kernel/message_file_layout.h"
 #include "engine/kernel/message_text.h"
 #include "engine/kernel/session_record.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/kernel/procedure_libraries.h"
-#include "engine/kernel/workspace_block.h"
+#include "engine/session/procedure_libraries.h"
+#include "engine/memory/workspace_block.h"
 #include "platform/win/format_text.h"
 #include "platform/win/modules.h"
 #include "zevo/session.h"
@@ -37,7 +37,7 @@ struct StartOptionValues {
   bool append_journal = false;                // a
   bool journal_on = true;                     // j
   bool attached = true;                       // w
-  std::int32_t workspace_bytes = kDefaultWorkspaceBytes;
+  std::int32_t workspace_bytes = memory::kDefaultWorkspaceBytes;
 };
 
 // The one message GETTXS keeps, so that a message asked for again is not
@@ -62,10 +62,10 @@ struct SessionRecord {
   win::ModuleHandle caller_handle = 0;
   std::int16_t interrupt_armed = 0;
   StartOptionValues options;
-  WorkspaceBlock workspace;
+  memory::WorkspaceBlock workspace;
   MessageCache message_cache;
   JobClock clock;
-  ProcedureLibraryState libraries;
+  session::ProcedureLibraryState libraries;
   std::uintptr_t stack_mark = 0;  // lowest stack address seen
   bool finishing = false;         // FINISH is ending the job
   bool reading_messages = false;  // ERROR is reading the message-text file

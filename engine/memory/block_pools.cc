@@ -5,7 +5,7 @@
 // chain is checked against the workspace's area before it is read, so a bad
 // argument or a damaged chain gives an error or an empty answer, never a
 // stray access.
-#include "engine/kernel/block_pools.h"
+#include "engine/memory/block_pools.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,9 +16,9 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_seam.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 
-namespace zevo::kernel {
+namespace zevo::memory {
 namespace {
 
 constexpr std::int32_t kListCells = 4;  // first node, last node, pool, count
@@ -26,7 +26,7 @@ constexpr std::int32_t kNodeCells = 2;  // value, next node
 constexpr std::string_view kTrimArguments =
     "1 .le. sp .and. sp .le. 32 .and. 0.le.loc    .and. 0.lt.ntp .and. ntp.le.8    .and. 0.lt.xtp .and. xtp.le.8";
 
-void catastrophic(std::int32_t number) { report_error(number, 1, 5); }
+void catastrophic(std::int32_t number) { kernel::report_error(number, 1, 5); }
 
 std::int32_t& pool_head(std::int32_t pool) { return CMNSPL.HEADS[pool - 1]; }
 
@@ -114,19 +114,19 @@ void pool_trim(Workspace w, std::int32_t pool, std::int32_t index, std::int32_t 
   // block below its header.
   if (pool < 1 || pool > kPools || index < 0 || elsize < 1 || elsize > 8 || unit < 1 || unit > 8 ||
       count < 0) {
-    assertion_failed("SPLTRM", kTrimArguments);
+    kernel::assertion_failed("SPLTRM", kTrimArguments);
     return;
   }
   if (index == 0) return;
   const std::int64_t h = header_of(index, unit);
   std::int64_t pred;
   if (!find_in_pool(w, pool, h, pred)) {
-    assertion_failed("SPLTRM", "hay .ne. 0");
+    kernel::assertion_failed("SPLTRM", "hay .ne. 0");
     return;
   }
   const std::int64_t size = (static_cast<std::int64_t>(elsize) * count + 3) / 4 + 2;
   if (size > w.cell(h + 1)) {
-    assertion_failed("SPLTRM", "newlen .le. length");
+    kernel::assertion_failed("SPLTRM", "newlen .le. length");
     return;
   }
   keep_first(w, static_cast<std::int32_t>(h), 4, static_cast<std::int32_t>(size), 4, w.cell(h + 1));
@@ -188,7 +188,7 @@ std::int32_t list_append(Workspace w, std::int32_t list, std::int32_t value) {
 
 std::int32_t list_first(Workspace w, std::int32_t list) {
   if (list == 0) {
-    assertion_failed("LSTRES", "list .ne. 0");
+    kernel::assertion_failed("LSTRES", "list .ne. 0");
     return 0;
   }
   return is_list(w, list) ? w.cell(list) : 0;
@@ -401,4 +401,4 @@ void set_dispose(Workspace w, std::int32_t pool, std::int32_t& index) {
   if (release(w, index, 4, 4, cells)) index = 0;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
-namespace zevo::kernel {
+namespace zevo::memory {
 
 // Error numbers (kind 1, level 5).
 inline constexpr std::int32_t kBadPoolAllocation = 50;
@@ -86,4 +86,4 @@ std::int32_t set_new(Workspace w, std::int32_t pool, std::int32_t n);
 // Frees a set; INDEX becomes 0 for a set of pool 0.
 void set_dispose(Workspace w, std::int32_t pool, std::int32_t& index);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

@@ -10,7 +10,7 @@
 #include "engine/kernel/error_report.h"
 #include "zevo/workspace.h"
 
-namespace zevo::kernel {
+namespace zevo::memory {
 namespace {
 
 class Pools : public ::testing::Test {
@@ -71,9 +71,9 @@ TEST_F(Pools, BadArgumentsAreCatastrophic) {
       {"count -1", 1, 4, -1, 4},
   };
   for (const Case& c : cases) {
-    ErrorCapture capture;
+    kernel::ErrorCapture capture;
     EXPECT_EQ(get(c.pool, c.unit, c.count, c.elsize), 0) << c.what;
-    EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{50, 1, 5}})) << c.what;
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{50, 1, 5}})) << c.what;
     EXPECT_EQ(free_cells(), all_free()) << c.what;
   }
 }
@@ -87,7 +87,7 @@ TEST_F(Pools, NoCellsInPoolZeroIsNoBlock) {
 }
 
 TEST_F(Pools, NoMemoryAnswersZeroQuietly) {
-  ErrorCapture capture;
+  kernel::ErrorCapture capture;
   EXPECT_EQ(get(2, 4, kCells, 4), 0);
   EXPECT_EQ(CMNSPL.HEADS[1], 0);
   EXPECT_TRUE(capture.errors.empty());
@@ -117,9 +117,9 @@ TEST_F(Pools, FreeingABlockOfAnotherPoolOrWithBadArguments) {
       {"negative index", 1, -block, 4, 51}, {"unit 9", 1, block, 9, 51},
   };
   for (const Case& c : cases) {
-    ErrorCapture capture;
+    kernel::ErrorCapture capture;
     free_block(c.pool, c.index, c.unit);
-    EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{c.error, 1, 5}})) << c.what;
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{c.error, 1, 5}})) << c.what;
     EXPECT_EQ(CMNSPL.HEADS[0], block - 2) << c.what;
   }
 }
@@ -149,10 +149,10 @@ TEST_F(Pools, TrimChecksThroughAssertions) {
       {"negative count", 4, block, 4, -40, 8},
   };
   for (const Case& c : cases) {
-    ErrorCapture capture;
+    kernel::ErrorCapture capture;
     std::int32_t pool = c.pool, index = c.index, unit = c.unit, count = c.count, elsize = c.elsize;
     SPLTRM(w(), &pool, &index, &unit, &count, &elsize);
-    EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{91, 1, 5}})) << c.what;
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{91, 1, 5}})) << c.what;
     EXPECT_EQ(cell(block - 1), 7) << c.what;
   }
 }
@@ -172,9 +172,9 @@ TEST_F(Pools, FreeingWholePools) {
   FREMEM(&index, &unit, &elsize, &count, w());
   EXPECT_EQ(free_cells(), all_free());
 
-  ErrorCapture capture;
+  kernel::ErrorCapture capture;
   free_pool(33);
-  EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{53, 1, 5}}));
+  EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{53, 1, 5}}));
 }
 
 TEST_F(Pools, SpliniForgetsWithoutFreeing) {
@@ -192,7 +192,7 @@ TEST_F(Pools, MemclrForgetsThePoolChains) {
   // The cells are free again: another owner takes them, and freeing the
   // pool must not hand them back.
   const std::int32_t other = get(0, 4, 6, 4);
-  ErrorCapture capture;
+  kernel::ErrorCapture capture;
   free_pool(6);
   EXPECT_TRUE(capture.errors.empty());
   EXPECT_EQ(free_cells(), all_free() - 6);
@@ -282,11 +282,11 @@ TEST_F(Pools, ListToVector) {
 }
 
 TEST_F(Pools, ListResetOfListZeroIsAnAssertion) {
-  ErrorCapture capture;
+  kernel::ErrorCapture capture;
   std::int32_t list = 0, cursor = -7;
   LSTRES(w(), &list, &cursor);
   EXPECT_EQ(cursor, 0);
-  EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{91, 1, 5}}));
+  EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{91, 1, 5}}));
 }
 
 TEST_F(Pools, ListIndexesOutsideTheWorkspaceAreEmptyLists) {
@@ -401,13 +401,13 @@ TEST(BitSets, Comparisons) {
 TEST(BitSets, SetsOfDifferentSizesAreErrorFiftySix) {
   auto a = make_set(10, {1, 2}), b = make_set(11, {3});
   const auto b_before = b;
-  ErrorCapture capture;
+  kernel::ErrorCapture capture;
   XSTUNI(a.data(), b.data());
   XSTINT(a.data(), b.data());
   XSTDFF(a.data(), b.data());
   EXPECT_EQ(XSTISS(a.data(), b.data()), 0);
   EXPECT_EQ(XSTEQL(a.data(), b.data()), 0);
-  EXPECT_EQ(capture.errors, (std::vector<ReportedError>(5, {56, 1, 5})));
+  EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>(5, {56, 1, 5})));
   EXPECT_EQ(b, b_before);
 }
 
@@ -415,12 +415,12 @@ TEST(BitSets, MembersOutsideOneToNAreErrorFiftySix) {
   for (std::int32_t k : {0, -1, 41, 100}) {
     auto set = make_set(40, {});
     const auto before = set;
-    ErrorCapture capture;
+    kernel::ErrorCapture capture;
     std::uint8_t on = 1;
     XSTSET(set.data(), &k, &on);
     std::int32_t values[] = {3, k, 4}, n = 3;
     XSTLV2(values, &n, set.data());
-    EXPECT_EQ(capture.errors, (std::vector<ReportedError>(2, {56, 1, 5}))) << k;
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>(2, {56, 1, 5}))) << k;
     EXPECT_EQ(members_of(set.data()), (std::vector<std::int32_t>{3})) << k;  // stopped at the bad value
   }
 }
@@ -435,4 +435,4 @@ TEST(BitSets, TheTwinNamesDoTheSame) {
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

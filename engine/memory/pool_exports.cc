@@ -3,11 +3,11 @@
 // block_pools.h.
 #include <span>
 
-#include "engine/kernel/block_pools.h"
+#include "engine/memory/block_pools.h"
 #include "zevo/workspace.h"
 
-using zevo::kernel::BitSet;
-using zevo::kernel::Workspace;
+using zevo::memory::BitSet;
+using zevo::memory::Workspace;
 
 extern "C" {
 
@@ -15,60 +15,60 @@ extern "C" {
 
 ZEVO_API void SPLGTB(int32_t* w, int32_t* pool, int32_t* index, int32_t* unit, int32_t* count,
                      int32_t* elsize) {
-  *index = zevo::kernel::pool_allocate(Workspace(w), *pool, *unit, *count, *elsize);
+  *index = zevo::memory::pool_allocate(Workspace(w), *pool, *unit, *count, *elsize);
 }
 
 ZEVO_API void SPLFRB(int32_t* w, int32_t* pool, int32_t* index, int32_t* unit) {
-  zevo::kernel::pool_free_block(Workspace(w), *pool, *index, *unit);
+  zevo::memory::pool_free_block(Workspace(w), *pool, *index, *unit);
 }
 
 ZEVO_API void SPLTRM(int32_t* w, int32_t* pool, int32_t* index, int32_t* unit, int32_t* count,
                      int32_t* elsize) {
-  zevo::kernel::pool_trim(Workspace(w), *pool, *index, *unit, *count, *elsize);
+  zevo::memory::pool_trim(Workspace(w), *pool, *index, *unit, *count, *elsize);
 }
 
-ZEVO_API void SPLFRE(int32_t* w, int32_t* pool) { zevo::kernel::pool_free(Workspace(w), *pool); }
+ZEVO_API void SPLFRE(int32_t* w, int32_t* pool) { zevo::memory::pool_free(Workspace(w), *pool); }
 
-ZEVO_API void SPLINI(int32_t* /*w*/) { zevo::kernel::pools_forget(); }
+ZEVO_API void SPLINI(int32_t* /*w*/) { zevo::memory::pools_forget(); }
 
-ZEVO_API void SPLFRA(int32_t* w) { zevo::kernel::pools_free_all(Workspace(w)); }
+ZEVO_API void SPLFRA(int32_t* w) { zevo::memory::pools_free_all(Workspace(w)); }
 
 // ---- Lists ------------------------------------------------------------------
 
-ZEVO_API int32_t LSTNEW(int32_t* w, int32_t* pool) { return zevo::kernel::list_new(Workspace(w), *pool); }
+ZEVO_API int32_t LSTNEW(int32_t* w, int32_t* pool) { return zevo::memory::list_new(Workspace(w), *pool); }
 
 ZEVO_API int32_t LSTADD(int32_t* w, int32_t* list, int32_t* value) {
-  return zevo::kernel::list_append(Workspace(w), *list, *value);
+  return zevo::memory::list_append(Workspace(w), *list, *value);
 }
 
 ZEVO_API void LSTRES(int32_t* w, int32_t* list, int32_t* cursor) {
-  *cursor = zevo::kernel::list_first(Workspace(w), *list);
+  *cursor = zevo::memory::list_first(Workspace(w), *list);
 }
 
 ZEVO_API int32_t LSTNXT(int32_t* w, int32_t* cursor, int32_t* value) {
-  return zevo::kernel::list_next(Workspace(w), *cursor, *value);
+  return zevo::memory::list_next(Workspace(w), *cursor, *value);
 }
 
 ZEVO_API void LSTDEL(int32_t* w, int32_t* list, int32_t* node) {
-  zevo::kernel::list_delete(Workspace(w), *list, *node);
+  zevo::memory::list_delete(Workspace(w), *list, *node);
 }
 
 ZEVO_API int32_t LSTMKV(int32_t* w, int32_t* list, int32_t* pool) {
-  return zevo::kernel::list_to_vector(Workspace(w), *list, *pool);
+  return zevo::memory::list_to_vector(Workspace(w), *list, *pool);
 }
 
-ZEVO_API int32_t LSTLEN(int32_t* w, int32_t* list) { return zevo::kernel::list_length(Workspace(w), *list); }
+ZEVO_API int32_t LSTLEN(int32_t* w, int32_t* list) { return zevo::memory::list_length(Workspace(w), *list); }
 
-ZEVO_API void LSTDSP(int32_t* w, int32_t* list) { zevo::kernel::list_dispose(Workspace(w), *list); }
+ZEVO_API void LSTDSP(int32_t* w, int32_t* list) { zevo::memory::list_dispose(Workspace(w), *list); }
 
 // ---- Bit sets ---------------------------------------------------------------
 
 ZEVO_API int32_t XSTNEW(int32_t* w, int32_t* pool, int32_t* n) {
-  return zevo::kernel::set_new(Workspace(w), *pool, *n);
+  return zevo::memory::set_new(Workspace(w), *pool, *n);
 }
 
 ZEVO_API void XSTDSP(int32_t* w, int32_t* pool, int32_t* index) {
-  zevo::kernel::set_dispose(Workspace(w), *pool, *index);
+  zevo::memory::set_dispose(Workspace(w), *pool, *index);
 }
 
 ZEVO_API void XSTCLR(int32_t* set, int32_t* n) { BitSet(set).clear(*n); }

@@ -2,7 +2,7 @@
 // paragraphs of 16 bytes; every block starts with a one-paragraph header and
 // every segment with its record. Allocation is first fit over per-segment
 // free lists kept in address order; freeing merges with both neighbours.
-#include "engine/kernel/pooled_heap.h"
+#include "engine/memory/pooled_heap.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 #include "platform/win/global_memory.h"
 
-namespace zevo::kernel {
+namespace zevo::memory {
 
 // The header paragraph of every block. LINK is the next free block while the
 // block is free and the block's segment while it is in use.
@@ -357,4 +357,4 @@ std::vector<HeapSegmentLayout> heap_pool_layout(std::int32_t pool) {
   return layout;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace zevo::kernel {
+namespace zevo::memory {
 
 inline constexpr std::int32_t kHeapPoolCount = 10;           // pools 0..9; 0 is the general pool
 inline constexpr std::int32_t kParagraphBytes = 16;
@@ -71,4 +71,4 @@ struct HeapSegmentLayout {
 };
 std::vector<HeapSegmentLayout> heap_pool_layout(std::int32_t pool);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

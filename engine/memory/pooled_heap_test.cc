@@ -1,7 +1,7 @@
 // The pooled heap through its exported entry points, with the pool layout
 // (segments and free blocks, in paragraphs) read back to check placement,
 // splitting, merging and the release of segments.
-#include "engine/kernel/pooled_heap.h"
+#include "engine/memory/pooled_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "platform/win/global_memory.h"
 #include "zevo/pooled_heap.h"
 
-namespace zevo::kernel {
+namespace zevo::memory {
 namespace {
 
 using Free = std::vector<HeapFreeBlockLayout>;
@@ -366,4 +366,4 @@ TEST_F(PooledHeap, MixedWorkloadKeepsContentsAndFreeLists) {
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace zevo::kernel {
+namespace zevo::memory {
 
 // Any run of cells addressed from 1: the workspace itself, or a structure
 // handed over as "W from its first cell on" (a bit set).
@@ -63,4 +63,4 @@ class Workspace : public Cells {
   }
 };
 
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

@@ -1,9 +1,9 @@
 // Obtaining, fencing and freeing the workspace block.
-#include "engine/kernel/workspace_block.h"
+#include "engine/memory/workspace_block.h"
 
 #include <cstring>
 
-namespace zevo::kernel {
+namespace zevo::memory {
 namespace {
 
 void put_word(std::byte* at, std::uint32_t word) { std::memcpy(at, &word, 4); }
@@ -69,4 +69,4 @@ void release_workspace_block(WorkspaceBlock& block) {
   block = WorkspaceBlock{};
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

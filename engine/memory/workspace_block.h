@@ -8,7 +8,7 @@
 
 #include "platform/win/global_memory.h"
 
-namespace zevo::kernel {
+namespace zevo::memory {
 
 inline constexpr std::int32_t kDefaultWorkspaceBytes = 262144;
 // Sizes of this many bytes or fewer are never tried.
@@ -45,4 +45,4 @@ GuardCheck check_guard_words(const WorkspaceBlock& block);
 // Unlocks and frees the block and forgets it; nothing when none is held.
 void release_workspace_block(WorkspaceBlock& block);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

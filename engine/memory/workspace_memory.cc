@@ -4,7 +4,7 @@
 // free total. Every check below stays inside the area the header describes,
 // and every error is reported before anything is written, so a catastrophic
 // report that returns (under a test hook) leaves the list as it was.
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +25,7 @@
 #include "engine/kernel/listing_seam.h"
 #include "engine/output/integer_encoders.h"
 
-namespace zevo::kernel {
+namespace zevo::memory {
 namespace {
 
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
@@ -36,7 +36,7 @@ std::int32_t clamp32(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kInt32Max - 1, kInt32Max));
 }
 
-void catastrophic(std::int32_t number) { report_error(number, 1, 5); }
+void catastrophic(std::int32_t number) { kernel::report_error(number, 1, 5); }
 
 // The free block at CUR, met after PREV (0 for the head): its size is at
 // least 2, it lies in the area, the next block lies lower, and it ends at
@@ -147,8 +147,8 @@ void print_requirement_line(std::span<char> buffer, std::string_view name, Amoun
   line.blanks(1);
   line.text(unit_word(16, true));
   line.text(" of workspace for execution.");
-  page_check(3, 2);
-  seam::listing_line(3, 2, line.line());
+  kernel::page_check(3, 2);
+  kernel::seam::listing_line(3, 2, line.line());
 }
 
 // Bytes per element of each accepted unit code, searched from the first row.
@@ -388,9 +388,9 @@ std::int32_t limit_workspace(Workspace w, std::int32_t n, std::int32_t elsize) {
 void show_workspace(Workspace w) {
   const Allocation probe = allocate(w, 4, -1, 4);
   if (probe.cells > 0) release_cells(w, probe.first, probe.cells);
-  page_check(3, 3);
-  seam::listing_line(3, 2, "There are " + grouped(4LL * w.free_cells()) + " bytes of memory available.");
-  seam::listing_line(3, 1, "The largest contiguous area has " + grouped(4LL * probe.got) + " bytes.");
+  kernel::page_check(3, 3);
+  kernel::seam::listing_line(3, 2, "There are " + grouped(4LL * w.free_cells()) + " bytes of memory available.");
+  kernel::seam::listing_line(3, 1, "The largest contiguous area has " + grouped(4LL * probe.got) + " bytes.");
 }
 
 void map_workspace(Workspace w) {
@@ -409,26 +409,26 @@ void map_workspace(Workspace w) {
   constexpr std::string_view kColumnsHeading = "  Quantity      First       Last   Quantity      First       Last ";
   auto number = [](std::int64_t value) { return comma_field(value) + " "; };
   auto start_table = [&](std::string_view title) {
-    if (lines_remaining(1) < count + 5) {
-      page_check(1, -1);
+    if (kernel::lines_remaining(1) < count + 5) {
+      kernel::page_check(1, -1);
     } else {
-      page_check(1, 2);
-      seam::listing_line(1, 2, "");
+      kernel::page_check(1, 2);
+      kernel::seam::listing_line(1, 2, "");
     }
-    page_check(1, 3);
-    seam::listing_line(1, 1, title);
-    seam::listing_line(1, 1, kUnitsHeading);
-    seam::listing_line(1, 1, kColumnsHeading);
+    kernel::page_check(1, 3);
+    kernel::seam::listing_line(1, 1, title);
+    kernel::seam::listing_line(1, 1, kUnitsHeading);
+    kernel::seam::listing_line(1, 1, kColumnsHeading);
   };
   // A stretch of cells shown in bytes, then in cells (words).
   auto stretch_line = [&](std::int64_t first, std::int64_t last) {
-    page_check(1, 1);
-    seam::listing_line(1, 1, number(4 * (last - first + 1)) + number((first - 1) * 4 + 1) +
+    kernel::page_check(1, 1);
+    kernel::seam::listing_line(1, 1, number(4 * (last - first + 1)) + number((first - 1) * 4 + 1) +
                                  number(4 * last) + number(last - first + 1) + number(first) + number(last));
     return last - first + 1;
   };
   auto total_line = [&](std::int64_t cells, std::string_view label, std::string_view gap) {
-    seam::listing_line(1, 1, number(4 * cells) + std::string(label) + std::string(gap) + number(cells) + std::string(label));
+    kernel::seam::listing_line(1, 1, number(4 * cells) + std::string(label) + std::string(gap) + number(cells) + std::string(label));
   };
 
   start_table(std::string(19, ' ') + "Workspace Currently Allocated");
@@ -448,8 +448,8 @@ void map_workspace(Workspace w) {
   total_line(free, "Total", std::string(17, ' '));
   // The header's own count: equal to the total above when the list is sound.
   total_line(w.free_cells(), "Theoretical Total", std::string(5, ' '));
-  page_check(1, 2);
-  seam::listing_line(1, 2, "");
+  kernel::page_check(1, 2);
+  kernel::seam::listing_line(1, 2, "");
 }
 
 std::int32_t required_bytes(std::int32_t count, std::int32_t unit) {
@@ -523,4 +523,4 @@ ArrayLayout lay_out_arrays(Workspace w, std::int32_t nwant, std::span<const std:
   return layout;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

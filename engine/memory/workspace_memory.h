@@ -10,9 +10,9 @@
 #include <span>
 #include <string_view>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
-namespace zevo::kernel {
+namespace zevo::memory {
 
 // Error numbers of the allocator (kind 1, level 5).
 inline constexpr std::int32_t kBrokenListOnAllocate = 2;
@@ -94,4 +94,4 @@ struct ArrayLayout {
 ArrayLayout lay_out_arrays(Workspace w, std::int32_t nwant, std::span<const std::int32_t> sizes,
                            std::span<const std::int32_t> counts, std::span<std::int32_t> addr);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

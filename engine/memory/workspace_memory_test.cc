@@ -21,7 +21,7 @@
 #include "zevo/workspace.h"
 #include "zevo/session.h"
 
-namespace zevo::kernel {
+namespace zevo::memory {
 namespace {
 
 using Block = std::pair<std::int32_t, std::int32_t>;  // first cell, size in cells
@@ -203,9 +203,9 @@ TEST(Fremem, BadBlocksAreCatastrophicAndChangeNothing) {
     ws.set_free_list(c.before);
     const std::vector<std::int32_t> head = {ws.cell(1), ws.cell(2)};
     const FreeList list = ws.free_list();
-    ErrorCapture capture;
+    kernel::ErrorCapture capture;
     EXPECT_EQ(ws.free(c.index, c.unit, c.elsize, c.count), c.index) << c.what;
-    EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{c.error, 1, 5}})) << c.what;
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{c.error, 1, 5}})) << c.what;
     EXPECT_EQ((std::vector<std::int32_t>{ws.cell(1), ws.cell(2)}), head) << c.what;
     EXPECT_EQ(ws.free_list(), list) << c.what;
   }
@@ -219,9 +219,9 @@ TEST(Fremem, FreeingTwiceReportsErrorFourAtLevelFive) {
   ASSERT_EQ(got_second, 10);
   EXPECT_EQ(ws.free(second, 4, 4, 10), 0);
   const FreeList after_one = ws.free_list();
-  ErrorCapture capture;
+  kernel::ErrorCapture capture;
   EXPECT_EQ(ws.free(second, 4, 4, 10), second);
-  EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{4, 1, 5}}));
+  EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{4, 1, 5}}));
   EXPECT_EQ(ws.free_list(), after_one);
 }
 
@@ -235,11 +235,11 @@ TEST(Getmem, BrokenListIsErrorTwoAndGivesNothing) {
   for (const FreeList& list : broken) {
     TestWorkspace ws(120);
     ws.set_free_list(list);
-    ErrorCapture capture;
+    kernel::ErrorCapture capture;
     auto [index, got] = ws.get(4, 30, 4);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(got, 0);
-    EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{2, 1, 5}}));
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{2, 1, 5}}));
   }
 }
 
@@ -303,10 +303,10 @@ TEST(Kpmem, FreesTheTailBeyondTheKeptElements) {
     EXPECT_EQ(ws.free_list(), c.after) << c.what;
   }
   TestWorkspace ws(120);
-  ErrorCapture capture;
+  kernel::ErrorCapture capture;
   std::int32_t index = 101, unit = 4, newcount = -1, elsize = 4, oldcount = 10;
   KPMEM(&index, &unit, &newcount, &elsize, &oldcount, ws.w());
-  EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{4, 1, 5}}));
+  EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{4, 1, 5}}));
 }
 
 // A workspace fragmented by allocations, with some of them freed again.
@@ -375,7 +375,7 @@ TEST(Memclr, ForgetsEveryAllocationAndTheWithdrawnBlocks) {
   EXPECT_EQ(CMNGOB.HELD, 0);
   // The cells once withdrawn are free now: lifting the limit must not free
   // them a second time.
-  ErrorCapture capture;
+  kernel::ErrorCapture capture;
   n = 0;
   MAXMEM(&n, &elsize, &got, f.ws.w());
   EXPECT_TRUE(capture.errors.empty());
@@ -407,13 +407,13 @@ TEST(Requirements, BytesOfElementsByUnit) {
 
 TEST(Requirements, UnknownUnitIsErrorFourteen) {
   for (std::int32_t unit : {2, 3, 16, -4}) {
-    ErrorCapture capture;
+    kernel::ErrorCapture capture;
     std::int32_t count = 10;
     double amount = 10.0;
     EXPECT_EQ(MEMUNS(&count, &unit), 0);
     EXPECT_EQ(MEMALU(&count, &unit), 0);
     EXPECT_EQ(LRMEMA(&amount, &unit), 0.0);
-    EXPECT_EQ(capture.errors, (std::vector<ReportedError>(3, {14, 1, 5}))) << unit;
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>(3, {14, 1, 5}))) << unit;
   }
 }
 
@@ -658,4 +658,4 @@ TEST(Lrmemp, PrintsADoubleAmountWithoutDecimals) {
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::memory

@@ -1,5 +1,5 @@
 // Counted line buffers and generated names; see message_line.h.
-#include "engine/kernel/message_line.h"
+#include "engine/output/message_line.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "engine/kernel/integer_text.h"
 #include "engine/output/number_encoder.h"
 
-namespace zevo::kernel {
+namespace zevo::output {
 namespace {
 
 constexpr std::size_t kIntegerField = 50;
@@ -80,10 +80,10 @@ void LineBuffer::append_integer(std::int32_t value, std::int32_t width) {
   if (width > 0) {
     std::array<char, kIntegerField> work;
     const auto field = std::span(work).first(std::min<std::size_t>(width, kIntegerField));
-    encode_integer_right(value, field);
+    kernel::encode_integer_right(value, field);
     append(std::string_view(field.data(), field.size()));
   } else {
-    append(IntegerText(value).view());
+    append(kernel::IntegerText(value).view());
   }
 }
 
@@ -161,4 +161,4 @@ std::int32_t join_name(std::span<char, 8> name, std::string_view root, std::int3
   return static_cast<std::int32_t>(k + 1);
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::output

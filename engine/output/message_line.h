@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace zevo::kernel {
+namespace zevo::output {
 
 // A view of a counted line buffer; all state is in the caller's characters.
 // Every append stops at the capacity: min(declared length - 1, 255).
@@ -54,4 +54,4 @@ class LineBuffer {
 std::int32_t join_name(std::span<char, 8> name, std::string_view root, std::int32_t number,
                        std::int32_t numpos, std::int32_t digits);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::output

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "engine/kernel/listing_display.h"
-#include "engine/kernel/message_line.h"
+#include "engine/output/message_line.h"
 #include "zevo/message_lines.h"
 
 namespace {
 
-using zevo::kernel::LineBuffer;
+using zevo::output::LineBuffer;
 
 LineBuffer buffer_of(char* line, std::int32_t length) {
   if (line == nullptr || length < 1) return LineBuffer({});
@@ -68,7 +68,7 @@ ZEVO_API void LBFPRT(const int32_t* unit, const int32_t* cc, const char* line,
 
 ZEVO_API int32_t JOIN(char* name, const char* root, const int32_t* root_len,
                       const int32_t* number, const int32_t* numpos, int32_t* digits) {
-  *digits = zevo::kernel::join_name(std::span<char, 8>(name, 8), text_of(root, *root_len), *number,
+  *digits = zevo::output::join_name(std::span<char, 8>(name, 8), text_of(root, *root_len), *number,
                                     *numpos, *digits);
   return *digits;
 }

@@ -11,23 +11,23 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/dictionary/dictionary_counts.h"
-#include "engine/kernel/command_table.h"
-#include "engine/kernel/front_end_notices.h"
+#include "engine/session/command_table.h"
+#include "engine/session/front_end_notices.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/interrupts.h"
-#include "engine/kernel/job_loop.h"
-#include "engine/kernel/job_seams.h"
+#include "engine/session/interrupts.h"
+#include "engine/session/job_loop.h"
+#include "engine/session/job_seams.h"
 #include "engine/transform/command_entry.h"
-#include "engine/kernel/message_payloads.h"
+#include "engine/session/message_payloads.h"
 #include "engine/kernel/session_record.h"
-#include "engine/kernel/startup_driver.h"
+#include "engine/session/startup_driver.h"
 #include "zevo/transform.h"
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
 #include "zevo/parsing.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 // Level of an error that refuses a command: unknown or ambiguous words,
@@ -49,7 +49,7 @@ void sync_no_pass() { CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4); }
 
 // The session's workspace, for the dictionary routines the dispatcher calls.
 std::int32_t* session_workspace() {
-  return reinterpret_cast<std::int32_t*>(session().workspace.area());
+  return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
 }
 
 // Reports to the front end the entries added to or deleted from each
@@ -146,8 +146,8 @@ std::int32_t check_before_reading_procedure() {
 // are open or DO REPEAT is collecting.
 [[noreturn]] void finish(std::int32_t open_structures_kind) {
   const std::int32_t rc = transform::check_open_structures();
-  if (rc == 4095 || rc == 4097) report_error(10, open_structures_kind, 4);
-  finish_job();
+  if (rc == 4095 || rc == 4097) kernel::report_error(10, open_structures_kind, 4);
+  kernel::finish_job();
 }
 
 // The utility switch: runs utility command CODE; returns the error the code
@@ -261,7 +261,7 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
             pending = e;
           } else {
             // Reported and forgotten: the job's error level now stops the pass.
-            report_error(e, 2, 4);
+            kernel::report_error(e, 2, 4);
           }
         }
       }
@@ -287,7 +287,7 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
 
     sync_no_pass();
     if (pending != 0) {
-      report_error(pending, 2, pending_level);
+      kernel::report_error(pending, 2, pending_level);
       SSKIPC(w);
       CMNSYM.AGAIN.set(false);
       sync_no_pass();
@@ -295,4 +295,4 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
   }
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -2,12 +2,12 @@
 // command table that the dispatcher walks. The node form is built once from
 // the rows: first words in full, later words by their first three letters,
 // each later word numbered by the first word of the list that shares them.
-#include "engine/kernel/command_table.h"
+#include "engine/session/command_table.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 using K = CommandKind;
@@ -512,4 +512,4 @@ ProcedureRoutine routine_for_status(std::int32_t status) {
   return {};
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 enum class CommandKind : std::int32_t { kNone = 0, kUtility = 1, kTransformation = 2, kProcedure = 3 };
 
@@ -81,4 +81,4 @@ struct ProcedureRoutine {
 };
 ProcedureRoutine routine_for_status(std::int32_t status);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -1,14 +1,14 @@
 // The command table: every row is reached by walking its words, first words
 // match by prefix of at least three characters, later words by their first
 // three letters through the word list, and the routine table.
-#include "engine/kernel/command_table.h"
+#include "engine/session/command_table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 std::vector<std::string> words_of(std::string_view path) {
@@ -113,4 +113,4 @@ TEST(CommandTable, RoutineTable) {
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::session

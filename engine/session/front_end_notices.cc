@@ -1,5 +1,5 @@
 // The front-end notices; see zevo/notices.h.
-#include "engine/kernel/front_end_notices.h"
+#include "engine/session/front_end_notices.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/dictionary_seams.h"
-#include "engine/kernel/message_payloads.h"
-#include "engine/kernel/message_types.h"
+#include "engine/session/message_payloads.h"
+#include "engine/session/message_types.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
@@ -19,7 +19,7 @@
 #include "zevo/output.h"
 #include "zevo/session.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 namespace seam {
 std::int32_t filter_variable() { return 0; }
@@ -29,7 +29,7 @@ bool pending_dictionary_image() { return false; }
 
 namespace {
 
-bool attached() { return static_cast<bool>(CMNSYS.ATTACH) && session().callbacks.put; }
+bool attached() { return static_cast<bool>(CMNSYS.ATTACH) && kernel::session().callbacks.put; }
 
 std::string_view trimmed(std::string_view text) {
   std::size_t end = text.find_last_not_of(' ');
@@ -186,4 +186,4 @@ void count_progress(std::int32_t n) {
   ATNCHK(&state);
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 void report_dictionary(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
                        std::int32_t last, std::int32_t newpos);
@@ -35,4 +35,4 @@ std::string_view active_file_name();
 bool pending_dictionary_image();
 }  // namespace seam
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

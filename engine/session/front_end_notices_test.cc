@@ -14,16 +14,16 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/label_test_support.h"
-#include "engine/kernel/file_layer_test_support.h"
-#include "engine/kernel/front_end_notices.h"
-#include "engine/kernel/message_types.h"
+#include "engine/files/file_layer_test_support.h"
+#include "engine/session/front_end_notices.h"
+#include "engine/session/message_types.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
 #include "zevo/notices.h"
 #include "zevo/workspace.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 using frontend::Message;
@@ -337,4 +337,4 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{std::string(120, ' ') + "tail", ""}));
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::session

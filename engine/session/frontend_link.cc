@@ -17,7 +17,7 @@ constexpr std::int32_t kNothingDelivered = 1;
 extern "C" {
 
 ZEVO_API int32_t IPCGET(int32_t* type, int32_t* length, void* buffer, int32_t* extra) {
-  zevo_cbkget get = session().callbacks.get;
+  zevo_cbkget get = zevo::kernel::session().callbacks.get;
   if (!get) {
     if (length) *length = 0;
     return kNothingDelivered;
@@ -27,22 +27,22 @@ ZEVO_API int32_t IPCGET(int32_t* type, int32_t* length, void* buffer, int32_t* e
 
 ZEVO_API int32_t IPCPUT(int32_t* type, int32_t* flags, int32_t* length, const void* data,
                         int32_t* extra) {
-  zevo_cbkput put = session().callbacks.put;
+  zevo_cbkput put = zevo::kernel::session().callbacks.put;
   return put ? put(type, flags, length, data, extra) : kNothingDelivered;
 }
 
 ZEVO_API void IPCRST(void) {
-  if (zevo_cbkrst reset = session().callbacks.reset) reset();
+  if (zevo_cbkrst reset = zevo::kernel::session().callbacks.reset) reset();
   YIELDQQ();
 }
 
 ZEVO_API void FLUSHIPCQUEUES(int16_t* n) {
-  if (zevo_cbkfls flush = session().callbacks.flush) flush(n);
+  if (zevo_cbkfls flush = zevo::kernel::session().callbacks.flush) flush(n);
   YIELDQQ();
 }
 
 ZEVO_API int16_t IPCTXT(int16_t* code, const char* key, const char* value) {
-  zevo_cbkset setting = session().callbacks.setting;
+  zevo_cbkset setting = zevo::kernel::session().callbacks.setting;
   return setting ? setting(code, key ? key : "", value ? value : "") : 0;
 }
 
@@ -54,7 +54,7 @@ ZEVO_API int32_t IPCMSG(int32_t* type, const char* text) {
 }
 
 ZEVO_API void YIELDQQ(void) {
-  if (zevo_cbkyld yield = session().callbacks.yield) {
+  if (zevo_cbkyld yield = zevo::kernel::session().callbacks.yield) {
     yield();
     return;
   }

@@ -1,9 +1,9 @@
 // Exported entry points of interrupts and the working-state restore
 // (zevo/session.h); the work is in interrupts.cc and working_state.cc.
-#include "engine/kernel/interrupts.h"
+#include "engine/session/interrupts.h"
 #include "zevo/session.h"
 
-using namespace zevo::kernel;
+using namespace zevo::session;
 
 extern "C" {
 

@@ -3,21 +3,21 @@
 // job loop (ATNNXT). The armed flag lives in the session record and is clear
 // at each entry to WINBASEM; CMNSYS.INTRPT holds an interrupt collected
 // while armed until ATNJMP or the dispatcher acts on it.
-#include "engine/kernel/interrupts.h"
+#include "engine/session/interrupts.h"
 
 #include <cstdint>
 #include <string_view>
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/listing_display.h"
-#include "engine/kernel/recovery_frames.h"
+#include "engine/session/recovery_frames.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/parsing.h"
 #include "zevo/session.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 constexpr std::string_view kInterrupted = "Interrupted.. ";
@@ -36,10 +36,10 @@ bool take_request(std::int32_t type) {
 void arm_interrupts() {
   while (take_request(IPCT_ATTN)) {
   }
-  session().interrupt_armed = 1;
+  kernel::session().interrupt_armed = 1;
 }
 
-void disarm_interrupts() { session().interrupt_armed = 0; }
+void disarm_interrupts() { kernel::session().interrupt_armed = 0; }
 
 bool check_interrupts() {
   YIELDQQ();
@@ -51,7 +51,7 @@ bool check_interrupts() {
     MSEXIT(nullptr);
   }
   while (take_request(IPCT_ATTN)) {
-    if (session().interrupt_armed != 0) CMNSYS.INTRPT.store_word(1);
+    if (kernel::session().interrupt_armed != 0) CMNSYS.INTRPT.store_word(1);
   }
   return CMNSYS.INTRPT.first != 0;
 }
@@ -63,9 +63,9 @@ void interrupt_point(std::int32_t* w) {
   std::uint8_t marked = 1;
   SSJWRT(kInterrupted.data(), static_cast<std::int32_t>(kInterrupted.size()), &marked);
   const std::int32_t unit = CMNSYS.ATTACH ? 1 : -4;
-  page_check(unit, 3);
-  display_line(unit, 2, kInterrupted);
-  display_line(unit, 1, {});
+  kernel::page_check(unit, 3);
+  kernel::display_line(unit, 2, kInterrupted);
+  kernel::display_line(unit, 1, {});
   std::int32_t type = IPCT_FAILED;
   std::int32_t flags = 0;
   std::int32_t length = 0;
@@ -76,4 +76,4 @@ void interrupt_point(std::int32_t* w) {
 
 void next_command() { throw NextCommand{}; }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 // ATNSET: drops every interrupt request already queued, then arms polling.
 void arm_interrupts();
@@ -39,4 +39,4 @@ void interrupt_point(std::int32_t* w);
 // state of FILE_TIME (8 characters), on output unit 2.
 void report_restored_state(std::string_view file_time);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

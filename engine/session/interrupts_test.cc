@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/interrupts.h"
+#include "engine/session/interrupts.h"
 #include "engine/kernel/listing_test_support.h"
-#include "engine/kernel/pooled_heap.h"
+#include "engine/memory/pooled_heap.h"
 #include "engine/kernel/session_record.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 #include "zevo/parsing.h"
@@ -152,19 +152,19 @@ TEST_F(InterruptTest, RestoreClearsTheWorkspaceAndPoolsOneAndTwo) {
   fe.on_get = [&](std::int32_t type) {
     if (type != IPCT_LINE) return;
     if (free_before < 0) {
-      kernel::Workspace w(workspace());
+      memory::Workspace w(workspace());
       free_before = w.free_cells();
-      kernel::allocate(w, 1, 100, 1);
-      kernel::heap_allocate(1, 10, 8);
-      kernel::heap_allocate(2, 10, 8);
-      kernel::heap_allocate(3, 10, 8);
+      memory::allocate(w, 1, 100, 1);
+      memory::heap_allocate(1, 10, 8);
+      memory::heap_allocate(2, 10, 8);
+      memory::heap_allocate(3, 10, 8);
       RESTRT(workspace());
       after = true;
     } else if (free_after < 0) {
-      free_after = kernel::Workspace(workspace()).free_cells();
-      pool_one = kernel::heap_pool_layout(1).size();
-      pool_two = kernel::heap_pool_layout(2).size();
-      pool_three = kernel::heap_pool_layout(3).size();
+      free_after = memory::Workspace(workspace()).free_cells();
+      pool_one = memory::heap_pool_layout(1).size();
+      pool_two = memory::heap_pool_layout(2).size();
+      pool_three = memory::heap_pool_layout(3).size();
     }
   };
   fe.run();
@@ -212,7 +212,7 @@ TEST_F(InterruptTest, StopWhileWaitingForALineEndsTheSessionAndLeavesNoScratchFi
 class RestoreReportTest : public ListingTest {};
 
 TEST_F(RestoreReportTest, RestoreLinesGoToUnitTwo) {
-  kernel::report_restored_state("10:11:12");
+  session::report_restored_state("10:11:12");
   auto lines = records();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "0Any changes made to the working file since 10:11:12 have been lost.");

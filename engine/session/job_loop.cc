@@ -2,7 +2,7 @@
 // back (the transformation compiler, a built-in procedure or a procedure
 // routine) and closes it: the pending data pass, the dictionary lock notice
 // and, for procedures and the timed statuses, the elapsed-time line.
-#include "engine/kernel/job_loop.h"
+#include "engine/session/job_loop.h"
 
 #include <algorithm>
 #include <array>
@@ -10,18 +10,18 @@
 #include <string_view>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/command_table.h"
-#include "engine/kernel/front_end_notices.h"
+#include "engine/session/command_table.h"
+#include "engine/session/front_end_notices.h"
 #include "engine/kernel/job_clock.h"
-#include "engine/kernel/job_seams.h"
+#include "engine/session/job_seams.h"
 #include "engine/blocks/transform_blocks.h"
 #include "zevo/casepass.h"
 #include "zevo/transform.h"
-#include "engine/kernel/procedure_libraries.h"
+#include "engine/session/procedure_libraries.h"
 #include "zevo/listing.h"
 #include "zevo/output.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 bool one_of(std::int32_t status, std::initializer_list<std::int32_t> statuses) {
@@ -103,7 +103,7 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
     CMNOBV.WRKCHG.set(false);
   }
   const bool timed = procedure_flag || timed_status(status);
-  const std::int32_t started = timed ? job_times().since_second : 0;
+  const std::int32_t started = timed ? kernel::job_times().since_second : 0;
 
   run_status(status, w);
 
@@ -121,11 +121,11 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
   if (status == 60 || changed) seam::check_date_definition();
 
   if (timed && !CMNGLB.NOTIME) {
-    std::int32_t elapsed = job_times().since_second - started;
-    if (elapsed < 0) elapsed += kMillisecondsPerDay;  // the clock passed midnight
+    std::int32_t elapsed = kernel::job_times().since_second - started;
+    if (elapsed < 0) elapsed += kernel::kMillisecondsPerDay;  // the clock passed midnight
     write_elapsed_time(elapsed);
   }
   status = -1;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

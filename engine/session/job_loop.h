@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 // Job status: 0 the first call of a session; -1 after every task; 1 run the
 // transformation compiler; |code| + 1 run the procedure of table code code.
@@ -18,4 +18,4 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
 // procedure must run (or DLL LOAD set STATUS); never returns STATUS 0.
 void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_flag);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -1,7 +1,7 @@
 // The job loop and the dispatcher, driven through WINBASEM by the scripted
 // front end: commands reach their routines, refused commands report their
 // errors, every command is announced with its name, and the end of the job.
-#include "engine/kernel/job_loop.h"
+#include "engine/session/job_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 using frontend::Message;
 using frontend::ScriptedFrontEnd;
 
 struct Job {
-  std::vector<ReportedError> errors;
+  std::vector<kernel::ReportedError> errors;
   std::vector<std::string> names;    // the command names announced
   std::vector<std::string> console;  // listing lines
   std::vector<std::int32_t> types;   // every message type sent
@@ -45,18 +45,18 @@ Job run_job(const std::vector<std::string>& lines, std::int32_t state = 1) {
     if (state == 4) {
       CMNSYS.DATDEF.set(true);
       std::uint8_t fail = 0;
-      DICNEW(reinterpret_cast<std::int32_t*>(session().workspace.area()), &fail);
+      DICNEW(reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()), &fail);
     }
     // An attached session keeps unit 3 (timing and end-of-job lines) off the
     // listing; route it there, as SET can, so the tests see those lines.
     CMNSYS.OUTUNT[2] = -3;
   };
-  ErrorHook previous = set_error_hook([&](std::int32_t number, std::int32_t kind, std::int32_t level) {
+  kernel::ErrorHook previous = kernel::set_error_hook([&](std::int32_t number, std::int32_t kind, std::int32_t level) {
     job.errors.push_back({number, kind, level});
     job.states.push_back(CMNSYS.PSTATE);
   });
   fe.run();
-  set_error_hook(std::move(previous));
+  kernel::set_error_hook(std::move(previous));
   for (const Message& m : fe.messages) {
     job.types.push_back(m.type);
     if (m.type == IPCT_CONSOLE) job.console.emplace_back(m.text());
@@ -76,7 +76,7 @@ TEST(JobLoop, CommandsReachTheirTasksOrTheirErrors) {
   struct Case {
     const char* line;
     std::int32_t state;
-    std::vector<ReportedError> errors;  // beyond those of the end of input
+    std::vector<kernel::ReportedError> errors;  // beyond those of the end of input
     const char* listing;                // a line the listing must hold, or ""
     const char* name;                   // the command name announced
   };
@@ -180,11 +180,11 @@ TEST(JobLoop, UnknownCommandIsReportedBeforeThePassIsStopped) {
   ScriptedFrontEnd fe;
   fe.queue_line("BLAH.");
   std::vector<bool> no_pass;
-  ErrorHook previous = set_error_hook([&](std::int32_t, std::int32_t, std::int32_t) {
+  kernel::ErrorHook previous = kernel::set_error_hook([&](std::int32_t, std::int32_t, std::int32_t) {
     no_pass.push_back(static_cast<bool>(CMNGLB.NOPASS));
   });
   fe.run();
-  set_error_hook(std::move(previous));
+  kernel::set_error_hook(std::move(previous));
   EXPECT_EQ(no_pass, (std::vector<bool>{false}));
 }
 
@@ -194,7 +194,7 @@ TEST(JobLoop, EndOfJobNotifiesTheFrontEndAndEnds) {
     fe.queue_line("TITLE 'a'.");
     if (ending) fe.queue_line(ending);
     fe.queue_line("LIST.");  // never read when _FINISH ends the job
-    ErrorCapture capture;
+    kernel::ErrorCapture capture;
     fe.run();
     std::vector<std::int32_t> tail;
     std::vector<std::vector<std::uint8_t>> dictionaries;
@@ -218,9 +218,9 @@ TEST(JobLoop, EndOfJobNotifiesTheFrontEndAndEnds) {
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::session
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 // Variables stored while a command runs are reported to the front end before
@@ -232,7 +232,7 @@ TEST(JobLoop, TheDispatcherReportsDictionaryChangesBeforeTheNextCommand) {
   std::vector<std::size_t> marks;  // messages sent before each get
   fe.on_get = [&](std::int32_t) {
     marks.push_back(fe.messages.size());
-    auto* w = reinterpret_cast<std::int32_t*>(session().workspace.area());
+    auto* w = reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
     if (gets == 0) {
       for (const char* name : {"X", "S"}) {
         const std::string label = std::string(name) == "S" ? "Sex" : "";
@@ -254,7 +254,7 @@ TEST(JobLoop, TheDispatcherReportsDictionaryChangesBeforeTheNextCommand) {
     }
     ++gets;
   };
-  ErrorCapture capture;
+  kernel::ErrorCapture capture;
   fe.run();
   ASSERT_GE(marks.size(), 3u);
   struct Sent {
@@ -283,4 +283,4 @@ TEST(JobLoop, TheDispatcherReportsDictionaryChangesBeforeTheNextCommand) {
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::session

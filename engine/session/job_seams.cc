@@ -1,6 +1,6 @@
 // SEAMS: stand-ins for routines of later subsystems that the job loop and
 // the dispatcher call; see job_seams.h.
-#include "engine/kernel/job_seams.h"
+#include "engine/session/job_seams.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,14 +10,14 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/job_clock.h"
-#include "engine/kernel/message_payloads.h"
+#include "engine/session/message_payloads.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
 #include "zevo/parsing.h"
 #include "zevo/session.h"
 
-namespace zevo::kernel::seam {
+namespace zevo::session::seam {
 namespace {
 
 std::string command_name() {
@@ -69,7 +69,7 @@ void prepare_command_source() {
   CMNGLB.JRNON.set(true);
   CMNGLB.INTACT.set(true);
   CMNGLB.IACT2.set(true);
-  start_job_clock();
+  kernel::start_job_clock();
   SSINIT();
   SSCONC(nullptr);
 }
@@ -84,4 +84,4 @@ void check_date_definition() {}
 void load_libraries(std::int32_t&) { not_available(command_name()); }
 
 
-}  // namespace zevo::kernel::seam
+}  // namespace zevo::session::seam

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zevo::kernel::seam {
+namespace zevo::session::seam {
 
 // SEAM (start-up driver): when start-up has not defined the command input
 // ("inline"), defines it as the front end's lines (attached) or the standard
@@ -32,4 +32,4 @@ void check_date_definition();        // CHKDDT
 void load_libraries(std::int32_t& status);
 
 
-}  // namespace zevo::kernel::seam
+}  // namespace zevo::session::seam

@@ -1,13 +1,13 @@
 // Start values of CMNSYS, CMNGLB and the small kernel blocks.
-#include "engine/kernel/kernel_block_defaults.h"
+#include "engine/session/kernel_block_defaults.h"
 
 #include <cstring>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/message_payloads.h"
+#include "engine/session/message_payloads.h"
 #include "zevo/frontend_link.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 using blocks::blank;
 using blocks::set_text;
@@ -108,4 +108,4 @@ void IPCMCH(double system_missing, double largest, double lowest) {
   send_message(IPCT_MACHINE, machine_values(system_missing, largest, lowest));
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -2,7 +2,7 @@
 // that nothing of an earlier session survives.
 #pragma once
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 // Sets every field of the kernel blocks to its start value. The fields that
 // WINBASEM wrote at entry (attach flag, caller and engine versions) and the
@@ -14,4 +14,4 @@ void set_kernel_block_start_values();
 // lowest number.
 void IPCMCH(double system_missing, double largest, double lowest);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "engine/kernel/message_payloads.h"
-#include "engine/kernel/message_types.h"
+#include "engine/session/message_payloads.h"
+#include "engine/session/message_types.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 std::int32_t int32_at(const Payload& p, std::size_t offset) {
@@ -235,4 +235,4 @@ TEST(MessagePayloads, TimeSeriesEntriesAreCountedByTheBuilder) {
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -8,7 +8,7 @@
 
 #include "zevo/frontend_link.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 enum class Direction { kEngineToFrontEnd, kFrontEndToEngine };
 
@@ -40,4 +40,4 @@ constexpr const MessageTypeInfo* find_message_type(std::int32_t type) {
   return nullptr;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -1,35 +1,35 @@
 // Exported front-end notices (zevo/notices.h).
 #include "zevo/notices.h"
 
-#include "engine/kernel/front_end_notices.h"
+#include "engine/session/front_end_notices.h"
 
 extern "C" {
 
 ZEVO_API void DICRPT(int32_t* w, int32_t* kind, int32_t* dict, int32_t* first, int32_t* last,
                      int32_t* newpos) {
   if (kind == nullptr || dict == nullptr) return;
-  zevo::kernel::report_dictionary(w, *kind, *dict, first ? *first : 0, last ? *last : 0,
+  zevo::session::report_dictionary(w, *kind, *dict, first ? *first : 0, last ? *last : 0,
                                   newpos ? *newpos : 0);
 }
 
-ZEVO_API void IPCFLT(void) { zevo::kernel::notify_filter(); }
+ZEVO_API void IPCFLT(void) { zevo::session::notify_filter(); }
 
 ZEVO_API void IPCSPL(int32_t* n, const int32_t* vars) {
-  zevo::kernel::notify_split(n ? *n : 0, vars);
+  zevo::session::notify_split(n ? *n : 0, vars);
 }
 
-ZEVO_API void IPCWGT(int32_t* weight) { zevo::kernel::notify_weight(weight ? *weight : 0); }
+ZEVO_API void IPCWGT(int32_t* weight) { zevo::session::notify_weight(weight ? *weight : 0); }
 
 ZEVO_API void IPCWRK(int32_t* kind) {
-  if (kind != nullptr) zevo::kernel::notify_file(*kind);
+  if (kind != nullptr) zevo::session::notify_file(*kind);
 }
 
 ZEVO_API void CASCTR(int32_t* n) {
-  if (n != nullptr) zevo::kernel::count_case(*n);
+  if (n != nullptr) zevo::session::count_case(*n);
 }
 
 ZEVO_API void ODOMTR(const char* /*text*/, int32_t /*text_size*/, const double* /*x*/, int32_t* n) {
-  if (n != nullptr) zevo::kernel::count_progress(*n);
+  if (n != nullptr) zevo::session::count_progress(*n);
 }
 
 }  // extern "C"

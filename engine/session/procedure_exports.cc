@@ -2,19 +2,19 @@
 #include <cstring>
 #include <exception>
 
-#include "engine/kernel/procedure_libraries.h"
+#include "engine/session/procedure_libraries.h"
 #include "zevo/procedures.h"
 
-namespace k = zevo::kernel;
+namespace session = zevo::session;
 
 extern "C" {
 
 ZEVO_API int16_t MSDLLLD(int32_t* /*w*/, const char* name, zevo_routine* addr) {
   if (addr) *addr = nullptr;
   std::string_view text = name ? std::string_view(name, strnlen(name, 7)) : std::string_view();
-  k::ProcedureEntry routine = nullptr;
+  session::ProcedureEntry routine = nullptr;
   try {
-    routine = k::find_procedure_routine(text);
+    routine = session::find_procedure_routine(text);
   } catch (const std::exception&) {
     routine = nullptr;
   }
@@ -28,12 +28,12 @@ ZEVO_API void MSUSERLOAD(const char* name, int32_t name_size, zevo_routine* entr
   std::string_view text =
       name && name_size > 0 ? std::string_view(name, static_cast<std::size_t>(name_size))
                             : std::string_view();
-  k::ProcedureEntry stub = nullptr;
+  session::ProcedureEntry stub = nullptr;
   std::int32_t result = 0;
   try {
-    result = k::load_user_library(text, stub);
+    result = session::load_user_library(text, stub);
   } catch (const std::exception&) {
-    k::free_user_library();
+    session::free_user_library();
     result = 9245;
     stub = nullptr;
   }
@@ -41,6 +41,6 @@ ZEVO_API void MSUSERLOAD(const char* name, int32_t name_size, zevo_routine* entr
   if (rc) *rc = result;
 }
 
-ZEVO_API void MSUSERDEL(void) { k::free_user_library(); }
+ZEVO_API void MSUSERDEL(void) { session::free_user_library(); }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 // library. Libraries are looked for only beside the engine and in the
 // directories of ZEVO_LIBRARY_PATH, never in the current directory or along
 // PATH, since whatever is found is run as code.
-#include "engine/kernel/procedure_libraries.h"
+#include "engine/session/procedure_libraries.h"
 
 #include <sys/stat.h>
 
@@ -14,13 +14,13 @@
 #include "engine/command/command_source.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
-#include "engine/kernel/routine_table.h"
+#include "engine/session/routine_table.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/text_utilities.h"
-#include "engine/kernel/version_check.h"
+#include "engine/session/version_check.h"
 #include "zevo/session.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 constexpr std::int32_t kLibraryMissing = 9100;
@@ -42,25 +42,25 @@ constexpr std::int32_t kErrorUnit = 2;
 constexpr std::size_t kUnableToLoadBuffer = 73;
 constexpr std::size_t kVersionTextBuffer = 256;
 
-ProcedureLibraryState& libraries() { return session().libraries; }
+ProcedureLibraryState& libraries() { return kernel::session().libraries; }
 
 std::string upper(std::string_view text) {
   std::string out(text);
-  upper_case(out.data(), 1, static_cast<std::int32_t>(out.size()));
+  kernel::upper_case(out.data(), 1, static_cast<std::int32_t>(out.size()));
   return out;
 }
 
 // MSDLER: skips the rest of the command and reports NUMBER.
 void skip_and_report(std::int32_t number) {
   command::skip_command();
-  report_error(number, kLoaderErrorKind, kLoaderErrorLevel);
+  kernel::report_error(number, kLoaderErrorKind, kLoaderErrorLevel);
 }
 
 // The line that explains a loader error: it overprints the empty line the
 // error report ended with, and an empty line follows.
 void explain_error(std::string_view line) {
-  display_line(kErrorUnit, 0, line);
-  display_line(kErrorUnit, 1, "");
+  kernel::display_line(kErrorUnit, 0, line);
+  kernel::display_line(kErrorUnit, 1, "");
 }
 
 // TEXT up to its first blank, at most MAX characters, upper case.
@@ -157,7 +157,7 @@ bool check_library_version(std::string_view file_name, const void* record,
                                       std::string_view(second)};
   std::span<const win::FormatArgument> given(args, text_id == 303 ? 1 : 3);
   explain_error(
-      caller_text(text_id, kVersionTextBuffer, given, "Bad version for " + std::string(file_name)));
+      kernel::caller_text(text_id, kVersionTextBuffer, given, "Bad version for " + std::string(file_name)));
   return false;
 }
 
@@ -216,7 +216,7 @@ std::optional<LoadedLibrary> open_library(const RoutineRow& row, const std::stri
   if (handle < win::kFirstModuleHandle) {
     std::fesetenv(&saved);
     skip_and_report(handle == win::kLoadOutOfMemory ? kNoMemoryToLoad : kLibraryMissing);
-    explain_error(caller_text(300, kUnableToLoadBuffer, {}, "Unable to load ") + file_name);
+    explain_error(kernel::caller_text(300, kUnableToLoadBuffer, {}, "Unable to load ") + file_name);
     return std::nullopt;
   }
 
@@ -359,4 +359,4 @@ void free_user_library() {
   handle = 0;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

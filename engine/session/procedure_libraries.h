@@ -15,7 +15,7 @@
 
 #include "platform/win/modules.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 inline constexpr std::size_t kLoadedLibraries = 4;
 
@@ -65,4 +65,4 @@ void free_user_library();
 // the absolute directories of ZEVO_LIBRARY_PATH (colon-separated).
 std::vector<std::string> library_directories();
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -2,7 +2,7 @@
 // engine: routines reached through the routine table, version failures,
 // the loaded-library table's replacement order and keep index, lack of
 // memory while loading, the search directories and the user library.
-#include "engine/kernel/procedure_libraries.h"
+#include "engine/session/procedure_libraries.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,7 +16,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/listing_test_support.h"
-#include "engine/kernel/routine_table.h"
+#include "engine/session/routine_table.h"
 #include "engine/kernel/session_record.h"
 #include "frontend/front_end_texts.h"
 #include "frontend/scripted_front_end.h"
@@ -50,8 +50,8 @@ class ProcedureLibraryTest : public ListingTest {
     kernel::session().caller_handle = 0;
   }
   void TearDown() override {
-    kernel::free_procedure_libraries(false);
-    kernel::free_user_library();
+    session::free_procedure_libraries(false);
+    session::free_user_library();
     win::set_load_library_hook({});
     unsetenv("ZEVO_LIBRARY_PATH");
     if (texts_) win::unregister_module(texts_);
@@ -75,11 +75,11 @@ class ProcedureLibraryTest : public ListingTest {
   }
 
   void run(std::string_view name, std::int32_t mode = 0) {
-    kernel::run_procedure(name, workspace, mode);
+    session::run_procedure(name, workspace, mode);
   }
   static Names table() {
     Names names;
-    for (const kernel::LoadedLibrary& e : kernel::session().libraries.loaded)
+    for (const session::LoadedLibrary& e : kernel::session().libraries.loaded)
       names.push_back(e.file_name);
     return names;
   }
@@ -94,8 +94,8 @@ class ProcedureLibraryTest : public ListingTest {
 };
 
 TEST(RoutineTable, RowsAndLookUp) {
-  using K = kernel::CallingKind;
-  ASSERT_EQ(kernel::routine_table().size(), 95u);
+  using K = session::CallingKind;
+  ASSERT_EQ(session::routine_table().size(), 95u);
   struct Case {
     const char* name;
     const char* library;
@@ -115,15 +115,15 @@ TEST(RoutineTable, RowsAndLookUp) {
       {"GETODB", "ZEVOWODB.DLL", 60002, K::kNoArguments, 2},
   };
   for (const Case& c : cases) {
-    const kernel::RoutineRow* row = kernel::find_routine(c.name);
+    const session::RoutineRow* row = session::find_routine(c.name);
     ASSERT_NE(row, nullptr) << c.name;
-    EXPECT_EQ(kernel::library_name(*row), c.library) << c.name;
+    EXPECT_EQ(session::library_name(*row), c.library) << c.name;
     EXPECT_EQ(row->required_version, c.required) << c.name;
     EXPECT_EQ(row->kind, c.kind) << c.name;
     EXPECT_EQ(row->keep_index, c.keep) << c.name;
   }
   for (const char* name : {"FRE", "FREQX", "freq", "DEVPRC", ""})
-    EXPECT_EQ(kernel::find_routine(name), nullptr) << "the look-up is exact: " << name;
+    EXPECT_EQ(session::find_routine(name), nullptr) << "the look-up is exact: " << name;
 }
 
 TEST_F(ProcedureLibraryTest, FreqIsReachedThroughMsprocAndAnswers) {
@@ -133,7 +133,7 @@ TEST_F(ProcedureLibraryTest, FreqIsReachedThroughMsprocAndAnswers) {
   EXPECT_EQ(records(), Records{" FREQ answers from ZEVOWFRE.DLL."});
   EXPECT_EQ(yields, 1) << "the routine yields through the engine";
   EXPECT_EQ(table(), (Names{"ZEVOWFRE.DLL", "", "", ""}));
-  const kernel::LoadedLibrary& entry = kernel::session().libraries.loaded[0];
+  const session::LoadedLibrary& entry = kernel::session().libraries.loaded[0];
   EXPECT_EQ(entry.handle, win::get_module_handle("ZEVOWFRE.DLL"));
   EXPECT_EQ(entry.version, win::get_proc_address(entry.handle, "FRE_VERSION"));
 
@@ -158,7 +158,7 @@ TEST_F(ProcedureLibraryTest, NamesAreTakenUpToABlankInAnyCase) {
       EXPECT_TRUE(capture.errors.empty()) << c.name;
       EXPECT_EQ(records_since(before), Records{" FREQ answers from ZEVOWFRE.DLL."}) << c.name;
     } else {
-      EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{9103, 2, -4}})) << c.name;
+      EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{9103, 2, -4}})) << c.name;
       EXPECT_TRUE(records_since(before).empty()) << c.name;
     }
   }
@@ -200,7 +200,7 @@ TEST_F(ProcedureLibraryTest, FailuresAreReportedAndExplained) {
     capture.errors.clear();
     std::size_t before = mark();
     run(c.name);
-    EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{c.number, 2, -4}})) << c.what;
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{c.number, 2, -4}})) << c.what;
     Records expected;
     if (!c.explanation.empty()) expected = {"+" + c.explanation, " "};
     EXPECT_EQ(records_since(before), expected) << c.what;
@@ -209,7 +209,7 @@ TEST_F(ProcedureLibraryTest, FailuresAreReportedAndExplained) {
       EXPECT_EQ(loaded(c.module), c.stays_loaded) << c.what;
       EXPECT_EQ(table()[0] == c.module, c.stays_loaded) << c.what;
     }
-    kernel::free_procedure_libraries(false);
+    session::free_procedure_libraries(false);
   }
 }
 
@@ -218,7 +218,7 @@ TEST_F(ProcedureLibraryTest, TooOldLibraryIsUnloadedAndLoadedAgainWhenNeeded) {
   for (int call = 1; call <= 2; ++call) {
     capture.errors.clear();
     run("CLUSTR");
-    EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{9104, 2, -4}}));
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{9104, 2, -4}}));
     EXPECT_EQ(loads, call) << "every call loads it afresh";
     EXPECT_FALSE(loaded("ZEVOWCLU.DLL"));
     EXPECT_EQ(table(), (Names{"", "", "", ""}));
@@ -246,7 +246,7 @@ TEST_F(ProcedureLibraryTest, FifthLibraryFreesTheLeastRecentlyUsed) {
     EXPECT_EQ(table(), c.table) << c.what;
     for (const std::string& module : c.table) EXPECT_TRUE(loaded(module)) << c.what << module;
     EXPECT_FALSE(loaded(c.freed)) << c.what;
-    kernel::free_procedure_libraries(false);
+    session::free_procedure_libraries(false);
   }
 }
 
@@ -289,7 +289,7 @@ TEST_F(ProcedureLibraryTest, MsdllldGivesTheAddressOrReports) {
     if (c.number == 0) {
       EXPECT_TRUE(capture.errors.empty()) << c.name;
     } else {
-      EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{c.number, 2, -4}}))
+      EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{c.number, 2, -4}}))
           << (c.name ? c.name : "null");
     }
   }
@@ -345,7 +345,7 @@ TEST_F(ProcedureLibraryTest, LackOfMemoryFreesOlderLibrariesDownToTheKeepIndex) 
       EXPECT_TRUE(capture.errors.empty()) << c.what;
       EXPECT_EQ(records_since(before), Records{" CRSTAB answers from ZEVOWCRS.DLL."}) << c.what;
     } else {
-      EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{c.number, 2, -4}})) << c.what;
+      EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{c.number, 2, -4}})) << c.what;
       EXPECT_EQ(records_since(before), c.explanation) << c.what;
     }
     for (const char* module : {"ZEVOWAGG.DLL", "ZEVOWANO.DLL", "ZEVOWBRK.DLL"}) {
@@ -353,32 +353,32 @@ TEST_F(ProcedureLibraryTest, LackOfMemoryFreesOlderLibrariesDownToTheKeepIndex) 
       EXPECT_EQ(loaded(module), in_table) << c.what << " " << module;
     }
     win::set_load_library_hook({});
-    kernel::free_procedure_libraries(false);
+    session::free_procedure_libraries(false);
   }
 }
 
 TEST_F(ProcedureLibraryTest, StartFreesStrayCopiesAndEndFreesTheTable) {
-  const std::string beside = kernel::library_directories().at(0);
+  const std::string beside = session::library_directories().at(0);
   for (const char* module : {"ZEVOWFRE.DLL", "ZEVOWFRE.DLL", "ZEVOWAGG.DLL"})
     ASSERT_GE(win::load_library(beside + "/" + module), win::kFirstModuleHandle);
   std::int32_t rc = -1;
   MSUSERLOAD("ZEVOUSER", 8, nullptr, &rc);
   ASSERT_EQ(rc, 0);
-  kernel::free_procedure_libraries(true);
+  session::free_procedure_libraries(true);
   EXPECT_FALSE(loaded("ZEVOWFRE.DLL"));
   EXPECT_FALSE(loaded("ZEVOWAGG.DLL"));
   EXPECT_TRUE(loaded("ZEVOUSER.DLL")) << "the user library is not the routine table's";
 
   run("FREQ");
   run("AGGRGT");
-  kernel::free_procedure_libraries(false);
+  session::free_procedure_libraries(false);
   EXPECT_EQ(table(), (Names{"", "", "", ""}));
   EXPECT_FALSE(loaded("ZEVOWFRE.DLL"));
   EXPECT_FALSE(loaded("ZEVOWAGG.DLL"));
 }
 
 TEST(ProcedureLibrarySession, LibrariesLiveInsideTheSession) {
-  const std::string beside = kernel::library_directories().at(0);
+  const std::string beside = session::library_directories().at(0);
   ASSERT_GE(win::load_library(beside + "/ZEVOWANO.DLL"), win::kFirstModuleHandle);
   frontend::ScriptedFrontEnd fe;
   // Start-up reads the first line and then frees stray copies; the body runs
@@ -392,7 +392,7 @@ TEST(ProcedureLibrarySession, LibrariesLiveInsideTheSession) {
     EXPECT_FALSE(loaded("ZEVOWANO.DLL")) << "a copy left before the session is freed";
     CMNSYS.CMDRDY.set(true);
     std::int32_t w[4] = {};
-    kernel::run_procedure("FREQ", w, 0);
+    session::run_procedure("FREQ", w, 0);
     EXPECT_TRUE(loaded("ZEVOWFRE.DLL"));
     MSEXIT(nullptr);
   };
@@ -446,7 +446,7 @@ TEST_F(ProcedureLibraryTest, UserLibraryOfAProcedureLibraryNameLeavesNoStaleEntr
 }
 
 TEST_F(ProcedureLibraryTest, LibrariesAreLookedForBesideTheEngineAndInTheLibraryPath) {
-  const std::string beside = kernel::library_directories().at(0);
+  const std::string beside = session::library_directories().at(0);
   EXPECT_TRUE(std::filesystem::exists(beside + "/libzevokern.so"));
   EXPECT_TRUE(std::filesystem::exists(beside + "/libzevowfre.so"));
 
@@ -485,7 +485,7 @@ TEST_F(ProcedureLibraryTest, LibrariesAreLookedForBesideTheEngineAndInTheLibrary
 
   setenv("ZEVO_LIBRARY_PATH", extra.c_str(), 1);
   run("ALSCAL");
-  EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{9100, 2, -4}}));
+  EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{9100, 2, -4}}));
   EXPECT_EQ(records(), (Records{"+Unable to load ZEVOWALS.DLL", " "}));
   use_front_end_texts();
   run("ALSCAL");

@@ -4,7 +4,7 @@
 // is caught at the exported edge of the routine it escapes from.
 #pragma once
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 struct EndOfSession {
   enum class Reason { kExit, kAbnormal };
@@ -13,4 +13,4 @@ struct EndOfSession {
 
 struct NextCommand {};
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

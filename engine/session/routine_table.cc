@@ -1,9 +1,9 @@
 // The routine table and its look-up.
-#include "engine/kernel/routine_table.h"
+#include "engine/session/routine_table.h"
 
 #include <array>
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 using K = CallingKind;
@@ -126,4 +126,4 @@ std::string library_name(const RoutineRow& row) {
   return name + ".DLL";
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 enum class CallingKind : std::int16_t {
   kNoArguments = 0,        // ROUTINE()
@@ -36,4 +36,4 @@ const RoutineRow* find_routine(std::string_view name);
 // MSDLNM: "ZEVOW" + the row's suffix + ".DLL", upper case.
 std::string library_name(const RoutineRow& row);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

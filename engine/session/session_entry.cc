@@ -7,19 +7,19 @@
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/file_handles.h"
-#include "engine/kernel/job_loop.h"
-#include "engine/kernel/message_payloads.h"
-#include "engine/kernel/pooled_heap.h"
-#include "engine/kernel/procedure_libraries.h"
-#include "engine/kernel/recovery_frames.h"
+#include "engine/files/file_handles.h"
+#include "engine/session/job_loop.h"
+#include "engine/session/message_payloads.h"
+#include "engine/memory/pooled_heap.h"
+#include "engine/session/procedure_libraries.h"
+#include "engine/session/recovery_frames.h"
 #include "engine/kernel/session_record.h"
-#include "engine/kernel/start_options.h"
-#include "engine/kernel/startup_driver.h"
-#include "engine/kernel/startup_seams.h"
+#include "engine/session/start_options.h"
+#include "engine/session/startup_driver.h"
+#include "engine/session/startup_seams.h"
 #include "engine/kernel/text_utilities.h"
-#include "engine/kernel/version_check.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/session/version_check.h"
+#include "engine/memory/workspace_memory.h"
 #include "platform/win/crt_streams.h"
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
@@ -28,7 +28,7 @@ extern "C" {
 const zevo_engine_version CTL_VERSION = {60002, 60002, 105, __DATE__ " " __TIME__};
 }
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 constexpr std::string_view kMemoryTrashed = "Possible memory trashing.";
@@ -37,7 +37,7 @@ constexpr std::string_view kMemoryTrashed = "Possible memory trashing.";
 // used since the session began can be reported later.
 [[gnu::noinline]] void mark_stack() {
   volatile char here = 0;
-  session().stack_mark = reinterpret_cast<std::uintptr_t>(&here);
+  kernel::session().stack_mark = reinterpret_cast<std::uintptr_t>(&here);
 }
 
 // Runs one shutdown step; a recovery frame raised inside shutdown must not
@@ -52,23 +52,23 @@ void shutdown_step(Step step) {
   }
 }
 
-bool obtain_workspace(SessionRecord& s) {
+bool obtain_workspace(kernel::SessionRecord& s) {
   std::int32_t requested = s.options.workspace_bytes;
-  WorkspaceGrant grant = obtain_workspace_block(s.workspace, requested);
+  memory::WorkspaceGrant grant = memory::obtain_workspace_block(s.workspace, requested);
   if (!grant.obtained) {
     const win::FormatArgument args[] = {grant.last_size};
-    send_text(IPCT_SYSERR, caller_text(100, 256, args, "Insufficient memory to execute."));
+    send_text(IPCT_SYSERR, kernel::caller_text(100, 256, args, "Insufficient memory to execute."));
     return false;
   }
   if (grant.usable < requested) {
     const win::FormatArgument args[] = {requested, grant.usable};
-    send_text(IPCT_NOTE, caller_text(101, 256, args, "Running with reduced workspace."));
+    send_text(IPCT_NOTE, kernel::caller_text(101, 256, args, "Running with reduced workspace."));
   }
   return true;
 }
 
 // The job loop: the next-command frame returns here with status -1.
-void run_job_loop(SessionRecord& s) {
+void run_job_loop(kernel::SessionRecord& s) {
   std::int32_t status = 0;
   std::uint8_t procedure_flag = 0;
   for (;;) {
@@ -83,24 +83,24 @@ void run_job_loop(SessionRecord& s) {
   }
 }
 
-void shut_down(SessionRecord& s) {
+void shut_down(kernel::SessionRecord& s) {
   shutdown_step([] { seam::vssdel(); });
   shutdown_step([] { seam::vssfre(); });
-  shutdown_step([] { close_all_files(); });
+  shutdown_step([] { files::close_all_files(); });
   win::crt_close_all();
   shutdown_step([] { free_user_library(); });
   shutdown_step([] { free_procedure_libraries(false); });
-  GuardCheck guards = check_guard_words(s.workspace);
-  if (!guards.leading_intact) send_text(IPCT_NOTE, caller_text(102, 256, {}, kMemoryTrashed));
-  if (!guards.trailing_intact) send_text(IPCT_NOTE, caller_text(103, 256, {}, kMemoryTrashed));
-  release_workspace_block(s.workspace);
+  memory::GuardCheck guards = memory::check_guard_words(s.workspace);
+  if (!guards.leading_intact) send_text(IPCT_NOTE, kernel::caller_text(102, 256, {}, kMemoryTrashed));
+  if (!guards.trailing_intact) send_text(IPCT_NOTE, kernel::caller_text(103, 256, {}, kMemoryTrashed));
+  memory::release_workspace_block(s.workspace);
 }
 
 std::int32_t run_session(const char* options, const zevo_version_record* caller,
-                         const char* module, const Callbacks& callbacks) {
-  SessionRecord& s = session();
+                         const char* module, const kernel::Callbacks& callbacks) {
+  kernel::SessionRecord& s = kernel::session();
   auto error_hook = std::move(s.error_hook);
-  s = SessionRecord{};
+  s = kernel::SessionRecord{};
   s.error_hook = std::move(error_hook);
   s.callbacks = callbacks;
   CMNSYS.ATTACH.store_word(1);
@@ -114,7 +114,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
 
   mark_stack();
   seam::install_floating_point_handler();
-  set_character_max();
+  kernel::set_character_max();
 
   const zevo_version_record engine = {CTL_VERSION.current, CTL_VERSION.oldest};
   bool compatible =
@@ -132,7 +132,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
         // The end-of-session frame: MSEXIT, ABTERM, a stop request or any
         // escaping failure goes straight to the shutdown.
         try {
-          init_workspace(Workspace(s.workspace.area()), s.workspace.cells);
+          memory::init_workspace(memory::Workspace(s.workspace.area()), s.workspace.cells);
           start_session(s.workspace.area());
           free_procedure_libraries(true);
           if (options) apply_start_options(options, 1);
@@ -149,19 +149,19 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
     s.options.command_file.reset();
     s.options.journal_file.reset();
     s.options.temp_directory.reset();
-    shutdown_step([] { close_all_heap_pools(); });
+    shutdown_step([] { memory::close_all_heap_pools(); });
   }
   std::int32_t end_type = IPCT_END;
   std::int32_t result = IPCMSG(&end_type, "");
   // The front end's callbacks are valid only for the session it runs.
-  s.callbacks = Callbacks{};
+  s.callbacks = kernel::Callbacks{};
   return result;
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::session
 
-using namespace zevo::kernel;
+using namespace zevo::session;
 
 extern "C" {
 
@@ -169,7 +169,7 @@ ZEVO_API int32_t WINBASEM(const char* options, const zevo_version_record* caller
                           const char* module, int32_t* /*reserved1*/, int32_t* /*reserved2*/,
                           zevo_cbkget get, zevo_cbkput put, zevo_cbkrst reset,
                           zevo_cbkset setting, zevo_cbkfls flush, zevo_cbkyld yield) {
-  return run_session(options, caller, module, Callbacks{get, put, reset, setting, flush, yield});
+  return run_session(options, caller, module, zevo::kernel::Callbacks{get, put, reset, setting, flush, yield});
 }
 
 ZEVO_API void MSEXIT(int32_t* /*ignored*/) { throw EndOfSession{EndOfSession::Reason::kExit}; }
@@ -180,7 +180,7 @@ ZEVO_API void WINBASEKILL(void) {
   free_user_library();
   free_procedure_libraries(false);
   zevo::win::crt_close_all();
-  release_workspace_block(session().workspace);
+  zevo::memory::release_workspace_block(zevo::kernel::session().workspace);
 }
 
 }  // extern "C"

@@ -11,7 +11,7 @@
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/recovery_frames.h"
+#include "engine/session/recovery_frames.h"
 #include "engine/kernel/session_record.h"
 #include "frontend/scripted_front_end.h"
 #include "platform/win/crt_streams.h"
@@ -19,7 +19,7 @@
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 using frontend::Message;
@@ -56,7 +56,7 @@ class SessionEntryTest : public ::testing::Test {
   void watch_allocations(std::size_t fail_at_or_above, std::size_t extra = 0) {
     win::set_global_alloc_hook([this, fail_at_or_above, extra](std::size_t requested) {
       // Blocks asked for once the workspace is held are the file layer's.
-      if (!session().workspace.held()) sizes_tried.push_back(requested);
+      if (!kernel::session().workspace.held()) sizes_tried.push_back(requested);
       if (fail_at_or_above != 0 && requested >= fail_at_or_above) return std::size_t{0};
       return requested + extra;
     });
@@ -128,9 +128,9 @@ TEST_F(SessionEntryTest, DefaultRequestGives65532CellsAndRunsTheSession) {
   fe.on_get = [&](std::int32_t) {
     if (!first_get) return;
     first_get = false;
-    cells = session().workspace.cells;
+    cells = kernel::session().workspace.cells;
     attach = CMNSYS.ATTACH.word();
-    std::memcpy(header, session().workspace.area(), sizeof header);
+    std::memcpy(header, kernel::session().workspace.area(), sizeof header);
   };
   fe.run();
   EXPECT_EQ(sizes_tried, (std::vector<std::size_t>{262144}));
@@ -185,7 +185,7 @@ TEST_F(SessionEntryTest, SmallerBlockSendsReducedWorkspaceNoteAndRuns) {
     sizes_tried.clear();
     watch_allocations(262144);
     std::int32_t cells = 0;
-    front_end.on_get = [&](std::int32_t) { cells = session().workspace.cells; };
+    front_end.on_get = [&](std::int32_t) { cells = kernel::session().workspace.cells; };
     front_end.run();
     EXPECT_EQ(sizes_tried, (std::vector<std::size_t>{262144, 131072}));
     ASSERT_GE(front_end.messages.size(), 3u);
@@ -200,7 +200,7 @@ TEST_F(SessionEntryTest, SmallerBlockSendsReducedWorkspaceNoteAndRuns) {
 TEST_F(SessionEntryTest, LargerBlockIsUsedOnlyUpToTheRequest) {
   watch_allocations(0, 4096);
   std::int32_t cells = 0;
-  fe.on_get = [&](std::int32_t) { cells = session().workspace.cells; };
+  fe.on_get = [&](std::int32_t) { cells = kernel::session().workspace.cells; };
   fe.run();
   EXPECT_EQ(cells, 65532);
   EXPECT_TRUE(fe.of_type(IPCT_NOTE).empty());
@@ -224,7 +224,7 @@ TEST_F(SessionEntryTest, TrashedGuardWordsAreReportedAndTheBlockStillFreed) {
     front_end.on_get = [&](std::int32_t) {
       if (damaged) return;
       damaged = true;
-      WorkspaceBlock& block = session().workspace;
+      memory::WorkspaceBlock& block = kernel::session().workspace;
       if (c.leading) block.base[1] ^= std::byte{0x40};
       if (c.trailing) block.area()[4 * block.cells + 7] ^= std::byte{0x01};
     };
@@ -236,7 +236,7 @@ TEST_F(SessionEntryTest, TrashedGuardWordsAreReportedAndTheBlockStillFreed) {
     EXPECT_EQ(win::global_blocks_held(), 0u);
   }
   ScriptedFrontEnd plain;
-  plain.on_get = [](std::int32_t) { session().workspace.base[0] = std::byte{0}; };  // idempotent
+  plain.on_get = [](std::int32_t) { kernel::session().workspace.base[0] = std::byte{0}; };  // idempotent
   plain.run();
   ASSERT_EQ(plain.of_type(IPCT_NOTE).size(), 1u);
   EXPECT_EQ(plain.of_type(IPCT_NOTE)[0].text(), "Possible memory trashing.");
@@ -249,7 +249,7 @@ TEST_F(SessionEntryTest, MsexitDuringStartUpRunsTheFullShutdown) {
   fe.texts = {{102, "lead"}};
   fe.on_put = [](const Message& m) {
     if (m.type == IPCT_MACHINE) {
-      session().workspace.base[0] = std::byte{0};  // shutdown must still check the guards
+      kernel::session().workspace.base[0] = std::byte{0};  // shutdown must still check the guards
       MSEXIT(nullptr);
     }
   };
@@ -311,7 +311,7 @@ TEST_F(SessionEntryTest, WinbasekillWithoutWorkspaceOnlyClosesStreams) {
 TEST_F(SessionEntryTest, WinbasekillFreesAHeldWorkspace) {
   fe.on_get = [](std::int32_t) {
     WINBASEKILL();
-    EXPECT_FALSE(session().workspace.held());
+    EXPECT_FALSE(kernel::session().workspace.held());
   };
   fe.run();
   EXPECT_EQ(fe.messages.back().type, IPCT_END);
@@ -348,4 +348,4 @@ TEST_F(SessionEntryTest, LinkIsClosedAfterTheSession) {
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "engine/kernel/session_record.h"
-#include "engine/kernel/start_options.h"
+#include "engine/session/start_options.h"
 #include "zevo/session.h"
 
 namespace kernel = zevo::kernel;
+namespace session = zevo::session;
 
 namespace {
 
@@ -28,7 +29,7 @@ extern "C" {
 
 ZEVO_API void MSOPTS(const char* options, int32_t options_size, const int32_t* pass) {
   if (!options || options_size <= 0) return;
-  kernel::apply_start_options(std::string_view(options, static_cast<std::size_t>(options_size)),
+  session::apply_start_options(std::string_view(options, static_cast<std::size_t>(options_size)),
                               *pass);
 }
 

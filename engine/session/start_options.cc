@@ -1,16 +1,16 @@
 // Start options: the tokenizer, the rules of each option letter, and the
 // report of invalid options.
-#include "engine/kernel/start_options.h"
+#include "engine/session/start_options.h"
 
 #include <cstdint>
 #include <optional>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/message_payloads.h"
+#include "engine/session/message_payloads.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 namespace {
 
@@ -95,7 +95,7 @@ bool apply_token(std::string_view token, bool store) {
   if (kLetters.find(letter) == std::string_view::npos) return false;
   std::optional<std::string> value = unquote(token.substr(at + 1));
   if (!value) return false;
-  StartOptionValues& options = session().options;
+  kernel::StartOptionValues& options = kernel::session().options;
   switch (letter) {
     case 'a':
       if (!value->empty()) return false;
@@ -178,7 +178,7 @@ void apply_start_options(std::string_view options, std::int32_t pass) {
   std::vector<std::string> invalid = parse_start_options(options, pass == 0);
   if (pass == 0) return;
   for (const std::string& token : invalid) {
-    std::string note = caller_text(200, kNoteLimit + 1, {}, kInvalidOption);
+    std::string note = kernel::caller_text(200, kNoteLimit + 1, {}, kInvalidOption);
     if (note.size() > kNoteLimit) note.resize(kNoteLimit);
     note += token.substr(0, kNoteLimit - note.size());
     note += ' ';
@@ -186,4 +186,4 @@ void apply_start_options(std::string_view options, std::int32_t pass) {
   }
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

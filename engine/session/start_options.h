@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 // Workspace sizes an s option may ask for; a size outside is clamped to
 // this range and the option reported as invalid.
@@ -24,4 +24,4 @@ std::vector<std::string> parse_start_options(std::string_view options, bool stor
 // the token, at most 80 characters together, and one blank.
 void apply_start_options(std::string_view options, std::int32_t pass);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -14,7 +14,7 @@
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 using frontend::Message;
@@ -22,9 +22,9 @@ using frontend::ScriptedFrontEnd;
 
 class StartOptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { session().options = StartOptionValues{}; }
+  void SetUp() override { kernel::session().options = kernel::StartOptionValues{}; }
   void TearDown() override {
-    session().options = StartOptionValues{};
+    kernel::session().options = kernel::StartOptionValues{};
     win::set_global_alloc_hook({});
   }
   static void msopts(const std::string& text, std::int32_t pass = 0) {
@@ -69,13 +69,13 @@ TEST_F(StartOptionsTest, EachLetterTakesItsValue) {
       {"-w -na", none, none, none, 262144, true, true, false},
   };
   for (const Case& c : cases) {
-    session().options = StartOptionValues{};
+    kernel::session().options = kernel::StartOptionValues{};
     msopts(c.options);
     EXPECT_EQ(option(MSOPTC), c.command) << c.options;
     EXPECT_EQ(option(MSOPTT), c.temp) << c.options;
     EXPECT_EQ(option(MSOPTV), c.sets) << c.options;
-    EXPECT_EQ(session().options.workspace_bytes, c.bytes) << c.options;
-    EXPECT_EQ(session().options.attached, c.attached) << c.options;
+    EXPECT_EQ(kernel::session().options.workspace_bytes, c.bytes) << c.options;
+    EXPECT_EQ(kernel::session().options.attached, c.attached) << c.options;
     std::int32_t given = -1;
     std::uint8_t jflag = 9, aflag = 9;
     char field[4] = {'#', '#', '#', '#'};
@@ -98,11 +98,11 @@ TEST_F(StartOptionsTest, JournalFileAndCallerVersion) {
   EXPECT_EQ(aflag, 0);
   EXPECT_EQ(std::string(field, sizeof field), "log file.jnl  ");
   EXPECT_EQ(CMNSYS.CALLER, 60002);
-  EXPECT_TRUE(session().options.attached);
+  EXPECT_TRUE(kernel::session().options.attached);
   CMNSYS.CALLER = 123;
   msopts("-nw60003");
   EXPECT_EQ(CMNSYS.CALLER, 123) << "a negated w keeps the caller's version";
-  EXPECT_FALSE(session().options.attached);
+  EXPECT_FALSE(kernel::session().options.attached);
   CMNSYS.CALLER = caller;
 }
 
@@ -170,7 +170,7 @@ TEST_F(StartOptionsTest, SessionAsksForTheOptionsWorkspaceAndReportsInvalidOnes)
     std::vector<std::size_t> sizes;  // of the workspace block; then the pooled heap's
     win::set_global_alloc_hook([&](std::size_t requested) {
       // Blocks asked for once the workspace is held are the file layer's.
-      if (!session().workspace.held()) sizes.push_back(requested);
+      if (!kernel::session().workspace.held()) sizes.push_back(requested);
       return requested;
     });
     ScriptedFrontEnd fe;
@@ -192,4 +192,4 @@ TEST_F(StartOptionsTest, FrontEndTextStartsTheNote) {
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::session

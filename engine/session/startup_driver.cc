@@ -1,7 +1,7 @@
 // The start-up driver: start values, the fixed logical files, the
 // message-text file and its installation record, the interactive switches
 // and the start-up steps of the other subsystems; see startup_driver.h.
-#include "engine/kernel/startup_driver.h"
+#include "engine/session/startup_driver.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -16,17 +16,17 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/file_names.h"
+#include "engine/files/file_names.h"
 #include "engine/kernel/job_clock.h"
-#include "engine/kernel/kernel_block_defaults.h"
+#include "engine/session/kernel_block_defaults.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/message_file_layout.h"
-#include "engine/kernel/message_payloads.h"
+#include "engine/session/message_payloads.h"
 #include "engine/kernel/message_text.h"
 #include "engine/kernel/session_record.h"
-#include "engine/kernel/startup_seams.h"
+#include "engine/session/startup_seams.h"
 #include "engine/kernel/token_seam.h"
-#include "engine/kernel/version_check.h"
+#include "engine/session/version_check.h"
 #include "platform/win/profile.h"
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
@@ -36,10 +36,10 @@
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
-namespace install = message_file::install;
+namespace install = kernel::message_file::install;
 using blocks::set_text;
 
 constexpr std::int32_t kCharacterKind = 1;
@@ -100,7 +100,7 @@ bool exists(std::int32_t handle) {
 std::string file_name_of(std::int32_t handle) {
   char name[8];
   FINFO2(&handle, name);
-  return std::string(trim_field(std::string_view(CMNIO.FNAME, sizeof CMNIO.FNAME)));
+  return std::string(files::trim_field(std::string_view(CMNIO.FNAME, sizeof CMNIO.FNAME)));
 }
 
 std::int32_t record_int(std::span<const std::uint8_t> record, int offset) {
@@ -137,17 +137,17 @@ void copy_text(std::array<char, N>& field, std::string_view text) {
 [[noreturn]] void message_file_failed(std::int32_t page_lines,
                                       std::initializer_list<std::string_view> lines,
                                       std::string_view syserr) {
-  page_check(2, page_lines);
+  kernel::page_check(2, page_lines);
   std::int32_t carriage = 2;
   for (std::string_view line : lines) {
-    display_line(2, carriage, line);
+    kernel::display_line(2, carriage, line);
     carriage = 1;
   }
   if (CMNSYS.ATTACH) notify(IPCT_SYSERR, std::span(reinterpret_cast<const std::uint8_t*>(syserr.data()), syserr.size()));
   CMNSYS.ERRCNT = 1;
   CMNGLB.NOPASS.set(true);
   CMNGLB.JOBERR = 5;
-  finish_job();
+  kernel::finish_job();
 }
 
 [[noreturn]] void message_file_missing() {
@@ -176,7 +176,7 @@ std::string engine_directory() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&find_message_file), &info) == 0 || !info.dli_fname) return {};
   std::string_view path = info.dli_fname;
-  return std::string(path.substr(0, root_name_offset(path)));
+  return std::string(path.substr(0, files::root_name_offset(path)));
 }
 
 void open_message_file() {
@@ -185,9 +185,9 @@ void open_message_file() {
   const std::int32_t handle =
       define("msgtxt", {.file = path, .kind = kDirectKind, .lrecl = 4 * CMNERR.RECLEN});
   if (!exists(handle) || !open(handle, kRead)) message_file_missing();
-  MessageFileHeader header = attach_message_file(handle);
-  if (header.status == MessageFileStatus::kUnreadable) message_file_missing();
-  if (header.status == MessageFileStatus::kIncompatible) message_file_incompatible(header.version);
+  kernel::MessageFileHeader header = kernel::attach_message_file(handle);
+  if (header.status == kernel::MessageFileStatus::kUnreadable) message_file_missing();
+  if (header.status == kernel::MessageFileStatus::kIncompatible) message_file_incompatible(header.version);
   apply_installation_record(header.bytes);
 }
 
@@ -198,37 +198,37 @@ void open_message_file() {
 // plant a link under the fixed name and have the journal written through it.
 // That directory goes at shutdown, so a journal to keep is named with option j.
 std::string default_journal(std::string_view label_file) {
-  return std::string(label_file.substr(0, root_name_offset(label_file))) + "zevo.jnl";
+  return std::string(label_file.substr(0, files::root_name_offset(label_file))) + "zevo.jnl";
 }
 
 }  // namespace
 
 std::string find_message_file() {
-  const std::optional<std::string> named = environment_value(kMessageFileVariable);
+  const std::optional<std::string> named = files::environment_value(kMessageFileVariable);
   const std::string name = named ? *named : std::string(kMessageFileName);
-  char path[kMaxPath];
+  char path[files::kMaxPath];
   std::int32_t no_list = 0;
   auto name_length = static_cast<std::int32_t>(name.size());
   auto path_length = static_cast<std::int32_t>(sizeof path);
   if (FNAMEX("", &no_list, name.data(), &name_length, path, &path_length) == 0) {
-    return std::string(trim_field(std::string_view(path, sizeof path)));
+    return std::string(files::trim_field(std::string_view(path, sizeof path)));
   }
   if (named) return {};
   const std::string beside_engine = engine_directory() + name;
-  if (auto found = search_file("", beside_engine, kMaxPath)) return *found;
+  if (auto found = files::search_file("", beside_engine, files::kMaxPath)) return *found;
   return {};
 }
 
 std::string program_directory() {
-  char path[kMaxPath];
+  char path[files::kMaxPath];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return {};
   const std::string_view program(path, static_cast<std::size_t>(n));
-  return std::string(program.substr(0, root_name_offset(program)));
+  return std::string(program.substr(0, files::root_name_offset(program)));
 }
 
 void include_profile(std::int32_t* w, std::string_view name) {
-  seam::set_current_token(seam::kTokenString, name);
+  kernel::seam::set_current_token(kernel::seam::kTokenString, name);
   // The profile is looked for beside the front-end program only: never in the
   // current directory, so a file left there does not run as commands.
   const std::string directory = program_directory();
@@ -248,7 +248,7 @@ void include_profile(std::int32_t* w, std::string_view name) {
   std::int32_t err = 0;
   INCPSH(w, &handle, &no_echo, &err);
   if (err != 0) {
-    report_error(err, 3, -4);
+    kernel::report_error(err, 3, -4);
     FICLOS(&handle);
   }
 }
@@ -272,7 +272,7 @@ std::int32_t decimal_character() {
 
 void set_start_values() {
   set_kernel_block_start_values();
-  const DateTimeTexts now = date_and_time_texts();
+  const kernel::DateTimeTexts now = kernel::date_and_time_texts();
   std::memcpy(CMAGLB.DATE, now.date.data(), sizeof CMAGLB.DATE);
 
   const std::int32_t decimal = decimal_character();
@@ -360,7 +360,7 @@ void apply_installation_record(std::span<const std::uint8_t> r) {
 }
 
 void define_fixed_files() {
-  SessionRecord& s = session();
+  kernel::SessionRecord& s = kernel::session();
   const bool attached = static_cast<bool>(CMNSYS.ATTACH);
   std::uint8_t attach = attached ? 1 : 0;
   CIOINI(&CMNGLB.SYSMIS, &attach, nullptr);
@@ -380,8 +380,8 @@ void define_fixed_files() {
   if (!attached && s.options.command_file) {
     command_file = *s.options.command_file;
     while (!command_file.empty() && command_file.back() == ' ') command_file.pop_back();
-    if (!check_name(command_file).exists && command_file.size() <= 251 &&
-        check_name(command_file + ".zvc").exists) {
+    if (!files::check_name(command_file).exists && command_file.size() <= 251 &&
+        files::check_name(command_file + ".zvc").exists) {
       command_file += ".zvc";
     }
     CMNSYS.INUNIT = define("inline", {.file = command_file, .kind = kCharacterKind});
@@ -425,7 +425,7 @@ void define_fixed_files() {
     char name[8] = {'p', 'r', 'o', 'c', 'w', 'r', 'k', ' '};
     FPSUDO(&kind, &mode, &direction, name, &reserved, &handle, &rc);
     if (rc != 0 || handle == 0) {
-      report_error(9024, 1, 3);
+      kernel::report_error(9024, 1, 3);
     } else {
       CMNGLB.AUXWRK = handle;
       CMNSYS.PSEHDL = handle;
@@ -438,7 +438,7 @@ void define_fixed_files() {
   // Journal.
   seam::PendingStartState& pending = seam::pending_start_state();
   const std::string journal = s.options.journal_file
-                                  ? std::string(trim_field(*s.options.journal_file))
+                                  ? std::string(files::trim_field(*s.options.journal_file))
                                   : default_journal(file_name_of(CMNGLB.LABFIL));
   pending.journal_handle = define("iojourn", {.file = journal, .kind = kCharacterKind});
   pending.journal_on = false;
@@ -446,31 +446,31 @@ void define_fixed_files() {
     if (open(pending.journal_handle, s.options.append_journal ? kAppend : kWrite)) {
       pending.journal_on = true;
     } else {
-      report_error(108, 1, 2);
+      kernel::report_error(108, 1, 2);
     }
   }
 
   pending.macro_handle = define("macro", {.kind = kVirtualKind, .scratch = true});
-  if (!open(pending.macro_handle, kWrite)) report_error(109, 1, -4);
+  if (!open(pending.macro_handle, kWrite)) kernel::report_error(109, 1, -4);
 
   CMNGLB.SCRW2 = define("da wrk2", {.scratch = true});
   std::string store;
   if (s.options.variable_sets) {
-    store = std::string(trim_field(*s.options.variable_sets));
+    store = std::string(files::trim_field(*s.options.variable_sets));
   } else {
     FTNAME();
-    store = std::string(trim_field(std::string_view(CMNIO.FNAME, sizeof CMNIO.FNAME)));
+    store = std::string(files::trim_field(std::string_view(CMNIO.FNAME, sizeof CMNIO.FNAME)));
   }
   if (std::int32_t rc = seam::vssopn(store); rc != 0) {
-    report_error(rc, 1, 2);
+    kernel::report_error(rc, 1, 2);
     std::string line = ">";
     line += store.substr(0, 77);
-    display_line(2, 1, line);
+    kernel::display_line(2, 1, line);
   }
 
-  if (!input_available) report_error(9022, 1, 5);
-  if (CMNSYS.LSTUNT == -1) report_error(9023, 1, 5);
-  if (attached && CMNSYS.CALLER < 60000) report_error(9021, 1, 2);
+  if (!input_available) kernel::report_error(9022, 1, 5);
+  if (CMNSYS.LSTUNT == -1) kernel::report_error(9023, 1, 5);
+  if (attached && CMNSYS.CALLER < 60000) kernel::report_error(9021, 1, 2);
 }
 
 void start_plot_symbols() {
@@ -483,7 +483,7 @@ void start_plot_symbols() {
 
 std::int32_t start_session(std::byte* area) {
   set_start_values();
-  start_job_clock();
+  kernel::start_job_clock();
   DIINIT();
   seam::file_block_init();
   define_fixed_files();
@@ -502,4 +502,4 @@ std::int32_t start_session(std::byte* area) {
   return label_file;
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 // The message-text file: ZEVOERR names it when set (then nothing else is
 // tried); otherwise ZEVO.ERR is searched in the current directory, beside
@@ -56,4 +56,4 @@ void include_startup_profile(std::int32_t* w);
 // Where ZEVO.ERR is; empty when it is not found.
 std::string find_message_file();
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -1,7 +1,7 @@
 // The start-up driver through WINBASEM: a missing or incompatible
 // message-text file ends the session in order, and the installation record
 // sets the page, the limits and the custom currencies.
-#include "engine/kernel/startup_driver.h"
+#include "engine/session/startup_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/message_file_layout.h"
-#include "engine/kernel/session_test_support.h"
+#include "engine/session/session_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "messages/message_catalogue.h"
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 using frontend::ScriptedFrontEnd;
@@ -85,8 +85,8 @@ TEST_F(StartUp, AnOldMessageFileIsNamedByItsVersion) {
 // An installation record as the default message file holds it.
 std::vector<std::uint8_t> default_record() {
   std::vector<std::uint8_t> file =
-      messages::build_message_file({}, message_file::kRecordWords);
-  file.resize(4 * message_file::kHeaderWords);
+      messages::build_message_file({}, kernel::message_file::kRecordWords);
+  file.resize(4 * kernel::message_file::kHeaderWords);
   return file;
 }
 
@@ -95,7 +95,7 @@ void put_int(std::vector<std::uint8_t>& record, int offset, std::int32_t value) 
 }
 
 TEST_F(StartUp, TheInstallationRecordSetsThePage) {
-  namespace install = message_file::install;
+  namespace install = kernel::message_file::install;
   struct Case {
     bool interactive;
     std::int32_t page_field, batch_width, interactive_width;
@@ -132,7 +132,7 @@ TEST_F(StartUp, TheInstallationRecordSetsThePage) {
 }
 
 TEST_F(StartUp, CustomCurrenciesAreAnnounced) {
-  namespace install = message_file::install;
+  namespace install = kernel::message_file::install;
   ScriptedFrontEnd fe;
   Sent sent = run(fe, [&] {
     std::vector<std::uint8_t> record = default_record();
@@ -157,7 +157,7 @@ TEST_F(StartUp, CustomCurrenciesAreAnnounced) {
 }
 
 TEST_F(StartUp, TheInstallationRecordSetsTheLimits) {
-  namespace install = message_file::install;
+  namespace install = kernel::message_file::install;
   ScriptedFrontEnd fe;
   std::int32_t errors = 0, warnings = 0;
   run(fe, [&] {
@@ -187,4 +187,4 @@ TEST(ListingName, TheExtensionBecomesLst) {
 }
 
 }  // namespace
-}  // namespace zevo::kernel
+}  // namespace zevo::session

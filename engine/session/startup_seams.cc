@@ -1,5 +1,5 @@
 // SEAMS: stand-ins for routines of later subsystems; see startup_seams.h.
-#include "engine/kernel/startup_seams.h"
+#include "engine/session/startup_seams.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -10,14 +10,14 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/front_end_notices.h"
-#include "engine/kernel/message_payloads.h"
-#include "engine/kernel/message_types.h"
+#include "engine/session/front_end_notices.h"
+#include "engine/session/message_payloads.h"
+#include "engine/session/message_types.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/parsing.h"
 
-namespace zevo::kernel::seam {
+namespace zevo::session::seam {
 
 void vssdel() {}
 void vssfre() {}
@@ -93,4 +93,4 @@ void parse_currency_format(std::int32_t number, std::string_view text) {
   if (number >= 1 && number <= 5) pending_start_state().currency[number - 1] = std::string(text);
 }
 
-}  // namespace zevo::kernel::seam
+}  // namespace zevo::session::seam

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace zevo::kernel::seam {
+namespace zevo::session::seam {
 
 
 // Variable sets: delete the store, free the sets. SEAM: none exist.
@@ -70,4 +70,4 @@ void start_pending_blocks(char decimal_character);
 // CFSPRS: parses custom currency format NUMBER (1..5). SEAM: keeps TEXT.
 void parse_currency_format(std::int32_t number, std::string_view text);
 
-}  // namespace zevo::kernel::seam
+}  // namespace zevo::session::seam

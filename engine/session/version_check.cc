@@ -1,14 +1,14 @@
 // Version comparison and the version-skew report.
-#include "engine/kernel/version_check.h"
+#include "engine/session/version_check.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/kernel/message_payloads.h"
+#include "engine/session/message_payloads.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 std::string version_text(std::int32_t version) {
   long long digits = std::llabs(static_cast<long long>(version)) % 1000000;
@@ -40,8 +40,8 @@ void report_version_skew(std::string_view requiring_name, const zevo_version_rec
   const win::FormatArgument args[] = {requiring_name, std::string_view(requiring_current),
                                       std::string_view(wanted), required_name,
                                       std::string_view(required_current), required_name};
-  std::string text = caller_text(104, 256, args, "Central system version skew.");
+  std::string text = kernel::caller_text(104, 256, args, "Central system version skew.");
   send_text(IPCT_SYSERR, text);
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -8,7 +8,7 @@
 
 #include "zevo/session.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 
 inline constexpr std::int32_t kBlockLibraryVersionRequired = 60002;
 
@@ -26,4 +26,4 @@ void report_version_skew(std::string_view requiring_name, const zevo_version_rec
                          std::string_view required_name, const zevo_version_record& required,
                          std::int32_t required_version);
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

@@ -12,14 +12,14 @@
 #include "engine/casepass/data_pass.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/front_end_notices.h"
-#include "engine/kernel/interrupts.h"
+#include "engine/session/front_end_notices.h"
+#include "engine/session/interrupts.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/listing_display.h"
-#include "engine/kernel/pooled_heap.h"
-#include "engine/kernel/procedure_libraries.h"
-#include "engine/kernel/startup_seams.h"
-#include "engine/kernel/working_state_seams.h"
+#include "engine/memory/pooled_heap.h"
+#include "engine/session/procedure_libraries.h"
+#include "engine/session/startup_seams.h"
+#include "engine/session/working_state_seams.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "zevo/dictionary.h"
@@ -28,7 +28,7 @@
 #include "zevo/parsing.h"
 #include "zevo/workspace.h"
 
-namespace zevo::kernel {
+namespace zevo::session {
 namespace {
 
 constexpr std::int32_t kRestoreUnit = 2;
@@ -61,9 +61,9 @@ void match_dictionary_to_cases(std::int32_t* w) {
   if (entries > held) {
     std::int32_t keep = held;
     DICTRU(&keep, w);
-    report_error(36, 1, 2);
+    kernel::report_error(36, 1, 2);
   } else if (entries < held) {
-    report_error(37, 1, 5);
+    kernel::report_error(37, 1, 5);
   }
 }
 
@@ -74,14 +74,14 @@ void report_restored_state(std::string_view file_time) {
   since.append(file_time.substr(0, 8));
   since.resize(43 + 8, ' ');
   since.append(" have been lost.");
-  const DateTimeTexts now = date_and_time_texts();
+  const kernel::DateTimeTexts now = kernel::date_and_time_texts();
   std::string time_now = "The time now is ";
   time_now.append(now.time.data(), now.time.size());
   time_now.push_back('.');
-  page_check(kRestoreUnit, 4);
-  display_line(kRestoreUnit, 2, since);
-  display_line(kRestoreUnit, 1, time_now);
-  display_line(kRestoreUnit, 1, {});
+  kernel::page_check(kRestoreUnit, 4);
+  kernel::display_line(kRestoreUnit, 2, since);
+  kernel::display_line(kRestoreUnit, 1, time_now);
+  kernel::display_line(kRestoreUnit, 1, {});
 }
 
 void restore_working_state(std::int32_t* w) {
@@ -97,8 +97,8 @@ void restore_working_state(std::int32_t* w) {
   MCQUIT(w, &any_open);
 
   free_user_library();
-  close_heap_pool(1);
-  close_heap_pool(2);
+  memory::close_heap_pool(1);
+  memory::close_heap_pool(2);
   std::uint8_t keep = 0;
   TRESET(w, &keep, &keep);
 
@@ -120,10 +120,10 @@ void restore_working_state(std::int32_t* w) {
     report_restored_state(seam::active_file_time());
     CMNSYS.PSTATE = kAfterProcedure;
   } else {
-    report_error(35, 1, 1);
+    kernel::report_error(35, 1, 1);
     CMNSYS.PSTATE = kNoActiveFile;
   }
   next_command();
 }
 
-}  // namespace zevo::kernel
+}  // namespace zevo::session

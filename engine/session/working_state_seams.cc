@@ -1,11 +1,11 @@
 // SEAMS of the working-state restore; see working_state_seams.h.
-#include "engine/kernel/working_state_seams.h"
+#include "engine/session/working_state_seams.h"
 
-namespace zevo::kernel::seam {
+namespace zevo::session::seam {
 
 std::int32_t save_macro_definitions(std::int32_t*) { return 0; }
 void restore_macro_definitions(std::int32_t*, std::int32_t) {}
 void carry_pending_entries(std::int32_t, std::int32_t) {}
 std::string_view active_file_time() { return "        "; }
 
-}  // namespace zevo::kernel::seam
+}  // namespace zevo::session::seam

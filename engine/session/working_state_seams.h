@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zevo::kernel::seam {
+namespace zevo::session::seam {
 
 // SEAM: MCDSAV and MCDRST, the macro definitions written to their scratch
 // file before the workspace is cleared and read back after. No macro can be
@@ -25,4 +25,4 @@ void carry_pending_entries(std::int32_t position, std::int32_t last);
 // blank until the file-header blocks exist.
 std::string_view active_file_time();
 
-}  // namespace zevo::kernel::seam
+}  // namespace zevo::session::seam

@@ -12,7 +12,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/program_sections.h"
@@ -94,7 +94,7 @@ void close_program_files(Workspace w) {
   for (std::int32_t slot = 1; slot <= blocks::kInputSlots; ++slot) {
     const auto i = static_cast<std::size_t>(slot - 1);
     if (CMNOBV.FHANDL[i] == 0) continue;
-    if (CMNOBV.FBUF[i] != 0) kernel::release(w, CMNOBV.FBUF[i], 4, 4, (CMNOBV.FRECLN[i] + 3) / 4);
+    if (CMNOBV.FBUF[i] != 0) memory::release(w, CMNOBV.FBUF[i], 4, 4, (CMNOBV.FRECLN[i] + 3) / 4);
     CMNOBV.FBUF[i] = 0;
     if (slot >= 2) {
       std::int32_t handle = CMNOBV.FHANDL[i];

@@ -21,7 +21,7 @@ constexpr std::int32_t kSystemArea = 3;
 
 void report_here(std::int32_t number) { report(number, 3, 3); }
 
-std::int32_t* cells(kernel::Workspace w) { return reinterpret_cast<std::int32_t*>(w.address(1)); }
+std::int32_t* cells(memory::Workspace w) { return reinterpret_cast<std::int32_t*>(w.address(1)); }
 
 // Reads the next token; true when it is the end of the command.
 bool at_end(std::int32_t* w, std::int32_t stream) {
@@ -31,7 +31,7 @@ bool at_end(std::int32_t* w, std::int32_t stream) {
 
 }  // namespace
 
-void compile_compute(kernel::Workspace workspace, std::int32_t stream, std::int32_t) {
+void compile_compute(memory::Workspace workspace, std::int32_t stream, std::int32_t) {
   std::int32_t* w = cells(workspace);
   const std::int32_t p = CMNSYM.POSITN;
   const SectionMark mark = mark_section(w);
@@ -84,7 +84,7 @@ void compile_compute(kernel::Workspace workspace, std::int32_t stream, std::int3
   }
 }
 
-void compile_if(kernel::Workspace workspace, std::int32_t stream, std::int32_t mode) {
+void compile_if(memory::Workspace workspace, std::int32_t stream, std::int32_t mode) {
   std::int32_t* w = cells(workspace);
   if (!compile_condition(w, stream)) return;
   const std::int32_t branch = emit_three_way_branch(w, 0);
@@ -96,14 +96,14 @@ void compile_if(kernel::Workspace workspace, std::int32_t stream, std::int32_t m
   patch_operand(w, branch, 2, label);
 }
 
-void compile_select_if(kernel::Workspace workspace, std::int32_t stream, std::int32_t) {
+void compile_select_if(memory::Workspace workspace, std::int32_t stream, std::int32_t) {
   std::int32_t* w = cells(workspace);
   if (!compile_condition(w, stream)) return;
   if (!at_end(w, stream)) report_here(4830);
   emit_op(w, Op::SELC, {});
 }
 
-void compile_logical_check(kernel::Workspace workspace, std::int32_t stream, std::int32_t) {
+void compile_logical_check(memory::Workspace workspace, std::int32_t stream, std::int32_t) {
   std::int32_t* w = cells(workspace);
   if (!compile_condition(w, stream)) return;
   if (!at_end(w, stream)) report_here(4217);

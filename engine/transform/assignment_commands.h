@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::transform {
 
 // Command compilers of the dispatcher's table (MODE is not used).
-void compile_compute(kernel::Workspace w, std::int32_t stream, std::int32_t mode);        // TRCOMP
-void compile_if(kernel::Workspace w, std::int32_t stream, std::int32_t mode);             // TRIFCM
-void compile_select_if(kernel::Workspace w, std::int32_t stream, std::int32_t mode);      // TRSELI
-void compile_logical_check(kernel::Workspace w, std::int32_t stream, std::int32_t mode);  // TRLOGC
+void compile_compute(memory::Workspace w, std::int32_t stream, std::int32_t mode);        // TRCOMP
+void compile_if(memory::Workspace w, std::int32_t stream, std::int32_t mode);             // TRIFCM
+void compile_select_if(memory::Workspace w, std::int32_t stream, std::int32_t mode);      // TRSELI
+void compile_logical_check(memory::Workspace w, std::int32_t stream, std::int32_t mode);  // TRLOGC
 
 }  // namespace zevo::transform

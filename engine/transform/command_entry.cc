@@ -6,7 +6,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/job_seams.h"
+#include "engine/session/job_seams.h"
 #include "engine/transform/assignment_commands.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
@@ -161,7 +161,7 @@ void dispatch(Workspace w, std::int32_t code, std::int32_t stream, std::int32_t 
     if (code == kFileType || code == kInputProgram) CMNSYS.PSTATE = kNoActiveFile;
     if (code == kEndInputProgram || code == kEndFileType) CMNSYS.PSTATE = kInsideInputProgram;
   }
-  if (CMNTPM.CMDERR == 0 && command.date) kernel::seam::check_date_definition();
+  if (CMNTPM.CMDERR == 0 && command.date) session::seam::check_date_definition();
   CMNTPM.CMDERR = 0;
 }
 

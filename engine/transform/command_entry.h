@@ -7,11 +7,11 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::transform {
 
-using kernel::Workspace;
+using memory::Workspace;
 
 // A command compiler: the workspace, the command's token stream (0 when the
 // command was not stored) and the mode of a compiler that serves several

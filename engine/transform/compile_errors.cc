@@ -10,7 +10,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/message_payloads.h"
+#include "engine/session/message_payloads.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::transform {
@@ -44,7 +44,7 @@ std::string compile_message_text(std::int32_t number, std::int32_t level) {
 
 void send_compile_message(std::int32_t number, std::int32_t level) {
   const std::string text = number == 0 ? std::string() : compile_message_text(number, level);
-  kernel::send_message(IPCT_TRERROR, kernel::transformation_error(text));
+  session::send_message(IPCT_TRERROR, session::transformation_error(text));
 }
 
 void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t level) {

@@ -5,21 +5,21 @@
 
 #include <cstdint>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::transform::seam {
 
 // SEAM (the DO REPEAT collector): DO REPEAT never collects until its
 // compiler exists; a command handed over anyway is dropped with its stream.
-void collect_repeated_command(kernel::Workspace w, std::int32_t stream, bool stack, bool repeat);
+void collect_repeated_command(memory::Workspace w, std::int32_t stream, bool stack, bool repeat);
 
 // SEAM (the DO REPEAT collection's layout): frees nothing but ends the
 // collecting state.
-void free_repeat_collection(kernel::Workspace w);
+void free_repeat_collection(memory::Workspace w);
 
 // SEAM: a command whose compiler is not built yet: the note that it is not
 // available, and the rest of the command skipped.
-void command_not_built(kernel::Workspace w, std::int32_t stream, std::int32_t mode);
+void command_not_built(memory::Workspace w, std::int32_t stream, std::int32_t mode);
 
 // SEAM (TGAOFF, the time-series facility): turns every time-series
 // definition off for a new active file; there are none until the facility

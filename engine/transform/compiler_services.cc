@@ -8,7 +8,7 @@
 
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/program_sections.h"
@@ -145,7 +145,7 @@ void cut_section(std::int32_t* w, const SectionMark& mark) {
   // The blocks begun after the mark go back to the workspace.
   for (std::int32_t block = cell(w, mark.block); block != 0;) {
     const std::int32_t link = cell(w, block), size = cell(w, block + 2);
-    kernel::release(ws(w), block, 4, 4, size);
+    memory::release(ws(w), block, 4, 4, size);
     block = link;
   }
   set_cell(w, mark.block, 0);

@@ -11,7 +11,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/expression_compiler.h"
@@ -238,7 +238,7 @@ void reinitialise_record_variables(Workspace w, std::int32_t entry, std::int32_t
     if (first_item != 0) {
       for (std::int32_t item = w.cell(first_item); item != 0;) {
         const std::int32_t next = w.cell(item);
-        kernel::release(w, item, 4, 4, 3);
+        memory::release(w, item, 4, 4, 3);
         item = next;
       }
       w.set_cell(first_item, 0);

@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::transform {
 
-using kernel::Workspace;
+using memory::Workspace;
 
 // Kinds and sizes of control-structure entries.
 inline constexpr std::int32_t kLoopEntry = 0, kLoopCells = 7;

@@ -9,7 +9,7 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/transform_test_support.h"
@@ -315,7 +315,7 @@ TEST_F(Support, ControlStructures) {
   // Two break-list items on the loop.
   std::int32_t head = 0;
   for (int i = 0; i < 2; ++i) {
-    const std::int32_t item = kernel::allocate_exactly(w(), 4, 2, 4);
+    const std::int32_t item = memory::allocate_exactly(w(), 4, 2, 4);
     w().set_cell(item, head);
     head = item;
   }
@@ -394,8 +394,8 @@ TEST_F(Support, RecordTypeReinitialisation) {
   put("T", 10);
   emit_jump(w(), 0);
   const std::int32_t pending = CMNTLC.LSTPOS;
-  const std::int32_t item = kernel::allocate_exactly(w(), 4, 3, 4);
-  const std::int32_t second = kernel::allocate_exactly(w(), 4, 3, 4);
+  const std::int32_t item = memory::allocate_exactly(w(), 4, 3, 4);
+  const std::int32_t second = memory::allocate_exactly(w(), 4, 3, 4);
   w().set_cell(item, second);
   w().set_cell(item + 1, pending);
   w().set_cell(second, 0);

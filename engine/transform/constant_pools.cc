@@ -13,7 +13,7 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/section_state.h"
 
@@ -91,7 +91,7 @@ bool ensure_index(Workspace w, std::int32_t count) {
   while (size < wanted) size *= 2;
   drop_constant_index(w);
   const std::int32_t first =
-      size * kEntryCells > INT32_MAX ? 0 : kernel::allocate_exactly(w, 4, static_cast<std::int32_t>(size * kEntryCells), 4);
+      size * kEntryCells > INT32_MAX ? 0 : memory::allocate_exactly(w, 4, static_cast<std::int32_t>(size * kEntryCells), 4);
   if (first == 0) {
     CMNTPM.NCISIZ = -1;  // no room: scan until the section is freed
     return false;
@@ -110,7 +110,7 @@ bool ensure_index(Workspace w, std::int32_t count) {
 }  // namespace
 
 void drop_constant_index(Workspace w) {
-  if (CMNTPM.NCINDX != 0) kernel::release(w, CMNTPM.NCINDX, 4, 4, CMNTPM.NCISIZ * kEntryCells);
+  if (CMNTPM.NCINDX != 0) memory::release(w, CMNTPM.NCINDX, 4, 4, CMNTPM.NCISIZ * kEntryCells);
   CMNTPM.NCINDX = 0;
   CMNTPM.NCISIZ = 0;
   CMNTPM.NCICNT = 0;

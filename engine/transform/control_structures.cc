@@ -3,7 +3,7 @@
 // its first two cells and its jump lists hanging from fixed cells.
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
 
@@ -18,7 +18,7 @@ constexpr std::int32_t kUnknownStructure = 4855;
 void free_list(Workspace w, std::int32_t head, std::int32_t item_cells) {
   for (std::int32_t item = w.cell(head); item != 0;) {
     const std::int32_t next = w.cell(item);
-    kernel::release(w, item, 4, 4, item_cells);
+    memory::release(w, item, 4, 4, item_cells);
     item = next;
   }
   w.set_cell(head, 0);
@@ -27,7 +27,7 @@ void free_list(Workspace w, std::int32_t head, std::int32_t item_cells) {
 }  // namespace
 
 std::int32_t push_structure(Workspace w, std::int32_t size, std::int32_t kind) {
-  const std::int32_t entry = size >= 2 ? kernel::allocate_exactly(w, 4, size, 4) : 0;
+  const std::int32_t entry = size >= 2 ? memory::allocate_exactly(w, 4, size, 4) : 0;
   if (entry == 0) {
     report_compile_error(kNoRoomForStructure, 2, 3);
     return 0;
@@ -47,7 +47,7 @@ void pop_structure(Workspace w, std::int32_t size) {
     return;
   }
   CMNTPM.CSTOP = w.cell(top);
-  kernel::release(w, top, 4, 4, size);
+  memory::release(w, top, 4, 4, size);
   if (CMNSYS.CTLDEP > 0) --CMNSYS.CTLDEP;
 }
 

@@ -17,7 +17,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/text_utilities.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/format_lists.h"
@@ -135,7 +135,7 @@ void DataList::compile() {
   CMNTLC.LASTCB = 0;
   CMNTLC.RSWOP = code(Op::READ);
   range_cells_ = 3 * std::max(SSIZE(cells(w_), &stream_), 1);
-  const std::int32_t block = kernel::allocate_exactly(w_, 4, range_cells_, 4);
+  const std::int32_t block = memory::allocate_exactly(w_, 4, range_cells_, 4);
   if (block == 0) {
     fail_at_token(kNoRangeList);
     return;
@@ -147,7 +147,7 @@ void DataList::compile() {
     compile_records();
     finish();
   }
-  kernel::release(w_, block, 4, 4, range_cells_);
+  memory::release(w_, block, 4, 4, range_cells_);
   const bool failed = CMNTPM.CMDERR != 0;
   if (!failed || !CMNGLB.EDMODE) {
     CMNTPM.DLDONE = 1;

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::transform {
 
 // TRDLST: compiles the DATA LIST whose stored token stream is STREAM, read
 // position after the command name.
-void compile_data_list(kernel::Workspace w, std::int32_t stream, std::int32_t mode);
+void compile_data_list(memory::Workspace w, std::int32_t stream, std::int32_t mode);
 
 }  // namespace zevo::transform

@@ -64,7 +64,7 @@ class DataListTest : public testing::CommandInputTest {
   // An empty program and dictionary, the input-file table kept.
   void fresh_dictionary_only() {
     reported_.clear();
-    for (std::int32_t s = 1; s <= 15; ++s) free_section(kernel::Workspace(w()), s);
+    for (std::int32_t s = 1; s <= 15; ++s) free_section(memory::Workspace(w()), s);
     DIINIT();
     CMNOBV.AREA[0] = CMNDIC.HANDLE;
   }
@@ -98,7 +98,7 @@ class DataListTest : public testing::CommandInputTest {
     for (int k = 1; k < words; ++k) SSNXT2(&list, w());
     const std::size_t echo = listing(fe_).size();
     CMNSYS.TRCODE = code;
-    compile_transformation(kernel::Workspace(w()));
+    compile_transformation(memory::Workspace(w()));
     table_.clear();
     const std::vector<std::string> lines = listing(fe_);
     // The echo of the command comes first; the tests compare the lines
@@ -107,8 +107,8 @@ class DataListTest : public testing::CommandInputTest {
       if (!lines[k].empty()) table_.push_back(lines[k]);
   }
 
-  std::string main() { return list_section(kernel::Workspace(w()), blocks::kMainSection); }
-  std::string section(std::int32_t s) { return list_section(kernel::Workspace(w()), s); }
+  std::string main() { return list_section(memory::Workspace(w()), blocks::kMainSection); }
+  std::string section(std::int32_t s) { return list_section(memory::Workspace(w()), s); }
   std::int32_t entries() {
     DICGNV(w());
     return CMNDIC.NENTRY;

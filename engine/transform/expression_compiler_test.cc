@@ -17,7 +17,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/command_test_support.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/assignment_commands.h"
 #include "engine/transform/command_entry.h"
 #include "engine/transform/program_sections.h"
@@ -117,10 +117,10 @@ class Compile : public testing::CommandInputTest {
     std::uint8_t list = 0;
     for (int k = 1; k < words; ++k) SSNXT2(&list, w());
     CMNSYS.TRCODE = code;
-    compile_transformation(kernel::Workspace(w()));
+    compile_transformation(memory::Workspace(w()));
   }
 
-  std::string section(std::int32_t s) { return list_section(kernel::Workspace(w()), s); }
+  std::string section(std::int32_t s) { return list_section(memory::Workspace(w()), s); }
   std::vector<std::int32_t> numbers() const {
     std::vector<std::int32_t> out;
     for (const Reported& r : reported_) out.push_back(r.number);
@@ -293,7 +293,7 @@ TEST_F(Compile, ProgramThatDoesNotFitFailsItsCommandAlone) {
     std::string text;
     std::int32_t no_room;
   } cases[] = {{sum, 4185}, {"COMPUTE Z = 1.5 + A.", 4195}};
-  const kernel::Workspace ws(w());
+  const memory::Workspace ws(w());
   for (const bool interactive : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.text + (interactive ? " (interactive)" : " (batch)"));
@@ -304,7 +304,7 @@ TEST_F(Compile, ProgramThatDoesNotFitFailsItsCommandAlone) {
         for (const std::string* text : {&short_command, &c.text}) {
           fresh(20000);  // small, so that the sweep is quick; the room is limited below
           CMNGLB.EDMODE.set(interactive);
-          kernel::limit_workspace(ws, room, 4);
+          memory::limit_workspace(ws, room, 4);
           const std::int32_t free = ws.free_cells();
           std::array<std::int32_t, blocks::kProgramSections> labels;
           std::copy(std::begin(CMNOBV.LABCNT), std::end(CMNOBV.LABCNT), labels.begin());
@@ -564,8 +564,8 @@ TEST_F(Compile, VectorElementsAsValuesAndAsTargets) {
     compile(c.text, compile_compute);
     EXPECT_EQ(numbers(), std::vector<std::int32_t>{}) << c.text;
     EXPECT_EQ(section(blocks::kEndCaseSection), c.end_case) << c.text;
-    free_section(kernel::Workspace(w()), blocks::kEndCaseSection);
-    free_section(kernel::Workspace(w()), blocks::kNumericConstantSection);
+    free_section(memory::Workspace(w()), blocks::kEndCaseSection);
+    free_section(memory::Workspace(w()), blocks::kNumericConstantSection);
   }
   compile("COMPUTE V(1, 2) = 0.", compile_compute);
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{4012});

@@ -12,7 +12,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/format_checks.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/format_list_seams.h"
@@ -114,7 +114,7 @@ void FormatList::compile() {
   CMNTLC.GFLAST = CMNTLC.LSTPOS;
 
   const std::int32_t frames = std::max(CMNOBV.MAXGRP, 1);
-  const std::int32_t stack = kernel::allocate_exactly(w_, 4, kRepeatFrameCells * frames, 4);
+  const std::int32_t stack = memory::allocate_exactly(w_, 4, kRepeatFrameCells * frames, 4);
   if (stack == 0) {
     fail_at_token(kNoRepeatStack);
     return;
@@ -139,7 +139,7 @@ void FormatList::compile() {
       return_to_token(w_, stream_, after_);
     }
   }
-  kernel::release(w_, stack, 4, 4, kRepeatFrameCells * frames);
+  memory::release(w_, stack, 4, 4, kRepeatFrameCells * frames);
   CMNTLC.GFSTK = 0;
 }
 

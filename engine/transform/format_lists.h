@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::transform {
 
-using kernel::Workspace;
+using memory::Workspace;
 
 // Message numbers of the format lists.
 inline constexpr std::int32_t kNoFormat = 4130;

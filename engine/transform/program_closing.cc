@@ -13,7 +13,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/function_seams.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/operations.h"
 #include "engine/transform/program_sections.h"
@@ -138,7 +138,7 @@ void merge_initialisation(Workspace w) {
   const std::int32_t m = std::max(CMNOBV.NVINPT, 0);
   const std::int32_t n = CMNDIC.NENTRY - m;
   if (n <= 0) return;
-  const std::int32_t first = kernel::allocate_exactly(w, 4, n, 4);
+  const std::int32_t first = memory::allocate_exactly(w, 4, n, 4);
   if (first == 0) {
     kernel::report_error(kNoRoomForMarks, 1, 4);
     return;
@@ -190,7 +190,7 @@ void merge_initialisation(Workspace w) {
     for_each_run(marks, m + 1, n, kBlanked,
                  [&](std::int32_t a, std::int32_t b) { emit(w, Op::BLNK, {1, a, b}); });
   }
-  kernel::release(w, first, 4, 4, n);
+  memory::release(w, first, 4, 4, n);
   free_section(w, CMNTPM.CMDERR != 0 ? blocks::kCaseInitSection : blocks::kInitListSection);
 }
 
@@ -242,7 +242,7 @@ void write_sections(Workspace w) {
         FVLODN(&handle, w.address(data), &count, &unit, &at);
         if (position == 0) position = at;
       }
-      kernel::release(w, block, slots ? 8 : 4, slots ? 8 : 4, size);
+      memory::release(w, block, slots ? 8 : 4, slots ? 8 : 4, size);
       block = link;
     }
     if (slots) drop_constant_index(w);

@@ -9,7 +9,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/section_state.h"
 
@@ -49,7 +49,7 @@ bool reserve(BlockUnit unit, SectionState s, std::int32_t need, std::int32_t no_
   if (s.cells_left() < need) {
     const std::int32_t size = std::max(need + kBlockHeaderCells, kProgramBlockCells);
     const std::int32_t bytes = unit.slots ? 8 : 4;
-    const std::int32_t block = kernel::allocate_exactly(unit.w, bytes, size, bytes);
+    const std::int32_t block = memory::allocate_exactly(unit.w, bytes, size, bytes);
     if (block == 0) {
       // The command fails, not the session.
       report_compile_error(no_room, 2, 3);
@@ -229,7 +229,7 @@ void free_section(Workspace w, std::int32_t k) {
   for (std::int32_t block = s.first_block(); block != 0;) {
     const std::int32_t link = unit.get(block);
     const std::int32_t size = unit.get(block + 2);
-    kernel::release(w, block, slots ? 8 : 4, slots ? 8 : 4, size);
+    memory::release(w, block, slots ? 8 : 4, slots ? 8 : 4, size);
     block = link;
   }
   s.reset();

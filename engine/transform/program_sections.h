@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
 
 namespace zevo::transform {
 
-using kernel::Workspace;
+using memory::Workspace;
 
 // Cells of a new program block at least (header of 3 included).
 inline constexpr std::int32_t kProgramBlockCells = 64;

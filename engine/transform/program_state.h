@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::transform {
 
-using kernel::Workspace;
+using memory::Workspace;
 
 // TRSNAP, TRROLL and TRMDFR.
 void take_snapshot(Workspace w);

@@ -19,7 +19,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/command_test_support.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/command_entry.h"
 #include "engine/transform/operations.h"
 #include "engine/transform/program_sections.h"
@@ -188,7 +188,7 @@ TEST_F(ProgramState, CaseInitWithoutRoomForTheMarks) {
   emit(ws(), Op::SNGV, {4});
   const std::string section14 = listing(blocks::kInitListSection);
   // Take every free cell of the workspace.
-  while (kernel::allocate(ws(), 4, 1 << 30, 4).index != 0) {
+  while (memory::allocate(ws(), 4, 1 << 30, 4).index != 0) {
   }
   CMNTPM.CURSEC = blocks::kMainSection;
   merge_initialisation(ws());
@@ -205,10 +205,10 @@ TEST_F(ProgramState, CaseInitThatCannotBeEmitted) {
   emit(ws(), Op::BLNK, {1, 4, 4});
   const std::string section14 = listing(blocks::kInitListSection);
   // Every free cell taken, then a few given back: enough for the marks.
-  kernel::Allocation last;
-  for (kernel::Allocation a; (a = kernel::allocate(ws(), 4, 1 << 30, 4)).index != 0;) last = a;
+  memory::Allocation last;
+  for (memory::Allocation a; (a = memory::allocate(ws(), 4, 1 << 30, 4)).index != 0;) last = a;
   ASSERT_GT(last.got, 8);
-  kernel::keep_first(ws(), last.index, 4, last.got - 8, 4, last.got);
+  memory::keep_first(ws(), last.index, 4, last.got - 8, 4, last.got);
   CMNTPM.CURSEC = blocks::kMainSection;
   merge_initialisation(ws());
   EXPECT_EQ(reported_, std::vector<std::int32_t>{4185});
@@ -571,7 +571,7 @@ TEST_F(ProgramState, InputFilesAreClosedButTheInlineSlot) {
   CMNOBV.FHANDL[2] = 0;  // a slot without a file is left alone
   CMNOBV.FRECLN[1] = 12;
   CMNOBV.FHANDL[1] = 1000;  // outside the file layer's handles: not closed
-  CMNOBV.FBUF[1] = kernel::allocate_exactly(ws(), 4, 3, 4);
+  CMNOBV.FBUF[1] = memory::allocate_exactly(ws(), 4, 3, 4);
   CMNTPM.INSLOT = 2;  // the last DATA LIST read slot 2
   const std::int32_t free_cells = ws().free_cells();
   TRREFL(w());

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::transform {
 
@@ -48,6 +48,6 @@ class SectionVisit {
 };
 
 // Frees the numeric-constant index (section 15 was freed).
-void drop_constant_index(kernel::Workspace w);
+void drop_constant_index(memory::Workspace w);
 
 }  // namespace zevo::transform

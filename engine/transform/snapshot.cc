@@ -6,7 +6,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/kernel/workspace_memory.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
 #include "engine/transform/section_state.h"
@@ -87,7 +87,7 @@ void free_block_chain(Workspace w, std::int32_t k, std::int32_t first) {
   for (std::int32_t block = first; block > 0;) {
     const std::int32_t link = header(w, k, block);
     const std::int32_t size = header(w, k, block + 2);
-    kernel::release(w, block, unit, unit, size);
+    memory::release(w, block, unit, unit, size);
     block = link;
   }
 }

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "engine/blocks/command_blocks.h"
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/token_access.h"
 #include "zevo/parsing.h"
@@ -34,10 +34,10 @@ inline bool fail_at_token(std::int32_t number) {
   return false;
 }
 
-inline void next_token(kernel::Workspace w, std::int32_t stream) { SSNXT1(cells(w), &stream); }
+inline void next_token(memory::Workspace w, std::int32_t stream) { SSNXT1(cells(w), &stream); }
 
 // Makes token P current again; the next read returns token P + 1.
-inline void return_to_token(kernel::Workspace w, std::int32_t stream, std::int32_t p) {
+inline void return_to_token(memory::Workspace w, std::int32_t stream, std::int32_t p) {
   std::int32_t before = p - 1;
   SSETPT(cells(w), &stream, &before);
   SSNXT1(cells(w), &stream);

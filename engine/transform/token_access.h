@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "engine/blocks/command_blocks.h"
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::transform {
 
-inline std::int32_t* cells(kernel::Workspace w) { return reinterpret_cast<std::int32_t*>(w.address(1)); }
+inline std::int32_t* cells(memory::Workspace w) { return reinterpret_cast<std::int32_t*>(w.address(1)); }
 
 inline std::string_view token_text() {
   return std::string_view(CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, 255)));

@@ -10,7 +10,7 @@
 extern "C" {
 
 ZEVO_API void TRNSFM(int32_t* w) {
-  zevo::transform::compile_transformation(zevo::kernel::Workspace(w));
+  zevo::transform::compile_transformation(zevo::memory::Workspace(w));
 }
 
 ZEVO_API void TRCHKE(int32_t* /*w*/, int32_t* rc) { *rc = zevo::transform::check_open_structures(); }
@@ -19,12 +19,12 @@ ZEVO_API void TREROR(int32_t* number, int32_t* kind, int32_t* level) {
   zevo::transform::report_compile_error(*number, *kind, *level);
 }
 
-ZEVO_API void TRGENO(int32_t* w) { zevo::transform::emit(zevo::kernel::Workspace(w)); }
+ZEVO_API void TRGENO(int32_t* w) { zevo::transform::emit(zevo::memory::Workspace(w)); }
 
 ZEVO_API int32_t TRGLAB(void) { return zevo::transform::next_label(); }
 
 namespace {
-zevo::kernel::Workspace ws(int32_t* w) { return zevo::kernel::Workspace(w); }
+zevo::memory::Workspace ws(int32_t* w) { return zevo::memory::Workspace(w); }
 }  // namespace
 
 ZEVO_API void TRSNAP(int32_t* w) { zevo::transform::take_snapshot(ws(w)); }

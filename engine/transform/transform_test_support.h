@@ -13,7 +13,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/blocks/command_blocks.h"
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 #include "engine/transform/command_entry.h"
 #include "zevo/dictionary.h"
 #include "zevo/parsing.h"
@@ -86,7 +86,7 @@ inline bool compile_assembled_command(std::int32_t* w, CommandCompiler compiler,
   std::int32_t one = 1;
   SSETPT(w, &stream, &one);
   CMNTPM.CMDERR = 0;
-  compiler(kernel::Workspace(w), stream, 0);
+  compiler(memory::Workspace(w), stream, 0);
   SSDELS(w, &stream);
   return true;
 }
@@ -100,7 +100,7 @@ class ProgramTest : public ::testing::Test {
     INMEM(&n, cells_.data());
     reset_program_state();
   }
-  kernel::Workspace w() { return kernel::Workspace(cells_.data()); }
+  memory::Workspace w() { return memory::Workspace(cells_.data()); }
   std::int32_t* raw() { return cells_.data(); }
   std::int32_t cell(std::int32_t i) const { return cells_[static_cast<std::size_t>(i - 1)]; }
 

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/kernel/workspace.h"
+#include "engine/memory/workspace.h"
 
 namespace zevo::transform {
 
-using kernel::Workspace;
+using memory::Workspace;
 
 inline constexpr std::int32_t kDictionaryArea = 1;
 inline constexpr std::int32_t kScratchArea = 2;
