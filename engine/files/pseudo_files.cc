@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/session/interrupts.h"
 #include "engine/files/record_files.h"
 #include "zevo/frontend_link.h"
+#include "zevo/session.h"
 
 namespace zevo::files {
 namespace {
@@ -34,7 +34,7 @@ bool next_chunk(FileInfoBlock& block) {
       block.chan_avail = 0;
       return false;
     }
-    session::check_interrupts();
+    ATNCHK(nullptr);  // the session's interrupt poll
   }
 }
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/session/interrupts.h"
 #include "zevo/frontend_link.h"
+#include "zevo/session.h"
 
 namespace zevo::files {
 namespace {
@@ -49,7 +49,7 @@ bool read_console_line(std::span<std::uint8_t> out) {
   std::int32_t length = 0;
   std::int32_t result;
   do {
-    session::check_interrupts();
+    ATNCHK(nullptr);  // the session's interrupt poll
     std::int32_t type = IPCT_LINE;
     std::int32_t extra = -1;
     length = 0;

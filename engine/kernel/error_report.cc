@@ -3,7 +3,10 @@
 // against the limits, tells an attached front end that the command failed
 // and ends the job when a limit is passed or the error is catastrophic.
 // FINISH prints the end-of-job lines and leaves for WINBASEM's shutdown.
-// The hook lets tests see what was reported instead.
+// The hook lets tests see what was reported instead. The session sits above
+// the reporter: the journal and the front end's notices go through the
+// services session entry installs (ReporterServices), and the session ends
+// through MSEXIT and ABTERM.
 #include "engine/kernel/error_report.h"
 
 #include <algorithm>
@@ -13,20 +16,16 @@
 
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/session/front_end_notices.h"
 #include "engine/kernel/integer_text.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/message_file_layout.h"
-#include "engine/session/message_payloads.h"
 #include "engine/kernel/message_text.h"
-#include "engine/session/recovery_frames.h"
 #include "engine/kernel/session_record.h"
-#include "engine/session/startup_seams.h"
 #include "engine/kernel/token_seam.h"
 #include "zevo/files.h"
-#include "zevo/frontend_link.h"
 #include "zevo/listing.h"
+#include "zevo/session.h"
 
 namespace zevo::kernel {
 namespace {
@@ -46,11 +45,20 @@ std::string_view trim_right(std::string_view text) {
   return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
+// The session's part, through the services session entry installs.
+void journal_line(std::string_view text) {
+  if (auto journal = session().reporter.journal_line) journal(text);
+}
+
+void call_session(void (*service)()) {
+  if (service) service();
+}
+
 // One line of a report: page control for it, then the line, and the journal.
 void report_line(std::int32_t unit, std::int32_t carriage, std::string_view text, bool journal) {
   page_check(unit, carriage == 2 ? 2 : 1);
   display_line(unit, carriage, text);
-  if (journal) session::seam::journal_line(text, false);
+  if (journal) journal_line(text);
 }
 
 std::int32_t little_endian(const char* bytes) {
@@ -155,20 +163,11 @@ std::string catastrophic_text(std::int32_t number) {
   return std::string(filled, static_cast<std::size_t>(length));
 }
 
-// The working file is gone: the progress displays reset, the front end told.
-void announce_no_working_file() {
-  session::reset_progress_displays();
-  session::notify(IPCT_NEWFILE, session::one_blank());
-  for (std::int32_t dictionary = 1; dictionary <= 3; ++dictionary) {
-    session::notify(IPCT_DICVOID, session::dictionary_number(dictionary));
-  }
-}
-
 // Ends the job from ERROR: FINISH, or straight to the shutdown when FINISH
 // is already running (an error inside it must not enter it again).
 [[noreturn]] void end_job() {
   CMNGLB.JOBERR = 5;
-  if (session().finishing) throw session::EndOfSession{session::EndOfSession::Reason::kExit};
+  if (session().finishing) MSEXIT(nullptr);
   finish_job();
 }
 
@@ -224,7 +223,7 @@ void report_error(std::int32_t number, std::int32_t kind, std::int32_t level) {
       for (std::string_view line : {">Unable to read from the error message file (ZEVO.ERR).",
                                     ">The file appears to have been damaged."}) {
         display_line(unit, 1, line);
-        if (journal) session::seam::journal_line(line, false);
+        if (journal) journal_line(line);
       }
     }
   }
@@ -260,15 +259,16 @@ void report_error(std::int32_t number, std::int32_t kind, std::int32_t level) {
   if (l >= 3) {
     CMNGLB.ERRCMD.set(true);
     CMNGLB.NOPASS.set(true);
-    session::notify(IPCT_FAILED, {});
+    call_session(session().reporter.command_failed);
   }
 
   if (terminate) {
     report_line(2, 1, ">The ZEVO run will terminate now.", false);
     if (l == 5) {
-      if (CMNSYS.ABORT) throw session::EndOfSession{session::EndOfSession::Reason::kAbnormal};
-      announce_no_working_file();
-      session::notify(IPCT_FATAL, session::fatal(catastrophic_text(number)));
+      if (CMNSYS.ABORT) ABTERM(nullptr);
+      call_session(session().reporter.working_file_gone);
+      const std::string text = catastrophic_text(number);
+      if (auto catastrophic = session().reporter.catastrophic) catastrophic(text);
     }
     end_job();
   }
@@ -291,7 +291,7 @@ std::string end_of_job_summary(std::int32_t lines, std::int32_t errors, std::int
 
 void finish_job() {
   session().finishing = true;
-  announce_no_working_file();
+  call_session(session().reporter.working_file_gone);
 
   const JobTimes times = job_times();
   const std::int32_t elapsed = (times.since_first + 500) / 1000;
@@ -325,12 +325,12 @@ void finish_job() {
   }
   if (!CMNSYS.ATTACH) display_line(kErrorStream, 1, "", 0);
 
-  session::seam::vssdel();
+  call_session(session().reporter.close_variable_sets);
   std::int32_t all = 0;
   FICLOS(&all);
   FUNDEF(&all);
   XCPCLS();
-  throw session::EndOfSession{session::EndOfSession::Reason::kExit};
+  MSEXIT(nullptr);
 }
 
 void assertion_failed(std::string_view routine, std::string_view condition) {

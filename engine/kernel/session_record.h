@@ -1,9 +1,12 @@
 // The session record: what WINBASEM keeps for the one session an engine
 // instance runs at a time (the front end's callbacks and version, its module,
-// the start-option values, the workspace block). Every field is set afresh at
-// each entry to WINBASEM.
+// the start-option values, the workspace block, the loaded procedure
+// libraries and the state of the kernel's own routines). Session entry fills
+// it; it sits in the kernel because every layer reads it. Every field is set
+// afresh at each entry to WINBASEM.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/session/procedure_libraries.h"
 #include "engine/memory/workspace_block.h"
 #include "platform/win/format_text.h"
 #include "platform/win/modules.h"
@@ -55,6 +57,38 @@ struct JobClock {
   std::int32_t second = 0;
 };
 
+inline constexpr std::size_t kLoadedLibraries = 4;
+
+// An entry of the loaded-library table; an empty file name marks it free.
+struct LoadedLibrary {
+  std::string file_name;           // upper case, "ZEVOWFRE.DLL"
+  win::ModuleHandle handle = 0;
+  const void* version = nullptr;   // the library's version record, if it has one
+  bool is_free() const { return file_name.empty(); }
+};
+
+// What the session holds of procedure libraries (the loader is in
+// engine/session/procedure_libraries.cc). Entry 1 (index 0) is the
+// library used most recently at keep index 1; entries further down are
+// older, and free entries come last.
+struct ProcedureLibraryState {
+  std::array<LoadedLibrary, kLoadedLibraries> loaded;
+  win::ModuleHandle user_library = 0;  // 0: none
+};
+
+// What the error reporter (error_report.cc) asks of the session above it.
+// Session entry sets these when a session starts; until then each is empty
+// and skipped, as no front end is attached and no journal is open.
+struct ReporterServices {
+  void (*journal_line)(std::string_view text) = nullptr;  // a line of the command journal
+  void (*command_failed)() = nullptr;                      // an attached front end is told
+  // The working file is gone: progress displays reset, file and
+  // dictionaries void in an attached front end.
+  void (*working_file_gone)() = nullptr;
+  void (*catastrophic)(std::string_view text) = nullptr;  // the front end's last notice
+  void (*close_variable_sets)() = nullptr;                 // at the end of the job
+};
+
 struct SessionRecord {
   Callbacks callbacks;
   const zevo_version_record* caller_version = nullptr;
@@ -65,10 +99,11 @@ struct SessionRecord {
   memory::WorkspaceBlock workspace;
   MessageCache message_cache;
   JobClock clock;
-  session::ProcedureLibraryState libraries;
+  ProcedureLibraryState libraries;
   std::uintptr_t stack_mark = 0;  // lowest stack address seen
   bool finishing = false;         // FINISH is ending the job
   bool reading_messages = false;  // ERROR is reading the message-text file
+  ReporterServices reporter;
   // Test hook of the error reporter; it outlives sessions.
   std::function<void(std::int32_t, std::int32_t, std::int32_t)> error_hook;
 };

@@ -42,7 +42,7 @@ constexpr std::int32_t kErrorUnit = 2;
 constexpr std::size_t kUnableToLoadBuffer = 73;
 constexpr std::size_t kVersionTextBuffer = 256;
 
-ProcedureLibraryState& libraries() { return kernel::session().libraries; }
+kernel::ProcedureLibraryState& libraries() { return kernel::session().libraries; }
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -102,7 +102,7 @@ void free_modules_named(std::string_view name) {
   }
 }
 
-void free_entry(LoadedLibrary& entry) {
+void free_entry(kernel::LoadedLibrary& entry) {
   win::free_library(entry.handle);
   entry = {};
 }
@@ -172,7 +172,7 @@ void move_entry(std::size_t from, std::size_t at) {
 // MSDLOP: the library FILE_NAME of ROW, loaded and checked, entered in the
 // loaded-library table at the row's keep index; nullopt after a reported
 // failure.
-std::optional<LoadedLibrary> open_library(const RoutineRow& row, const std::string& file_name) {
+std::optional<kernel::LoadedLibrary> open_library(const RoutineRow& row, const std::string& file_name) {
   auto& table = libraries().loaded;
   // Entries before KEEP (0-based) are never freed to make room; keep index 0
   // (not kept) protects nothing.
@@ -220,7 +220,7 @@ std::optional<LoadedLibrary> open_library(const RoutineRow& row, const std::stri
     return std::nullopt;
   }
 
-  LoadedLibrary library{file_name, handle, version_record(handle, file_name)};
+  kernel::LoadedLibrary library{file_name, handle, version_record(handle, file_name)};
   const bool compatible = check_library_version(file_name, library.version, row.required_version);
   if (!compatible) win::free_library(handle);
   std::fesetenv(&saved);
@@ -249,7 +249,7 @@ FoundRoutine find_routine_address(const std::string& name) {
     skip_and_report(kRoutineNotInTable);
     return {};
   }
-  std::optional<LoadedLibrary> library = open_library(*row, library_name(*row));
+  std::optional<kernel::LoadedLibrary> library = open_library(*row, library_name(*row));
   if (!library) return {};
   void* address = win::get_proc_address(library->handle, row->name);
   if (!address) {

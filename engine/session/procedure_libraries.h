@@ -17,24 +17,6 @@
 
 namespace zevo::session {
 
-inline constexpr std::size_t kLoadedLibraries = 4;
-
-// An entry of the loaded-library table; an empty file name marks it free.
-struct LoadedLibrary {
-  std::string file_name;           // upper case, "ZEVOWFRE.DLL"
-  win::ModuleHandle handle = 0;
-  const void* version = nullptr;   // the library's version record, if it has one
-  bool is_free() const { return file_name.empty(); }
-};
-
-// What the session holds of procedure libraries. Entry 1 (index 0) is the
-// library used most recently at keep index 1; entries further down are
-// older, and free entries come last.
-struct ProcedureLibraryState {
-  std::array<LoadedLibrary, kLoadedLibraries> loaded;
-  win::ModuleHandle user_library = 0;  // 0: none
-};
-
 using ProcedureEntry = void (*)();
 
 // MSPROC: runs routine NAME (up to its first blank, at most 6 characters,

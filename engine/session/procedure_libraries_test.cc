@@ -79,7 +79,7 @@ class ProcedureLibraryTest : public ListingTest {
   }
   static Names table() {
     Names names;
-    for (const session::LoadedLibrary& e : kernel::session().libraries.loaded)
+    for (const kernel::LoadedLibrary& e : kernel::session().libraries.loaded)
       names.push_back(e.file_name);
     return names;
   }
@@ -133,7 +133,7 @@ TEST_F(ProcedureLibraryTest, FreqIsReachedThroughMsprocAndAnswers) {
   EXPECT_EQ(records(), Records{" FREQ answers from ZEVOWFRE.DLL."});
   EXPECT_EQ(yields, 1) << "the routine yields through the engine";
   EXPECT_EQ(table(), (Names{"ZEVOWFRE.DLL", "", "", ""}));
-  const session::LoadedLibrary& entry = kernel::session().libraries.loaded[0];
+  const kernel::LoadedLibrary& entry = kernel::session().libraries.loaded[0];
   EXPECT_EQ(entry.handle, win::get_module_handle("ZEVOWFRE.DLL"));
   EXPECT_EQ(entry.version, win::get_proc_address(entry.handle, "FRE_VERSION"));
 

@@ -8,6 +8,7 @@
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/files/file_handles.h"
+#include "engine/session/front_end_notices.h"
 #include "engine/session/job_loop.h"
 #include "engine/session/message_payloads.h"
 #include "engine/memory/pooled_heap.h"
@@ -32,6 +33,22 @@ namespace zevo::session {
 namespace {
 
 constexpr std::string_view kMemoryTrashed = "Possible memory trashing.";
+
+// The error reporter's calls up into the session (kernel::ReporterServices).
+const kernel::ReporterServices kReporterServices = {
+    .journal_line = [](std::string_view text) { seam::journal_line(text, false); },
+    .command_failed = [] { notify(IPCT_FAILED, {}); },
+    .working_file_gone =
+        [] {
+          reset_progress_displays();
+          notify(IPCT_NEWFILE, one_blank());
+          for (std::int32_t dictionary = 1; dictionary <= 3; ++dictionary) {
+            notify(IPCT_DICVOID, dictionary_number(dictionary));
+          }
+        },
+    .catastrophic = [](std::string_view text) { notify(IPCT_FATAL, fatal(text)); },
+    .close_variable_sets = [] { seam::vssdel(); },
+};
 
 // Marks the current stack position as the lowest seen, so that the stack
 // used since the session began can be reported later.
@@ -103,6 +120,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
   s = kernel::SessionRecord{};
   s.error_hook = std::move(error_hook);
   s.callbacks = callbacks;
+  s.reporter = kReporterServices;
   CMNSYS.ATTACH.store_word(1);
   // A missing version record reads as version 0, which every check refuses.
   static constexpr zevo_version_record kNoVersion = {0, 0};

@@ -19,5 +19,8 @@
 #endif
 
 #define ZEVO_API __attribute__((visibility("default")))
+/* A routine that never returns to its caller (it leaves through a recovery
+ * frame). */
+#define ZEVO_NORETURN __attribute__((noreturn))
 
 #endif

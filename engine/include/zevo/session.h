@@ -66,11 +66,11 @@ ZEVO_API int32_t WINBASEM(const char *options, const zevo_version_record *caller
 
 /* MSEXIT: ends the session from anywhere: control leaves the caller and the
  * shutdown sequence of WINBASEM runs. IGNORED may be null. Never returns. */
-ZEVO_API void MSEXIT(int32_t *ignored);
+ZEVO_API ZEVO_NORETURN void MSEXIT(int32_t *ignored);
 
 /* ABTERM: abnormal termination on a catastrophic error; ends the session as
  * MSEXIT does, without end-of-job lines. IGNORED may be null. Never returns. */
-ZEVO_API void ABTERM(int32_t *ignored);
+ZEVO_API ZEVO_NORETURN void ABTERM(int32_t *ignored);
 
 /* WINBASEKILL: emergency clean-up when a session cannot end normally: frees
  * the procedure libraries, closes the streams the engine holds open and frees
