@@ -1,6 +1,7 @@
-// Exported entry points of the workspace allocator, its reports, the
-// requirement lines and the array layout (zevo/workspace.h): each turns its
-// pointers into views and calls the allocator in workspace_memory.h.
+// Exported entry points of the workspace allocator, the requirement lines and
+// the array layout (zevo/workspace.h): each turns its pointers into views and
+// calls the allocator in workspace_memory.h. The two reports SHOMEM and MAPMEM
+// are in engine/session/workspace_report_exports.cc.
 #include <span>
 #include <string_view>
 
@@ -51,10 +52,6 @@ ZEVO_API void MEMCLR(int32_t* w) { zevo::memory::clear_workspace(Workspace(w)); 
 ZEVO_API void MAXMEM(int32_t* n, int32_t* elsize, int32_t* got, int32_t* w) {
   *got = zevo::memory::limit_workspace(Workspace(w), *n, *elsize);
 }
-
-ZEVO_API void SHOMEM(int32_t* w) { zevo::memory::show_workspace(Workspace(w)); }
-
-ZEVO_API void MAPMEM(int32_t* w) { zevo::memory::map_workspace(Workspace(w)); }
 
 ZEVO_API int32_t MEMUNS(int32_t* count, int32_t* unit) {
   return zevo::memory::required_bytes(*count, *unit);

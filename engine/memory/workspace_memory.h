@@ -2,13 +2,16 @@
 // order inside the workspace itself, first fit carved from the top, merged
 // on every free. Blocks are named by element index in the caller's unit and
 // carry no header, so the owner hands unit, element size and count back when
-// it frees. Also the workspace limit, the two workspace reports and the
-// requirement arithmetic that procedure libraries print.
+// it frees. Also the workspace limit, the free list for the workspace reports
+// (engine/session/workspace_reports.h) and the requirement arithmetic that
+// procedure libraries print.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/memory/workspace.h"
 
@@ -62,10 +65,10 @@ void clear_workspace(Workspace w);
 // bytes (N <= 0: no limit); returns the elements of that block.
 std::int32_t limit_workspace(Workspace w, std::int32_t n, std::int32_t elsize);
 
-// The two reports: free amount and largest block on unit 3; the map of
-// allocated and free stretches on unit 1.
-void show_workspace(Workspace w);
-void map_workspace(Workspace w);
+// The first cells of the free blocks from the head down, each checked as
+// the allocator checks it; none (after catastrophic error 2) when the list is
+// broken.
+std::optional<std::vector<std::int64_t>> free_block_list(Workspace w);
 
 // Requirement arithmetic. Bytes of COUNT elements of UNIT (8, 4, 1 or 0):
 // 0 for COUNT <= 0, -1 when the product exceeds the int32 range.
