@@ -6,6 +6,7 @@
 #include "engine/kernel/file_handles.h"
 
 #include <dirent.h>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -747,6 +748,8 @@ void init_file_layer(double sysmis, bool attached, blocks::CmnIo* info_record) {
   std::snprintf(date, sizeof date, "%02d/%02d/%02d", (local.tm_mon + 1) % 100, local.tm_mday % 100,
                 local.tm_year % 100);
   layer.date = date;
+  const char* encoding = environment_entry(kFileEncodingVariable);
+  layer.utf8_text = !encoding || strcasecmp(encoding, "cp1252") != 0;
   layer.initialised = true;
 }
 

@@ -19,6 +19,12 @@ namespace zevo::kernel {
 
 inline constexpr int kMaxHandle = 999;
 
+// Text files (command files, data read as text, the listing) are UTF-8 on
+// Linux and are converted line by line to and from the engine's CP1252, so
+// that columns count characters. This variable set to "cp1252" keeps their
+// bytes as they are, for files written in the code page.
+inline constexpr std::string_view kFileEncodingVariable = "ZEVO_FILE_ENCODING";
+
 enum FileKind : std::int16_t {
   kKindNone = 0,
   kCharacter = 1,
@@ -157,6 +163,7 @@ struct FileLayerState {
   int reference_names = 0;        // logical names FILREF has made ("  1" ...)
   std::string session_directory;  // empty until made
   std::string date;               // mm/dd/yy
+  bool utf8_text = true;          // text files are UTF-8 (kFileEncodingVariable)
   ConsoleLine console;
   FileBytes image_buffer;         // shared record buffer of image files
   // Item values of compression codes for one bias and missing value, made
