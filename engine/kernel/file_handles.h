@@ -111,6 +111,10 @@ struct FileInfoBlock {
   bool own_sysmis = false;
   bool created = false;
   bool chan_fresh = false;
+  // The listing on the process's standard output: when the system refuses
+  // a write or flush of it (its reader has gone) the session ends as a stop
+  // request ends it, instead of reporting a fault it could not show.
+  bool lost_output_ends_session = false;
   std::int16_t chan_dir = 0;  // 0 file; 1 pseudo file that asks; 2 that is fed
   FileBytes chan_buf;
   std::string logical_name;   // at most 8 characters
@@ -192,6 +196,10 @@ struct FileFault {
 // after "STEP:  " when a step is given.
 [[noreturn]] void fail_platform(std::string_view routine, std::string_view step, int code,
                                 FileInfoBlock* block);
+
+// The listing on the standard output could not be written: ends the session
+// as a stop request does (MSEXIT), with the job status at 5.
+[[noreturn]] void end_session_for_lost_output(FileInfoBlock& block);
 
 // The I/O error report to the listing (and ERROR when NUMBER is not 0).
 void io_report(std::string_view routine, std::string_view text, FileInfoBlock* block,
