@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "engine/kernel/interrupts.h"
 #include "platform/win/code_pages.h"
 #include "zevo/frontend_link.h"
@@ -83,10 +87,46 @@ struct LineOut {
   }
 };
 
-bool has_high_byte(const char* p, std::size_t n) {
-  unsigned char any = 0;
-  for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
-  return (any & 0x80) != 0;
+// Whether the N bytes at P hold a byte that the fast copy of a line cannot
+// take as it stands: CR, tab, zero, and with DECODE a byte outside ASCII.
+// This runs over every line of every text file: sixteen bytes at a time.
+bool has_special_byte(const char* p, std::size_t n, bool decode) {
+#ifdef __SSE2__
+  if (n >= 16) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i zero = _mm_setzero_si128();
+    // A byte's top bit marks it in the mask: a byte equal to CR, tab or
+    // zero gives all ones, and with DECODE any byte keeps its own.
+    const __m128i own = decode ? _mm_set1_epi8(static_cast<char>(0x80)) : zero;
+    auto block = [&](const char* at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)),
+          _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_and_si128(v, own)));
+      return _mm_movemask_epi8(hits) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      if (block(p + i)) return true;
+    }
+    // The last bytes in one block that overlaps the ones already seen.
+    return i < n && block(p + n - 16);
+  }
+#endif
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c == '\r' || c == '\t' || c == 0 || (decode && c >= 0x80)) return true;
+  }
+  return false;
+}
+
+// Whether any byte of TEXT is outside ASCII.
+bool has_high_byte(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
 }
 
 // One line of a text stream: CR and zero bytes dropped, UTF-8 decoded into
@@ -122,9 +162,7 @@ bool read_stream_line(FileInfoBlock& block, std::span<std::uint8_t> out) {
       // The CR of a CR LF end is dropped here; other CR, zero bytes, tabs
       // and the bytes of UTF-8 sequences take the character-by-character path.
       std::size_t body = nl && run > 0 && p[run - 1] == '\r' ? run - 1 : run;
-      bool special = std::memchr(p, '\r', body) || std::memchr(p, '\t', body) ||
-                     std::memchr(p, 0, body) ||
-                     (decode && (decoder.pending() || has_high_byte(p, body)));
+      bool special = (decode && decoder.pending()) || has_special_byte(p, body, decode);
       if (!special) {
         std::size_t keep = std::min(body, out.size() - std::min(line.at, out.size()));
         std::memcpy(out.data() + line.at, p, keep);
@@ -318,7 +356,7 @@ void write_or_fail(FileInfoBlock& block, const void* data, std::size_t n, std::s
 // The characters of a line of a text file, in UTF-8 unless the files are
 // kept in the code page; a line of plain ASCII goes out as it is.
 void write_text(FileInfoBlock& block, std::string_view text, std::string_view routine) {
-  if (!file_layer().utf8_text || !has_high_byte(text.data(), text.size())) {
+  if (!file_layer().utf8_text || !has_high_byte(text)) {
     write_or_fail(block, text.data(), text.size(), routine);
     return;
   }

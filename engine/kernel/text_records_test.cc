@@ -78,6 +78,10 @@ TEST_F(FileLayerTest, TextFilesAreUtf8AndColumnsCountCharacters) {
       {"a broken sequence costs one character", "\xC3(\n", 3, "?( ", "\xC3( "},
       {"CR LF after a letter", "\xC3\xA9\r\n", 2, "\xE9 ", "\xC3\xA9"},
       {"a sequence cut by the end of the file", "a\xC3", 3, "a? ", "a\xC3 "},
+      {"a letter in the last bytes of a longer line", "abcdefghijklmnopq\xC3\xA9\n", 18,
+       "abcdefghijklmnopq\xE9", "abcdefghijklmnopq\xC3"},
+      {"a tab in the last bytes of a longer line", "abcdefghijklmnopqr\tz\n", 22,
+       "abcdefghijklmnopqr  z ", "abcdefghijklmnopqr  z "},
       {"a sequence across the stream's buffer", long_run + "\xC3\xA9z\n", 4098,
        long_run + "\xE9z ", long_run + "\xC3\xA9z"},
   };
