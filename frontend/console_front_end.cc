@@ -132,7 +132,9 @@ void ConsoleFrontEnd::print(std::FILE* stream, std::string_view text) {
   std::string line = win::cp1252_to_utf8(text);
   line += '\n';
   const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size();
-  if (console && (!written || std::ferror(stream))) {
+  // Standard error failing (the console of a batch job whose listing is on
+  // standard output) loses nothing the job must deliver.
+  if (console && out_ != err_ && (!written || std::ferror(stream))) {
     // Nobody reads the console any more (a closed pipe, a terminal gone):
     // the session ends as a stop request ends it, and nothing more is shown.
     output_lost_ = true;
@@ -198,7 +200,8 @@ std::int32_t ConsoleFrontEnd::put(const Message& message) {
       // The job status the engine ends with: 5 when a catastrophic error,
       // a limit passed or a listing that could not be written ended the job.
       job_failed_ = CMNGLB.JOBERR >= 5;
-      if (!output_lost_ && (std::fflush(out_) != 0 || std::ferror(out_))) output_lost_ = true;
+      if (out_ != err_ && !output_lost_ && (std::fflush(out_) != 0 || std::ferror(out_)))
+        output_lost_ = true;
       std::fflush(err_);
       break;
     default:  // notices meant for windows this front end does not have
