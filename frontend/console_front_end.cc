@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include "engine/blocks/kernel_blocks.h"
 #include "platform/win/code_pages.h"
@@ -119,7 +120,24 @@ bool ConsoleFrontEnd::next_line(std::string& line) {
     std::free(read);
     return true;
   }
-  if (!input_ || !std::getline(*input_, line)) return false;
+  if (!input_) return false;
+  line.clear();
+  for (std::string piece;;) {
+    errno = 0;
+    const bool got = static_cast<bool>(std::getline(*input_, piece));
+    line += piece;
+    if (got && !input_->eof()) break;
+    // A signal that breaks off the wait for standard input (an interrupt
+    // asked for at an idle prompt) is no end of input: the wait goes on,
+    // unless a stop was asked for.
+    if (input_ == &std::cin && std::ferror(stdin) && errno == EINTR && !stop_requested) {
+      std::clearerr(stdin);
+      input_->clear();
+      continue;
+    }
+    if (!got && line.empty()) return false;
+    break;
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }

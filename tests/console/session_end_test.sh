@@ -3,7 +3,8 @@
 # removes its private scratch directory. Each run gets a fresh ZEVOTMP that
 # must be empty again afterwards.
 #   a reader that goes away (zevo job.zvs | head), in batch and attached;
-#   SIGTERM and SIGHUP while an attached session waits for input;
+#   SIGTERM and SIGHUP while an attached session waits for input, and
+#   SIGINT there, which must not end it;
 #   SIGINT and SIGTERM during a long pass of a batch job;
 #   a catastrophic error, in batch and attached, and a job that ends well.
 # Usage: session_end_test.sh ZEVO
@@ -92,7 +93,7 @@ mkfifo input
 for signal in TERM HUP; do
   fresh_scratch
   exec 3<> input
-  ZEVOTMP="$scratch" "$zevo" < input > attached.out 2>&1 &
+  ZEVOTMP="$scratch" "$zevo" < input > attached.out 2>&1 3>&- &
   pid=$!
   if wait_for_scratch; then
     kill -s "$signal" "$pid"
@@ -107,6 +108,28 @@ for signal in TERM HUP; do
   fi
   exec 3>&-
 done
+
+# Ctrl-C while an attached session waits on a pipe is an interrupt at an
+# idle prompt: the wait goes on, and the lines that come later are run.
+fresh_scratch
+exec 3<> input
+ZEVOTMP="$scratch" "$zevo" < input > attached.out 2>&1 3>&- &
+pid=$!
+if wait_for_scratch; then
+  kill -s INT "$pid"
+  sleep 0.5
+  cat short.zvs >&3
+  exec 3>&-
+  wait "$pid"
+  expect_status "attached, SIGINT while waiting" $? 0
+  grep -q "Case number" attached.out || fail "attached, SIGINT while waiting: the later lines did not run"
+  expect_no_scratch "attached, SIGINT while waiting"
+else
+  fail "attached, SIGINT while waiting: the session did not start"
+  exec 3>&-
+  kill "$pid"
+  wait "$pid"
+fi
 
 # SIGINT and SIGTERM during a batch job's long first pass: the job ends at
 # the pass's next poll, in order, without its end-of-job lines.
