@@ -23,6 +23,7 @@
 #include "engine/kernel/message_file_layout.h"
 #include "engine/kernel/message_payloads.h"
 #include "engine/kernel/message_text.h"
+#include "engine/kernel/record_files.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/startup_seams.h"
 #include "engine/kernel/token_seam.h"
@@ -46,9 +47,6 @@ constexpr std::int32_t kCharacterKind = 1;
 constexpr std::int32_t kVirtualKind = 3;
 constexpr std::int32_t kDirectKind = 5;
 constexpr std::int32_t kBinaryKind = 2;
-constexpr std::int32_t kRead = 1;
-constexpr std::int32_t kWrite = 2;
-constexpr std::int32_t kAppend = 3;
 
 // Describes a file in the info record: everything cleared but what is given.
 struct FileDescription {
@@ -366,8 +364,13 @@ void define_fixed_files() {
   CIOINI(&CMNGLB.SYSMIS, &attach, nullptr);
   FSCRUB();
 
+  // A batch job run from the console writes its listing to the standard
+  // output; the error stream would repeat its lines there.
+  const bool listing_to_standard_output =
+      !attached && s.options.command_file && s.options.listing_to_standard_output;
+
   CMNGLB.LSTHDL = define("iolp", {.scratch = true});
-  if (attached) {
+  if (attached || listing_to_standard_output) {
     CMNSYS.ERRUNT = -1;
   } else {
     CMNSYS.ERRUNT = define("stderr", {.standard_stream = "stderr", .kind = kCharacterKind, .asa = true});
@@ -392,13 +395,18 @@ void define_fixed_files() {
   }
 
   // Listing.
-  if (!attached && !command_file.empty()) {
-    CMNSYS.LSTUNT =
-        define("stdout", {.file = listing_name_for(command_file), .kind = kCharacterKind, .asa = true});
+  if (listing_to_standard_output) {
+    CMNSYS.LSTUNT = define_standard_output_listing();
   } else {
-    CMNSYS.LSTUNT = define("stdout", {.standard_stream = "stdout", .kind = kCharacterKind, .asa = true});
+    if (!attached && !command_file.empty()) {
+      CMNSYS.LSTUNT = define(
+          "stdout", {.file = listing_name_for(command_file), .kind = kCharacterKind, .asa = true});
+    } else {
+      CMNSYS.LSTUNT =
+          define("stdout", {.standard_stream = "stdout", .kind = kCharacterKind, .asa = true});
+    }
+    if (!open(CMNSYS.LSTUNT, kWrite)) CMNSYS.LSTUNT = -1;
   }
-  if (!open(CMNSYS.LSTUNT, kWrite)) CMNSYS.LSTUNT = -1;
 
   set_interactive_switches();
 
