@@ -9,6 +9,14 @@ if(ZEVO_SANITIZE)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# The fuzz build: every target carries libFuzzer's coverage instrumentation;
+# only the fuzzer program links libFuzzer itself (tests/fuzz).
+if(ZEVO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZEVO_FUZZ needs clang and its libFuzzer (the fuzz preset)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # zevo_unit_test(NAME SOURCES... LIBS ...): one GoogleTest program, its cases
 # registered with ctest one by one.

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
+#include "engine/blocks/kernel_blocks.h"
 #include "platform/win/code_pages.h"
 #include "zevo/frontend_link.h"
 
@@ -17,13 +19,22 @@ namespace zevo::frontend {
 
 std::atomic<bool> ConsoleFrontEnd::interrupt_requested{false};
 std::atomic<bool> ConsoleFrontEnd::stop_requested{false};
+volatile std::sig_atomic_t ConsoleFrontEnd::stop_signal = 0;
+std::atomic<bool> ConsoleFrontEnd::interrupt_stops{false};
 
-bool ConsoleFrontEnd::signal_request() {
-  if (!interrupt_requested.exchange(true)) return true;
-  return !stop_requested.exchange(true);
+bool ConsoleFrontEnd::signal_request(int signal) {
+  if (signal == SIGINT && !interrupt_stops) {
+    if (!interrupt_requested.exchange(true)) return true;
+    return !stop_requested.exchange(true);
+  }
+  if (stop_requested.exchange(true)) return false;
+  stop_signal = signal;
+  return true;
 }
 
 namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Reads the terminal for readline a character at a time, so that a stop
 // request made while readline waits ends the wait (readline then returns
@@ -38,7 +49,62 @@ int terminal_getc(FILE* stream) {
   }
 }
 
+// The text of a system error: it may end with a zero byte.
+std::string_view up_to_zero(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 }  // namespace
+
+SessionKind session_kind(std::string_view options) {
+  bool attached = true;
+  bool command_file = false;
+  bool listing = false;
+  std::size_t i = 0;
+  while (i < options.size()) {
+    if (options[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    bool quoted = false;
+    while (i < options.size() && (quoted || options[i] != ' ')) {
+      if (options[i] == '\'') quoted = !quoted;
+      ++i;
+    }
+    const std::string_view token = options.substr(start, i - start);
+    if (token.size() < 2 || (token[0] != '-' && token[0] != '/')) continue;
+    std::size_t at = 1;
+    const bool negated = lower(token[at]) == 'n';
+    if (negated && ++at >= token.size()) continue;
+    const std::string_view value = token.substr(at + 1);
+    switch (lower(token[at])) {
+      case 'w':
+        attached = !negated;
+        break;
+      case 'c':
+        if (!negated && !value.empty()) command_file = true;
+        break;
+      case 'l':
+        if (value.empty()) listing = !negated;
+        break;
+      default:
+        break;
+    }
+  }
+  const bool batch = !attached && command_file;
+  return {batch, batch && listing};
+}
+
+std::string batch_options(std::string_view options, std::string_view file) {
+  std::string text(options);
+  if (!text.empty()) text += ' ';
+  text += "-nw -c'";
+  for (char c : file) {
+    text += c;
+    if (c == '\'') text += '\'';
+  }
+  text += "' -l";
+  return text;
+}
 
 ConsoleFrontEnd::ConsoleFrontEnd(std::istream* input, bool interactive, std::FILE* out,
                                  std::FILE* err)
@@ -54,9 +120,44 @@ bool ConsoleFrontEnd::next_line(std::string& line) {
     std::free(read);
     return true;
   }
-  if (!input_ || !std::getline(*input_, line)) return false;
+  if (!input_) return false;
+  line.clear();
+  for (std::string piece;;) {
+    errno = 0;
+    const bool got = static_cast<bool>(std::getline(*input_, piece));
+    line += piece;
+    if (got && !input_->eof()) break;
+    // A signal that breaks off the wait for standard input (an interrupt
+    // asked for at an idle prompt) is no end of input: the wait goes on,
+    // unless a stop was asked for.
+    if (input_ == &std::cin && std::ferror(stdin) && errno == EINTR && !stop_requested) {
+      std::clearerr(stdin);
+      input_->clear();
+      continue;
+    }
+    if (!got && line.empty()) return false;
+    break;
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
+}
+
+void ConsoleFrontEnd::print(std::FILE* stream, std::string_view text) {
+  const bool console = stream == out_;
+  if (console && output_lost_) return;
+  std::FILE* other = console ? err_ : out_;
+  if (other != stream && !(other == out_ && output_lost_)) std::fflush(other);
+  std::string line = win::cp1252_to_utf8(text);
+  line += '\n';
+  const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size();
+  // Standard error failing (the console of a batch job whose listing is on
+  // standard output) loses nothing the job must deliver.
+  if (console && out_ != err_ && (!written || std::ferror(stream))) {
+    // Nobody reads the console any more (a closed pipe, a terminal gone):
+    // the session ends as a stop request ends it, and nothing more is shown.
+    output_lost_ = true;
+    stop_requested = true;
+  }
 }
 
 std::int32_t ConsoleFrontEnd::get(std::int32_t type, std::span<std::uint8_t> buffer,
@@ -97,32 +198,28 @@ std::int32_t ConsoleFrontEnd::get(std::int32_t type, std::span<std::uint8_t> buf
 }
 
 std::int32_t ConsoleFrontEnd::put(const Message& message) {
-  auto write_line = [](std::FILE* stream, std::string_view text) {
-    std::string line = win::cp1252_to_utf8(text);
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fputc('\n', stream);
-  };
   switch (message.type) {
     case IPCT_CONSOLE:
     case IPCT_NOTE:
     case IPCT_ECHO:
-      write_line(out_, message.text());
+      print(out_, message.text());
       break;
     case IPCT_SYSERR:
       start_failed_ = true;
-      write_line(err_, message.text());
+      print(err_, up_to_zero(message.text()));
       break;
-    case IPCT_FATAL: {
-      std::string_view text = message.text();
-      if (!text.empty() && text.back() == '\0') text.remove_suffix(1);
-      write_line(err_, text);
+    case IPCT_FATAL:
+      print(err_, up_to_zero(message.text()));
       break;
-    }
     case IPCT_STATUS:
       if (!message.data.empty()) prompt_ = std::string(message.text());
       break;
     case IPCT_END:
-      std::fflush(out_);
+      // The job status the engine ends with: 5 when a catastrophic error,
+      // a limit passed or a listing that could not be written ended the job.
+      job_failed_ = CMNGLB.JOBERR >= 5;
+      if (out_ != err_ && !output_lost_ && (std::fflush(out_) != 0 || std::ferror(out_)))
+        output_lost_ = true;
       std::fflush(err_);
       break;
     default:  // notices meant for windows this front end does not have

@@ -1,17 +1,36 @@
 // The console front end: runs a command file in batch, or reads lines with
 // history when standard input is a terminal. Console text and notes go to
 // standard output, system errors to standard error, both converted from the
-// engine's CP1252 to UTF-8; input lines are converted the other way.
+// engine's CP1252 to UTF-8; input lines are converted the other way. A
+// batch job run from a file writes its own listing to standard output, and
+// the console's text then goes to standard error.
 #pragma once
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "frontend/front_end.h"
 
 namespace zevo::frontend {
+
+// What the start options make of a session, as far as the console cares.
+struct SessionKind {
+  bool batch = false;                       // detached, with a command file
+  bool listing_to_standard_output = false;  // a batch job's listing is ours to leave alone
+};
+
+// Reads OPTIONS by the engine's rules for tokens (blanks outside quotes
+// separate them; "-" or "/", an optional "n", a letter, a value), the last
+// w, c and l tokens counting.
+SessionKind session_kind(std::string_view options);
+
+// The start options that run FILE as a batch job whose listing goes to
+// standard output, after the user's OPTIONS.
+std::string batch_options(std::string_view options, std::string_view file);
 
 class ConsoleFrontEnd : public FrontEnd {
  public:
@@ -25,19 +44,35 @@ class ConsoleFrontEnd : public FrontEnd {
 
   // True once the engine reported that the session could not start.
   bool start_failed() const { return start_failed_; }
+  // True when the session could not start, ended on a catastrophic error
+  // (the engine's job status was 5 at its end), or lost its output.
+  bool session_failed() const { return start_failed_ || job_failed_ || output_lost_; }
+  // True once a write to the console's output failed (its reader has gone).
+  bool output_lost() const { return output_lost_; }
 
   // Set from the interrupt signal: the next interrupt poll reports it.
   static std::atomic<bool> interrupt_requested;
-  // Set from a second interrupt signal: the next stop poll reports it.
+  // Set from a second interrupt signal, a termination signal or a failed
+  // write: the next stop poll reports it.
   static std::atomic<bool> stop_requested;
+  // The signal that asked for the stop; 0 when none did.
+  static volatile std::sig_atomic_t stop_signal;
+  // Set for batch sessions: an interrupt signal ends them in order.
+  static std::atomic<bool> interrupt_stops;
 
-  // The interrupt signal's action: a first request asks to interrupt, a
-  // second (before the engine took the first) to stop. Returns false when a
-  // stop is already asked for and has not been taken yet.
-  static bool signal_request();
+  // A signal's action. SIGINT in an interactive session: a first request
+  // asks to interrupt, a second (before the engine took the first) to stop.
+  // SIGINT in batch, SIGTERM and SIGHUP: a stop. Returns false when a stop
+  // is already asked for and has not been taken yet: the signal should then
+  // take its default action.
+  static bool signal_request(int signal = SIGINT);
 
  private:
   bool next_line(std::string& line);
+  // Prints TEXT (engine characters) as one line on STREAM. The other stream
+  // is flushed first, so that where both reach one terminal or file each
+  // message starts on a line of its own, in the order the engine sent them.
+  void print(std::FILE* stream, std::string_view text);
 
   std::istream* input_;
   bool interactive_;
@@ -45,6 +80,8 @@ class ConsoleFrontEnd : public FrontEnd {
   std::FILE* err_;
   std::string prompt_ = "> ";
   bool start_failed_ = false;
+  bool job_failed_ = false;
+  bool output_lost_ = false;
   bool input_ended_ = false;  // the end of input asks to stop
 };
 

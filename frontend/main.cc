@@ -1,5 +1,6 @@
-// zevo: the console front end. Runs a command file, standard input, or an
-// interactive session, through the engine's one entry point.
+// zevo: the console front end. Runs a command file as a batch job, or
+// standard input as an attached session (interactively at a terminal),
+// through the engine's one entry point.
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 // readline needs stdio first.
 #include <readline/readline.h>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -16,23 +16,31 @@
 
 namespace {
 
+using zevo::frontend::ConsoleFrontEnd;
+
 void usage(std::FILE* stream) {
   std::fputs(
       "usage: zevo [-o OPTIONS] [FILE]\n"
-      "  Runs the commands of FILE, or of standard input; reads lines interactively\n"
-      "  when standard input is a terminal.\n"
-      "  -o OPTIONS  start options passed to the engine (for example \"-s512\")\n",
+      "  Runs the commands of FILE as a batch job and writes its listing to\n"
+      "  standard output. Without FILE, reads commands from standard input in\n"
+      "  an attached session, interactively with line editing at a terminal.\n"
+      "  -o OPTIONS  start options passed to the engine (for example \"-s512\";\n"
+      "              \"-nw -cjob.zvs\" writes the batch listing to job.lst)\n"
+      "  Ctrl-C interrupts the running command of an attached session (twice:\n"
+      "  ends the session) and ends a batch job; SIGTERM and SIGHUP end either.\n"
+      "  Exit status: 0; 1 when the session could not start, ended on a\n"
+      "  catastrophic error or could not write its output; 2 for a bad\n"
+      "  argument; 128 + N when ended by signal N.\n",
       stream);
 }
 
-// A first interrupt becomes an interrupt request the engine polls for, a
-// second one before the engine has taken the first a stop request. Only
-// when the engine has not taken even the stop does a further one end the
-// program at once.
-void on_interrupt(int) {
-  if (!zevo::frontend::ConsoleFrontEnd::signal_request()) {
-    signal(SIGINT, SIG_DFL);
-    raise(SIGINT);
+// Each signal becomes a request the engine polls for (see
+// ConsoleFrontEnd::signal_request). Only when the engine has not yet taken
+// the stop already asked for does a further signal end the program at once.
+void on_signal(int signal) {
+  if (!ConsoleFrontEnd::signal_request(signal)) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
   }
 }
 
@@ -60,29 +68,39 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::ifstream command_file;
-  std::istream* input = &std::cin;
   if (file) {
-    command_file.open(file);
-    if (!command_file) {
-      std::fprintf(stderr, "zevo: cannot open %s\n", file);
+    if (std::FILE* probe = std::fopen(file, "r")) {
+      std::fclose(probe);
+    } else {
+      std::fprintf(stderr, "zevo: cannot open %s: %s\n", file, std::strerror(errno));
       return 2;
     }
-    input = &command_file;
+    options = zevo::frontend::batch_options(options, file);
+    have_options = true;
   }
-  bool interactive = !file && isatty(STDIN_FILENO);
+  const zevo::frontend::SessionKind kind = zevo::frontend::session_kind(options);
+  ConsoleFrontEnd::interrupt_stops = kind.batch;
+  const bool interactive = !kind.batch && isatty(STDIN_FILENO);
 
   struct sigaction action {};
-  action.sa_handler = on_interrupt;
+  action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  // A reader that goes away (zevo job.zvs | head) makes writes fail instead
+  // of ending the program: the session then ends in order, its scratch
+  // files removed.
+  ::signal(SIGPIPE, SIG_IGN);
 
   // The interrupt handler is ours alone: readline must not take the
   // signal, and a wait for input must end when a stop is asked for.
   rl_catch_signals = 0;
-  zevo::frontend::ConsoleFrontEnd front_end(input, interactive, stdout, stderr);
+  // A batch listing on standard output is the engine's own: the console's
+  // text then goes to standard error.
+  ConsoleFrontEnd front_end(&std::cin, interactive,
+                            kind.listing_to_standard_output ? stderr : stdout, stderr);
   front_end.run_session(have_options ? options.c_str() : nullptr,
                         zevo::frontend::kFrontEndVersion, "zevo",
                         zevo::frontend::front_end_texts());
-  return front_end.start_failed() ? 1 : 0;
+  if (ConsoleFrontEnd::stop_signal != 0) return 128 + ConsoleFrontEnd::stop_signal;
+  return front_end.session_failed() ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/blocks/locale_block.h"
 #include "engine/casepass/input_records.h"
 #include "engine/casepass/program_test_support.h"
+#include "engine/files/file_handles.h"
 #include "engine/session/recovery_frames.h"
 #include "zevo/parsing.h"
 
@@ -416,6 +417,9 @@ TEST_F(RecordReading, ForeignSlots) {
       {"F2 in EBCDIC digits", 5, o::FF, 2, "\xF1\xF2", 12.0, {}},
       {"RB8 on a MODE=360 slot has no reader", 5, o::FRB, 8, std::string(8, '\x41'), kSysmis, {1105}},
   };
+  // The slots see the record's bytes as they stand: the file is one kept in
+  // the code page, not a UTF-8 text.
+  files::file_layer().utf8_text = false;
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
     fresh_program();
@@ -430,6 +434,7 @@ TEST_F(RecordReading, ForeignSlots) {
     EXPECT_EQ(slot(1, 1), c.value);
     EXPECT_EQ(numbers(), c.errors);
   }
+  files::file_layer().utf8_text = true;
 }
 
 // CB and UPIB fields advance by the whole columns or bytes their rows or

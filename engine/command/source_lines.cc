@@ -243,7 +243,11 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
     std::int32_t echo_kind = kAlwaysEchoed;
     bool resumed = false;
     std::span<char> got(buffer);
-    if (terminal) {
+    if (CMNSYS.INEOF && CMNINC.DEPTH == 1) {
+      // The primary source has ended, at a terminal or the front end as in
+      // a file: the file layer takes a read after the end for a fault.
+      eof = true;
+    } else if (terminal) {
       // Macro argument prompts come from the macro facility, which is not
       // built: no argument is ever pending.
       std::string_view prompt;
@@ -260,8 +264,6 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
         prompt = prompt_of(prompt_mode);
       }
       read_prompted_line(CMNSYS.INUNIT, got, eof, prompt, echo_kind);
-    } else if (CMNSYS.INEOF && CMNINC.DEPTH == 1) {
-      eof = true;
     } else {
       read_unit_line(CMNSYS.INUNIT, got, eof);
       if (eof) CMNSYS.INEOF.set(true);

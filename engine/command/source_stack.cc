@@ -210,14 +210,16 @@ void read_command_line(std::int32_t mode, std::span<char> line, bool& eof) {
     eof = static_cast<bool>(CMNSYS.INEOF);
   } else {
     const std::int32_t counted = CMNSYS.LINENO;
+    const bool ended = static_cast<bool>(CMNSYS.INEOF);
     build_line(mode, eof);
     CMNSYS.INEOF.set(eof);
     // Every line read is counted once: the line reader counts it when the
     // line before it still waits for its echo, else it is counted here. This
     // holds for in-line data as for commands (in batch the echo of BEGIN DATA
     // has gone before the first data line comes). A line read again keeps
-    // its number.
-    if (CMNSYS.LINENO == counted) ++CMNSYS.LINENO;
+    // its number. The end of the input counts once (the end of the job takes
+    // it off again); met again, it is no line.
+    if (CMNSYS.LINENO == counted && !(ended && eof)) ++CMNSYS.LINENO;
   }
   std::copy_n(CMAMCS.LINE, line.size(), line.begin());
 }

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,12 +18,14 @@
 #include <ctime>
 #include <new>
 
+#include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/files/file_names.h"
 #include "engine/kernel/listing_seam.h"
 #include "engine/memory/pooled_heap.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
+#include "zevo/session.h"
 
 namespace zevo::files {
 
@@ -113,7 +116,17 @@ std::string io_text(std::string_view step, int code) {
 
 void fail_platform(std::string_view routine, std::string_view step, int code,
                    FileInfoBlock* block) {
+  if (block && block->lost_output_ends_session) end_session_for_lost_output(*block);
   fail(1209, routine, block, io_text(step, code == 0 ? 1 : code));
+}
+
+void end_session_for_lost_output(FileInfoBlock& block) {
+  // Nothing more goes to it: the shutdown closes it quietly.
+  block.lost_output_ends_session = false;
+  CMNSYS.LSTUNT = -1;
+  // The job did not finish; its status says so to the front end.
+  CMNGLB.JOBERR = 5;
+  MSEXIT(nullptr);
 }
 
 namespace {
@@ -440,7 +453,10 @@ bool closit(FileInfoBlock& block, bool quiet) {
   block.block_left = block.block_left_saved = 0;
   block.stream = nullptr;
   block.trunc_pending = false;
-  if (error && !quiet) fail_platform("closit", "", code, nullptr);
+  if (error && !quiet) {
+    if (block.lost_output_ends_session) end_session_for_lost_output(block);
+    fail_platform("closit", "", code, nullptr);
+  }
   return error;
 }
 
@@ -747,6 +763,8 @@ void init_file_layer(double sysmis, bool attached, blocks::CmnIo* info_record) {
   std::snprintf(date, sizeof date, "%02d/%02d/%02d", (local.tm_mon + 1) % 100, local.tm_mday % 100,
                 local.tm_year % 100);
   layer.date = date;
+  const char* encoding = environment_entry(kFileEncodingVariable);
+  layer.utf8_text = !encoding || strcasecmp(encoding, "cp1252") != 0;
   layer.initialised = true;
 }
 

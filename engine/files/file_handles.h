@@ -20,6 +20,12 @@ namespace zevo::files {
 
 inline constexpr int kMaxHandle = 999;
 
+// Text files (command files, data read as text, the listing) are UTF-8 on
+// Linux and are converted line by line to and from the engine's CP1252, so
+// that columns count characters. This variable set to "cp1252" keeps their
+// bytes as they are, for files written in the code page.
+inline constexpr std::string_view kFileEncodingVariable = "ZEVO_FILE_ENCODING";
+
 enum FileKind : std::int16_t {
   kKindNone = 0,
   kCharacter = 1,
@@ -106,6 +112,10 @@ struct FileInfoBlock {
   bool own_sysmis = false;
   bool created = false;
   bool chan_fresh = false;
+  // The listing on the process's standard output: when the system refuses
+  // a write or flush of it (its reader has gone) the session ends as a stop
+  // request ends it, instead of reporting a fault it could not show.
+  bool lost_output_ends_session = false;
   std::int16_t chan_dir = 0;  // 0 file; 1 pseudo file that asks; 2 that is fed
   FileBytes chan_buf;
   std::string logical_name;   // at most 8 characters
@@ -165,6 +175,7 @@ struct FileLayerState {
   int reference_names = 0;        // logical names FILREF has made ("  1" ...)
   std::string session_directory;  // empty until made
   std::string date;               // mm/dd/yy
+  bool utf8_text = true;          // text files are UTF-8 (kFileEncodingVariable)
   ConsoleLine console;
   FileBytes image_buffer;         // shared record buffer of image files
   RecordFaultHook record_fault;   // empty but in tests
@@ -194,6 +205,10 @@ struct FileFault {
 // after "STEP:  " when a step is given.
 [[noreturn]] void fail_platform(std::string_view routine, std::string_view step, int code,
                                 FileInfoBlock* block);
+
+// The listing on the standard output could not be written: ends the session
+// as a stop request does (MSEXIT), with the job status at 5.
+[[noreturn]] void end_session_for_lost_output(FileInfoBlock& block);
 
 // The I/O error report to the listing (and ERROR when NUMBER is not 0).
 void io_report(std::string_view routine, std::string_view text, FileInfoBlock* block,

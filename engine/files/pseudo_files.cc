@@ -1,6 +1,8 @@
 // Pseudo files, whose bytes arrive from the front end in IPCT_DATA chunks
 // (the data editor's case data), and pipes on a descriptor the caller holds.
 // The binary reads of binary_records.cc take a pseudo file's bytes here.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -149,6 +151,26 @@ std::int32_t define_pipe(int fd, std::int32_t kind, std::int32_t direction, std:
   block->state = kOpen;
   file_layer().handles[handle] = std::move(block);
   return 0;
+}
+
+std::int32_t define_standard_output_listing() {
+  const int fd = dup(STDOUT_FILENO);
+  if (fd < 0) return -1;
+  std::int32_t handle = 0;
+  std::int32_t rc = 1209;
+  try {
+    rc = define_pipe(fd, kCharacter, kWrite, handle);
+  } catch (const FileFault&) {
+  }
+  if (rc != 0 || handle == 0) {
+    close(fd);
+    return -1;
+  }
+  FileInfoBlock& block = *file_layer().handles[handle];
+  block.asa = true;
+  block.logical_name = "stdout";
+  block.lost_output_ends_session = true;
+  return handle;
 }
 
 }  // namespace zevo::files

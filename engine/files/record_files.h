@@ -33,5 +33,11 @@ std::int32_t define_pseudo(std::int32_t kind, std::int32_t open_mode, std::int32
                            std::int32_t& handle);
 void reset_pseudo(std::int32_t handle);
 std::int32_t define_pipe(int fd, std::int32_t kind, std::int32_t direction, std::int32_t& handle);
+// The listing of a batch job on the process's standard output: a pipe on a
+// copy of its descriptor (closing it leaves the front end's own), written as
+// a .lst file is (carriage control, text encoding); a failed write of it
+// ends the session (lost_output_ends_session). Its handle, or -1 when it
+// cannot be had.
+std::int32_t define_standard_output_listing();
 
 }  // namespace zevo::files

@@ -7,6 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "platform/win/code_pages.h"
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
 
@@ -66,11 +71,81 @@ bool read_console_line(std::span<std::uint8_t> out) {
   return false;
 }
 
-// One line of a text stream: CR and zero bytes dropped, tabs expanded,
+// Where the characters of a line go: tabs to the next multiple of 4,
+// characters beyond OUT dropped.
+struct LineOut {
+  std::span<std::uint8_t> out;
+  std::size_t at = 0;
+
+  void put(char c) {
+    if (c == '\t') {
+      std::size_t stop = std::min(out.size(), (at / 4 + 1) * 4);
+      while (at < stop) out[at++] = ' ';
+    } else if (at < out.size()) {
+      out[at++] = static_cast<std::uint8_t>(c);
+    }
+  }
+};
+
+// Whether the N bytes at P hold a byte that the fast copy of a line cannot
+// take as it stands: CR, tab, zero, and with DECODE a byte outside ASCII.
+// This runs over every line of every text file: sixteen bytes at a time.
+bool has_special_byte(const char* p, std::size_t n, bool decode) {
+#ifdef __SSE2__
+  if (n >= 16) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i zero = _mm_setzero_si128();
+    // A byte's top bit marks it in the mask: a byte equal to CR, tab or
+    // zero gives all ones, and with DECODE any byte keeps its own.
+    const __m128i own = decode ? _mm_set1_epi8(static_cast<char>(0x80)) : zero;
+    auto block = [&](const char* at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)),
+          _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_and_si128(v, own)));
+      return _mm_movemask_epi8(hits) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      if (block(p + i)) return true;
+    }
+    // The last bytes in one block that overlaps the ones already seen.
+    return i < n && block(p + n - 16);
+  }
+#endif
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c == '\r' || c == '\t' || c == 0 || (decode && c >= 0x80)) return true;
+  }
+  return false;
+}
+
+// Whether any byte of TEXT is outside ASCII.
+bool has_high_byte(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+// One line of a text stream: CR and zero bytes dropped, UTF-8 decoded into
+// CP1252 (unless the files are kept in the code page), tabs expanded,
 // characters beyond OUT read and dropped. True at the end of the file.
 bool read_stream_line(FileInfoBlock& block, std::span<std::uint8_t> out) {
   std::FILE* stream = block.stream;
-  std::size_t at = 0;
+  const bool decode = file_layer().utf8_text;
+  win::Utf8Decoder decoder;
+  LineOut line{out};
+  auto put = [&](char c) { line.put(c); };
+  auto take = [&](char ch) {
+    if (ch == '\r' || ch == 0) return;
+    if (decode) {
+      decoder.feed(static_cast<unsigned char>(ch), put);
+    } else {
+      line.put(ch);
+    }
+  };
   bool any = false;
   bool ended_by_eof = false;
   std::int64_t taken = 0;
@@ -84,26 +159,16 @@ bool read_stream_line(FileInfoBlock& block, std::span<std::uint8_t> out) {
     if (p < e) {
       auto* nl = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
       std::size_t run = static_cast<std::size_t>((nl ? nl : e) - p);
-      // The CR of a CR LF end is dropped here; other CR, zero bytes and
-      // tabs take the character-by-character path.
+      // The CR of a CR LF end is dropped here; other CR, zero bytes, tabs
+      // and the bytes of UTF-8 sequences take the character-by-character path.
       std::size_t body = nl && run > 0 && p[run - 1] == '\r' ? run - 1 : run;
-      bool special = std::memchr(p, '\r', body) || std::memchr(p, '\t', body) ||
-                     std::memchr(p, 0, body);
+      bool special = (decode && decoder.pending()) || has_special_byte(p, body, decode);
       if (!special) {
-        std::size_t keep = std::min(body, out.size() - std::min(at, out.size()));
-        std::memcpy(out.data() + at, p, keep);
-        at += keep;
+        std::size_t keep = std::min(body, out.size() - std::min(line.at, out.size()));
+        std::memcpy(out.data() + line.at, p, keep);
+        line.at += keep;
       } else {
-        for (std::size_t i = 0; i < run; ++i) {
-          char ch = p[i];
-          if (ch == '\r' || ch == 0) continue;
-          if (ch == '\t') {
-            std::size_t stop = std::min(out.size(), (at / 4 + 1) * 4);
-            while (at < stop) out[at++] = ' ';
-          } else if (at < out.size()) {
-            out[at++] = static_cast<std::uint8_t>(ch);
-          }
-        }
+        for (std::size_t i = 0; i < run; ++i) take(p[i]);
       }
       taken += static_cast<std::int64_t>(run);
       any = any || run > 0;
@@ -124,15 +189,11 @@ bool read_stream_line(FileInfoBlock& block, std::span<std::uint8_t> out) {
     any = true;
     ++taken;
     if (c == '\n') break;
-    if (c == '\r' || c == 0) continue;
-    if (c == '\t') {
-      std::size_t stop = std::min(out.size(), (at / 4 + 1) * 4);
-      while (at < stop) out[at++] = ' ';
-    } else if (at < out.size()) {
-      out[at++] = static_cast<std::uint8_t>(c);
-    }
+    take(static_cast<char>(c));
   }
+  decoder.finish(put);
   bool error = ended_by_eof && std::ferror(stream);
+  std::size_t at = line.at;
 
   block.line_pos = 0;
   block.line_bytes = taken;
@@ -292,6 +353,25 @@ void write_or_fail(FileInfoBlock& block, const void* data, std::size_t n, std::s
   if (n > 0 && std::fwrite(data, 1, n, block.stream) != n) fail_platform(routine, "", errno, &block);
 }
 
+// The characters of a line of a text file, in UTF-8 unless the files are
+// kept in the code page; a line of plain ASCII goes out as it is.
+void write_text(FileInfoBlock& block, std::string_view text, std::string_view routine) {
+  if (!file_layer().utf8_text || !has_high_byte(text)) {
+    write_or_fail(block, text.data(), text.size(), routine);
+    return;
+  }
+  char bytes[3 * 128];
+  std::size_t n = 0;
+  for (char c : text) {
+    n += win::cp1252_char_to_utf8(static_cast<unsigned char>(c), bytes + n);
+    if (n > sizeof bytes - 3) {
+      write_or_fail(block, bytes, n, routine);
+      n = 0;
+    }
+  }
+  write_or_fail(block, bytes, n, routine);
+}
+
 // The ASA control sequence before a line written to a file (LF line ends).
 std::string_view asa_prefix(const FileInfoBlock& block, std::string_view text) {
   bool after_write = block.state == kWriting;
@@ -423,14 +503,14 @@ void write_text_record(std::int32_t handle, std::string_view text) {
     if (block.std_name == "stdout" || block.std_name == "stderr") {
       console_write(block, text);
     } else if (!block.asa) {
-      write_or_fail(block, text.data(), text.size(), "FcPMv (FWRITE)");
+      write_text(block, text, "FcPMv (FWRITE)");
       write_or_fail(block, "\n", 1, "FcPMv (fputs)");
       block.last_length = static_cast<std::int32_t>(text.size());
     } else {
       std::string_view prefix = asa_prefix(block, text);
       write_or_fail(block, prefix.data(), prefix.size(), "FcPMv (fputs)");
       std::string_view rest = text.empty() ? text : text.substr(1);
-      write_or_fail(block, rest.data(), rest.size(), "FcPMv (FWRITE)");
+      write_text(block, rest, "FcPMv (FWRITE)");
       block.last_length = static_cast<std::int32_t>(rest.size());
     }
   } else {

@@ -54,6 +54,64 @@ TEST_F(FileLayerTest, WrittenLinesEndWithLfAndReadBack) {
   EXPECT_TRUE(capture.errors.empty());
 }
 
+// Text files are UTF-8: each line is decoded into the engine's CP1252
+// before it is fitted to the record, so that columns count characters, and
+// written lines are encoded again. ZEVO_FILE_ENCODING=cp1252 keeps the bytes
+// of files written in the code page as they stand.
+TEST_F(FileLayerTest, TextFilesAreUtf8AndColumnsCountCharacters) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::int32_t len;
+    std::string decoded;  // the record read from a UTF-8 file
+    std::string kept;     // the record read with the bytes kept
+  };
+  // A sequence that spans the end of the stream's 4096-byte buffer.
+  const std::string long_run(4095, 'a');
+  const Case cases[] = {
+      {"two-byte letters", "H\xC3\xA9l\xC3\xA8ne 12\n", 10, "H\xE9l\xE8ne 12 ",
+       "H\xC3\xA9l\xC3\xA8ne 1"},
+      {"a three-byte euro sign", "\xE2\x82\xAC" "5\n", 3, "\x80" "5 ", "\xE2\x82\xAC"},
+      {"a tab after a letter counts one column for it", "\xC3\xA9\tx\n", 6, "\xE9   x ",
+       "\xC3\xA9  x "},
+      {"a character CP1252 lacks", "\xE4\xB8\xAD!\n", 3, "?! ", "\xE4\xB8\xAD"},
+      {"a broken sequence keeps its bytes", "\xC3(\n", 3, "\xC3( ", "\xC3( "},
+      {"CR LF after a letter", "\xC3\xA9\r\n", 2, "\xE9 ", "\xC3\xA9"},
+      {"a sequence cut by the end of the file", "a\xC3", 3, "a\xC3 ", "a\xC3 "},
+      {"a letter in the last bytes of a longer line", "abcdefghijklmnopq\xC3\xA9\n", 18,
+       "abcdefghijklmnopq\xE9", "abcdefghijklmnopq\xC3"},
+      {"a tab in the last bytes of a longer line", "abcdefghijklmnopqr\tz\n", 22,
+       "abcdefghijklmnopqr  z ", "abcdefghijklmnopqr  z "},
+      {"a sequence across the stream's buffer", long_run + "\xC3\xA9z\n", 4098,
+       long_run + "\xE9z ", long_run + "\xC3\xA9z"},
+  };
+  for (bool kept : {false, true}) {
+    if (kept) setenv(std::string(files::kFileEncodingVariable).c_str(), "CP1252", 1);
+    start_layer();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (kept ? ", bytes kept" : ", UTF-8"));
+      write_contents(path("in.txt"), c.bytes);
+      std::int32_t handle = open_file("IN", path("in.txt"), 1, 1);
+      EXPECT_EQ(read_line(handle, c.len), kept ? c.kept : c.decoded);
+      FUNDEF(&handle);
+    }
+
+    std::int32_t handle = open_file("OUT", path("out.txt"), 1, 2);
+    std::string line = "caf\xE9 \x80 " + std::string(200, '\xE8');
+    std::int32_t len = static_cast<std::int32_t>(line.size());
+    FCPMN(&handle, line.data(), &len);
+    FICLOS(&handle);
+    std::string encoded = "caf\xC3\xA9 \xE2\x82\xAC ";
+    for (int i = 0; i < 200; ++i) encoded += "\xC3\xA8";
+    EXPECT_EQ(contents(path("out.txt")), (kept ? line : encoded) + "\n");
+    EXPECT_EQ(read_line(handle, len), line) << "the line reads back as it was written";
+    FUNDEF(&handle);
+    unsetenv(std::string(files::kFileEncodingVariable).c_str());
+  }
+  start_layer();
+  EXPECT_TRUE(capture.errors.empty());
+}
+
 TEST_F(FileLayerTest, BinaryModeRecordIsWrittenAsSegments) {
   std::string record(300, '\0');
   for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<char>('a' + i % 26);

@@ -39,6 +39,7 @@ struct StartOptionValues {
   bool append_journal = false;                // a
   bool journal_on = true;                     // j
   bool attached = true;                       // w
+  bool listing_to_standard_output = false;    // l
   std::int32_t workspace_bytes = memory::kDefaultWorkspaceBytes;
 };
 

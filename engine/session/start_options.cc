@@ -14,7 +14,7 @@ namespace zevo::session {
 
 namespace {
 
-constexpr std::string_view kLetters = "acjstvw";
+constexpr std::string_view kLetters = "acjlstvw";
 constexpr std::string_view kInvalidOption = "Invalid option:  ";
 constexpr std::size_t kNoteLimit = 80;
 
@@ -100,6 +100,10 @@ bool apply_token(std::string_view token, bool store) {
     case 'a':
       if (!value->empty()) return false;
       if (store) options.append_journal = !negated;
+      return true;
+    case 'l':
+      if (!value->empty()) return false;
+      if (store) options.listing_to_standard_output = !negated;
       return true;
     case 'c':
     case 't':

@@ -86,6 +86,23 @@ TEST_F(StartOptionsTest, EachLetterTakesItsValue) {
   }
 }
 
+// Option l sends a batch job's listing to the standard output.
+TEST_F(StartOptionsTest, ListingToStandardOutput) {
+  struct Case {
+    const char* options;
+    bool listing;
+  };
+  const Case cases[] = {
+      {"", false},   {"-l", true},          {"/L", true},
+      {"-l -nl", false}, {"-nw -cjob -l", true}, {"-lx", false},  // a value: invalid
+  };
+  for (const Case& c : cases) {
+    kernel::session().options = kernel::StartOptionValues{};
+    msopts(c.options);
+    EXPECT_EQ(kernel::session().options.listing_to_standard_output, c.listing) << c.options;
+  }
+}
+
 TEST_F(StartOptionsTest, JournalFileAndCallerVersion) {
   const std::int32_t caller = CMNSYS.CALLER;
   msopts("-j'log file.jnl' -w60002");
@@ -119,6 +136,7 @@ TEST_F(StartOptionsTest, InvalidTokensAreReportedInPassOneOnly) {
       {"-c", {"Invalid option:  -c "}},            // value required
       {"-nc'f'", {"Invalid option:  -nc'f' "}},    // not negated
       {"-ax", {"Invalid option:  -ax "}},          // a takes no value
+      {"-lx", {"Invalid option:  -lx "}},          // nor does l
       {"-c'f'x", {"Invalid option:  -c'f'x "}},    // more after the closing quote
       {"-c'f", {"Invalid option:  -c'f "}},        // quote left open
       {"-cf'g'", {"Invalid option:  -cf'g' "}},    // quotes not at the value's start

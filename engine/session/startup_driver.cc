@@ -23,6 +23,7 @@
 #include "engine/kernel/message_file_layout.h"
 #include "engine/session/message_payloads.h"
 #include "engine/kernel/message_text.h"
+#include "engine/files/record_files.h"
 #include "engine/kernel/session_record.h"
 #include "engine/session/startup_seams.h"
 #include "engine/kernel/token_seam.h"
@@ -46,9 +47,6 @@ constexpr std::int32_t kCharacterKind = 1;
 constexpr std::int32_t kVirtualKind = 3;
 constexpr std::int32_t kDirectKind = 5;
 constexpr std::int32_t kBinaryKind = 2;
-constexpr std::int32_t kRead = 1;
-constexpr std::int32_t kWrite = 2;
-constexpr std::int32_t kAppend = 3;
 
 // Describes a file in the info record: everything cleared but what is given.
 struct FileDescription {
@@ -184,7 +182,7 @@ void open_message_file() {
   if (path.empty()) message_file_missing();
   const std::int32_t handle =
       define("msgtxt", {.file = path, .kind = kDirectKind, .lrecl = 4 * CMNERR.RECLEN});
-  if (!exists(handle) || !open(handle, kRead)) message_file_missing();
+  if (!exists(handle) || !open(handle, files::kRead)) message_file_missing();
   kernel::MessageFileHeader header = kernel::attach_message_file(handle);
   if (header.status == kernel::MessageFileStatus::kUnreadable) message_file_missing();
   if (header.status == kernel::MessageFileStatus::kIncompatible) message_file_incompatible(header.version);
@@ -237,7 +235,7 @@ void include_profile(std::int32_t* w, std::string_view name) {
   if (access(path.c_str(), F_OK) != 0) return;
   std::int32_t handle = define("PROFILE", {.file = path, .kind = kCharacterKind});
   std::int32_t rc = 0;
-  std::int32_t mode = kRead;
+  std::int32_t mode = files::kRead;
   FOPEN2(&handle, &mode, &rc);
   if (rc != 0) {
     std::int32_t level = -4;
@@ -366,12 +364,17 @@ void define_fixed_files() {
   CIOINI(&CMNGLB.SYSMIS, &attach, nullptr);
   FSCRUB();
 
+  // A batch job run from the console writes its listing to the standard
+  // output; the error stream would repeat its lines there.
+  const bool listing_to_standard_output =
+      !attached && s.options.command_file && s.options.listing_to_standard_output;
+
   CMNGLB.LSTHDL = define("iolp", {.scratch = true});
-  if (attached) {
+  if (attached || listing_to_standard_output) {
     CMNSYS.ERRUNT = -1;
   } else {
     CMNSYS.ERRUNT = define("stderr", {.standard_stream = "stderr", .kind = kCharacterKind, .asa = true});
-    if (!open(CMNSYS.ERRUNT, kWrite)) CMNSYS.ERRUNT = -1;
+    if (!open(CMNSYS.ERRUNT, files::kWrite)) CMNSYS.ERRUNT = -1;
   }
 
   // Command input.
@@ -385,20 +388,25 @@ void define_fixed_files() {
       command_file += ".zvc";
     }
     CMNSYS.INUNIT = define("inline", {.file = command_file, .kind = kCharacterKind});
-    input_available = exists(CMNSYS.INUNIT) && open(CMNSYS.INUNIT, kRead);
+    input_available = exists(CMNSYS.INUNIT) && open(CMNSYS.INUNIT, files::kRead);
   } else {
     CMNSYS.INUNIT = define("inline", {.standard_stream = "stdin", .kind = kCharacterKind});
-    open(CMNSYS.INUNIT, kRead);
+    open(CMNSYS.INUNIT, files::kRead);
   }
 
   // Listing.
-  if (!attached && !command_file.empty()) {
-    CMNSYS.LSTUNT =
-        define("stdout", {.file = listing_name_for(command_file), .kind = kCharacterKind, .asa = true});
+  if (listing_to_standard_output) {
+    CMNSYS.LSTUNT = files::define_standard_output_listing();
   } else {
-    CMNSYS.LSTUNT = define("stdout", {.standard_stream = "stdout", .kind = kCharacterKind, .asa = true});
+    if (!attached && !command_file.empty()) {
+      CMNSYS.LSTUNT = define(
+          "stdout", {.file = listing_name_for(command_file), .kind = kCharacterKind, .asa = true});
+    } else {
+      CMNSYS.LSTUNT =
+          define("stdout", {.standard_stream = "stdout", .kind = kCharacterKind, .asa = true});
+    }
+    if (!open(CMNSYS.LSTUNT, files::kWrite)) CMNSYS.LSTUNT = -1;
   }
-  if (!open(CMNSYS.LSTUNT, kWrite)) CMNSYS.LSTUNT = -1;
 
   set_interactive_switches();
 
@@ -413,7 +421,7 @@ void define_fixed_files() {
   open_message_file();
 
   CMNGLB.LABFIL = define("labels", {.kind = kVirtualKind, .scratch = true});
-  open(CMNGLB.LABFIL, kWrite);
+  open(CMNGLB.LABFIL, files::kWrite);
   seam::announce_label_file(CMNGLB.LABFIL);
 
   CMNSYS.OUTHDL = define("data 1", {.scratch = true});
@@ -421,7 +429,7 @@ void define_fixed_files() {
   CMNSYS.SPRHDL = CMNSYS.INHDL;
   CMNSYS.SCRW1 = define("da wrk1", {.scratch = true});
   {
-    std::int32_t kind = kBinaryKind, mode = kRead, direction = 1, reserved = 0, handle = 0, rc = 0;
+    std::int32_t kind = kBinaryKind, mode = files::kRead, direction = 1, reserved = 0, handle = 0, rc = 0;
     char name[8] = {'p', 'r', 'o', 'c', 'w', 'r', 'k', ' '};
     FPSUDO(&kind, &mode, &direction, name, &reserved, &handle, &rc);
     if (rc != 0 || handle == 0) {
@@ -433,7 +441,7 @@ void define_fixed_files() {
   }
   // The closed transformation program, written before each data pass.
   CMNGLB.PRGHDL = define("program", {.kind = kVirtualKind, .scratch = true});
-  open(CMNGLB.PRGHDL, kWrite);
+  open(CMNGLB.PRGHDL, files::kWrite);
 
   // Journal.
   seam::PendingStartState& pending = seam::pending_start_state();
@@ -443,7 +451,7 @@ void define_fixed_files() {
   pending.journal_handle = define("iojourn", {.file = journal, .kind = kCharacterKind});
   pending.journal_on = false;
   if (CMNGLB.JRNON && s.options.journal_on) {
-    if (open(pending.journal_handle, s.options.append_journal ? kAppend : kWrite)) {
+    if (open(pending.journal_handle, s.options.append_journal ? files::kAppend : files::kWrite)) {
       pending.journal_on = true;
     } else {
       kernel::report_error(108, 1, 2);
@@ -451,7 +459,7 @@ void define_fixed_files() {
   }
 
   pending.macro_handle = define("macro", {.kind = kVirtualKind, .scratch = true});
-  if (!open(pending.macro_handle, kWrite)) kernel::report_error(109, 1, -4);
+  if (!open(pending.macro_handle, files::kWrite)) kernel::report_error(109, 1, -4);
 
   CMNGLB.SCRW2 = define("da wrk2", {.scratch = true});
   std::string store;

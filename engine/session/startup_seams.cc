@@ -34,22 +34,17 @@ void install_floating_point_handler() {
 
 void file_block_init() {}
 void trinit(std::byte*) {
-  // The workspace is new: nothing of an earlier session's program is freed.
-  for (std::int32_t k = 0; k < blocks::kProgramSections; ++k) {
-    CMNOBV.FSTBLK[k] = CMNOBV.CURBLK[k] = CMNOBV.NEXTPS[k] = CMNOBV.CLEFT[k] = CMNOBV.FILPOS[k] = 0;
-    CMNOBV.LABCNT[k] = 1;
-  }
-  std::fill(std::begin(CMNOBV.AREA), std::end(CMNOBV.AREA), 0);
+  // The workspace is new: nothing of an earlier session's program is freed,
+  // and nothing of its passes (case and record counts, "no cases", the
+  // restore point) carries over to this one.
+  CMNOBV = blocks::CmnObv{};
+  std::fill(std::begin(CMNOBV.LABCNT), std::end(CMNOBV.LABCNT), 1);
   // Slot 1 of the input-file table is the command file's in-line data.
   CMNOBV.NFILES = 1;
   CMNOBV.FHANDL[0] = -2;
   CMNOBV.FACCES[0] = 1;  // read
   CMNOBV.FKIND[0] = 1;   // a text file
   CMNOBV.FRECLN[0] = 80;
-  CMNOBV.FMODE[0] = CMNOBV.FBUF[0] = CMNOBV.FCOL[0] = CMNOBV.FRRCOL[0] = 0;
-  CMNOBV.CLOSED.set(false);
-  CMNOBV.RPVALD.set(false);
-  CMNOBV.DICIMG = 0;
   CMNTPM = blocks::CmnTpm{};
   CMNTPM.CURSEC = blocks::kMainSection;
   CMNTPM.INPSTA = 1;

@@ -3,12 +3,10 @@
 #include "engine/session/workspace_reports.h"
 #include "zevo/workspace.h"
 
-using zevo::memory::Workspace;
-
 extern "C" {
 
-ZEVO_API void SHOMEM(int32_t* w) { zevo::session::show_workspace(Workspace(w)); }
+ZEVO_API void SHOMEM(int32_t* w) { zevo::session::show_workspace(zevo::memory::Workspace(w)); }
 
-ZEVO_API void MAPMEM(int32_t* w) { zevo::session::map_workspace(Workspace(w)); }
+ZEVO_API void MAPMEM(int32_t* w) { zevo::session::map_workspace(zevo::memory::Workspace(w)); }
 
 }  // extern "C"

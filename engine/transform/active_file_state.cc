@@ -128,8 +128,10 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
     update_dictionary_lock();
   }
   if (!keep_file) {
+    // The discarded file's count goes with it, its "no cases" too: a new
+    // data definition's cases are not known until its pass reads them.
     set_case_count(-1);
-    CMNOBV.NOCASE.set(false);  // the next active file's cases are still to come
+    CMNOBV.NOCASE.set(false);
     CMNOBV.NVINPT = 0;
     CMNGLB.NSPLCM = 0;
     CMNGLB.WGTCOM = 0;

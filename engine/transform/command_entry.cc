@@ -168,7 +168,9 @@ void dispatch(Workspace w, std::int32_t code, std::int32_t stream, std::int32_t 
 std::int32_t check_open_structures() {
   // An open input program counts as an open structure.
   if (CMNTPM.CSTOP != 0 || CMNSYS.PSTATE == kInsideInputProgram) return 4095;
-  if (CMNSYS.PSTATE == kNoActiveFile) return 4096;
+  // A data definition that named no variable made no dictionary: there is
+  // no active file to read either.
+  if (CMNSYS.PSTATE == kNoActiveFile || (CMNSYS.DATDEF && CMNDIC.HANDLE == 0)) return 4096;
   if (CMNTPM.DRCOLL != 0) return 4097;
   return 0;
 }

@@ -156,6 +156,16 @@ TEST_F(CommandEntry, CheckBeforeAProcedure) {
     TRCHKE(cells_.data(), &rc);
     EXPECT_EQ(rc, c.rc) << c.top << " " << c.state << " " << int(c.collecting);
   }
+  // A data definition that named no variable made no dictionary.
+  CMNTPM.CSTOP = 0;
+  CMNTPM.DRCOLL = 0;
+  CMNSYS.PSTATE = 3;
+  CMNSYS.DATDEF.set(true);
+  CMNDIC.HANDLE = 0;
+  std::int32_t rc = -1;
+  TRCHKE(cells_.data(), &rc);
+  EXPECT_EQ(rc, 4096);
+  CMNSYS.DATDEF.set(false);
 }
 
 TEST_F(CommandEntry, ReportLevels) {

@@ -14,17 +14,23 @@ constexpr char32_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void append_utf8(std::string& out, char32_t cp) {
+}  // namespace
+
+std::size_t cp1252_char_to_utf8(unsigned char byte, char out[3]) {
+  const char32_t cp = byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t{byte};
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    out[0] = static_cast<char>(cp);
+    return 1;
   }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (cp >> 12));
+  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 3;
 }
 
 int cp1252_code(char32_t cp) {
@@ -35,46 +41,21 @@ int cp1252_code(char32_t cp) {
   return -1;
 }
 
-}  // namespace
-
 std::string cp1252_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) {
-    auto byte = static_cast<unsigned char>(ch);
-    append_utf8(out, byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t{byte});
-  }
+  char bytes[3];
+  for (char ch : text) out.append(bytes, cp1252_char_to_utf8(static_cast<unsigned char>(ch), bytes));
   return out;
 }
 
 std::string utf8_to_cp1252(std::string_view text, char replacement) {
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    int extra = lead < 0x80 ? 0
-              : (lead & 0xE0) == 0xC0 ? 1
-              : (lead & 0xF0) == 0xE0 ? 2
-              : (lead & 0xF8) == 0xF0 ? 3
-                                      : -1;
-    char32_t cp = extra <= 0 ? lead : lead & (0x3F >> extra);
-    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      auto cont = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      ok = (cont & 0xC0) == 0x80;
-      cp = (cp << 6) | (cont & 0x3F);
-    }
-    if (!ok) {
-      // Skip one byte and carry on, so one bad byte costs one character.
-      out += replacement;
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    int code = cp1252_code(cp);
-    out += code < 0 ? replacement : static_cast<char>(code);
-  }
+  Utf8Decoder decoder(replacement);
+  auto emit = [&](char c) { out += c; };
+  for (char ch : text) decoder.feed(static_cast<unsigned char>(ch), emit);
+  decoder.finish(emit);
   return out;
 }
 

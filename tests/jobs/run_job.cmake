@@ -1,6 +1,7 @@
-# Runs one job test: the command file JOB through the console front end ZEVO,
-# whose standard output must equal the listing beside JOB (same name, .lst)
-# once dates, times and elapsed seconds are masked in both.
+# Runs one job test: the command file JOB through the console front end ZEVO
+# as `zevo JOB`, a batch job whose listing is its standard output; that must
+# equal the listing beside JOB (same name, .lst) once dates, times and
+# elapsed seconds are masked in both.
 #
 # A job whose first line is "* start options: OPTIONS" runs in batch
 # instead: the runner copies it into a directory of its own under the

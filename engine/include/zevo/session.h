@@ -141,6 +141,10 @@ ZEVO_API void RESTRT(int32_t *w);
  *   a       journal opened for appending (no value)
  *   c FILE  the command file (required, not negated)
  *   j [FILE]  journal on (negated: off); FILE names the journal
+ *   l       a batch job's listing goes to the standard output, written as
+ *           its .lst file would be, instead of to that file; the error
+ *           stream, which would repeat its lines on the same console, is
+ *           then not opened (no value; negated: the .lst file)
  *   s SIZE  workspace: 2 to 10 characters, a decimal number (a fraction
  *           allowed) of kilobytes, or of megabytes when it ends in "m";
  *           32768 to 16777216 bytes, a size outside clamped and reported

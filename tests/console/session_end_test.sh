@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# How zevo ends: its exit status, and that every session, however it ends,
+# removes its private scratch directory. Each run gets a fresh ZEVOTMP that
+# must be empty again afterwards.
+#   a reader that goes away (zevo job.zvs | head), in batch and attached;
+#   SIGTERM and SIGHUP while an attached session waits for input, and
+#   SIGINT there, which must not end it;
+#   SIGINT and SIGTERM during a long pass of a batch job;
+#   a catastrophic error, in batch and attached, and a job that ends well.
+# Usage: session_end_test.sh ZEVO
+set -u
+zevo="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+[ -x "$zevo" ] || { echo "no program $zevo"; exit 1; }
+work="$(mktemp -d /tmp/zevo-session-end-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+runs=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A fresh scratch base for the next run.
+fresh_scratch() {
+  runs=$((runs + 1))
+  scratch="$work/scratch$runs"
+  mkdir "$scratch"
+}
+
+expect_no_scratch() {
+  if [ -n "$(ls -A "$scratch")" ]; then
+    fail "$1: scratch left behind: $(ls -A "$scratch")"
+  fi
+}
+
+expect_status() {
+  if [ "$2" != "$3" ]; then fail "$1: status $2, expected $3"; fi
+}
+
+# Waits until the running session has made its private directory (or, with
+# a size, a work file of at least that many kilobytes): up to 60 s.
+wait_for_scratch() {
+  local size="${1:-0}"
+  for _ in $(seq 600); do
+    if [ "$size" = 0 ]; then
+      [ -n "$(ls -A "$scratch")" ] && return 0
+    else
+      [ -n "$(find "$scratch" -type f -size +"${size}"k)" ] && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+cd "$work" || exit 1
+
+# A job whose listing is long: DUMP prints a few lines for each of its cases.
+{
+  echo "DATA LIST / X 1-6."
+  echo "BEGIN DATA."
+  seq -f '%6g' 1 3000
+  echo "END DATA."
+  echo "DUMP."
+} > dump.zvs
+# A job with a long first pass over in-line data.
+{
+  echo "DATA LIST / X 1-6."
+  echo "BEGIN DATA."
+  seq -f '%6g' 1 600000
+  echo "END DATA."
+  echo "EXECUTE."
+} > long.zvs
+printf 'DATA LIST / X 1.\nBEGIN DATA.\n1\nEND DATA.\nDUMP.\n' > short.zvs
+
+# A reader that goes away: the session ends in order instead of being
+# killed by SIGPIPE, and zevo says that its output was not delivered.
+fresh_scratch
+ZEVOTMP="$scratch" "$zevo" dump.zvs | head -n 1 > /dev/null
+status=${PIPESTATUS[0]}
+expect_status "batch | head" "$status" 1
+expect_no_scratch "batch | head"
+
+fresh_scratch
+ZEVOTMP="$scratch" "$zevo" < dump.zvs | head -n 1 > /dev/null
+status=${PIPESTATUS[0]}
+expect_status "attached | head" "$status" 1
+expect_no_scratch "attached | head"
+
+# Termination signals while an attached session waits for its next line:
+# the script holds the other end of its input open and writes nothing.
+mkfifo input
+for signal in TERM HUP; do
+  fresh_scratch
+  exec 3<> input
+  ZEVOTMP="$scratch" "$zevo" < input > attached.out 2>&1 3>&- &
+  pid=$!
+  if wait_for_scratch; then
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    status=$?
+    expect_status "attached, SIG$signal" "$status" $((128 + $(kill -l "$signal")))
+    expect_no_scratch "attached, SIG$signal"
+  else
+    fail "attached, SIG$signal: the session did not start"
+    kill "$pid"
+    wait "$pid"
+  fi
+  exec 3>&-
+done
+
+# Ctrl-C while an attached session waits on a pipe is an interrupt at an
+# idle prompt: the wait goes on, and the lines that come later are run.
+fresh_scratch
+exec 3<> input
+ZEVOTMP="$scratch" "$zevo" < input > attached.out 2>&1 3>&- &
+pid=$!
+if wait_for_scratch; then
+  kill -s INT "$pid"
+  sleep 0.5
+  cat short.zvs >&3
+  exec 3>&-
+  wait "$pid"
+  expect_status "attached, SIGINT while waiting" $? 0
+  grep -q "Case number" attached.out || fail "attached, SIGINT while waiting: the later lines did not run"
+  expect_no_scratch "attached, SIGINT while waiting"
+else
+  fail "attached, SIGINT while waiting: the session did not start"
+  exec 3>&-
+  kill "$pid"
+  wait "$pid"
+fi
+
+# SIGINT and SIGTERM during a batch job's long first pass: the job ends at
+# the pass's next poll, in order, without its end-of-job lines.
+for signal in INT TERM; do
+  fresh_scratch
+  ZEVOTMP="$scratch" "$zevo" long.zvs > long.out 2> long.err &
+  pid=$!
+  if wait_for_scratch 256; then
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    status=$?
+    expect_status "batch pass, SIG$signal" "$status" $((128 + $(kill -l "$signal")))
+    expect_no_scratch "batch pass, SIG$signal"
+    grep -q "BEGIN DATA" long.out || fail "batch pass, SIG$signal: the listing is missing"
+    if grep -q "End of job" long.out; then
+      fail "batch pass, SIG$signal: the job ran to its end"
+    fi
+  else
+    fail "batch pass, SIG$signal: no work file was written"
+    kill "$pid"
+    wait "$pid"
+  fi
+done
+
+# A catastrophic error (no scratch directory can be made under a ZEVOTMP
+# that does not exist; a command file that cannot be read) ends zevo with
+# status 1, in batch and attached; a job that ends well with 0.
+ZEVOTMP="$work/none" "$zevo" short.zvs > /dev/null 2>&1
+expect_status "batch, catastrophic" $? 1
+ZEVOTMP="$work/none" "$zevo" < short.zvs > /dev/null 2>&1
+expect_status "attached, catastrophic" $? 1
+fresh_scratch
+ZEVOTMP="$scratch" "$zevo" -o "-nw -c$work/missing.zvs" > /dev/null 2>&1
+expect_status "batch, command file missing" $? 1
+expect_no_scratch "batch, command file missing"
+fresh_scratch
+ZEVOTMP="$scratch" "$zevo" short.zvs > short.out 2>&1
+expect_status "batch, ends well" $? 0
+grep -q "End of job" short.out || fail "batch, ends well: no end-of-job lines"
+expect_no_scratch "batch, ends well"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failures"
+  exit 1
+fi
+echo "all runs ended as expected"
