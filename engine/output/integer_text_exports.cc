@@ -1,6 +1,6 @@
 // Exported entry points of the kernel's integer encoders (ENCDIC, ENCODL,
 // DIVIDE; declared and documented in zevo/output.h beside the other number
-// encoders). The work is in integer_text.cc.
+// encoders). The work is in engine/kernel/integer_text.cc.
 #include <algorithm>
 #include <cstdint>
 
