@@ -215,6 +215,9 @@ TEST_F(DataListTest, CommandsEmitTheirOperations) {
       {"DATA LIST / A B.", {4130}, ""},
       {"DATA LIST / A 1-3 A 5-6.", {4695}, ""},
       {"DATA LIST / $CASENUM 1-3.", {4152}, ""},
+      // A reserved word where a column field's names start names no variable.
+      {"DATA LIST / TO 1.", {4138}, ""},
+      {"DATA LIST / BY 1-2 A 3.", {4138}, ""},
       {"DATA LIST / A 5:1-14:8.", {4150}, ""},
       {"DATA LIST / A 5:3-5:2.", {6285}, ""},
       {"DATA LIST / A B C 5:1-6:8.", {4151}, ""},

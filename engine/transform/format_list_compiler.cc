@@ -182,7 +182,10 @@ bool FormatList::compile_column_field() {
   if (CMNTPM.CMDERR != 0) return false;
   return_to_token(w_, stream_, first_name_);
   const std::int32_t count = count_variables(w_, stream_, true);
-  if (CMNTPM.CMDERR != 0 || count <= 0) return false;
+  if (CMNTPM.CMDERR != 0) return false;
+  // A reserved word where the names start counts none: the field has no
+  // variable to go to, and the stream still stands at that word.
+  if (count <= 0) return fail_at_token(kInvalidName);
   const std::int32_t code = CMNTLC.FMTTYP;
   const std::int32_t field_start = CMNTLC.FLDCOL;
   std::int32_t width = CMNTLC.FMTWID, decimals = CMNTLC.FMTDEC, first_row = 0, rows = 0;
