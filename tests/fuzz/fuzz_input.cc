@@ -5,9 +5,9 @@
 // so the harness rewrites those numbers before the engine sees the text:
 // - DUMP's passes (each pass reads the whole active file again): on every
 //   line with a word that starts with "DU" (the shortest form of the command
-//   word) and on the lines that continue it, up to a line that ends with a
-//   period or a blank line, every number above kLargestDumpPasses becomes
-//   that bound. A number is what the tokenizer reads as one: digits, a
+//   word) and on the lines that continue it, up to a line whose first 80
+//   columns (all the engine reads of a command line) end with a period, or
+//   a blank line, every number above kLargestDumpPasses becomes that bound. A number is what the tokenizer reads as one: digits, a
 //   point, digits, an exponent. Lines that are not DUMP's may be bounded
 //   too, which costs nothing.
 // - The workspace: only the sizes of decode_fuzz_input's table, never a
@@ -80,6 +80,10 @@ std::string bounded_numbers(std::string_view line, double largest, std::string_v
   return out;
 }
 
+// The columns of a command line the engine reads; a terminator beyond them
+// is cut off with the rest, and the command goes on on the next line.
+constexpr std::size_t kCommandLineWidth = 80;
+
 std::string_view trimmed_right(std::string_view line) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
     line.remove_suffix(1);
@@ -109,7 +113,7 @@ std::string bound_counts(std::string_view text) {
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
-    const std::string_view rest = trimmed_right(line);
+    const std::string_view rest = trimmed_right(line.substr(0, kCommandLineWidth));
     if (names_dump(line)) in_dump = true;
     out += in_dump ? bounded_numbers(line, kLargestDumpPasses, bound) : std::string(line);
     if (rest.empty() || rest.back() == '.') in_dump = false;

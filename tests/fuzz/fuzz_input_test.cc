@@ -35,8 +35,8 @@ TEST(FuzzInput, FirstByteChoosesModeAndWorkspace) {
 
 TEST(FuzzInput, DumpPassesAreBoundedAndNothingElse) {
   struct Case {
-    const char* text;
-    const char* bounded;
+    std::string text;
+    std::string bounded;
   };
   const Case cases[] = {
       {"DUMP 3.", "DUMP 3."},
@@ -54,6 +54,8 @@ TEST(FuzzInput, DumpPassesAreBoundedAndNothingElse) {
       {"DATA LIST / V1 TO V5000 1-5000.\r\nBEGIN DATA.\r\n123456\r\n", 
        "DATA LIST / V1 TO V5000 1-5000.\r\nBEGIN DATA.\r\n123456\r\n"},
       {"DUMP 12E", "DUMP 10E"},
+      // A terminator past column 80 is cut off: the next line goes on the command.
+      {"DUMP" + std::string(80, ' ') + "3.\n55555.", "DUMP" + std::string(80, ' ') + "3.\n10."},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(bound_counts(c.text), c.bounded) << c.text;
