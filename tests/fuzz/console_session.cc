@@ -119,6 +119,10 @@ class WatchedFrontEnd : public frontend::ConsoleFrontEnd {
 
  private:
   void watch(std::string_view line) {
+    // Without its message file no session starts, and every input would
+    // "pass" having run nothing: stop the whole run at once instead.
+    if (line.find("The ZEVO error message text file cannot be accessed.") != std::string_view::npos)
+      fail("the engine found no message file ZEVO.ERR, so no session can start");
     bytes_ += line.size() + 1;
     if (bytes_ > kOutputLimit) fail("the console output passed the limit: a pass without end?");
     if (keep_) {
