@@ -121,7 +121,7 @@ class WatchedFrontEnd : public frontend::ConsoleFrontEnd {
   void watch(std::string_view line) {
     // Without its message file no session starts, and every input would
     // "pass" having run nothing: stop the whole run at once instead.
-    if (line.find("The ZEVO error message text file cannot be accessed.") != std::string_view::npos)
+    if (line.starts_with("The ZEVO error message text file cannot be accessed."))
       fail("the engine found no message file ZEVO.ERR, so no session can start");
     bytes_ += line.size() + 1;
     if (bytes_ > kOutputLimit) fail("the console output passed the limit: a pass without end?");
@@ -135,7 +135,8 @@ class WatchedFrontEnd : public frontend::ConsoleFrontEnd {
     if (line.substr(0, kError.size()) == kError) {
       last_error_ = std::atoi(std::string(line.substr(kError.size(), 8)).c_str());
     }
-    if (line.find("This is an error from which ZEVO cannot recover.") != std::string_view::npos &&
+    // The reporter's own line, not the same words echoed from the job's text.
+    if (line.starts_with(">This is an error from which ZEVO cannot recover.") &&
         !harness.known_catastrophic.contains(last_error_)) {
       std::string what = "catastrophic error " + std::to_string(last_error_) + "; the console showed:";
       for (const std::string& l : recent_) what += "\n  " + l;
