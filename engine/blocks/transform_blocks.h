@@ -51,7 +51,7 @@ struct CmnObv {
   Logical CODE1;                          // the two code-listing switches (SET CODE)
   Logical CODE2;
   std::int32_t PASFLT;                    // pass filter variable, 0 none
-  std::int32_t PRMFLT;                    // permanent filter variable, 0 none
+  std::int32_t PRMFLT;                    // permanent (committed) filter variable, 0 none
   std::int32_t TMPNCS;                    // temporary N OF CASES limit
   std::uint8_t NCSPRM;                    // a permanent N OF CASES limit was given
   std::uint8_t NCSTMP;                    // a temporary one was given
@@ -145,7 +145,7 @@ struct CmnObv {
   std::int32_t RPWGT;                     // committed weight variable
   std::int32_t RPFLT;                     // committed filter variable
   std::int32_t NSCRAR;                    // scratch-area size at closing
-  std::int32_t FLTCOM;                    // committed filter variable, 0 none
+  std::int32_t SPARE1;                    // unused: the committed filter is PRMFLT
   std::int32_t FENDED[kInputSlots];       // the slot's last read met the end of its data
 };
 
@@ -288,7 +288,7 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, SPLSLT, 1184);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, DICIMG, 1220);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1244);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1284);
-ZEVO_TRANSFORM_FIELD_AT(CmnObv, FLTCOM, 1288);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, SPARE1, 1288);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FENDED, 1292);
 static_assert(sizeof(CmnObv) == 1292 + 4 * kInputSlots);
 

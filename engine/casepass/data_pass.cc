@@ -436,7 +436,8 @@ void next_case(std::int32_t* w) {
     }
     ++CMNOBV.NCREAD;
     if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], static_cast<double>(CMNOBV.NCREAD));
-    CMNGLB.ENDDAT.set(CMNOBV.NOCASE || (CMNOBV.NCSPRM && CMNOBV.NCREAD > CMNGLB.NCASLM));
+    // N OF CASES UNKNOWN gives the limit -1: no limit.
+    CMNGLB.ENDDAT.set(CMNOBV.NOCASE || (CMNOBV.NCSPRM && CMNGLB.NCASLM >= 0 && CMNOBV.NCREAD > CMNGLB.NCASLM));
     if (CMNGLB.ENDDAT) break;
     if (CMNSYS.CASPRG) {
       std::int32_t n = CMNOBV.NCREAD;
@@ -454,7 +455,7 @@ void next_case(std::int32_t* w) {
       ++CMNSYS.NCASES;
     }
     CMNOBV.FIRSTC.set(false);
-    if (CMNOBV.NCSTMP) CMNOBV.REJECT.set(CMNOBV.DELIVD >= CMNOBV.TMPNCS);
+    if (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) CMNOBV.REJECT.set(CMNOBV.DELIVD >= CMNOBV.TMPNCS);
     if (CMNOBV.TEMPON && !CMNOBV.REJECT) run_temporary_section(w);
     if (CMNGLB.WGTVAR != 0 && !CMNOBV.REJECT) apply_weight(w);
     if (CMNGLB.FLTDAT && !CMNOBV.REJECT && !CMNTGO.TSPASS) apply_filter(w);

@@ -9,6 +9,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/dictionary/dictionary_seams.h"
 #include "engine/session/message_payloads.h"
 #include "engine/session/message_types.h"
@@ -22,12 +23,14 @@
 namespace zevo::session {
 
 namespace seam {
-std::int32_t filter_variable() { return 0; }
 std::string_view active_file_name() { return {}; }
-bool pending_dictionary_image() { return false; }
 }  // namespace seam
 
 namespace {
+
+// The dictionary copy that TEMPORARY or a model program saved: the
+// variables after it are pending, made by transformations not yet run.
+bool pending_dictionary_image() { return CMNTPM.DICCPY != 0; }
 
 bool attached() { return static_cast<bool>(CMNSYS.ATTACH) && kernel::session().callbacks.put; }
 
@@ -50,7 +53,7 @@ Payload entry_record(std::int32_t* w, std::int32_t dict, std::int32_t i, bool& h
   v.dictionary = dict;
   v.name = std::string_view(CMADIC.NAME, 8);
   v.width = std::max(CMNDIC.WIDTH, 0);
-  v.pending = dict == 2 ? 1 : (seam::pending_dictionary_image() && i > CMNSYS.NVFIN ? 1 : 0);
+  v.pending = dict == 2 ? 1 : (pending_dictionary_image() && i > CMNSYS.NVFIN ? 1 : 0);
   v.number = i;
   v.print_format = format_bytes(CMNDIC.PRTFMT);
   v.write_format = format_bytes(CMNDIC.WRTFMT);
@@ -121,7 +124,9 @@ void report_dictionary(std::int32_t* w, std::int32_t kind, std::int32_t dict, st
   DICGNV(w);
 }
 
-void notify_filter() { notify(IPCT_FILTER, int32_value(seam::filter_variable())); }
+// The front end shows the permanent filter: one that TEMPORARY set lasts
+// a single procedure and is not sent.
+void notify_filter() { notify(IPCT_FILTER, int32_value(CMNOBV.PRMFLT)); }
 
 void notify_split(std::int32_t count, const std::int32_t* vars) {
   std::array<std::int32_t, 8> slots{};

@@ -24,15 +24,9 @@ void reset_progress_displays();
 std::string_view sent_label(std::string_view label);
 
 namespace seam {
-// The filter variable the case pass keeps. SEAM: 0, no filter, until the
-// case pass keeps one.
-std::int32_t filter_variable();
 // The active file's name as saved with the return point. SEAM: blank until
 // the transformation compiler keeps it.
 std::string_view active_file_name();
-// Whether the transformation compiler holds a saved dictionary image for
-// pending transformations. SEAM: never, until that compiler exists.
-bool pending_dictionary_image();
 }  // namespace seam
 
 }  // namespace zevo::session

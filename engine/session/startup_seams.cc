@@ -39,6 +39,8 @@ void trinit(std::byte*) {
   // restore point) carries over to this one.
   CMNOBV = blocks::CmnObv{};
   std::fill(std::begin(CMNOBV.LABCNT), std::end(CMNOBV.LABCNT), 1);
+  // The generator's start seed: a seed of 0 would give 0 for ever.
+  CMNOBV.SEED = 2000000;
   // Slot 1 of the input-file table is the command file's in-line data.
   CMNOBV.NFILES = 1;
   CMNOBV.FHANDL[0] = -2;

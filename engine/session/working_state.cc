@@ -67,6 +67,43 @@ void match_dictionary_to_cases(std::int32_t* w) {
   }
 }
 
+void activate(std::int32_t* w, std::int32_t handle) {
+  CMNDIC.HANDLE = handle;
+  DICGNV(w);
+}
+
+// The dictionary copy that pending transformations were compiled against
+// (image PENDING) comes back, followed by the restored dictionary's entries
+// above LAST, and becomes the active dictionary.
+void carry_pending_entries(std::int32_t* w, std::int32_t pending, std::int32_t last) {
+  const std::int32_t restored = CMNDIC.HANDLE;
+  DICGNV(w);
+  const std::int32_t restored_entries = CMNDIC.NENTRY;
+  CMNDIC.HANDLE = 0;
+  DICRTV(&pending, w);
+  const std::int32_t copy = CMNDIC.HANDLE;
+  if (copy == 0) {
+    // No room for the copy (reported): the restored dictionary stays.
+    activate(w, restored);
+    return;
+  }
+  DICGNV(w);
+  const std::int32_t copy_entries = CMNDIC.NENTRY;
+  std::int32_t expected = copy_entries + restored_entries - last;
+  for (std::int32_t i = last + 1; i <= restored_entries; ++i) {
+    activate(w, restored);
+    std::int32_t n = i;
+    DICGET(&n, w);
+    activate(w, copy);
+    std::int32_t position = copy_entries + i - last;
+    DICPUT(&position, &expected, w);
+  }
+  activate(w, restored);
+  std::int32_t none = 0;
+  DICTRU(&none, w);
+  activate(w, copy);
+}
+
 }  // namespace
 
 void report_restored_state(std::string_view file_time) {
@@ -86,7 +123,9 @@ void report_restored_state(std::string_view file_time) {
 
 void restore_working_state(std::int32_t* w) {
   reset_progress_displays();
-  std::int32_t pending = CMNOBV.DICIMG;
+  // The dictionary copy of TEMPORARY or a model program, when the pass ran
+  // its transformations to the end.
+  std::int32_t pending = CMNTPM.DICCPY;
   if (!CMNOBV.PSTART || !CMNOBV.PSEND) pending = 0;
   const std::int32_t last = pending != 0 ? CMNSYS.NVLAST : 0;
   // The pass is given up before the command source is reset, so that the
@@ -115,7 +154,7 @@ void restore_working_state(std::int32_t* w) {
   std::uint8_t returned = 0;
   TRFLRS(w, &returned);
   if (returned != 0) {
-    if (pending != 0) seam::carry_pending_entries(pending, last);
+    if (pending != 0) carry_pending_entries(w, pending, last);
     match_dictionary_to_cases(w);
     report_restored_state(seam::active_file_time());
     CMNSYS.PSTATE = kAfterProcedure;

@@ -1,8 +1,8 @@
 // SEAMS of the working-state restore: the services of later subsystems that
-// RESTRT calls: the dictionary image with pending entries carried over and
-// the macro definitions' scratch file. Each does what the real routine does
-// in a session where that subsystem holds nothing yet, and is replaced by it
-// when the subsystem lands.
+// RESTRT calls: the macro definitions' scratch file and the active file's
+// time text. Each does what the real routine does in a session where that
+// subsystem holds nothing yet, and is replaced by it when the subsystem
+// lands.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,6 @@ namespace zevo::session::seam {
 // defined yet: nothing to write; the position is 0.
 std::int32_t save_macro_definitions(std::int32_t* w);
 void restore_macro_definitions(std::int32_t* w, std::int32_t position);
-
-// SEAM: rebuild the dictionary of image POSITION and append to it the
-// entries of the active dictionary above LAST (CMNSYS.NVLAST), making the
-// result active. Never reached while no pending image exists.
-void carry_pending_entries(std::int32_t position, std::int32_t last);
 
 // SEAM: the 8-character time text of the active file's header (CMAFIL);
 // blank until the file-header blocks exist.

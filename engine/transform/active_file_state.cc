@@ -76,7 +76,7 @@ void set_weight(std::int32_t weight) {
   IPCWGT(&CMNGLB.WGTVAR);
 }
 // With the program gone no TEMPORARY is in force: the pass's filter is the
-// permanent one.
+// permanent (committed) one.
 void set_filter(std::int32_t filter) {
   if (CMNOBV.PRMFLT == filter && CMNOBV.PASFLT == filter) return;
   CMNOBV.PRMFLT = CMNOBV.PASFLT = filter;
@@ -159,7 +159,7 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   CMNOBV.MAXSTK = 0;
   CMNSYS.CTLDEP = 0;
   set_weight(CMNGLB.WGTCOM);
-  set_filter(CMNOBV.FLTCOM);
+  set_filter(CMNOBV.PRMFLT);
   set_split(CMNGLB.NSPLCM, CMNGLB.SPLCOM);
   std::memset(CMNSPH.LINE, ' ', sizeof CMNSPH.LINE);
   std::fill(std::begin(CMNOBV.AREA), std::end(CMNOBV.AREA), 0);
@@ -171,7 +171,7 @@ void empty_active_dictionary(Workspace w) {
   if (handle != 0) FVLSET(&handle, &start);
   CMNOBV.RPVALD.set(false);
   CMNGLB.WGTVAR = CMNGLB.WGTCOM = 0;
-  CMNOBV.PRMFLT = CMNOBV.PASFLT = CMNOBV.FLTCOM = 0;
+  CMNOBV.PRMFLT = CMNOBV.PASFLT = 0;
   IPCFLT();
 }
 
@@ -207,7 +207,7 @@ void save_restore_point(Workspace w) {
   CMNOBV.RPNSPL = CMNGLB.NSPLCM;
   std::copy(std::begin(CMNGLB.SPLCOM), std::end(CMNGLB.SPLCOM), CMNOBV.RPSPL);
   CMNOBV.RPWGT = CMNGLB.WGTCOM;
-  CMNOBV.RPFLT = CMNOBV.FLTCOM;
+  CMNOBV.RPFLT = CMNOBV.PRMFLT;
   CMNOBV.RPNCAS = CMNSYS.NCASES;
   CMNOBV.RPNVAR = CMNOBV.NVINPT;
 }
@@ -233,7 +233,6 @@ bool return_to_restore_point(Workspace w) {
   set_split(CMNOBV.RPNSPL, CMNOBV.RPSPL);
   CMNGLB.WGTCOM = CMNOBV.RPWGT;
   set_weight(CMNOBV.RPWGT);
-  CMNOBV.FLTCOM = CMNOBV.RPFLT;
   set_filter(CMNOBV.RPFLT);
   DICGNV(cells(w));
   CMNOBV.NVINPT = CMNOBV.RPNVAR;

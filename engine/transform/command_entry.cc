@@ -8,6 +8,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/session/job_seams.h"
 #include "engine/transform/assignment_commands.h"
+#include "engine/transform/case_selection.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/data_list.h"
@@ -46,27 +47,27 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 0, 0),     // 14 END REPEAT: the collector takes it; 4540 here
     row(1, 1, 1, 1, 1),     // 15 FILE TYPE
     row(1, 0, 1, 1, 1, 0, compile_if),  // 16 IF
-    row(1, 1, 1, 0, 0),     // 17 FILTER
+    row(1, 1, 1, 0, 0, 0, compile_filter),  // 17 FILTER
     row(1, 1, 1, 0, 0),     // 18 LEAVE
     row(1, 1, 1, 1, 0),     // 19 RECORD TYPE
     row(1, 0, 1, 1, 1),     // 20 LOOP
     row(1, 1, 1, 0, 0),     // 21 MISSING VALUES
-    row(1, 1, 0, 0, 0),     // 22 N OF CASES
+    row(1, 1, 0, 0, 0, 0, compile_n_of_cases),  // 22 N OF CASES
     row(1, 0, 1, 1, 0, 1),  // 23 PRINT
     row(1, 1, 1, 0, 0, 2),  // 24 PRINT FORMATS
     row(1, 1, 1, 1, 1),     // 25 RECODE
     row(1, 1, 1, 1, 1),     // 26 REPEATING DATA
     row(1, 0, 1, 1, 1),     // 27 REREAD
-    row(1, 1, 0, 1, 0),     // 28 SAMPLE
+    row(1, 1, 0, 1, 0, 0, compile_sample),  // 28 SAMPLE
     row(1, 0, 0, 0, 0, 0, compile_logical_check),  // 29 _LOGICAL
     row(1, 0, 1, 1, 0, 0, compile_select_if),  // 30 SELECT IF
-    row(1, 1, 0, 0, 0),     // 31 TEMPORARY
+    row(1, 1, 0, 0, 0, 0, compile_temporary),  // 31 TEMPORARY
     row(0, 1, 0, 0, 0),     // 32 VARIABLE LABELS: reads the raw command text
     row(0, 1, 0, 0, 0),     // 33 VALUE LABELS: likewise
     row(1, 1, 1, 0, 0),     // 34 VECTOR
-    row(1, 1, 0, 0, 0),     // 35 WEIGHT
+    row(1, 1, 0, 0, 0, 0, compile_weight),  // 35 WEIGHT
     row(1, 1, 1, 0, 1),     // 36 STRING
-    row(1, 1, 0, 0, 0),     // 37 SPLIT FILE
+    row(1, 1, 0, 0, 0, 0, compile_split_file),  // 37 SPLIT FILE
     row(1, 1, 0, 1, 0),     // 38 END FILE TYPE
     row(1, 1, 1, 0, 0, 3),  // 39 FORMATS
     row(1, 0, 0, 0, 0, 0, compile_if),  // 40 _IF

@@ -69,8 +69,9 @@ TEST_F(CommandEntry, WhatACommandLeavesInTheProgram) {
     capture.errors.clear();
     compile(c.text, c.code);
     // The assignment and selection commands compile (their own tests show
-    // what): here only their first op, the CARD, is looked at.
-    const bool compiled = c.code == 4 || c.code == 16 || c.code == 30;
+    // what, and FILTER's messages): here only their first op, the CARD, is
+    // looked at.
+    const bool compiled = c.code == 4 || c.code == 16 || c.code == 30 || c.code == 17;
     std::string listing = list_section(ws(), 2);
     if (compiled) listing = listing.substr(0, listing.find('\n') + 1);
     EXPECT_EQ(listing, c.card ? "CARD " + std::to_string(line_) + " " + std::to_string(c.code) + "\n" : "") << c.text;

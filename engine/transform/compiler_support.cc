@@ -146,11 +146,10 @@ std::int32_t input_file_slot(Workspace /*w*/, std::int32_t kind, std::int32_t mo
   return slot;
 }
 
-void variable_list(Workspace w, std::int32_t stream, std::int32_t stop) {
-  const bool leave = CMNTPM.LVSTAT != 0;
+bool walk_variable_list(Workspace w, std::int32_t stream, std::int32_t stop, const ListRangeVisitor& visit) {
   if (CMNSYM.TYPE != blocks::kName) {
     report_compile_error(kListNeedsName, 3, 3);
-    return;
+    return false;
   }
   while (CMNSYM.TYPE != blocks::kEndOfCommand && (stop == 0 || CMNSYM.POSITN < stop)) {
     if (CMNSYM.TYPE == blocks::kSpecial && token_text() == ",") {
@@ -159,21 +158,21 @@ void variable_list(Workspace w, std::int32_t stream, std::int32_t stop) {
     }
     if (CMNSYM.TYPE != blocks::kName) {
       report_compile_error(kListNeedsName, 3, 3);
-      return;
+      return false;
     }
     std::int32_t area = kDictionaryArea, first = 0, last = 0;
     if (token_is("ALL")) {
       DICGNV(cells(w));
       if (CMNDIC.NENTRY == 0) {
         report_compile_error(kAllWithoutVariables, 3, 3);
-        return;
+        return false;
       }
       first = 1;
       last = CMNDIC.NENTRY;
       next_token(w, stream);
     } else {
       find_target(w, true);
-      if (CMNTLC.RESULT == 0) return;
+      if (CMNTLC.RESULT == 0) return false;
       area = CMNTLC.CURARE;
       first = last = CMNTLC.RESULT;
       next_token(w, stream);
@@ -181,29 +180,37 @@ void variable_list(Workspace w, std::int32_t stream, std::int32_t stop) {
         next_token(w, stream);
         if (CMNSYM.TYPE != blocks::kName) {
           report_compile_error(kToNeedsName, 3, 3);
-          return;
+          return false;
         }
         find_target(w, true);
-        if (CMNTLC.RESULT == 0) return;
+        if (CMNTLC.RESULT == 0) return false;
         if (CMNTLC.CURARE != area) {
           report_compile_error(kRangeAcrossAreas, 3, 3);
-          return;
+          return false;
         }
         if (CMNTLC.RESULT < first) {
           report_compile_error(kRangeBackwards, 3, 3);
-          return;
+          return false;
         }
         last = CMNTLC.RESULT;
         next_token(w, stream);
       }
     }
+    if (!visit(area, first, last) || CMNTPM.CMDERR != 0) return false;
+  }
+  return true;
+}
+
+void variable_list(Workspace w, std::int32_t stream, std::int32_t stop) {
+  const bool leave = CMNTPM.LVSTAT != 0;
+  walk_variable_list(w, stream, stop, [&](std::int32_t area, std::int32_t first, std::int32_t last) {
     if (leave && area != kDictionaryArea) {
       report_compile_error(kNotInLeave, 3, 3);
-      return;
+      return false;
     }
     emit_range(w, area, first, last, leave);
-    if (CMNTPM.CMDERR != 0) return;
-  }
+    return true;
+  });
 }
 
 void initialisation_list(Workspace w, std::int32_t first, std::int32_t last) {

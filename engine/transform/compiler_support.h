@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/memory/workspace.h"
 
@@ -29,6 +30,14 @@ void unwind_structures(Workspace w, std::int32_t stop);
 // TRFILE: the current token as a file reference of the input-file table;
 // returns the slot (1..10), 0 after a reported failure.
 std::int32_t input_file_slot(Workspace w, std::int32_t kind, std::int32_t mode, std::int32_t context);
+
+// The names of a variable list at STREAM's current token to the end of the
+// command (or to the token at stream position STOP): names, NAME TO NAME
+// ranges and ALL, commas between them. Each range goes to VISIT with its
+// area; a false VISIT or a reported error ends the walk. False when the
+// list failed.
+using ListRangeVisitor = std::function<bool(std::int32_t area, std::int32_t first, std::int32_t last)>;
+bool walk_variable_list(Workspace w, std::int32_t stream, std::int32_t stop, const ListRangeVisitor& visit);
 
 // TRVARS: the variable list at STREAM's current token to the end of the
 // command (or to the token at stream position STOP), emitted as data items
