@@ -246,6 +246,9 @@ class InterruptedPass : public ::testing::Test {
         {"DUMP 3 with a pending COMPUTE", file, {"COMPUTE Y = X * 2.", "DUMP 3."}, check},
         {"SELECT IF with LAG", long_file, {"COMPUTE L = LAG(X).", "SELECT IF (X > 3).", "EXECUTE."}, check},
         {"in-line data", {}, new_data, later_data, false},
+        // The pass rewrites the file with X and Y; T lasts the one procedure.
+        {"TEMPORARY after a permanent COMPUTE", file,
+         {"COMPUTE Y = X * 2.", "TEMPORARY.", "COMPUTE T = Y + 1.", "EXECUTE."}, check},
     };
   }
 

@@ -394,6 +394,33 @@ TEST(CaseSelectionNotices, SampleRecords) {
             (std::vector<std::vector<std::uint8_t>>{sample_record(1, 0, 0, 0.25), sample_record(2, 10, 100, 0.0)}));
 }
 
+// SAMPLE N FROM M keeps exactly N of the first M cases, whatever follows.
+TEST(CaseSelectionNotices, SampleOfNFromMKeepsExactlyN) {
+  struct Case {
+    const char* sample;
+    int cases;
+    const char* dumped;
+  } cases[] = {
+      {"SAMPLE 10 FROM 100.", 150, "total cases dumped -   10"},
+      {"SAMPLE 100 FROM 100.", 120, "total cases dumped -  100"},
+      {"SAMPLE 1 FROM 1.", 30, "total cases dumped -    1"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = {"DATA LIST FREE / X.", "BEGIN DATA."};
+    for (int k = 1; k <= c.cases; k += 10) {
+      std::string line;
+      for (int j = k; j < k + 10 && j <= c.cases; ++j) line += std::to_string(j) + " ";
+      lines.push_back(line);
+    }
+    lines.insert(lines.end(), {"END DATA.", c.sample, "DUMP."});
+    const Notices n = run_session(lines);
+    int found = 0;
+    for (const frontend::Message& m : n.sent)
+      if (m.type == IPCT_CONSOLE && m.text().find(c.dumped) != std::string::npos) ++found;
+    EXPECT_EQ(found, 1) << c.sample;
+  }
+}
+
 TEST(CaseSelectionNotices, FilterRecords) {
   // FILTER sends F's entry at once; under TEMPORARY it sends nothing.
   const std::vector<std::string> lines = with_data({"FILTER BY F.", "TEMPORARY.", "FILTER BY X.", "DUMP."});
