@@ -95,21 +95,12 @@ bool at_name() { return CMNSYM.TYPE == blocks::kName; }
 bool at_number() { return CMNSYM.TYPE == blocks::kNumber; }
 bool at_delimiter(std::int32_t code) { return CMNSYM.TYPE == blocks::kSpecial && CMNSYM.CODE == code; }
 
-// The first three characters of WORD, blank-padded, equal those of ENTRY.
-bool same_three(std::string_view word, std::string_view entry) {
-  for (std::size_t i = 0; i < 3; ++i) {
-    const char a = i < word.size() ? word[i] : ' ';
-    const char b = i < entry.size() ? entry[i] : ' ';
-    if (a != b) return false;
-  }
-  return true;
-}
 
 // 1-based index of the first entry of LIST matching WORD, 0 none.
 template <std::size_t N>
 int find_word(std::string_view word, const std::string_view (&list)[N]) {
   for (std::size_t i = 0; i < N; ++i)
-    if (same_three(word, list[i])) return static_cast<int>(i) + 1;
+    if (same_first_three(word, list[i])) return static_cast<int>(i) + 1;
   return 0;
 }
 
@@ -375,7 +366,7 @@ void SetCommand::read_mask() {
 
 void SetCommand::read_length() {
   std::int32_t length = 0;
-  if (at_name() && same_three(token_text(), "NONE")) {
+  if (at_name() && same_first_three(token_text(), "NONE")) {
     length = kernel::kUnpagedLength;
   } else if (at_number()) {
     const double v = CMNSYM.VALUE;
@@ -404,7 +395,7 @@ void SetCommand::handle(Key key) {
       std::int32_t cells = -1;
       if (at_number()) {
         cells = static_cast<std::int32_t>(std::clamp(CMNSYM.VALUE / 4, -1.0, kLargestInteger));
-      } else if (!(at_end() || at_delimiter(kSlashCode) || (at_name() && same_three(token_text(), "MAXIMUM")))) {
+      } else if (!(at_end() || at_delimiter(kSlashCode) || (at_name() && same_first_three(token_text(), "MAXIMUM")))) {
         return fail(802);
       }
       std::int32_t size = 4, got = 0;
@@ -434,7 +425,7 @@ void SetCommand::handle(Key key) {
     case Key::kLength: read_length(); break;
     case Key::kBlanks:
       if (at_number()) CMNGLB.SYSCPY = CMNSYM.VALUE;
-      else if (at_name() && same_three(token_text(), "SYSMIS")) CMNGLB.SYSCPY = CMNGLB.SYSMIS;
+      else if (at_name() && same_first_three(token_text(), "SYSMIS")) CMNGLB.SYSCPY = CMNGLB.SYSMIS;
       else fail(811);
       break;
     case Key::kMxwarns:
@@ -578,7 +569,7 @@ void SetCommand::handle(Key key) {
       }
       break;
     case Key::kLowres:
-      if (at_name() && same_three(token_text(), "AUTO")) {
+      if (at_name() && same_first_three(token_text(), "AUTO")) {
         CMNHIR.LOWRES = 1;
       } else if (read_switch(on, 874)) {
         CMNHIR.LOWRES = on ? 2 : 0;

@@ -29,6 +29,8 @@ void put_message(std::int32_t type, const std::uint8_t* data, std::size_t size, 
   result = IPCPUT(&t, &flags, &length, data, &extra);
 }
 
+}  // namespace
+
 std::string minimal_digits(std::int32_t value) {
   char text[12];
   const std::int32_t size = sizeof text, pos = 1;
@@ -37,7 +39,14 @@ std::string minimal_digits(std::int32_t value) {
   return std::string(text, static_cast<std::size_t>(std::max(len, 0)));
 }
 
-}  // namespace
+bool same_first_three(std::string_view word, std::string_view entry) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    const char a = i < word.size() ? word[i] : ' ';
+    const char b = i < entry.size() ? entry[i] : ' ';
+    if (a != b) return false;
+  }
+  return true;
+}
 
 void send_currency_notice(std::int32_t k, std::string_view text) {
   text = text.substr(0, std::min(text.size(), kLongestCurrency));

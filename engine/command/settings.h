@@ -57,6 +57,14 @@ std::string hex_literal(std::string_view bytes);
 // SETQUO: TEXT between apostrophes, each apostrophe in it doubled.
 std::string quoted(std::string_view text);
 
+// ---- Shared by SET and SHOW ----------------------------------------------
+
+// Keywords and value words match on their first three characters: those of
+// WORD, blank-padded, equal those of ENTRY.
+bool same_first_three(std::string_view word, std::string_view entry);
+// VALUE in its fewest digits, '-' before a negative value (ENCODL).
+std::string minimal_digits(std::int32_t value);
+
 // ---- SHOW -----------------------------------------------------------------
 
 // SHOCTL: runs the rest of one SHOW command. W: the workspace.

@@ -131,14 +131,6 @@ constexpr std::int32_t kSlashCode = 11;
 constexpr std::int32_t kUnderscoreCode = 19;
 constexpr std::int32_t kAllCode = 35;
 
-bool same_three(std::string_view word, std::string_view entry) {
-  for (std::size_t i = 0; i < 3; ++i) {
-    const char a = i < word.size() ? word[i] : ' ';
-    const char b = i < entry.size() ? entry[i] : ' ';
-    if (a != b) return false;
-  }
-  return true;
-}
 
 // ---- Lines ---------------------------------------------------------------
 
@@ -156,14 +148,6 @@ void lines(std::string_view first, std::string_view second) {
   room(3);
   put(2, first);
   put(1, second);
-}
-
-std::string minimal(std::int32_t value) {
-  char text[12];
-  const std::int32_t size = sizeof text, pos = 1;
-  std::int32_t len = 0;
-  ENCODL(&value, text, &size, &pos, &len);
-  return {text, static_cast<std::size_t>(std::max(len, 0))};
 }
 
 std::string grouped(std::int32_t value) {
@@ -355,7 +339,7 @@ void report(Item item, std::int32_t* w) {
                                     : "Temporary filter variable = " + variable_name(pass, w));
     }
     case Item::kFormat:
-      return line("FORMAT = F" + minimal(CMNSYS.DEFFMT[1]) + "." + minimal(CMNSYS.DEFFMT[2]));
+      return line("FORMAT = F" + minimal_digits(CMNSYS.DEFFMT[1]) + "." + minimal_digits(CMNSYS.DEFFMT[2]));
     case Item::kHeader:
       return line(std::string("HEADER = ") + (CMNGLB.HEADNG == 0 ? "OFF" : CMNGLB.HEADNG == 2 ? "BLANK" : "ON"));
     case Item::kHighres: return yes_no_line("HIGHRES", static_cast<bool>(CMNHIR.HIGHRS));
@@ -381,15 +365,15 @@ void report(Item item, std::int32_t* w) {
     case Item::kMprint: return on_off_line("MPRINT", static_cast<bool>(CMNSYS.MPRINT));
     case Item::kMxerrs:
       if (attached) return inapplicable("MXERRS");
-      return line("MXERRS = " + minimal(CMNSYS.ERRLIM) + "  (" + minimal(CMNSYS.ERRCNT) + " encountered so far)");
-    case Item::kMxloops: return line("MXLOOPS = " + minimal(CMNSYS.INSTD));
+      return line("MXERRS = " + minimal_digits(CMNSYS.ERRLIM) + "  (" + minimal_digits(CMNSYS.ERRCNT) + " encountered so far)");
+    case Item::kMxloops: return line("MXLOOPS = " + minimal_digits(CMNSYS.INSTD));
     case Item::kMxwarns: {
-      std::string text = "MXWARNS = " + minimal(CMNSYS.WRNLIM);
-      if (!CMNGLB.EDMODE) text += "  (" + minimal(CMNSYS.ERRCNT + CMNSYS.WRNCNT) + " errors+warnings so far)";
+      std::string text = "MXWARNS = " + minimal_digits(CMNSYS.WRNLIM);
+      if (!CMNGLB.EDMODE) text += "  (" + minimal_digits(CMNSYS.ERRCNT + CMNSYS.WRNCNT) + " errors+warnings so far)";
       return line(text);
     }
     case Item::kN:
-      if (CMNSYS.WRKFIL && CMNSYS.NCASES != -1) return line("N = " + minimal(CMNSYS.NCASES));
+      if (CMNSYS.WRKFIL && CMNSYS.NCASES != -1) return line("N = " + minimal_digits(CMNSYS.NCASES));
       return line("N = UNKNOWN");
     case Item::kNulline:
       if (attached) return inapplicable("NULLINE");
@@ -402,8 +386,8 @@ void report(Item item, std::int32_t* w) {
       return line(CMNSYS.INSTC ? "SCOMPRESSION = ON  (saved files will be compressed)"
                                : "SCOMPRESSION = OFF  (saved files will not be compressed)");
     case Item::kScripttab: return character_line("SCRIPTTAB", std::string_view(CMNCTB.SCRTAB, 1));
-    case Item::kSeed: return line("SEED = " + minimal(CMNOBV.SEED));
-    case Item::kStack: return line("STACK = " + minimal(STKUSE()) + " bytes used");
+    case Item::kSeed: return line("SEED = " + minimal_digits(CMNOBV.SEED));
+    case Item::kStack: return line("STACK = " + minimal_digits(STKUSE()) + " bytes used");
     case Item::kSysmis: {
       const MissingTexts texts = system_missing_texts();
       return line("SYSMIS = " + texts.number + "  (X'" + texts.hex + "')");
@@ -427,7 +411,7 @@ void report(Item item, std::int32_t* w) {
       const std::int32_t weight = CMNGLB.WGTVAR;
       return line(weight == 0 ? "The file is not weighted" : "Weighting variable = " + variable_name(weight, w));
     }
-    case Item::kWidth: return line("WIDTH = " + minimal(CMNGLB.PAGWID));
+    case Item::kWidth: return line("WIDTH = " + minimal_digits(CMNGLB.PAGWID));
     case Item::kXsort:
       if (attached) return inapplicable("XSORT");
       return yes_no_line("XSORT", static_cast<bool>(CMNSYS.INSTE));
@@ -499,7 +483,7 @@ void run_show_command(std::int32_t* w) {
       const Keyword* found = nullptr;
       if (!word.empty()) {
         for (const Keyword& k : kKeywords) {
-          if (same_three(word, k.word)) {
+          if (same_first_three(word, k.word)) {
             found = &k;
             break;
           }
