@@ -71,8 +71,10 @@ void write_installation_record(WordImage& file) {
   file.put_record_text(install::kTableText2, "", 11);
   file.put_record_text(install::kTableText3, "", 4);
   file.put_record_int(install::kInteractiveWidth, install::kDefaultWidth);
+  // Every custom currency starts as a minus sign before negative values.
   for (int i = 0; i < install::kCurrencyFormats; ++i) {
-    file.put_record_text(install::kCurrencyText + install::kCurrencyStride * i, "", 16);
+    file.put_record_int(install::kCurrencyLength + install::kCurrencyStride * i, 4);
+    file.put_record_text(install::kCurrencyText + install::kCurrencyStride * i, "-,,,", 16);
   }
   file.put_record_int(install::kSettingWord1, install::kDefaultSettingWord);
   file.put_record_int(install::kSettingWord2, install::kDefaultSettingWord);

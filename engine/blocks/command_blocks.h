@@ -1,7 +1,8 @@
 // The command subsystem's named global blocks: the current token (CMNSYM,
 // text in CMASYM), the command source's line and words (CMASYS), its state
 // (CMNSTK) and source tag (CMNSTA), the INCLUDE stack (CMNINC, CMAINC), the
-// table characters (CMNCTB), and the macro reader's state (CMNMCS, CMAMCS),
+// table, box and inch settings (CMNCTB, CMNBOX, CMNNPI), the macro chain
+// and switches (CMNMAC), and the macro reader's state (CMNMCS, CMAMCS),
 // which the command source and the macro facility share. The block library
 // libzevobloc.so holds the storage; offsets below never move, and fields
 // other subsystems keep here are added after the last one listed.
@@ -125,6 +126,24 @@ struct CmnCtb {
   char TRFTAB[1];
 };
 
+// The box characters of frames and plots (SET BOX).
+struct CmnBox {
+  char BOX[11];
+};
+
+// Characters and lines per inch (SET CPI, LPI).
+struct CmnNpi {
+  double CPI;
+  double LPI;
+};
+
+// The macro facility's chain and switches.
+struct CmnMac {
+  std::int32_t CHAIN;    // head of the macro chain, 0 none
+  Logical EXPAND;        // a macro expansion is being read
+  Logical MCODE;         // SET MCODE: the macro code of definitions is listed
+};
+
 // The macro reader's state, between the command source and the macro
 // facility.
 struct CmnMcs {
@@ -228,6 +247,11 @@ ZEVO_CMD_FIELD_AT(CmnCtb, SCRTAB, 26);
 ZEVO_CMD_FIELD_AT(CmnCtb, TRFTAB, 27);
 static_assert(sizeof(CmnCtb) == 28);
 
+static_assert(sizeof(CmnBox) == 11);
+ZEVO_CMD_FIELD_AT(CmnNpi, LPI, 8);
+ZEVO_CMD_FIELD_AT(CmnMac, EXPAND, 4);
+ZEVO_CMD_FIELD_AT(CmnMac, MCODE, 8);
+
 ZEVO_CMD_FIELD_AT(CmnMcs, VFILE, 0);
 ZEVO_CMD_FIELD_AT(CmnMcs, RDMODE, 20);
 ZEVO_CMD_FIELD_AT(CmnMcs, INDATA, 36);
@@ -248,6 +272,9 @@ extern zevo::blocks::CmnStk CMNSTK;
 extern zevo::blocks::CmnInc CMNINC;
 extern zevo::blocks::CmaInc CMAINC;
 extern zevo::blocks::CmnCtb CMNCTB;
+extern zevo::blocks::CmnBox CMNBOX;
+extern zevo::blocks::CmnNpi CMNNPI;
+extern zevo::blocks::CmnMac CMNMAC;
 extern zevo::blocks::CmnMcs CMNMCS;
 extern zevo::blocks::CmaMcs CMAMCS;
 }

@@ -29,7 +29,7 @@ struct CmnSys {
   std::int32_t WRNLIM;     // limit for warnings plus errors
   std::int32_t ERRUNT;     // error output of batch sessions
   std::int32_t LSTUNT;     // the listing file
-  std::int32_t INSTD;      // installation setting
+  std::int32_t INSTD;      // SET MXLOOPS: the limit on the passes of a LOOP
   std::int32_t DEFFMT[3];  // default print format of new numeric variables
   std::int32_t PSTATE;     // program state
   std::int32_t SCRW1;      // scratch work file
@@ -53,9 +53,9 @@ struct CmnSys {
   Logical DATDEF;          // data are defined
   Logical CMPWRK;          // the active file's cases are compressed
   Logical CMPSET;          // setting: write work files compressed
-  Logical ABORT;           // a catastrophic error ends through ABTERM
-  Logical INSTC;           // installation switch
-  Logical INSTE;           // installation switch
+  Logical ABORT;           // SET DUMP: a catastrophic error ends through ABTERM
+  Logical INSTC;           // saved system files are compressed
+  Logical INSTE;           // the external-sort switch (no SET keyword takes it)
   Logical INTRPT;          // an interrupt request arrived
   Logical TERMIN;          // the command input is the standard input
   Logical ATTACH;          // a front end is attached
@@ -75,12 +75,17 @@ struct CmnSys {
   Logical EDSRC;           // the active file is the data editor's pseudo file
   Logical CASPRG;          // poll for interrupts and report the case counter per case
   Logical NOWARN;          // SET UNDEFINED=NOWARN: field errors are not shown
+  // Kept here by the settings command.
+  char CURTXT[5][16];      // CCA .. CCE as specified, blank-padded
+  Logical PFILE;           // SET _PFILE: setting changes go to the front end's profile
+  std::int32_t CURFMT[5][5];  // CCA .. CCE parsed: separator pair, four part lengths
 };
 
 // Global settings and case-pass state.
 struct CmnGlb {
   double SYSMIS;              // the system-missing value, compared bit for bit
-  double SYSCPY;              // its copy made at start-up
+  double SYSCPY;              // SET BLANKS: the value of a blank numeric field; the
+                              // system-missing value at start-up
   double SPLVAL[8];           // split-file values of the current group
   float SYSMS4;               // the system-missing value in single precision
   std::int32_t AUXHDL;        // auxiliary output file, 0 none
@@ -96,8 +101,8 @@ struct CmnGlb {
   std::int32_t PAGWID;        // page width in characters
   std::int32_t JOBERR;        // highest message level reported in the job
   std::int32_t WGTVAR;        // weight variable's dictionary index, 0 none
-  std::int32_t INSTW2;        // setting word
-  std::int32_t INSTW1;        // setting word
+  std::int32_t INSTW2;        // SET HISTOGRAM: the character code of histogram bars
+  std::int32_t INSTW1;        // SET BLOCK: the character code of solid plot blocks
   std::int32_t SCRW2;         // scratch work file
   Logical NOTIME;             // no elapsed-time line after each task
   Logical NOPASS;             // the data pass must not run
@@ -314,6 +319,10 @@ ZEVO_FIELD_AT(CmnSys, CTLDEP, 240);
 ZEVO_FIELD_AT(CmnSys, NVPC, 248);
 ZEVO_FIELD_AT(CmnSys, RECLEN, 256);
 ZEVO_FIELD_AT(CmnSys, CASPRG, 272);
+ZEVO_FIELD_AT(CmnSys, NOWARN, 276);
+ZEVO_FIELD_AT(CmnSys, CURTXT, 280);
+ZEVO_FIELD_AT(CmnSys, PFILE, 360);
+ZEVO_FIELD_AT(CmnSys, CURFMT, 364);
 
 ZEVO_FIELD_AT(CmnGlb, SYSMIS, 0);
 ZEVO_FIELD_AT(CmnGlb, SYSCPY, 8);

@@ -10,15 +10,9 @@
 
 namespace zevo::casepass::seam {
 
-double blanks_value() { return CMNGLB.SYSMIS; }
-
 std::int32_t encode_format_word(std::int32_t type, std::int32_t width, std::int32_t decimals) {
   return kernel::encode_format_word(type, width, decimals);
 }
 
-CurrencyDescriptor custom_currency(std::int32_t) {
-  return {{'-', ',', ',', ',', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
-          ',', '.', 1, 0, 0, 0};
-}
 
 }  // namespace zevo::casepass::seam

@@ -183,7 +183,7 @@ bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 }  // namespace
 
 ReaderSettings current_reader_settings() {
-  return {CMNGLB.SYSMIS, seam::blanks_value(), static_cast<char>(CMNLOC.DECPT)};
+  return {CMNGLB.SYSMIS, CMNGLB.SYSCPY, static_cast<char>(CMNLOC.DECPT)};
 }
 
 char decimal_point_of(std::int32_t type, const ReaderSettings& settings) {

@@ -144,12 +144,20 @@ struct Currency {
   std::string_view negative_suffix() const { return affix(3); }
 };
 
-// The affixes of a currency text stand one after the other, each followed by
-// one separator character; lengths that do not fit the text give no affixes.
-Currency currency_from(const seam::CurrencyDescriptor& d) {
+// A currency format: its specification text (the four affixes one after
+// the other, separated by one separator character each), its grouping and
+// decimal characters and the lengths of its affixes.
+struct CurrencyDescriptor {
+  std::array<char, 16> text;
+  char grouping, decimal;
+  std::int32_t negative_prefix, prefix, suffix, negative_suffix;
+};
+
+// Lengths that do not fit the text give no affixes.
+Currency currency_from(const CurrencyDescriptor& d) {
   Currency c{d.grouping, d.decimal, d.text, {}, {}};
   const std::int32_t n[4] = {d.negative_prefix, d.prefix, d.suffix, d.negative_suffix};
-  std::int64_t total = 4;
+  std::int64_t total = 3;
   for (std::int32_t k : n) total += k >= 0 ? k : 1000;
   if (total > static_cast<std::int64_t>(d.text.size())) return c;
   std::size_t at = 0;
@@ -161,6 +169,17 @@ Currency currency_from(const seam::CurrencyDescriptor& d) {
   return c;
 }
 
+// CCA .. CCE (K = 1 .. 5) as SET keeps them in CMNSYS: the separator pair's
+// first character is the grouping character, its second the decimal point.
+CurrencyDescriptor custom_currency(std::int32_t k) {
+  const std::int32_t* record = CMNSYS.CURFMT[k - 1];
+  const auto pair = static_cast<std::uint32_t>(record[0]);
+  CurrencyDescriptor d{{}, static_cast<char>(pair & 0xFF), static_cast<char>((pair >> 8) & 0xFF),
+                       record[1], record[2], record[3], record[4]};
+  std::copy_n(CMNSYS.CURTXT[k - 1], d.text.size(), d.text.begin());
+  return d;
+}
+
 // The built-in currencies: "-" as the negative prefix, "$" as DOLLAR's prefix.
 Currency currency_of(FormatCode type) {
   const std::int32_t k = static_cast<std::int32_t>(type) - static_cast<std::int32_t>(FormatCode::CCA) + 1;
@@ -168,7 +187,7 @@ Currency currency_of(FormatCode type) {
     case FormatCode::COMMA: return currency_from({{'-', ',', ',', ','}, ',', '.', 1, 0, 0, 0});
     case FormatCode::DOT: return currency_from({{'-', '.', '.', '.'}, '.', ',', 1, 0, 0, 0});
     case FormatCode::DOLLAR: return currency_from({{'-', ',', '$', ',', ','}, ',', '.', 1, 1, 0, 0});
-    default: return currency_from(seam::custom_currency(k));
+    default: return currency_from(custom_currency(k));
   }
 }
 

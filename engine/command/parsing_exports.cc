@@ -1,10 +1,12 @@
 // Exported entry points of the command input family (zevo/parsing.h): they
 // turn the pointer arguments into views and call the command source, the
 // line reader, the tokenizer and the token streams of this folder.
+#include <array>
 #include <algorithm>
 #include <span>
 #include <string_view>
 
+#include "engine/command/settings.h"
 #include "engine/command/command_source.h"
 #include "engine/command/source_lines.h"
 #include "engine/command/source_stack.h"
@@ -111,6 +113,14 @@ ZEVO_API uint8_t QSTACK(int32_t* w, int32_t* s, uint8_t* listmode, int32_t* leve
   ERROR(&number, &kind, level);
   SHOMEM(w);
   return 0;
+}
+
+ZEVO_API void CFSPRS(int32_t* record, const int32_t* len, const char* text, int32_t* err) {
+  const std::size_t n = len && *len > 0 && text ? static_cast<std::size_t>(*len) : 0;
+  std::array<int32_t, 5> parsed{};
+  const int32_t rc = zevo::command::parse_currency_format(std::string_view(text ? text : "", n), parsed);
+  if (rc == 0 && record) std::copy(parsed.begin(), parsed.end(), record);
+  if (err) *err = rc;
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/command_source.h"
 #include "engine/command/source_lines.h"
+#include "engine/command/settings.h"
 #include "engine/command/source_stack_seams.h"
 #include "engine/kernel/error_report.h"
 #include "engine/session/working_state_seams.h"
@@ -286,7 +287,7 @@ void pop_include() {
     CMNSTK.SRCWID = CMNINC.SRCWID[at];
     if (CMNSYS.OUTUNT[kEchoUnit - 1] != CMNINC.PRTUNT[at]) {
       CMNSYS.OUTUNT[kEchoUnit - 1] = CMNINC.PRTUNT[at];
-      seam::send_echo_setting();
+      send_setting_notice(20);
     }
     CMNSTK.ECHOIN.set(CMNSYS.OUTUNT[kEchoUnit - 1] != kNoOutput);
   }

@@ -1,7 +1,6 @@
-// SEAMS of the source stack for the macro facility and the setting notices,
-// which later steps build: closing a macro expansion frame (MCPOPF), undoing
-// a PRESERVE level (MCRSET) and re-sending the echo setting (SETSND 20).
-// Replaced by the real routines when they land.
+// SEAMS of the source stack for the macro facility, which a later step
+// builds: closing a macro expansion frame (MCPOPF) and undoing a PRESERVE
+// level (MCRSET). Replaced by the real routines when they land.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +12,5 @@ void close_expansion_frame();
 
 // SEAM: MCRSET. PRESERVE is not built: no settings were saved.
 void restore_preserved_settings(std::int32_t* w);
-
-// SEAM: SETSND(20), the echo route's notice to the front end; the setting
-// notices are not built yet, so nothing is sent.
-void send_echo_setting();
 
 }  // namespace zevo::command::seam

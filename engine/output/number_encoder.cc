@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "engine/kernel/numeric_helpers.h"
@@ -22,10 +23,9 @@ using kernel::scale_by_power_of_ten;
 
 char decimal_point() { return static_cast<char>(CMNLOC.DECPT & 0xFF); }
 
-// SEAM: the system-missing mark is the one-character text CMASYS.DECCHR of the
-// command subsystem, which is always set together with CMNLOC.DECPT; until
-// that block exists the mark is read from CMNLOC.
-char system_missing_mark() { return decimal_point(); }
+// The system-missing mark: the decimal character as text, which SET DECIMAL
+// sets together with CMNLOC.DECPT.
+char system_missing_mark() { return CMASYS.DECCHR[0]; }
 
 // The digit writer's rounding limit. A limit outside 1 .. 2^53 (a block
 // written by a procedure library) would let a chunk of digits pass the

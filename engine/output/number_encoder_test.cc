@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "zevo/output.h"
@@ -159,16 +160,23 @@ TEST(LocaleBlock, StartsWithThePointTriple) {
   EXPECT_EQ(CMNLOC.LISTSP, ',');
 }
 
+// SET DECIMAL=COMMA: the locale triple and the decimal character together.
 class CommaLocale : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = CMNLOC;
+    saved_mark_ = CMASYS.DECCHR[0];
     CMNLOC = {',', '.', ';'};
+    CMASYS.DECCHR[0] = ',';
   }
-  void TearDown() override { CMNLOC = saved_; }
+  void TearDown() override {
+    CMNLOC = saved_;
+    CMASYS.DECCHR[0] = saved_mark_;
+  }
 
  private:
   zevo::blocks::CmnLoc saved_{};
+  char saved_mark_ = '.';
 };
 
 TEST_F(CommaLocale, EveryPointBecomesAComma) {

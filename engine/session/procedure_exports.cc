@@ -43,4 +43,8 @@ ZEVO_API void MSUSERLOAD(const char* name, int32_t name_size, zevo_routine* entr
 
 ZEVO_API void MSUSERDEL(void) { session::free_user_library(); }
 
+ZEVO_API void SHOCMP(const uint8_t* showfe, const int32_t* fever, const int32_t* msgver) {
+  session::show_components(showfe && *showfe, fever ? *fever : 0, msgver ? *msgver : 0);
+}
+
 }  // extern "C"

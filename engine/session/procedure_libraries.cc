@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfenv>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/blocks/block_library.h"
 #include "engine/command/command_source.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
@@ -357,6 +359,54 @@ void free_user_library() {
   win::ModuleHandle& handle = libraries().user_library;
   if (handle >= win::kFirstModuleHandle) win::free_library(handle);
   handle = 0;
+}
+
+namespace {
+
+// VERDAT: characters 5-7, 1-4 and 10-11 of a build date "Mmm dd yyyy"
+// ("25 Oct 93"), a leading blank made 0; blank without a date.
+std::string build_date(const char* stamp) {
+  if (!stamp || std::strlen(stamp) < 11) return std::string(9, ' ');
+  std::string date = std::string(stamp + 4, 3) + std::string(stamp, 4) + std::string(stamp + 9, 2);
+  if (date[0] == ' ') date[0] = '0';
+  return date;
+}
+
+// One line of the table in a 40-character work line: NAME, the version
+// text at column 15, the date at column 25.
+void component_line(std::int32_t carriage, std::string_view name, std::int32_t version, std::string_view date) {
+  std::string line(40, ' ');
+  line.replace(0, std::min<std::size_t>(name.size(), 14), name.substr(0, 14));
+  const std::string text = version_text(version);
+  line.replace(14, std::min<std::size_t>(text.size(), 8), text.substr(0, 8));
+  line.replace(24, std::min<std::size_t>(date.size(), 9), date.substr(0, 9));
+  kernel::display_line(1, carriage, line, 33);
+}
+
+}  // namespace
+
+void show_components(bool show_front_end, std::int32_t front_end_version, std::int32_t message_file_version) {
+  kernel::page_check(1, 2);
+  kernel::display_line(1, 2, "Component      Version     Date        ");
+  std::int32_t carriage = 2;
+  if (show_front_end) {
+    component_line(2, "ZEVOMAIN.EXE", front_end_version, "");
+    carriage = 1;
+  }
+  const kernel::SessionRecord& s = kernel::session();
+  // The front end's record holds no build date.
+  const std::int32_t caller = s.caller_version ? s.caller_version->current : 0;
+  std::string module = s.caller_module;
+  for (char& c : module) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  component_line(carriage, module, caller, "");
+  component_line(1, "ZEVOKERN.DLL", CTL_VERSION.current, build_date(CTL_VERSION.built));
+  component_line(1, "ZEVOBLOC.DLL", COM_VERSION.current, "");
+  for (const kernel::LoadedLibrary& entry : s.libraries.loaded) {
+    if (entry.is_free() || !entry.version) continue;
+    const auto* record = static_cast<const zevo_engine_version*>(entry.version);
+    component_line(1, entry.file_name, record->current, build_date(record->built));
+  }
+  component_line(1, "ZEVO.ERR", message_file_version, "");
 }
 
 }  // namespace zevo::session

@@ -30,6 +30,9 @@ void run_procedure(std::string_view name, std::int32_t* w, std::int32_t mode);
 // its library loaded as for run_procedure; nullptr after a reported failure.
 ProcedureEntry find_procedure_routine(std::string_view name);
 
+// SHOCMP: the component version table (zevo/procedures.h).
+void show_components(bool show_front_end, std::int32_t front_end_version, std::int32_t message_file_version);
+
 // MSDLLS: AT_START frees every loaded copy of any library of the routine
 // table (left by an earlier session); otherwise frees the libraries of the
 // loaded-library table and blanks it.

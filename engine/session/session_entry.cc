@@ -2,6 +2,9 @@
 // versions, obtains the workspace, runs the start-up driver and the job loop,
 // and shuts down in a fixed order; MSEXIT and ABTERM leave for the shutdown
 // from any depth; WINBASEKILL is the front end's emergency clean-up.
+#include <pthread.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
@@ -55,6 +58,17 @@ const kernel::ReporterServices kReporterServices = {
 [[gnu::noinline]] void mark_stack() {
   volatile char here = 0;
   kernel::session().stack_mark = reinterpret_cast<std::uintptr_t>(&here);
+}
+
+// The highest address of the thread's stack, where it began; 0 unknown.
+std::uintptr_t stack_bottom() {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  void* low = nullptr;
+  std::size_t size = 0;
+  const int rc = pthread_attr_getstack(&attr, &low, &size);
+  pthread_attr_destroy(&attr);
+  return rc == 0 ? reinterpret_cast<std::uintptr_t>(low) + size : 0;
 }
 
 // Runs one shutdown step; a recovery frame raised inside shutdown must not
@@ -202,3 +216,10 @@ ZEVO_API void WINBASEKILL(void) {
 }
 
 }  // extern "C"
+
+extern "C" ZEVO_API int32_t STKUSE(void) {
+  const std::uintptr_t bottom = zevo::session::stack_bottom();
+  const std::uintptr_t mark = zevo::kernel::session().stack_mark;
+  if (bottom == 0 || mark == 0 || mark > bottom) return 0;
+  return static_cast<int32_t>(std::min<std::uintptr_t>(bottom - mark, INT32_MAX));
+}

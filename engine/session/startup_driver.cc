@@ -15,6 +15,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
+#include "engine/command/settings.h"
 #include "engine/kernel/error_report.h"
 #include "engine/files/file_names.h"
 #include "engine/kernel/job_clock.h"
@@ -280,6 +281,10 @@ void set_start_values() {
     CMNLOC = {',', '.', ';'};
   }
   seam::start_pending_blocks(static_cast<char>(CMNLOC.DECPT));
+  blocks::blank(CMNBOX.BOX);
+  CMNNPI = {.CPI = 10.0, .LPI = 6.0};
+  CMNMAC = {};
+  command::start_currency_formats();
   IPCMCH(CMNGLB.SYSMIS, CMNMCH.HIGHST, CMNMCH.LOWEST);
 }
 
@@ -318,7 +323,7 @@ void apply_installation_record(std::span<const std::uint8_t> r) {
       record_int(r, CMNGLB.INTACT ? install::kInteractiveWidth : install::kBatchWidth);
   CMNGLB.PAGWID = std::clamp(width, 80, 255);
   const std::string_view box = record_text(r, install::kBoxCharacters, 11);
-  copy_text(pending.box_characters, box);
+  copy_text(CMNBOX.BOX, box);
   copy_text(CMAINS.TEXT4, box);
   copy_text(CMAINS.TEXT2, record_text(r, install::kInstallText2, 30));
   copy_text(CMAINS.TEXT1, record_text(r, install::kInstallText1, 16));
@@ -334,16 +339,13 @@ void apply_installation_record(std::span<const std::uint8_t> r) {
   pending.source_switch = record_flag(r, install::kSourceSwitch);
   for (int i = 1; i <= install::kCurrencyFormats; ++i) {
     const int base = install::kCurrencyStride * (i - 1);
-    const auto length = static_cast<std::size_t>(
-        std::clamp(record_int(r, install::kCurrencyLength + base), 0, 16));
-    const std::string_view text = record_text(r, install::kCurrencyText + base, 16).substr(0, length);
-    seam::parse_currency_format(i, text);
-    notify(IPCT_CURRENCY, currency(i, text));
+    command::install_currency_format(i, record_text(r, install::kCurrencyText + base, 16),
+                                     record_int(r, install::kCurrencyLength + base));
   }
   CMNGLB.INSTW1 = record_int(r, install::kSettingWord1);
   CMNGLB.INSTW2 = record_int(r, install::kSettingWord2);
-  pending.numeric_setting1 = record_int(r, install::kNumericSetting1) / 1000.0;
-  pending.numeric_setting2 = record_int(r, install::kNumericSetting2) / 1000.0;
+  CMNNPI.CPI = record_int(r, install::kNumericSetting1) / 1000.0;
+  CMNNPI.LPI = record_int(r, install::kNumericSetting2) / 1000.0;
 
   CMNINS.PAGLEN = CMNGLB.PAGLEN;
   CMNINS.PAGWID = CMNGLB.PAGWID;
@@ -485,7 +487,7 @@ void start_plot_symbols() {
   const std::int32_t switches[6] = {1, 0, 1, 0, 1, 0};
   std::copy(switches, switches + 6, CMNSQC.SWITCH);
   CMNSQC.FLAG.set(false);
-  std::memcpy(CMASQC.BOX, seam::pending_start_state().box_characters.data(), sizeof CMASQC.BOX);
+  std::memcpy(CMASQC.BOX, CMNBOX.BOX, sizeof CMASQC.BOX);
   std::memcpy(CMASQC.SYMBOL, "-.X*|*", sizeof CMASQC.SYMBOL);
 }
 

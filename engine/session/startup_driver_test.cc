@@ -140,8 +140,18 @@ TEST_F(StartUp, CustomCurrenciesAreAnnounced) {
     const int base = install::kCurrencyStride * 1;
     put_int(record, install::kCurrencyLength + base, static_cast<std::int32_t>(second.size()));
     std::memcpy(record.data() + install::kCurrencyText + base, second.data(), second.size());
+    // The third claims 20 characters: only its 16 are sent, and CFSPRS
+    // refuses it, so the format keeps its start value.
+    const std::string third = "-,$,,...........";
+    put_int(record, install::kCurrencyLength + 2 * install::kCurrencyStride, 20);
+    std::memcpy(record.data() + install::kCurrencyText + 2 * install::kCurrencyStride, third.data(), third.size());
     MSINST(record.data());
   });
+  EXPECT_EQ(std::string(CMNSYS.CURTXT[1], 5), "-,$,,");
+  EXPECT_EQ(CMNSYS.CURFMT[1][2], 1) << "the prefix $";
+  EXPECT_EQ(std::string(CMNSYS.CURTXT[2], 16), "-,,,            ");
+  EXPECT_EQ(CMNSYS.CURFMT[2][1], 1);
+  EXPECT_EQ(CMNSYS.CURFMT[2][2], 0);
   std::vector<frontend::Message> currencies;
   for (const auto& m : sent.messages)
     if (m.type == IPCT_CURRENCY) currencies.push_back(m);
@@ -152,7 +162,7 @@ TEST_F(StartUp, CustomCurrenciesAreAnnounced) {
     EXPECT_EQ(data[0], i + 1) << "format number";
     const std::string text(data.begin() + 2, data.end());
     EXPECT_EQ(data[1], text.size());
-    EXPECT_EQ(text, i == 1 ? "-,$,," : "") << i + 1;
+    EXPECT_EQ(text, i == 1 ? "-,$,," : i == 2 ? "-,$,,..........." : "-,,,") << i + 1;
   }
 }
 

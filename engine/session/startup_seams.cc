@@ -10,6 +10,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/output/chart_settings.h"
 #include "engine/session/front_end_notices.h"
 #include "engine/session/message_payloads.h"
 #include "engine/session/message_types.h"
@@ -47,12 +48,16 @@ void trinit(std::byte*) {
   CMNOBV.FACCES[0] = 1;  // read
   CMNOBV.FKIND[0] = 1;   // a text file
   CMNOBV.FRECLN[0] = 80;
+  CMNOBV.SEED = 2000000;
   CMNTPM = blocks::CmnTpm{};
   CMNTPM.CURSEC = blocks::kMainSection;
   CMNTPM.INPSTA = 1;
   CMNDLK.LOCKED = 0;
 }
-void xyinit(std::byte*) {}
+void xyinit(std::byte*) {
+  // The chart settings are real; the chart writer's own block comes with it.
+  output::start_chart_settings();
+}
 void tginit(std::byte*) {}
 void set_time_series_started() { pending_start_state().time_series_started = true; }
 
@@ -76,7 +81,6 @@ PendingStartState& pending_start_state() {
 void start_pending_blocks(char decimal_character) {
   PendingStartState& state = pending_start_state();
   state = PendingStartState{};
-  state.box_characters.fill(' ');
   CMASYS.DECCHR[0] = decimal_character;
   std::memset(CMNCTB.TB1, ' ', sizeof CMNCTB.TB1);
   std::memset(CMNCTB.TB2, ' ', sizeof CMNCTB.TB2);
@@ -84,10 +88,6 @@ void start_pending_blocks(char decimal_character) {
   // Characters 27 and 28 of the block: the character of code 64.
   CMNCTB.SCRTAB[0] = '@';
   CMNCTB.TRFTAB[0] = '@';
-}
-
-void parse_currency_format(std::int32_t number, std::string_view text) {
-  if (number >= 1 && number <= 5) pending_start_state().currency[number - 1] = std::string(text);
 }
 
 }  // namespace zevo::session::seam

@@ -32,7 +32,7 @@ void install_floating_point_handler();
 // point, no lock notice sent).
 void file_block_init();          // system-file blocks
 void trinit(std::byte* area);    // transformation compiler and case pass
-void xyinit(std::byte* area);    // chart state
+void xyinit(std::byte* area);    // chart state (the chart writer's block)
 void tginit(std::byte* area);    // time-series settings
 void set_time_series_started();  // the time-series facility's once-only flag
 
@@ -48,13 +48,9 @@ void journal_line(std::string_view text, bool mark);
 // exist yet. SEAM: kept here, where tests read it; each field moves to its
 // owner's block when that subsystem lands.
 struct PendingStartState {
-  std::array<char, 11> box_characters{};   // CMNBOX
   bool input_format = false;               // command source switches
   std::int32_t source_word = 0;
   bool source_switch = false;
-  double numeric_setting1 = 10.0;          // CMNNPI
-  double numeric_setting2 = 6.0;
-  std::array<std::string, 5> currency;     // CFSPRS: the texts as given
   std::int32_t journal_handle = 0;         // the command source's journal
   bool journal_on = false;
   std::int32_t macro_handle = 0;           // macro-expansion file
@@ -66,8 +62,5 @@ PendingStartState& pending_start_state();
 // MSDFLT's part for those blocks, CMASYS's decimal character and the
 // CMNCTB texts: their start values.
 void start_pending_blocks(char decimal_character);
-
-// CFSPRS: parses custom currency format NUMBER (1..5). SEAM: keeps TEXT.
-void parse_currency_format(std::int32_t number, std::string_view text);
 
 }  // namespace zevo::session::seam

@@ -9,6 +9,7 @@
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/casepass_blocks.h"
+#include "engine/blocks/chart_blocks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
@@ -23,12 +24,23 @@ extern "C" {
 
 zevo_version_record COM_VERSION = {60002, 60002};
 
-CmnSys CMNSYS = {};
+// The custom currencies start as "-,,,", a minus sign before negative
+// values with "," grouping and "." the point, until start-up sets them.
+CmnSys CMNSYS = [] {
+  CmnSys block{};
+  for (int k = 0; k < 5; ++k) {
+    set_text(block.CURTXT[k], "-,,,");
+    block.CURFMT[k][0] = ',' | '.' << 8 | ' ' << 16 | ' ' << 24;
+    block.CURFMT[k][1] = 1;
+  }
+  return block;
+}();
 // The system-missing value is the most negative double: no arithmetic on
 // ordinary data reaches it by accident, and it sorts below every value.
 CmnGlb CMNGLB = [] {
   CmnGlb block{};
   block.SYSMIS = -DBL_MAX;
+  block.SYSCPY = -DBL_MAX;  // the BLANKS value until start-up sets it
   block.SYSMS4 = -FLT_MAX;
   block.NCASGL = -1;
   return block;
@@ -107,6 +119,9 @@ CmnInc CMNINC = [] {
 }();
 CmaInc CMAINC = {};
 CmnCtb CMNCTB = {};
+CmnBox CMNBOX = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
+CmnNpi CMNNPI = {.CPI = 10.0, .LPI = 6.0};
+CmnMac CMNMAC = {};
 CmnMcs CMNMCS = {};
 CmaMcs CMAMCS = {};
 
@@ -171,6 +186,10 @@ CmaTlc CMATLC = [] {
 }();
 
 CmnDlk CMNDLK = {};
+
+// The chart settings; XYINIT gives them their start values.
+CmnHir CMNHIR = {};
+CmaHir CMAHIR = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;

@@ -210,6 +210,20 @@ ZEVO_API void SSTACK(int32_t *w, int32_t *s, uint8_t *listmode, uint8_t *fail);
  * workspace report. Result: 1 when the command was stored. */
 ZEVO_API uint8_t QSTACK(int32_t *w, int32_t *s, uint8_t *listmode, int32_t *level);
 
+/* CFSPRS: parses a custom currency format specification: a negative prefix,
+ * a prefix, a suffix and a negative suffix separated by three commas or
+ * three periods ("-,$,," is "-" before negative values and "$" before
+ * every value, with "," grouping the digits and "." the decimal point).
+ * record  out  five int32, written only when ERR is 0: the separator pair
+ *              (the separator used, the other one of comma and period, two
+ *              blanks, as four bytes in storage order) and the lengths of
+ *              the negative prefix, prefix, suffix and negative suffix.
+ * len     in   the characters of TEXT to parse, >= 0.
+ * text    in   the specification.
+ * err     out  0; 24 not exactly three separators; 23 LEN above 16
+ *              (tested in that order). */
+ZEVO_API void CFSPRS(int32_t *record, const int32_t *len, const char *text, int32_t *err);
+
 ZEVO_END_DECLS
 
 #endif

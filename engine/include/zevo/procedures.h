@@ -55,6 +55,17 @@ ZEVO_API void MSUSERLOAD(const char *name, int32_t name_size, zevo_routine *entr
 /* MSUSERDEL: frees the user procedure library; nothing when none is held. */
 ZEVO_API void MSUSERDEL(void);
 
+/* SHOCMP: the component version table on output unit 1, for SHOW VERSION:
+ * a heading, then one line per component with its version (06.00.02 for
+ * 60002) at column 15 and its build date at column 25: the front-end
+ * program ZEVOMAIN.EXE (only when SHOWFE), the front end's module, the
+ * engine ZEVOKERN.DLL, the block library ZEVOBLOC.DLL, every loaded
+ * procedure library that has a version record, and last ZEVO.ERR.
+ * showfe  in  nonzero: the front-end program's line with version FEVER.
+ * fever   in  the front-end program's version.
+ * msgver  in  the message file's version. */
+ZEVO_API void SHOCMP(const uint8_t *showfe, const int32_t *fever, const int32_t *msgver);
+
 ZEVO_END_DECLS
 
 #endif

@@ -240,6 +240,11 @@ ZEVO_API void QCINIT(void);
 /* The engine's version record: {60002, 60002}, build 105. */
 ZEVO_API extern const zevo_engine_version CTL_VERSION;
 
+/* STKUSE: the bytes of stack used between the bottom of the task's stack
+ * and the mark set when the session began; 0 when the stack's extent is
+ * unknown. */
+ZEVO_API int32_t STKUSE(void);
+
 ZEVO_END_DECLS
 
 #endif
