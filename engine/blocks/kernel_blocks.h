@@ -29,7 +29,7 @@ struct CmnSys {
   std::int32_t WRNLIM;     // limit for warnings plus errors
   std::int32_t ERRUNT;     // error output of batch sessions
   std::int32_t LSTUNT;     // the listing file
-  std::int32_t INSTD;      // installation setting
+  std::int32_t INSTD;      // the loop limit MXLOOPS (installation setting)
   std::int32_t DEFFMT[3];  // default print format of new numeric variables
   std::int32_t PSTATE;     // program state
   std::int32_t SCRW1;      // scratch work file
