@@ -307,8 +307,9 @@ void compile_else_if(Workspace w, std::int32_t stream, std::int32_t) {
   const std::int32_t branch = emit_branch(w, 0);
   if (!failed()) expect_end(w, stream, 4058);
   if (rolled_back()) return;
-  if (const std::int32_t node = link_node(w, entry + kJumpList, kJumpNodeCells, jump, 4057); node != 0)
-    w.set_cell(node + 2, branch);
+  const std::int32_t node = link_node(w, entry + kJumpList, kJumpNodeCells, jump, 4057);
+  if (rolled_back()) return;
+  if (node != 0) w.set_cell(node + 2, branch);
   fix_operand(w, w.cell(entry + kPendingBranch), 3, label);
   w.set_cell(entry + kPendingBranch, branch);
 }
@@ -320,6 +321,7 @@ void compile_else(Workspace w, std::int32_t stream, std::int32_t) {
   expect_end(w, stream, 4065);
   if (rolled_back()) return;
   const std::int32_t node = link_node(w, entry + kJumpList, kJumpNodeCells, 0, 4067);
+  if (rolled_back()) return;
   w.set_cell(entry + kElseSeen, 1);
   const std::int32_t jump = emit_goto(w, 0);
   if (node != 0) w.set_cell(node + 1, jump);

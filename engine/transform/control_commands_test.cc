@@ -298,5 +298,37 @@ TEST_F(ControlStructures, EndCaseAndEndFile) {
   }
 }
 
+// No room for ELSE's jump node: attached, the command is taken back and
+// the DO IF has no ELSE yet; in a batch job the ELSE still counts, so that
+// a second one is refused.
+TEST_F(ControlStructures, NoRoomForAJumpNode) {
+  for (const bool interactive : {true, false}) {
+    SCOPED_TRACE(interactive ? "interactive" : "batch");
+    fresh(interactive);
+    compile("DO IF A = 1.");
+    const std::string before = program();
+    // The ELSE's stream is stored before the workspace runs short.
+    batch_input("ELSE.\n");
+    SSCONC(cells_.data());
+    CMNSYS.CMDRDY.set(false);
+    std::int32_t stream = 0, first = 1;
+    std::uint8_t list = 1, fail = 0;
+    SSTACK(cells_.data(), &stream, &list, &fail);
+    ASSERT_EQ(fail, 0);
+    SSETPT(cells_.data(), &stream, &first);
+    std::int32_t one = 1, eight = 8, got = 0;
+    MAXMEM(&one, &eight, &got, cells_.data());
+    dispatch(ws(), 9, stream, 1);
+    SSDELS(cells_.data(), &stream);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{4067});
+    const std::int32_t entry = CMNTPM.CSTOP;
+    ASSERT_NE(entry, 0);
+    EXPECT_EQ(cell(entry + 3), interactive ? 0 : 1) << "the entry's ELSE-seen cell";
+    if (interactive) {
+      EXPECT_EQ(program(), before);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zevo::transform
