@@ -1,15 +1,27 @@
-// What the file-layer benchmarks share: a private directory for their data
-// and a started file layer, both gone when the benchmark program ends.
+// What the benchmarks share: a private directory for their data and a
+// started file layer, both gone when the benchmark program ends; a logical
+// file defined by name; a numeric variable of the active dictionary; a token
+// put into a hand-made command stream.
 #pragma once
 
 #include <stdlib.h>
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/file_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/command/token_streams.h"
+#include "zevo/dictionary.h"
 #include "zevo/files.h"
+#include "zevo/workspace.h"
 
 namespace zevo::bench {
 
@@ -27,5 +39,63 @@ struct FileLayerSession {
     std::filesystem::remove_all(dir);
   }
 };
+
+// Defines logical file NAME as FILE of KIND; its handle.
+inline std::int32_t define_file(const std::string& name, const std::string& file, std::int32_t kind) {
+  std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0, static_cast<std::size_t>(CMNIO.NWORDS) * 4);
+  CMNIO.KIND = kind;
+  std::memset(CMNIO.FNAME, ' ', sizeof CMNIO.FNAME);
+  std::memcpy(CMNIO.FNAME, file.data(), file.size());
+  char field[8];
+  std::memset(field, ' ', 8);
+  std::memcpy(field, name.data(), name.size());
+  std::int32_t handle = 0, flag = -1, rc = -1;
+  FDEFIN2(&handle, field, &flag, &rc);
+  return handle;
+}
+
+// Appends the numeric variable NAME, F8.2, to the active dictionary.
+inline void define_numeric_variable(std::int32_t* w, const char* name) {
+  constexpr std::int32_t kF8_2 = 5 * 65536 + 8 * 256 + 2;
+  std::memset(CMADIC.NAME, ' ', sizeof CMADIC.NAME);
+  std::memcpy(CMADIC.NAME, name, std::strlen(name));
+  CMNDIC.WIDTH = 0;
+  CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
+  CMNDIC.MISCOD = 0;
+  CMNDIC.VLSNUM = 0;
+  CMNDIC.VRLPOS = 0;
+  std::int32_t n = 0, expected = 0;
+  DICPUT(&n, &expected, w);
+}
+
+// A fresh workspace of CELLS cells whose active dictionary holds the numeric
+// VARIABLES, and an empty program compiled into End Case with interactive
+// error handling.
+inline void start_program(std::int32_t* w, std::int32_t cells, std::initializer_list<const char*> variables) {
+  INMEM(&cells, w);
+  DIINIT();
+  for (const char* name : variables) define_numeric_variable(w, name);
+  CMNOBV = zevo::blocks::CmnObv{};
+  for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
+  CMNOBV.AREA[0] = CMNDIC.HANDLE;
+  CMNTPM = zevo::blocks::CmnTpm{};
+  CMNTPM.CURSEC = zevo::blocks::kEndCaseSection;
+  CMNTLC = zevo::blocks::CmnTlc{};
+  CMNGLB.EDMODE.set(true);
+}
+
+// Appends a token of TYPE, CODE, TEXT and VALUE, read on LINE, to stream S.
+inline void put_token(std::int32_t* w, std::int32_t s, std::int32_t type, std::int32_t code, const char* text,
+                      double value = 0, std::int32_t line = 1) {
+  CMNSYM.TYPE = type;
+  CMNSYM.CODE = code;
+  CMNSYM.VALUE = value;
+  CMNSYM.LENGTH = static_cast<std::int32_t>(std::strlen(text));
+  CMNSYM.LINE = line;
+  CMNSYM.COLUMN = 1;
+  std::memset(CMASYM.TEXT, ' ', sizeof CMASYM.TEXT);
+  std::memcpy(CMASYM.TEXT, text, std::strlen(text));
+  zevo::command::put_token(w, s);
+}
 
 }  // namespace zevo::bench

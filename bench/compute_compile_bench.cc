@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -21,63 +22,21 @@
 
 namespace {
 
-constexpr std::int32_t kF8_2 = 5 * 65536 + 8 * 256 + 2;
 constexpr std::int32_t kConstantToken = 6;
 constexpr std::int32_t kComputeCode = 4;
-
-void define(std::vector<std::int32_t>& cells, const char* name) {
-  std::memset(CMADIC.NAME, ' ', sizeof CMADIC.NAME);
-  std::memcpy(CMADIC.NAME, name, std::strlen(name));
-  CMNDIC.WIDTH = 0;
-  CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
-  CMNDIC.MISCOD = 0;
-  CMNDIC.VLSNUM = 0;
-  CMNDIC.VRLPOS = 0;
-  std::int32_t n = 0, expected = 0;
-  DICPUT(&n, &expected, cells.data());
-}
-
-// An empty program in a fresh workspace with the variables X and Y.
-void start(std::vector<std::int32_t>& cells) {
-  auto size = static_cast<std::int32_t>(cells.size());
-  INMEM(&size, cells.data());
-  DIINIT();
-  define(cells, "X");
-  define(cells, "Y");
-  CMNOBV = zevo::blocks::CmnObv{};
-  for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
-  CMNOBV.AREA[0] = CMNDIC.HANDLE;
-  CMNTPM = zevo::blocks::CmnTpm{};
-  CMNTPM.CURSEC = zevo::blocks::kEndCaseSection;
-  CMNTLC = zevo::blocks::CmnTlc{};
-  CMNGLB.EDMODE.set(true);
-}
-
-void put(std::int32_t* w, std::int32_t s, std::int32_t type, std::int32_t code, const char* text,
-         double value = 0) {
-  CMNSYM.TYPE = type;
-  CMNSYM.CODE = code;
-  CMNSYM.VALUE = value;
-  CMNSYM.LENGTH = static_cast<std::int32_t>(std::strlen(text));
-  CMNSYM.LINE = 1;
-  CMNSYM.COLUMN = 1;
-  std::memset(CMASYM.TEXT, ' ', sizeof CMASYM.TEXT);
-  std::memcpy(CMASYM.TEXT, text, std::strlen(text));
-  zevo::command::put_token(w, s);
-}
 
 // The stream of COMPUTE X = Y * 1; its constant is replaced per command.
 std::int32_t compute_stream(std::int32_t* w) {
   using namespace zevo::blocks;
   std::int32_t s = 0;
   zevo::command::start_stream(w, s);
-  put(w, s, kName, 0, "COMPUTE");
-  put(w, s, kName, 0, "X");
-  put(w, s, kSpecial, 3, "=");
-  put(w, s, kName, 0, "Y");
-  put(w, s, kSpecial, 10, "*");
-  put(w, s, kNumber, 0, "1", 1);
-  put(w, s, kEndOfCommand, 0, "");
+  zevo::bench::put_token(w, s, kName, 0, "COMPUTE");
+  zevo::bench::put_token(w, s, kName, 0, "X");
+  zevo::bench::put_token(w, s, kSpecial, 3, "=");
+  zevo::bench::put_token(w, s, kName, 0, "Y");
+  zevo::bench::put_token(w, s, kSpecial, 10, "*");
+  zevo::bench::put_token(w, s, kNumber, 0, "1", 1);
+  zevo::bench::put_token(w, s, kEndOfCommand, 0, "");
   zevo::command::end_stream(w, s);
   return s;
 }
@@ -89,7 +48,7 @@ void BM_CompileCompute(benchmark::State& state) {
   const auto previous = zevo::kernel::set_error_hook([&](std::int32_t, std::int32_t, std::int32_t) { ++failed; });
   for (auto _ : state) {
     state.PauseTiming();
-    start(cells);
+    zevo::bench::start_program(cells.data(), static_cast<std::int32_t>(cells.size()), {"X", "Y"});
     std::int32_t* w = cells.data();
     std::int32_t s = compute_stream(w);
     state.ResumeTiming();

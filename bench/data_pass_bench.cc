@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -36,19 +37,6 @@ using zevo::transform::Op;
 constexpr std::int32_t kCases = 1000000;
 constexpr std::int32_t kVariables = 20;
 constexpr std::int32_t kCells = 400000;
-
-std::int32_t define_file(const std::string& name, const std::string& file, std::int32_t kind) {
-  std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0, static_cast<std::size_t>(CMNIO.NWORDS) * 4);
-  CMNIO.KIND = kind;
-  std::memset(CMNIO.FNAME, ' ', sizeof CMNIO.FNAME);
-  std::memcpy(CMNIO.FNAME, file.data(), file.size());
-  char field[8];
-  std::memset(field, ' ', 8);
-  std::memcpy(field, name.data(), name.size());
-  std::int32_t handle = 0, flag = -1, rc = -1;
-  FDEFIN2(&handle, field, &flag, &rc);
-  return handle;
-}
 
 void emit(std::int32_t* w, std::int32_t opcode, std::initializer_list<std::int32_t> operands) {
   CMNTLC.NXTOPC = opcode;
@@ -81,9 +69,9 @@ void BM_DataPass(benchmark::State& state) {
     std::int32_t at = 0, expected = 0;
     DICPUT(&at, &expected, w);
   }
-  const std::int32_t data1 = define_file("DATA1", dir + "/data1", 2);
-  const std::int32_t data2 = define_file("DATA2", dir + "/data2", 2);
-  CMNGLB.PRGHDL = define_file("PROGRAM", dir + "/program", 3);
+  const std::int32_t data1 = zevo::bench::define_file("DATA1", dir + "/data1", 2);
+  const std::int32_t data2 = zevo::bench::define_file("DATA2", dir + "/data2", 2);
+  CMNGLB.PRGHDL = zevo::bench::define_file("PROGRAM", dir + "/program", 3);
   std::int32_t handle = CMNGLB.PRGHDL, mode = 2, rc = 0;
   CMNIO.KIND = 3;
   FOPEN2(&handle, &mode, &rc);

@@ -48,7 +48,6 @@ void trinit(std::byte*) {
   CMNOBV.FACCES[0] = 1;  // read
   CMNOBV.FKIND[0] = 1;   // a text file
   CMNOBV.FRECLN[0] = 80;
-  CMNOBV.SEED = 2000000;
   CMNTPM = blocks::CmnTpm{};
   CMNTPM.CURSEC = blocks::kMainSection;
   CMNTPM.INPSTA = 1;

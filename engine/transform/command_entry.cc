@@ -11,6 +11,7 @@
 #include "engine/transform/case_selection.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
+#include "engine/transform/control_commands.h"
 #include "engine/transform/data_list.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
@@ -33,24 +34,24 @@ constexpr CommandCode row(int stack, int list, int repeat, int card, int date, s
 const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 0, 0, 0),     //  1 END INPUT PROGRAM
     row(1, 1, 0, 0, 0),     //  2 CLEAR MODEL PROGRAMS, CLEAR TIME PROGRAMS (and "_" forms)
-    row(1, 1, 1, 1, 0),     //  3 BREAK
+    row(1, 1, 1, 1, 0, 0, compile_break),  //  3 BREAK
     row(1, 0, 1, 1, 1, 0, compile_compute),  //  4 COMPUTE
     row(1, 1, 1, 1, 1),     //  5 COUNT
     row(1, 1, 1, 1, 1, 0, compile_data_list),  //  6 DATA LIST
-    row(1, 0, 1, 1, 0),     //  7 DO IF
+    row(1, 0, 1, 1, 0, 0, compile_do_if),  //  7 DO IF
     row(1, 1, 0, 1, 0),     //  8 DO REPEAT
-    row(1, 1, 1, 1, 0),     //  9 ELSE
-    row(1, 0, 1, 1, 0),     // 10 ELSE IF
-    row(1, 1, 1, 1, 0),     // 11 END CASE
-    row(1, 1, 1, 1, 0),     // 12 END IF
-    row(1, 0, 1, 1, 0),     // 13 END LOOP
+    row(1, 1, 1, 1, 0, 0, compile_else),  //  9 ELSE
+    row(1, 0, 1, 1, 0, 0, compile_else_if),  // 10 ELSE IF
+    row(1, 1, 1, 1, 0, 0, compile_end_case),  // 11 END CASE
+    row(1, 1, 1, 1, 0, 0, compile_end_if),  // 12 END IF
+    row(1, 0, 1, 1, 0, 0, compile_end_loop),  // 13 END LOOP
     row(1, 1, 1, 0, 0),     // 14 END REPEAT: the collector takes it; 4540 here
     row(1, 1, 1, 1, 1),     // 15 FILE TYPE
     row(1, 0, 1, 1, 1, 0, compile_if),  // 16 IF
     row(1, 1, 1, 0, 0, 0, compile_filter),  // 17 FILTER
-    row(1, 1, 1, 0, 0),     // 18 LEAVE
+    row(1, 1, 1, 0, 0, 0, compile_leave),  // 18 LEAVE
     row(1, 1, 1, 1, 0),     // 19 RECORD TYPE
-    row(1, 0, 1, 1, 1),     // 20 LOOP
+    row(1, 0, 1, 1, 1, 0, compile_loop),  // 20 LOOP
     row(1, 1, 1, 0, 0),     // 21 MISSING VALUES
     row(1, 1, 0, 0, 0, 0, compile_n_of_cases),  // 22 N OF CASES
     row(1, 0, 1, 1, 0, 1),  // 23 PRINT
@@ -72,7 +73,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 0, 0, 3),  // 39 FORMATS
     row(1, 0, 0, 0, 0, 0, compile_if),  // 40 _IF
     row(1, 1, 1, 0, 1),     // 41 NUMERIC
-    row(1, 1, 1, 1, 0),     // 42 END FILE
+    row(1, 1, 1, 1, 0, 0, compile_end_file),  // 42 END FILE
     row(1, 0, 1, 1, 0, 3),  // 43 PRINT EJECT
     row(1, 0, 1, 1, 0),     // 44 PRINT SPACE
     row(1, 0, 1, 1, 0, 2),  // 45 WRITE

@@ -58,7 +58,7 @@ TEST_F(CommandEntry, WhatACommandLeavesInTheProgram) {
     bool card;
   } cases[] = {
       {"COMPUTE X = 1.", 4, true},   {"IF (A) X = 1.", 16, true},  {"SELECT IF (A).", 30, true},
-      {"FILTER BY A.", 17, false},   {"LEAVE A.", 18, false},      {"MISSING VALUES A (1).", 21, false},
+      {"FILTER BY A.", 17, false},   {"MISSING VALUES A (1).", 21, false},
       {"VARIABLE LABELS A 'x'.", 32, false}, {"VALUE LABELS A 1 'x'.", 33, false},
       {"_IF A.", 40, false},
   };
