@@ -71,7 +71,7 @@ std::int32_t prepare(std::vector<std::int32_t>& cells, std::int32_t count) {
 }
 
 void BM_VariableListRange(benchmark::State& state) {
-  const auto count = static_cast<std::int32_t>(state.range(0));
+  auto count = static_cast<std::int32_t>(state.range(0));
   std::vector<std::int32_t> cells(static_cast<std::size_t>(count) * 40 + 65536, 0);
   std::int32_t s = prepare(cells, count);
   std::vector<std::int32_t> vars(static_cast<std::size_t>(count));
