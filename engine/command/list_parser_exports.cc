@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/command/display_command.h"
 #include "engine/command/keyword_parsers.h"
 #include "engine/command/list_parsers.h"
 #include "zevo/parsing.h"
@@ -176,6 +177,10 @@ ZEVO_API void TOCHCK(uint8_t* variant, const char* first, int32_t first_size, co
   *n2 = out.second;
   *numpos = out.numpos;
   *digits = out.digits;
+}
+
+ZEVO_API void CCDIUT(const char* text, int32_t text_size, int32_t* advance) {
+  zevo::command::write_display_line(text_view(text, text_size), *advance);
 }
 
 }  // extern "C"

@@ -415,6 +415,13 @@ ZEVO_API void TOCHCK(uint8_t *variant, const char *first, int32_t first_size, co
                      int32_t second_size, int32_t *result, char *root, int32_t root_size,
                      int32_t *n1, int32_t *n2, int32_t *numpos, int32_t *digits);
 
+/* CCDIUT: one line of a dictionary listing (DISPLAY's, or a procedure's):
+ * room for ADVANCE lines (DSPLCK); on a page still empty the procedure
+ * heading (DPHEAD) and an empty line; then the first 80 characters of TEXT
+ * (blank beyond TEXT_SIZE) on output unit 1 with carriage control ADVANCE
+ * (DSPLST, which drops trailing blanks). */
+ZEVO_API void CCDIUT(const char *text, int32_t text_size, int32_t *advance);
+
 ZEVO_END_DECLS
 
 #endif
