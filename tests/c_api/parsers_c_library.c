@@ -282,6 +282,67 @@ ZEVO_API void ONEWAY(int32_t *w) {
       break;
     }
     case 18: {
+      /* Candidates X, Y, AA: Y TO AA runs over candidate positions. */
+      int32_t candidates[] = {6, 7, 1}, ncand = 3, unused = 0, capacity = 8;
+      count = 0;
+      error = 0;
+      PRVRL2(w, &s, &no, NULL, &none, candidates, &ncand, &unused, variables, &capacity, &count, &error);
+      const int32_t expected[] = {2, 3}, reported[] = {714};
+      ctest_check(count == 2 && ints_are(variables, expected, 2) && error,
+                  "PRVRL2 Y TO AA over the candidates X, Y, AA gives positions 2, 3");
+      ctest_check(messages_are(reported, 1), "  and CC, no candidate, 714");
+      break;
+    }
+    case 19: {
+      int32_t candidates[] = {6, 7, 1}, ncand = 3, unused = 0, handle = 0, unit = 4, elsize = 4;
+      error = 9;
+      PRUVL2(w, &s, &no, NULL, &none, candidates, &ncand, &unused, &handle, &count, &error);
+      const int32_t expected[] = {1, 2, 3};
+      ctest_check(handle > 0 && count == 3 && !error && ints_are(w + handle - 1, expected, 3),
+                  "PRUVL2 ALL: every candidate position in a block of its own");
+      if (handle > 0) FREMEM(&handle, &unit, &elsize, &count, w);
+      break;
+    }
+    case 20: {
+      /* STATISTICS: MEAN STDDEV MAX, ALL allowed, two by default;
+       * MISSING: INCLUDE EXCLUDE, one value only (offset 5). */
+      int32_t n = 2, stop = -1, base = 4700, level = 3, stray = 1;
+      int32_t allowed[2] = {1, 1}, counts[2] = {0, 0}, number_allowed[2] = {0, 0};
+      int32_t all_allowed[2] = {1, 0}, value_counts[2] = {3, 2}, default_counts[2] = {2, 0};
+      int32_t no_value[2] = {0, 0}, bad_value[2] = {3, 3}, repeat[2] = {0, 0}, several[2] = {0, 5};
+      int32_t flags[5] = {7, 7, 7, 7, 7};
+      double numbers[2] = {0, 0};
+      PRSBOP(w, &s, &n, &stop, &base, &level, &stray, "STATISTIMISSING ", 16, allowed, counts,
+             number_allowed, numbers, all_allowed, value_counts, default_counts, no_value, bad_value,
+             repeat, several, "MEAN    STDDEV  MAX     INCLUDE EXCLUDE ", 40, flags);
+      const int32_t expected[] = {1, 1, 1, 1, 0}, reported[] = {4705};
+      ctest_check(stop == 0 && counts[0] == 2 && counts[1] == 1 && ints_are(flags, expected, 5),
+                  "PRSBOP: defaults, then ALL; INCLUDE set, a second MISSING value refused");
+      ctest_check(numbers[0] == -DBL_MAX && messages_are(reported, 1),
+                  "  no number is system-missing; base + 5 for the second value");
+      break;
+    }
+    case 21: {
+      int32_t n = 1, stop = -1, base = 4700, level = 3, stray = 1;
+      int32_t allowed[1] = {1}, counts[1] = {0}, number_allowed[1] = {1}, all_allowed[1] = {0};
+      int32_t zero[1] = {0}, bad_value[1] = {3}, flags[1] = {0};
+      double numbers[1] = {0};
+      PRSBOP(w, &s, &n, &stop, &base, &level, &stray, "KEY     ", 8, allowed, counts, number_allowed,
+             numbers, all_allowed, zero, zero, zero, bad_value, zero, zero, "        ", 8, flags);
+      const int32_t reported[] = {4703};
+      ctest_check(stop == 0 && numbers[0] == -DBL_MAX && messages_are(reported, 1),
+                  "PRSBOP KEY = + X: the sign before a name is a bad value");
+      break;
+    }
+    case 22: {
+      int32_t positions[6], base = 4700, level = 3, n = 2;
+      PRKWLT(w, &s, &base, &level, &n, "TABLE   MISSING ", 16, positions);
+      const int32_t expected[] = {8, 9, 9, 2, 4, 3};
+      ctest_check(ints_are(positions, expected, 6) && messages_are(NULL, 0),
+                  "PRKWLT: ( ) is an empty range, a keyword given twice keeps its later positions");
+      break;
+    }
+    case 23: {
       variable_list(w, s, 1, 8);
       const int32_t expected[] = {3, 4}, reported[] = {727};
       ctest_check(count == 2 && ints_are(variables, expected, 2) && !error,
@@ -289,7 +350,7 @@ ZEVO_API void ONEWAY(int32_t *w) {
       ctest_check(messages_are(reported, 1), "  with note 727");
       break;
     }
-    case 19: {
+    case 24: {
       variable_list(w, s, 3, 8);
       const int32_t expected[] = {1, 2, 3, 4};
       ctest_check(count == 4 && ints_are(variables, expected, 4) && !error && messages_are(NULL, 0),
