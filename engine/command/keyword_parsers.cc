@@ -289,9 +289,11 @@ std::int32_t read_subcommands(std::int32_t* w, std::int32_t stream, const Subcom
       {7, 1, 7, 7, 5, 6, 7},
   }};
   auto next = [&] { read_stream_token(w, stream); };
+  // A negative count of value keywords counts as none.
+  auto value_count = [&](std::int32_t k) { return std::max(t.value_counts[k - 1], 0); };
   auto first_value_of = [&](std::int32_t k) {
     std::int32_t first = 1;
-    for (std::int32_t i = 0; i < k - 1; ++i) first += t.value_counts[i];
+    for (std::int32_t i = 1; i < k; ++i) first += value_count(i);
     return first;
   };
   std::int32_t state = 1, cur = 0, first = 0, last = 0, got = 0;
@@ -361,7 +363,7 @@ std::int32_t read_subcommands(std::int32_t* w, std::int32_t stream, const Subcom
           cur = k;
           got = 0;
           first = first_value_of(k);
-          last = first + t.value_counts[k - 1] - 1;
+          last = first + value_count(k) - 1;
           for (std::int32_t f = first; f <= last; ++f) set_logical(t.value_flags, f - 1, false);
           t.numbers[k - 1] = CMNGLB.SYSMIS;
           state = 2;
