@@ -100,6 +100,10 @@ constexpr StatusRange kStatusRanges[] = {
     {"engine/casepass/", 500, 599},                     // data pass and executor statuses
     {"engine/casepass/", 1001, 1199},                   // format checks and conversion codes
     {"engine/transform/", 4000, 4999},                  // the compilers' statuses and checks
+    {"engine/command/list_parsers.cc", 700, 999},       // the list readers' messages
+    {"engine/command/keyword_parsers.cc", 400, 799},    // the subcommand readers' messages
+    {"engine/command/keyword_parsers.cc", 2900, 2999},  // STATOP's messages
+    {"engine/command/display_command.cc", 3400, 3499},  // DISPLAY's messages
 };
 
 struct SourceFile {

@@ -137,6 +137,10 @@ struct CmnGlb {
   std::int32_t SPLCOM[8];     //   and variables
   std::int32_t NCASGL;        // the active file's case count as the pass reads it, -1 unknown
   Logical SYNCHK;             // EDIT: commands are checked, no data pass runs
+  // Kept here by the keyword parsers (STATOP): the numbers 1 to 30 that the
+  // old-style STATISTICS and OPTIONS commands named.
+  Logical STATFL[30];         // statistics flags
+  Logical OPTFL[30];          // option flags
 };
 
 // The dictionary-lock notice: 1 when the last notice sent was "locked".

@@ -2,10 +2,13 @@
 #include "engine/dictionary/dictionary_counts.h"
 
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/dictionary/dictionary_seams.h"
 #include "engine/dictionary/dictionary_store.h"
 
 namespace zevo::dict {
+
+std::int32_t scratch_dictionary_handle() { return CMNOBV.AREA[1]; }
 
 std::int32_t dictionary_entries(std::int32_t* w, std::int32_t k) {
   if (k == 4) return kSystemVariables;

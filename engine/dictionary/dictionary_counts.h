@@ -10,6 +10,10 @@ namespace zevo::dict {
 // The seven system variables have no dictionary of their own.
 inline constexpr std::int32_t kSystemVariables = 7;
 
+// Handle of dictionary 2, the scratch variables the pending program
+// defines (0 none).
+std::int32_t scratch_dictionary_handle();
+
 // Entry count of dictionary K (1..4; other K: 0). The active dictionary
 // stays active with CMNDIC's counts refreshed. Errors: 435 damaged.
 std::int32_t dictionary_entries(std::int32_t* w, std::int32_t k);

@@ -11,6 +11,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/settings.h"
+#include "engine/command/display_command.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/session/command_table.h"
 #include "engine/session/front_end_notices.h"
@@ -165,6 +166,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 17: command::run_set_command(session_workspace()); return 0;   // SET, _SET
     case 18: command::run_show_command(session_workspace()); return 0;  // SHOW
     case 19: return 1;                    // DEBUG
+    case 20: command::display_command(session_workspace()); return 0;  // DISPLAY
     case 22: DICSND(session_workspace()); return 0;
     case 23: case 29: SSKIPC(nullptr); return 0;  // NEW FILE, COMMENT
     case 25: return 116;                  // GRAPHICS OUTPUT
@@ -212,7 +214,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 47: finish(1);                   // _FINISH
     default:
       // SEAM: the handlers of codes 1 (and any code not listed), 2, 3, 5, 7,
-      // 12 to 16, 20, 21, 24, 27, 28, 32, 33, 39, 41 and 45 are not built yet.
+      // 12 to 16, 21, 24, 27, 28, 32, 33, 39, 41 and 45 are not built yet.
       seam::utility_not_available();
       return 0;
   }

@@ -10,6 +10,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/dictionary/dictionary_counts.h"
 #include "engine/dictionary/dictionary_seams.h"
 #include "engine/session/message_payloads.h"
 #include "engine/session/message_types.h"

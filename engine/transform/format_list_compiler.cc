@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/command/list_parsers.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
@@ -15,7 +16,6 @@
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
-#include "engine/transform/format_list_seams.h"
 #include "engine/transform/format_lists.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/section_state.h"
@@ -345,7 +345,7 @@ bool FormatList::read_new(std::string_view name_view) {
   if (at_reserved(kToCode)) {
     next_token(w_, stream_);
     if (!list_name()) return fail_at_token(kInvalidName);
-    const seam::NewNameRange range = seam::check_new_name_range(name, token_text());
+    const command::NameRange range = command::check_name_range(false, name, token_text());
     if (range.result != 0) return fail_at_token(range.result);
     std::int32_t dict = area == kScratchArea ? CMNOBV.AREA[kScratchArea - 1] : CMNDIC.HANDLE;
     std::int32_t high = range.second, low = range.first + 1, numpos = range.numpos, digits = range.digits;
@@ -452,7 +452,7 @@ std::int32_t count_variables(Workspace w, std::int32_t stream, bool new_ok) {
     } else if (second > 0) {
       ok = fail_at_token(kCountNewStartOldEnd);
     } else {
-      const seam::NewNameRange range = seam::check_new_name_range(first_name, token_text());
+      const command::NameRange range = command::check_name_range(false, first_name, token_text());
       if (range.result != 0)
         ok = fail_at_token(range.result);
       else

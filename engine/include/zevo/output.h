@@ -358,6 +358,42 @@ ZEVO_API void PSBRR(char *buf, int32_t buf_size, int32_t *pos, const double *val
 ZEVO_API void PSBSRR(char *buf, int32_t buf_size, int32_t *pos, const float *value,
                      const int32_t *width, const int32_t *dec, const float *thresh);
 
+/* ==== Missing-value text ===================================================
+ *
+ * The user-missing values of the current variable (CMNDIC.MISCOD and
+ * MISVAL, as DICGET filled them) as the dictionary listing shows them. Every
+ * write stays within TEXT_SIZE; positions skipped keep the caller's blanks.
+ * Nothing is reported. */
+
+/* MVENCD: the missing values from POS: discrete values joined by the list
+ * separator CMNLOC.LISTSP and a blank ("1.00, 2.00, 9.00", "'A', 'XYZ'"),
+ * or a range "low thru high" ("Lowest" for CMNMCH.LOWEST, "highest" for
+ * CMNMCH.HIGHST, compared exactly), with code -3 followed by the separator
+ * (a comma for strings) and the discrete value.
+ * text      in/out  the caller's blanked line.
+ * pos       in/out  first position; after discrete values two past the last
+ *                   one (or its closing apostrophe), after a range just past
+ *                   its last character.
+ * type      in      the print format's type: 1 (A) and 2 (AHEX) are strings,
+ *                   every other type numeric.
+ * width, decimals  in  the print format's width (at most 40) and decimals.
+ * Nothing is written for a code other than 1, 2, 3, -2, -3. */
+ZEVO_API void MVENCD(char *text, int32_t text_size, int32_t *pos, const int32_t *type,
+                     const int32_t *width, const int32_t *decimals);
+
+/* MVENCN: the number form of VALUE: ENCDCC in WIDTH positions (held to 1..40)
+ * with DECIMALS and the threshold 1e-6; its text from the first non-blank
+ * (at the latest the last position) is copied to TEXT from POS.
+ * len  out  the characters of that text. */
+ZEVO_API void MVENCN(const double *value, const int32_t *width, const int32_t *decimals, char *text,
+                     int32_t text_size, const int32_t *pos, int32_t *len);
+
+/* MVENCS: the quoted form of the 8-byte string VALUE: an apostrophe at POS,
+ * its characters without trailing blanks, another apostrophe.
+ * len  out  the characters between the apostrophes. */
+ZEVO_API void MVENCS(const void *value, char *text, int32_t text_size, const int32_t *pos,
+                     int32_t *len);
+
 ZEVO_END_DECLS
 
 #endif

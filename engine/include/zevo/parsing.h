@@ -224,6 +224,218 @@ ZEVO_API uint8_t QSTACK(int32_t *w, int32_t *s, uint8_t *listmode, int32_t *leve
  *              (tested in that order). */
 ZEVO_API void CFSPRS(int32_t *record, const int32_t *len, const char *text, int32_t *err);
 
+/* ---- Keyword, variable and value list parsers ----------------------------
+ *
+ * For procedure libraries. Every reader takes the current token as its
+ * first (the caller has read it) and leaves the token that ended its list
+ * current. A logical argument may be the address of a 32-bit cell: only its
+ * low-order byte is tested or set; logical arrays are such cells. Keyword
+ * lists are N entries of 8 upper-case characters, blank-padded, followed by
+ * the text's size; a token matches an entry when their first three
+ * characters agree (a one- or two-letter word matches no entry of three or
+ * more), the first match winning. Delimiter codes: "=" 3 (also EQ), "+" 8,
+ * "-" 9, "*" 10, "/" 11, "(" 13, ")" 14, "," 15; the reserved words TO 30
+ * and ALL 35 are name tokens. Messages go through ERROR; kind 3 shows the
+ * current token. None of these readers throws or keeps state between calls.
+ * END_CODES (with END_COUNT, <= 0 none): codes that end a list, tested
+ * before every other class, so that even "," or TO can end it.
+ * LIVE 1 reads the live command input (SSNXT2 in list mode), 0 the stored
+ * stream S with SSNXT1. */
+
+/* PRKWLT: indexes a run of keywords in stream S.
+ * base       in   message numbers base (name that is no keyword), base + 1
+ *                 (a second "(" inside a value, or no ")" before the end),
+ *                 base + 2 (a token where a keyword must stand); kind 3.
+ * level      in   level of those messages (-4: ERROR's default).
+ * n          in   keywords; cut to the entries KEYWORDS holds.
+ * positions  out  3 x N cells, per keyword: the stream positions of the
+ *                 keyword, its first and its last value token; all 0 for a
+ *                 keyword not given; last < first for "( )". A keyword given
+ *                 twice keeps its later positions.
+ * A value is the one token after the keyword or after its "=", or all
+ * between "(" and the matching ")". After an error the tokens up to the
+ * next keyword are skipped. Returns at "/" or the end of the command. */
+ZEVO_API void PRKWLT(int32_t *w, int32_t *s, int32_t *base, int32_t *level, int32_t *n,
+                     const char *keywords, int32_t keywords_size, int32_t *positions);
+
+/* PRKWPW: PRKWLT for keywords whose value is one token and never a
+ * parenthesised list; keywords 3 and 4 take no value, and a name after any
+ * other keyword is its value (the PRINT and WRITE list OUTFILE, RECORDS,
+ * TABLE, NOTABLE). "(" or ")" is message base + 2. */
+ZEVO_API void PRKWPW(int32_t *w, int32_t *s, int32_t *base, int32_t *level, int32_t *n,
+                     const char *keywords, int32_t keywords_size, int32_t *positions);
+
+/* PRKYVR: reads the next subcommand of a procedure whose subcommands may be
+ * bare variable lists ("/" tokens before it are skipped).
+ * highest_kind     in   variables a list may hold: 1 numeric, 2 also short
+ *                       strings, 3 or more all.
+ * vars, capacity   in/out  the caller's vector; COUNT cells are used.
+ * count            in/out  a list is appended after the used cells.
+ * list_error       out  the list had an error (reported by PRVRLT).
+ * keywords, n      in   the subcommand keywords.
+ * default_keyword  in   the keyword a bare variable list belongs to.
+ * keyword          out  the keyword found, or DEFAULT_KEYWORD.
+ * result           out  0 the end of the command (also in error scan, when
+ *                       a list is checked but not stored); 3 KEYWORD starts
+ *                       here: the token after it and its "=" is current, or
+ *                       for a bare list its first name; 4 a list was
+ *                       appended (the token after it is current).
+ * stray_message    in   message for a word that is neither a keyword nor a
+ *                       variable (kind 3, level 3).
+ * A word that is a keyword and a variable is read as a list: followed by
+ * "=" a one-name list is the keyword (439 for more names). Otherwise it is a
+ * list; a list with an error or a word equal to a keyword gets note 731
+ * (with a line saying where the word stands), 732 for a word that
+ * abbreviates OPTIONS, 733 for STATISTICS. Kinds above HIGHEST_KIND: 704 to
+ * 706 once and a listing line per variable; 707 no room in VARS; 730 no
+ * workspace for the list (kind 1, level 3). A failed subcommand is skipped to
+ * its "/" and the next one is read. */
+ZEVO_API void PRKYVR(int32_t *w, int32_t *s, uint8_t *live, int32_t *highest_kind,
+                     const int32_t *end_codes, int32_t *end_count, int32_t *vars, int32_t *capacity,
+                     int32_t *count, uint8_t *list_error, const char *keywords, int32_t keywords_size,
+                     int32_t *n, int32_t *default_keyword, int32_t *keyword, int32_t *result,
+                     int32_t *stray_message);
+
+/* PRSBOP: reads a series of subcommands "/ keyword [=] values" of stream S
+ * into per-keyword arrays (N entries each, in keyword order).
+ * stop_keyword      out  0, or the keyword that ended the parse because it
+ *                        is not ALLOWED here (its count already raised; it
+ *                        stays the current token).
+ * base, level       in   every message is BASE + an offset, kind 3, LEVEL.
+ * stray_offset      in   offset for a word in keyword position that is no
+ *                        keyword, or a token misplaced there.
+ * allowed           in   logical: the keyword belongs to this parse.
+ * counts            in/out  occurrences, raised by one for each.
+ * number_allowed    in   logical: the keyword takes a number ("-" or "+"
+ *                        directly before it is its sign).
+ * numbers           out  the keyword's number; system-missing without one.
+ * all_allowed       in   logical: ALL sets all of the keyword's value flags.
+ * value_counts      in   the keyword's value keywords in VALUE_KEYWORDS.
+ * default_counts    in   value flags set, from its first, when the keyword
+ *                        comes without a value.
+ * no_value_offsets  in   message for a keyword without a value (0: allowed).
+ * bad_value_offsets in   message for a value the keyword does not take.
+ * repeat_offsets    in   message for a keyword given twice (0: allowed).
+ * several_offsets   in   message for a second value (0: allowed).
+ * value_keywords    in   those of keyword 1, then of keyword 2 ...
+ * value_flags       out  logical, one per value keyword: given.
+ * After an error the parse skips to the next keyword. Returns at the end of
+ * the command or at STOP_KEYWORD. */
+ZEVO_API void PRSBOP(int32_t *w, int32_t *s, int32_t *n, int32_t *stop_keyword, int32_t *base,
+                     int32_t *level, int32_t *stray_offset, const char *keywords, int32_t keywords_size,
+                     const int32_t *allowed, int32_t *counts, const int32_t *number_allowed,
+                     double *numbers, const int32_t *all_allowed, const int32_t *value_counts,
+                     const int32_t *default_counts, const int32_t *no_value_offsets,
+                     const int32_t *bad_value_offsets, const int32_t *repeat_offsets,
+                     const int32_t *several_offsets, const char *value_keywords,
+                     int32_t value_keywords_size, int32_t *value_flags);
+
+/* STATOP: reads the OPTIONS, STATISTICS and STATS commands that follow the
+ * caller's command (which it has read to its end) into the 30 statistics
+ * flags CMNGLB.STATFL and the 30 option flags CMNGLB.OPTFL, both cleared
+ * first. Entry k of OPTIONS (STATISTICS) is the name of option (statistic) k.
+ * Numbers 1 to 30 set flags of the command's own kind; names of either list
+ * set their own kind's flag; ALL under STATISTICS sets every statistics
+ * flag. "=" is skipped. Messages (kind 3, level 3, the token skipped): 2901 a
+ * token or name of neither list, 2902 a number that is not a whole 1..30,
+ * 2903 ALL under OPTIONS. Returns at the first command that is none of the
+ * three. */
+ZEVO_API void STATOP(const char *options, int32_t options_size, int32_t *option_count,
+                     const char *statistics, int32_t statistics_size, int32_t *statistic_count,
+                     int32_t *w);
+
+/* PRVRLT: reads a variable list (names, name TO name, ALL) against the
+ * active dictionary. Continuation entries of long strings are never listed.
+ * mode      in   1 numeric variables (strings: error 705, still stored), 2
+ *                numeric and short strings (long strings: warning 704), 3
+ *                all. With mode 1 or less ALL on a matrix file (ROWTYPE_
+ *                with VARNAME_ after it) starts after VARNAME_ (note 727).
+ * vars      out  variable numbers at positions COUNT + 1 ... while they fit.
+ * capacity  in   cells of VARS (negative: 0).
+ * count     in/out  goes on past CAPACITY, so that the caller learns the
+ *                need (error 707 once, when the first number does not fit).
+ * error     out  1 when 701 (name not found), 702 (token that cannot be in
+ *                a list), 703 (misplaced TO, backwards range: the range is
+ *                cut to its last name), 705, 706 (empty list) or 707 was
+ *                reported; warning 708 is a name over 8 characters. The list
+ *                is read to its end after an error. */
+ZEVO_API void PRVRLT(int32_t *w, int32_t *s, uint8_t *live, int32_t *mode, const int32_t *end_codes,
+                     int32_t *end_count, int32_t *vars, int32_t *capacity, int32_t *count,
+                     uint8_t *error);
+
+/* PRUVL: PRVRLT into a workspace block of its own.
+ * handle  out  cell index of a block of COUNT 4-byte cells that the caller
+ *              frees (FREMEM, unit 4, element size 4); 0 when the list has
+ *              an error (COUNT 0 then) or no workspace was free. */
+ZEVO_API void PRUVL(int32_t *w, int32_t *s, uint8_t *live, int32_t *mode, const int32_t *end_codes,
+                    int32_t *end_count, int32_t *handle, int32_t *count, uint8_t *error);
+
+/* PRVRL2: PRVRLT against a list of candidates: what is stored is a name's
+ * position (1-based) in CANDIDATES (CANDIDATE_COUNT variable numbers); a
+ * range runs over candidate positions; ALL is 1 to CANDIDATE_COUNT; no kind
+ * check. The eighth argument is not used. Messages: 711 not found, 712 bad
+ * token, 713 misplaced TO or backwards, 714 not a candidate, 716 empty, 717
+ * too many, 718 name over 8 characters (warning). */
+ZEVO_API void PRVRL2(int32_t *w, int32_t *s, uint8_t *live, const int32_t *end_codes,
+                     int32_t *end_count, const int32_t *candidates, int32_t *candidate_count,
+                     int32_t *unused, int32_t *positions, int32_t *capacity, int32_t *count,
+                     uint8_t *error);
+
+/* PRUVL2: PRVRL2 into a workspace block of its own, as PRUVL. */
+ZEVO_API void PRUVL2(int32_t *w, int32_t *s, uint8_t *live, const int32_t *end_codes,
+                     int32_t *end_count, const int32_t *candidates, int32_t *candidate_count,
+                     int32_t *unused, int32_t *handle, int32_t *count, uint8_t *error);
+
+/* PRVALT: reads numbers with repetition (3 * 5 is 5, 5, 5) up to "/", the
+ * end of the command or an end code.
+ * list_mode  in   the list-mode flag of SSNXT2 when LIVE.
+ * values     out  at positions COUNT + 1 ...
+ * capacity   in   cells of VALUES; negative: values are only counted.
+ * count      in/out  values so far.
+ * error      out  901 a token that is no number, 902 a repetition count
+ *                 that is not whole and at least 1 (or "*" without one),
+ *                 903 more values than CAPACITY (nothing more is stored);
+ *                 kind 3, level 3. */
+ZEVO_API void PRVALT(int32_t *w, int32_t *s, uint8_t *live, uint8_t *list_mode,
+                     const int32_t *end_codes, int32_t *end_count, double *values, int32_t *capacity,
+                     int32_t *count, uint8_t *error);
+
+/* UTRNGE: reads a range "( low [,] high )"; LO or LOWEST stands for the
+ * lowest storable value, HI or HIGHEST for the highest. Reports nothing.
+ * low, high  out  the bounds (0 until read).
+ * result     out  0 read (the token after ")" is current); 1 syntax (the
+ *                 offending token is current); 2 high below low. */
+ZEVO_API void UTRNGE(int32_t *w, int32_t *s, uint8_t *live, uint8_t *list_mode, double *low,
+                     double *high, int32_t *result);
+
+/* SPLIT: an 8-character name as root and number (blanks are skipped).
+ * root    out  the name's characters before its trailing digits,
+ *              blank-padded; blank when the name is all digits.
+ * number  out  the value of the digits, 0 for none.
+ * numpos  out  the position after the root (1 for all digits).
+ * digits  out  the digits counted. */
+ZEVO_API void SPLIT(const char *name, int32_t name_size, char *root, int32_t root_size,
+                    int32_t *number, int32_t *numpos, int32_t *digits);
+
+/* TOCHCK: checks FIRST TO SECOND as new names: a root with a number, and
+ * the same root with a higher number.
+ * variant  in   1: 722 and 724 in place of 721 and 723.
+ * result   out  0 fine; 721 the first name has no number; 723 the roots
+ *               differ; 725 the numbers do not ascend; 726 the first has
+ *               more digits, or fewer while the second has leading zeros.
+ * root, n1, n2, numpos, digits  out (only when RESULT is 0): the root, the
+ *               two numbers, the first name's number position and digits. */
+ZEVO_API void TOCHCK(uint8_t *variant, const char *first, int32_t first_size, const char *second,
+                     int32_t second_size, int32_t *result, char *root, int32_t root_size,
+                     int32_t *n1, int32_t *n2, int32_t *numpos, int32_t *digits);
+
+/* CCDIUT: one line of a dictionary listing (DISPLAY's, or a procedure's):
+ * room for ADVANCE lines (DSPLCK); on a page still empty the procedure
+ * heading (DPHEAD) and an empty line; then the first 80 characters of TEXT
+ * (blank beyond TEXT_SIZE) on output unit 1 with carriage control ADVANCE
+ * (DSPLST, which drops trailing blanks). */
+ZEVO_API void CCDIUT(const char *text, int32_t text_size, int32_t *advance);
+
 ZEVO_END_DECLS
 
 #endif
