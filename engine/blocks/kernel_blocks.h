@@ -80,7 +80,7 @@ struct CmnSys {
 // Global settings and case-pass state.
 struct CmnGlb {
   double SYSMIS;              // the system-missing value, compared bit for bit
-  double SYSCPY;              // its copy made at start-up
+  double BLANKS;              // the value blank numeric fields read as (ASSIGN BLANKS)
   double SPLVAL[8];           // split-file values of the current group
   float SYSMS4;               // the system-missing value in single precision
   std::int32_t AUXHDL;        // auxiliary output file, 0 none
@@ -316,7 +316,7 @@ ZEVO_FIELD_AT(CmnSys, RECLEN, 256);
 ZEVO_FIELD_AT(CmnSys, CASPRG, 272);
 
 ZEVO_FIELD_AT(CmnGlb, SYSMIS, 0);
-ZEVO_FIELD_AT(CmnGlb, SYSCPY, 8);
+ZEVO_FIELD_AT(CmnGlb, BLANKS, 8);
 ZEVO_FIELD_AT(CmnGlb, SPLVAL, 16);
 ZEVO_FIELD_AT(CmnGlb, SYSMS4, 80);
 ZEVO_FIELD_AT(CmnGlb, AUXHDL, 84);

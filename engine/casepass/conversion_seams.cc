@@ -10,7 +10,7 @@
 
 namespace zevo::casepass::seam {
 
-double blanks_value() { return CMNGLB.SYSMIS; }
+double blanks_value() { return CMNGLB.BLANKS; }
 
 std::int32_t encode_format_word(std::int32_t type, std::int32_t width, std::int32_t decimals) {
   return kernel::encode_format_word(type, width, decimals);

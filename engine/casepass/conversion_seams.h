@@ -10,8 +10,8 @@
 
 namespace zevo::casepass::seam {
 
-// SEAM: the BLANKS value of CMNGLB (set by SET BLANKS); until that field
-// exists, the system-missing value.
+// SEAM: the BLANKS value of CMNGLB (set by ASSIGN BLANKS and SET BLANKS);
+// the system-missing value unless one of them changed it.
 double blanks_value();
 
 // SEAM: DIFENC: the FormatWord TYPE * 65536 + WIDTH * 256 + DECIMALS.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/command/command_source.h"
+#include "engine/command/preserved_settings.h"
 #include "engine/command/raw_text.h"
 #include "engine/command/source_lines.h"
 #include "engine/command/source_stack.h"
@@ -87,6 +88,9 @@ ZEVO_API void SSNXT0(int32_t* w, int32_t* s, uint8_t* live) {
 ZEVO_API void SSTCHR(int32_t* err) {
   if (std::int32_t e = c::append_token_character()) *err = e;
 }
+
+ZEVO_API void MCSSET(int32_t* /*w*/, uint8_t* failed) { set_logical(failed, !c::save_settings()); }
+ZEVO_API void MCRSET(int32_t* /*w*/) { c::restore_saved_settings(); }
 
 ZEVO_API void SSUPTC(const char* stops, int32_t* nstops, int32_t* /*w*/) {
   c::read_raw_token(text_view(stops, nstops ? *nstops : 0), false);

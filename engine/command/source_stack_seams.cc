@@ -6,7 +6,6 @@
 namespace zevo::command::seam {
 
 void close_expansion_frame() { CMNMCS.FRAME = 0; }
-void restore_preserved_settings(std::int32_t*) {}
 void send_echo_setting() {}
 
 }  // namespace zevo::command::seam

@@ -1,6 +1,6 @@
 // SEAMS of the source stack for the macro facility and the setting notices,
-// which later steps build: closing a macro expansion frame (MCPOPF), undoing
-// a PRESERVE level (MCRSET) and re-sending the echo setting (SETSND 20).
+// which later steps build: closing a macro expansion frame (MCPOPF) and
+// re-sending the echo setting (SETSND 20).
 // Replaced by the real routines when they land.
 #pragma once
 
@@ -10,9 +10,6 @@ namespace zevo::command::seam {
 
 // SEAM: MCPOPF. No expansion can be open yet; marks the frame closed.
 void close_expansion_frame();
-
-// SEAM: MCRSET. PRESERVE is not built: no settings were saved.
-void restore_preserved_settings(std::int32_t* w);
 
 // SEAM: SETSND(20), the echo route's notice to the front end; the setting
 // notices are not built yet, so nothing is sent.

@@ -3,9 +3,11 @@
 // file's record length. Everything else starts as zero and is given its start
 // value by the engine at session start. The format table, character classes
 // and month tables are in constant_blocks.cc.
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/casepass_blocks.h"
@@ -29,6 +31,7 @@ CmnSys CMNSYS = {};
 CmnGlb CMNGLB = [] {
   CmnGlb block{};
   block.SYSMIS = -DBL_MAX;
+  block.BLANKS = -DBL_MAX;
   block.SYSMS4 = -FLT_MAX;
   block.NCASGL = -1;
   return block;
@@ -108,6 +111,8 @@ CmnInc CMNINC = [] {
 CmaInc CMAINC = {};
 CmnCtb CMNCTB = {};
 CmnMcs CMNMCS = {};
+CmnMcr CMNMCR = {};
+CmaMcr CMAMCR = {};
 CmaMcs CMAMCS = {};
 
 // The dictionary's blocks; DIINIT gives CMNDIC its start values.
@@ -115,6 +120,11 @@ CmnIcb CMNICB = {};
 CmnDic CMNDIC = {};
 CmaDic CMADIC = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 CmnPde CMNPDE = {};
+CmaFil CMAFIL = [] {
+  CmaFil block;
+  std::fill(std::begin(block.LABEL), std::end(block.LABEL), ' ');
+  return block;
+}();
 
 // SEAM: the time-series blocks in their least form.
 CmnTim CMNTIM = {};

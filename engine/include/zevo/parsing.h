@@ -99,7 +99,8 @@ ZEVO_API void INCPOP(void);
  * w  in/out  the workspace. */
 ZEVO_API void SSSDIN(int32_t *w);
 
-/* MCQUIT: closes every macro expansion, PRESERVE level and INCLUDE level,
+/* MCQUIT: closes every macro expansion, PRESERVE level (each restored with
+ * MCRSET, the depth ends at 0) and INCLUDE level,
  * empties the pending entries and resets the macro reader and the command
  * line; then SSIN1, and a new command starts at once in interactive mode.
  * w    in/out  the workspace.
@@ -156,6 +157,27 @@ ZEVO_API void SSNXT0(int32_t *w, int32_t *s, uint8_t *live);
  * err  out  205 the first time the text would pass 255 characters; else
  *           left as it was. */
 ZEVO_API void SSTCHR(int32_t *err);
+
+/* ---- PRESERVE and RESTORE -----------------------------------------------
+ * The settings stack: at most five saved copies of the run settings (every
+ * SET setting but MEXPAND, the memory settings and the message counts),
+ * the depth in CMNMCS.PRSDEP (0 nothing saved). */
+
+/* MCSSET: PRESERVE: saves the current settings on a new level.
+ * w       in/out  the workspace.
+ * failed  out     1, and nothing saved, when five levels are saved already;
+ *                 else 0. Reports nothing itself. */
+ZEVO_API void MCSSET(int32_t *w, uint8_t *failed);
+
+/* MCRSET: RESTORE: puts the settings of the newest level back and drops
+ * the level; with no level saved, warning 234 (kind 1) and nothing else.
+ * A changed page length keeps the lines of the current page; a changed
+ * output unit table recomputes the echo of command lines. The changed
+ * settings that the front end shows are announced to it (SETSND) in the
+ * order BLOCK, BOX, CCA to CCE, PRINTBACK, ERRORS, MESSAGES, FORMAT,
+ * HEADER, HIGHRES, HISTOGRAM, JOURNAL, LENGTH, LOWRES, WIDTH.
+ * w  in/out  the workspace. */
+ZEVO_API void MCRSET(int32_t *w);
 
 /* ---- Raw-text readers ---------------------------------------------------
  * Text that is not made of tokens, read from the live command. A raw-text
