@@ -10,6 +10,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/command/file_commands.h"
 #include "engine/command/utility_commands.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/session/command_table.h"
@@ -168,6 +169,9 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 32: command::preserve_settings(w); return 0;
     case 33: command::restore_settings(w); return 0;
     case 39: command::echo_text(w); return 0;           // ECHO, _ECHO
+    case 24: command::define_handle(w); return 0;       // FILE HANDLE
+    case 27: command::include_file(w); return 0;        // INCLUDE
+    case 45: command::erase_file(w); return 0;          // ERASE
     case 4: return 9;                     // END DATA outside in-line data
     case 6:                               // FINISH
       if (CMNSYS.ATTACH) return 41;
@@ -222,8 +226,8 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
       return 0;
     case 47: finish(1);                   // _FINISH
     default:
-      // SEAM: the handlers of codes 12, 17, 18, 20, 24, 27, 41 and 45 (and
-      // any code not listed) are not built yet.
+      // SEAM: the handlers of codes 12, 17, 18, 20 and 41 (and any code not
+      // listed) are not built yet.
       seam::utility_not_available();
       return 0;
   }
