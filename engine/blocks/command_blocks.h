@@ -180,6 +180,22 @@ struct CmaMcs {
   char RAWLIN[kSourceLineLength];  // the pending raw line
 };
 
+// The PRESERVE save stack: five levels, each holding the saved settings in
+// the order of the saved-settings table, numeric values in CMNMCR and
+// character values in CMAMCR, every value in its own width. Only the levels
+// up to the PRESERVE depth (CMNMCS.PRSDEP) are ever read.
+inline constexpr std::int32_t kPreserveLevels = 5;
+inline constexpr std::int32_t kPreservedNumericBytes = 384;
+inline constexpr std::int32_t kPreservedCharacterBytes = 64;
+
+struct CmnMcr {
+  std::uint8_t LEVEL[kPreserveLevels][kPreservedNumericBytes];
+};
+
+struct CmaMcr {
+  char LEVEL[kPreserveLevels][kPreservedCharacterBytes];
+};
+
 #define ZEVO_CMD_FIELD_AT(type, field, offset) \
   static_assert(offsetof(type, field) == (offset), #type "." #field " moved")
 
@@ -277,4 +293,6 @@ extern zevo::blocks::CmnNpi CMNNPI;
 extern zevo::blocks::CmnMac CMNMAC;
 extern zevo::blocks::CmnMcs CMNMCS;
 extern zevo::blocks::CmaMcs CMAMCS;
+extern zevo::blocks::CmnMcr CMNMCR;
+extern zevo::blocks::CmaMcr CMAMCR;
 }

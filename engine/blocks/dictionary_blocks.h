@@ -65,6 +65,12 @@ struct CmnPde {
   std::uint8_t PAD[1];
 };
 
+// The active file's header texts: the label written into the next system
+// file saved (FILE LABEL) and shown in the page headings.
+struct CmaFil {
+  char LABEL[64];
+};
+
 #ifndef ZEVO_FIELD_AT
 #define ZEVO_FIELD_AT(type, field, offset) \
   static_assert(offsetof(type, field) == (offset), #type "." #field " moved")
@@ -107,6 +113,7 @@ static_assert(sizeof(CmaDic) == 8);
 ZEVO_FIELD_AT(CmnPde, DICCHG, 0);
 ZEVO_FIELD_AT(CmnPde, FILCHG, 1);
 ZEVO_FIELD_AT(CmnPde, DATCHG, 2);
+ZEVO_FIELD_AT(CmaFil, LABEL, 0);
 
 }  // namespace zevo::blocks
 
@@ -115,4 +122,5 @@ extern zevo::blocks::CmnIcb CMNICB;
 extern zevo::blocks::CmnDic CMNDIC;
 extern zevo::blocks::CmaDic CMADIC;
 extern zevo::blocks::CmnPde CMNPDE;
+extern zevo::blocks::CmaFil CMAFIL;
 }

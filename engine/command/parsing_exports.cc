@@ -8,6 +8,8 @@
 
 #include "engine/command/settings.h"
 #include "engine/command/command_source.h"
+#include "engine/command/preserved_settings.h"
+#include "engine/command/raw_text.h"
 #include "engine/command/source_lines.h"
 #include "engine/command/source_stack.h"
 #include "engine/command/token_streams.h"
@@ -88,6 +90,40 @@ ZEVO_API void SSNXT0(int32_t* w, int32_t* s, uint8_t* live) {
 ZEVO_API void SSTCHR(int32_t* err) {
   if (std::int32_t e = c::append_token_character()) *err = e;
 }
+
+ZEVO_API void MCSSET(int32_t* /*w*/, uint8_t* failed) { set_logical(failed, !c::save_settings()); }
+ZEVO_API void MCRSET(int32_t* /*w*/) { c::restore_saved_settings(); }
+
+ZEVO_API void SSUPTC(const char* stops, int32_t* nstops, int32_t* /*w*/) {
+  c::read_raw_token(text_view(stops, nstops ? *nstops : 0), false);
+}
+
+ZEVO_API void SSUPTN(int32_t* /*w*/, const int32_t* stops, int32_t* nstops) {
+  c::read_raw_token(text_view(reinterpret_cast<const char*>(stops), nstops ? *nstops : 0), true);
+}
+
+ZEVO_API int32_t SSLABL(const char* stops, int32_t* nstops, int32_t* len, int32_t* /*w*/) {
+  const std::int32_t length = c::read_label(text_view(stops, nstops ? *nstops : 0));
+  if (len) *len = length;
+  return length;
+}
+
+ZEVO_API void SSLINE(int32_t* /*w*/) { c::read_whole_line(); }
+ZEVO_API int32_t SSRLIN(void) { return c::read_rest_of_line(); }
+
+ZEVO_API void SSREAD(int32_t* mode, char* line, int32_t* len, uint8_t* eof, int32_t* /*w*/) {
+  bool at_end = false;
+  c::read_command_line(*mode, text_span(line, *len), at_end);
+  set_logical(eof, at_end);
+}
+
+ZEVO_API void SSREDN(int32_t* mode, int32_t* line, int32_t* len, uint8_t* eof, int32_t* /*w*/) {
+  bool at_end = false;
+  c::read_command_line(*mode, text_span(reinterpret_cast<char*>(line), *len), at_end);
+  set_logical(eof, at_end);
+}
+
+ZEVO_API void SSCON2(int32_t* /*w*/, int32_t* file) { c::copy_user_text(*file); }
 
 ZEVO_API void SSTART(int32_t* w, int32_t* s, uint8_t* fail) {
   set_logical(fail, c::start_stream(w, *s));

@@ -15,6 +15,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/command_source.h"
+#include "engine/command/preserved_settings.h"
 #include "engine/command/source_lines.h"
 #include "engine/command/settings.h"
 #include "engine/command/source_stack_seams.h"
@@ -333,10 +334,11 @@ void abandon_nested_sources(std::int32_t* w) {
   quit_nested_sources(w);
 }
 
-bool quit_nested_sources(std::int32_t* w) {
-  const bool any = CMNMCS.FRAME != 0 || CMNINC.DEPTH >= 2 || CMNMCS.PRSDEP >= 2;
+bool quit_nested_sources(std::int32_t* /*w*/) {
+  const bool any = CMNMCS.FRAME != 0 || CMNINC.DEPTH >= 2 || CMNMCS.PRSDEP >= 1;
   while (CMNMCS.FRAME != 0) seam::close_expansion_frame();
-  for (std::int32_t level = CMNMCS.PRSDEP; level >= 2; --level) seam::restore_preserved_settings(w);
+  // Every open PRESERVE level is restored, the outermost last.
+  while (CMNMCS.PRSDEP > 0) restore_saved_settings();
   while (CMNINC.DEPTH > 1) pop_include();
 
   std::fill_n(CMASYS.LINE, kLineWidth, ' ');

@@ -6,6 +6,5 @@
 namespace zevo::command::seam {
 
 void close_expansion_frame() { CMNMCS.FRAME = 0; }
-void restore_preserved_settings(std::int32_t*) {}
 
 }  // namespace zevo::command::seam

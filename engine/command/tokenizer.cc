@@ -23,19 +23,15 @@ namespace {
 using blocks::CmnSym;
 
 // Classes the reader makes itself.
-constexpr std::int32_t kBlankClass = 1;
 constexpr std::int32_t kLetterClass = 2;
 constexpr std::int32_t kDigitClass = 3;
 constexpr std::int32_t kInvalidClass = 4;
-constexpr std::int32_t kEndClass = 5;
-constexpr std::int32_t kApostropheClass = 6;
 constexpr std::int32_t kPlusClass = 8;
 constexpr std::int32_t kAndClass = 10;
 constexpr std::int32_t kStarClass = 12;
 constexpr std::int32_t kNotClass = 15;
 constexpr std::int32_t kMinusClass = 16;
 constexpr std::int32_t kSlashClass = 17;
-constexpr std::int32_t kCommaClass = 18;
 constexpr std::int32_t kUnderscoreClass = 20;
 constexpr std::int32_t kGreaterClass = 21;
 constexpr std::int32_t kBangClass = 25;
@@ -43,8 +39,6 @@ constexpr std::int32_t kPeriodClass = 26;
 constexpr std::int32_t kEqualsClass = 27;
 constexpr std::int32_t kLessClass = 28;
 constexpr std::int32_t kNameClass = 29;
-constexpr std::int32_t kQuoteClass = 30;
-constexpr std::int32_t kLineEndClass = 31;
 
 constexpr std::int32_t kErrorReportUnit = 2;
 
@@ -97,6 +91,8 @@ bool continues_name(std::int32_t cls) {
   return cls == kLetterClass || cls == kDigitClass || cls == kPeriodClass || cls == kNameClass ||
          cls == kUnderscoreClass;
 }
+
+}  // namespace
 
 // SSNCHR: one character of the command into the reader's state.
 void read_character() {
@@ -186,6 +182,8 @@ void read_character_skipping_comments() {
 }
 
 void keep_character() { CMNSTK.KEEPCH.set(true); }
+
+namespace {
 
 std::string_view token_text() {
   return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(token().LENGTH, 0, 255))};

@@ -9,6 +9,23 @@
 
 namespace zevo::command {
 
+// Character classes of the reader that the raw-text readers test too.
+inline constexpr std::int32_t kBlankClass = 1;
+inline constexpr std::int32_t kEndClass = 5;         // the command has ended
+inline constexpr std::int32_t kApostropheClass = 6;
+inline constexpr std::int32_t kCommaClass = 18;
+inline constexpr std::int32_t kQuoteClass = 30;
+inline constexpr std::int32_t kLineEndClass = 31;
+
+// SSNCHR: the next character of the live command into CMNSTK (CHAR, CHCLS,
+// CHLINE, CHCOL); past the end of a line the next line is read, and a line
+// that starts a new command gives the end class.
+void read_character();
+// SSCCHR: read_character with "/*" comments read as one blank.
+void read_character_skipping_comments();
+// The next read returns the current character again.
+void keep_character();
+
 // SSNXT2 (and SSNXT3): the next token. LIST_MODE skips and counts commas
 // and takes a sign before a number as part of it.
 void next_token(bool list_mode);

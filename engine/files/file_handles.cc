@@ -679,9 +679,9 @@ std::int32_t delete_file(std::int32_t handle) {
   if (!block) return 0;
   closit(*block, false);
   std::string path(block->path_text());
-  int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
-  if (fd < 0) return 1271;
-  close(fd);
+  // The file is not emptied first: a delete that fails leaves it whole.
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return 1271;
   if (unlink(path.c_str()) != 0) return 1272;
   block->created = false;
   return 0;
@@ -730,6 +730,18 @@ void rewind_handle(std::int32_t handle) {
   block.type_map_on = false;
   block.type_map_cur = 0;
   block.block_left = block.block_left_saved = 0;
+}
+
+bool removable_file(std::int32_t handle) {
+  FileInfoBlock* block = file_layer().handles[handle].get();
+  if (!block || block->is_standard() || !block->has_path()) return false;
+  std::string path(block->path_text());
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  // Removing a name needs write and search access to its folder.
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool verify_file(std::int32_t handle) {

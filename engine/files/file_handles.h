@@ -292,6 +292,9 @@ std::int32_t delete_file(std::int32_t handle);
 std::int32_t rename_file(std::int32_t handle);
 void rewind_handle(std::int32_t handle);
 bool verify_file(std::int32_t handle);
+// HANDLE (1..999) names an ordinary file that exists and whose folder lets
+// it be removed; nothing is opened.
+bool removable_file(std::int32_t handle);
 // A new temporary name in the session's directory (fatal 1208 "TempName").
 std::string temporary_name();
 void scrub_scratch_files();

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 
+#include "engine/blocks/dictionary_blocks.h"
+
 namespace zevo::kernel::seam {
 
-std::string_view active_file_label() {
-  static constexpr char kBlankLabel[65] = "                                                                ";
-  return {kBlankLabel, 64};
-}
+std::string_view active_file_label() { return {CMAFIL.LABEL, sizeof CMAFIL.LABEL}; }
 
 }  // namespace zevo::kernel::seam

@@ -8,8 +8,8 @@
 
 namespace zevo::kernel::seam {
 
-// SEAM: CMAFIL.LABEL, the 64-character label of the active file's header;
-// blank until the file-header blocks exist.
+// CMAFIL.LABEL, the 64-character label of the active file's header (FILE
+// LABEL); blank at start-up.
 std::string_view active_file_label();
 
 }  // namespace zevo::kernel::seam

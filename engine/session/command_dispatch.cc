@@ -12,6 +12,8 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/settings.h"
 #include "engine/command/display_command.h"
+#include "engine/command/file_commands.h"
+#include "engine/command/utility_commands.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/session/command_table.h"
 #include "engine/session/front_end_notices.h"
@@ -155,7 +157,23 @@ std::int32_t check_before_reading_procedure() {
 // The utility switch: runs utility command CODE; returns the error the code
 // sets (0 none). STATUS is DLL LOAD's.
 std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& procedure_flag) {
+  std::int32_t* w = session_workspace();
   switch (code) {
+    case 1: command::assign_blanks(w); return 0;
+    case 2: command::store_document(w); return 0;
+    case 3: command::edit_syntax_check(w); return 0;
+    case 5: command::store_file_label(w); return 0;
+    case 7: command::numbered(w); return 0;
+    case 13: case 15: command::store_title(w); return 0;     // RUN NAME, TITLE
+    case 14: case 16: command::store_subtitle(w); return 0;  // TASK NAME, SUBTITLE
+    case 21: command::unnumbered(w); return 0;
+    case 28: command::drop_documents(w); return 0;
+    case 32: command::preserve_settings(w); return 0;
+    case 33: command::restore_settings(w); return 0;
+    case 39: command::echo_text(w); return 0;           // ECHO, _ECHO
+    case 24: command::define_handle(w); return 0;       // FILE HANDLE
+    case 27: command::include_file(w); return 0;        // INCLUDE
+    case 45: command::erase_file(w); return 0;          // ERASE
     case 4: return 9;                     // END DATA outside in-line data
     case 6:                               // FINISH
       if (CMNSYS.ATTACH) return 41;
@@ -213,8 +231,8 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
       return 0;
     case 47: finish(1);                   // _FINISH
     default:
-      // SEAM: the handlers of codes 1 (and any code not listed), 2, 3, 5, 7,
-      // 12 to 16, 21, 24, 27, 28, 32, 33, 39, 41 and 45 are not built yet.
+      // SEAM: the handlers of codes 12 and 41 (and any code not listed) are
+      // not built yet.
       seam::utility_not_available();
       return 0;
   }

@@ -104,7 +104,7 @@ TEST(JobLoop, CommandsReachTheirTasksOrTheirErrors) {
       {"FREQ X.", 1, {{105, 2, 3}}, "", "FREQ           "},
       {"FREQ X.", 3, {{111, 2, 3}}, "", "FREQ           "},
       {"FINISH.", 1, {{41, 2, 2}}, "", "FINISH         "},
-      {"TITLE 'Results'.", 1, {}, "TITLE is not available yet", "TITLE          "},
+      {"TITLE 'Results'.", 1, {}, "", "TITLE          "},
       {"CLEAR TRANSFORMATIONS.", 3, {{107, 2, 2}}, "", "CLEAR TRANSFORM"},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/session/message_payloads.h"
 #include "zevo/frontend_link.h"
@@ -79,6 +80,7 @@ void set_kernel_block_start_values() {
   blank(CMAGLB.TIME);
   set_text(CMAGLB.TITLE, "ZEVO for MS WINDOWS Release 6.0");
   blank(CMAGLB.SUBTTL);
+  blank(CMAFIL.LABEL);
 
   std::memset(CMAMCH.LOTEXT, 0x00, sizeof CMAMCH.LOTEXT);
   std::memset(CMAMCH.HITEXT, 0xFF, sizeof CMAMCH.HITEXT);

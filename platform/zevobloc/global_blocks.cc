@@ -3,9 +3,11 @@
 // file's record length. Everything else starts as zero and is given its start
 // value by the engine at session start. The format table, character classes
 // and month tables are in constant_blocks.cc.
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/casepass_blocks.h"
@@ -123,6 +125,8 @@ CmnBox CMNBOX = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 CmnNpi CMNNPI = {.CPI = 10.0, .LPI = 6.0};
 CmnMac CMNMAC = {};
 CmnMcs CMNMCS = {};
+CmnMcr CMNMCR = {};
+CmaMcr CMAMCR = {};
 CmaMcs CMAMCS = {};
 
 // The dictionary's blocks; DIINIT gives CMNDIC its start values.
@@ -130,6 +134,11 @@ CmnIcb CMNICB = {};
 CmnDic CMNDIC = {};
 CmaDic CMADIC = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 CmnPde CMNPDE = {};
+CmaFil CMAFIL = [] {
+  CmaFil block;
+  std::fill(std::begin(block.LABEL), std::end(block.LABEL), ' ');
+  return block;
+}();
 
 // SEAM: the time-series blocks in their least form.
 CmnTim CMNTIM = {};

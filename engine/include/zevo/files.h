@@ -92,11 +92,10 @@ ZEVO_API void FICLOS(int32_t *handle);
  * was created is emptied and removed.
  * handle  in  0..999 (else fatal 1233). */
 ZEVO_API void FUNDEF(int32_t *handle);
-/* FDELET: closes, empties and removes HANDLE's file; the handle stays
- * defined.
+/* FDELET: closes and removes HANDLE's file; the handle stays defined.
  * handle  in   1..999 (else fatal 1273); an undefined handle: nothing.
- * rc      out  0; 1271 the file cannot be opened to empty it; 1272 it
- *              cannot be removed. */
+ * rc      out  0; 1271 the file does not exist; 1272 it cannot be removed
+ *              (it is left as it was, nothing emptied). */
 ZEVO_API void FDELET(int32_t *handle, int32_t *rc);
 /* FRENAM: renames HANDLE's file to CMNIO.FNAME (as given); a file of the
  * new name is removed first.

@@ -99,7 +99,8 @@ ZEVO_API void INCPOP(void);
  * w  in/out  the workspace. */
 ZEVO_API void SSSDIN(int32_t *w);
 
-/* MCQUIT: closes every macro expansion, PRESERVE level and INCLUDE level,
+/* MCQUIT: closes every macro expansion, PRESERVE level (each restored with
+ * MCRSET, the depth ends at 0) and INCLUDE level,
  * empties the pending entries and resets the macro reader and the command
  * line; then SSIN1, and a new command starts at once in interactive mode.
  * w    in/out  the workspace.
@@ -156,6 +157,90 @@ ZEVO_API void SSNXT0(int32_t *w, int32_t *s, uint8_t *live);
  * err  out  205 the first time the text would pass 255 characters; else
  *           left as it was. */
 ZEVO_API void SSTCHR(int32_t *err);
+
+/* ---- PRESERVE and RESTORE -----------------------------------------------
+ * The settings stack: at most five saved copies of the run settings (every
+ * SET setting but MEXPAND, the memory settings and the message counts),
+ * the depth in CMNMCS.PRSDEP (0 nothing saved). */
+
+/* MCSSET: PRESERVE: saves the current settings on a new level.
+ * w       in/out  the workspace.
+ * failed  out     1, and nothing saved, when five levels are saved already;
+ *                 else 0. Reports nothing itself. */
+ZEVO_API void MCSSET(int32_t *w, uint8_t *failed);
+
+/* MCRSET: RESTORE: puts the settings of the newest level back and drops
+ * the level; with no level saved, warning 234 (kind 1) and nothing else.
+ * A changed page length keeps the lines of the current page; a changed
+ * output unit table recomputes the echo of command lines. The changed
+ * settings that the front end shows are announced to it (SETSND) in the
+ * order BLOCK, BOX, CCA to CCE, PRINTBACK, ERRORS, MESSAGES, FORMAT,
+ * HEADER, HIGHRES, HISTOGRAM, JOURNAL, LENGTH, LOWRES, WIDTH.
+ * w  in/out  the workspace. */
+ZEVO_API void MCRSET(int32_t *w);
+
+/* ---- Raw-text readers ---------------------------------------------------
+ * Text that is not made of tokens, read from the live command. A raw-text
+ * token has type 0 and keeps the case and the blanks of the text. */
+
+/* SSUPTC: the text from the next character that is not a blank or a line
+ * end up to one of the stop characters or the end of the line, as one token
+ * (a stop character is read again by the next read); type 1 when the
+ * command has ended there.
+ * stops   in  NSTOPS characters.
+ * nstops  in  0 or more.
+ * w       in/out  the workspace.
+ * The token's length counts every character read. More than 255
+ * characters: warning 205 (kind 3), the rest dropped. */
+ZEVO_API void SSUPTC(const char *stops, int32_t *nstops, int32_t *w);
+
+/* SSUPTN: SSUPTC with the stop characters packed as bytes in a numeric
+ * array; the token's length does not count trailing blanks. */
+ZEVO_API void SSUPTN(int32_t *w, const int32_t *stops, int32_t *nstops);
+
+/* SSLABL: reads a label: blanks, commas and line ends are skipped; a quoted
+ * string is read as one token (SSNXT2 in list mode, "+" joining); else the
+ * raw text up to a stop character or the end of the line (SSUPTC). The
+ * case of the text is kept either way.
+ * stops, nstops  in  as SSUPTC.
+ * len            out  the label's length (trailing blanks of raw text not
+ *                     counted; 0 when the command ended); also the result.
+ * w              in/out  the workspace. */
+ZEVO_API int32_t SSLABL(const char *stops, int32_t *nstops, int32_t *len, int32_t *w);
+
+/* SSLINE: reads the next source line (SSCONC) and makes it one token of
+ * type 0: the line up to its significant length (a blank when it is empty).
+ * A terminator in the last column is dropped unless CMNSTK.KEEPTM is set;
+ * in interactive mode it ends the command after this line. When the line
+ * starts the next command CMNSYS.CMDRDY is set and the token is unchanged.
+ * w  in/out  the workspace. */
+ZEVO_API void SSLINE(int32_t *w);
+
+/* SSRLIN: the rest of the current line after the last character read, up
+ * to its significant end, as one token of type 0; a terminator in the last
+ * column and the blanks before it are dropped (in interactive mode the
+ * command then ends after this line). The read position does not move.
+ * Result: the token's length, 0 when nothing is left. */
+ZEVO_API int32_t SSRLIN(void);
+
+/* SSREAD: the next line for an in-line data reader: SSREDC with the
+ * caller's reading MODE (3 for in-line data) and LEN characters.
+ * line  out  LEN characters; len in: at most 80 (more: error 213, level 5,
+ *            the job ends). eof out: 1 at the end of the input. */
+ZEVO_API void SSREAD(int32_t *mode, char *line, int32_t *len, uint8_t *eof, int32_t *w);
+
+/* SSREDN: SSREAD into the bytes of a numeric array. */
+ZEVO_API void SSREDN(int32_t *mode, int32_t *line, int32_t *len, uint8_t *eof, int32_t *w);
+
+/* SSCON2: copies the command lines that follow, 80 columns each, to FILE
+ * (rewound first and after) up to a line beginning END USER; lines are read
+ * with the prompt of user text (mode 5). The end of the input or an
+ * interrupt first: error 13603 (at the end of the input the line becomes
+ * END USER). An "_FINISH" line: error 13676 and the job ends. The rest of
+ * the END USER command is then skipped.
+ * w     in/out  the workspace.
+ * file  in      handle of a character file open for writing. */
+ZEVO_API void SSCON2(int32_t *w, int32_t *file);
 
 /* ---- Stored token streams ------------------------------------------------
  * A stream S is the workspace index of its directory (0 none). Positions run
