@@ -108,7 +108,7 @@ struct SettingChange {
 };
 
 const SettingChange kChanges[] = {
-    {"BLANKS", [] { CMNGLB.BLANKS = 7; }, [] { return CMNGLB.BLANKS == 7; }},
+    {"BLANKS", [] { CMNGLB.SYSCPY = 7; }, [] { return CMNGLB.SYSCPY == 7; }},
     {"CASE", [] { CMNGLB.LOWCAS.set(false); }, [] { return !CMNGLB.LOWCAS; }},
     {"CODE", [] { CMNOBV.CODE2.set(true); }, [] { return static_cast<bool>(CMNOBV.CODE2); }},
     {"DECIMAL", [] { CMNLOC = {',', '.', ';'}; }, [] { return CMNLOC.DECPT == ','; }},

@@ -120,7 +120,7 @@ TEST_F(StartValues, GlobalBlock) {
   EXPECT_EQ(glb.HEADNG, 1);
   EXPECT_TRUE(static_cast<bool>(glb.LOWCAS));
   EXPECT_FALSE(static_cast<bool>(glb.NOPASS));
-  EXPECT_EQ(std::memcmp(&glb.BLANKS, &glb.SYSMIS, 8), 0) << "the copy is bit for bit";
+  EXPECT_EQ(std::memcmp(&glb.SYSCPY, &glb.SYSMIS, 8), 0) << "the copy is bit for bit";
   EXPECT_EQ(glb.SYSMIS, -DBL_MAX) << "the supplied value survives the start values";
 }
 
