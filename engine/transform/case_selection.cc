@@ -18,6 +18,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/command/list_parsers.h"
 #include "engine/kernel/error_report.h"
 #include "engine/session/message_payloads.h"
 #include "engine/transform/case_selection_seams.h"
@@ -36,6 +37,7 @@
 namespace zevo::transform {
 namespace {
 
+constexpr std::int32_t kAllKinds = 3;  // PRVRLT mode: numeric and string variables
 constexpr std::int32_t kLimitTwice = 4210;
 constexpr std::int32_t kBadLimit = 4212;
 constexpr std::int32_t kTextAfterLimit = 4214;
@@ -194,14 +196,19 @@ void read_split_list(Workspace w, std::int32_t stream) {
     next_token(w, stream);
   else
     report_compile_error(kSplitWithoutBy, 3, 2);
-  std::array<std::int32_t, kSplitPlaces> variables{};
-  std::int32_t count = 0;
-  if (seam::read_variable_list(w, stream, variables, count)) {
-    report_compile_error(kSplitBadList, 3, 3);
+  if (CMNDIC.HANDLE == 0) {
+    // Without a dictionary no name can be found: the list is passed over.
+    while (!at_end()) next_token(w, stream);
+    report_compile_error(kSplitWithoutDictionary, 2, 3);
     return;
   }
-  if (CMNDIC.HANDLE == 0) {
-    report_compile_error(kSplitWithoutDictionary, 2, 3);
+  std::array<std::int32_t, kSplitPlaces> variables{};
+  std::int32_t count = 0;
+  const command::TokenSource source{cells(w), stream, false};
+  const bool failed =
+      command::read_variable_list(source, kAllKinds, {}, variables.data(), kSplitPlaces, count).error;
+  if (failed || count > kSplitPlaces) {
+    report_compile_error(kSplitBadList, 3, 3);
     return;
   }
   std::int32_t used = 0;

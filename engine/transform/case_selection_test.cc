@@ -244,9 +244,11 @@ TEST_F(CaseSelection, SplitFileLists) {
       {"SPLIT FILE.", {{4756, 3, 2}}, {}},
       // Ten places: the list stays as it was.
       {"SPLIT FILE BY L1 L2.", {{4757, 3, 3}}, {2}},
-      {"SPLIT FILE BY X W X W X W X W X.", {{4758, 3, 3}}, {2}},
-      {"SPLIT FILE BY NOSUCH.", {{4285, 3, 3}, {4758, 3, 3}}, {2}},
-      {"SPLIT FILE BY #S.", {{4285, 3, 3}, {4758, 3, 3}}, {2}},
+      // The list parser's own errors (707 more than 8, 701 not found), then
+      // SPLIT FILE's.
+      {"SPLIT FILE BY X W X W X W X W X.", {{707, 3, 3}, {4758, 3, 3}}, {2}},
+      {"SPLIT FILE BY NOSUCH.", {{701, 3, 3}, {4758, 3, 3}}, {2}},
+      {"SPLIT FILE BY #S.", {{701, 3, 3}, {4758, 3, 3}}, {2}},
   };
   for (const Case& c : cases) {
     fresh();
