@@ -11,6 +11,7 @@
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/data_list.h"
+#include "engine/transform/do_repeat.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
@@ -37,7 +38,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 1, 1),     //  5 COUNT
     row(1, 1, 1, 1, 1, 0, compile_data_list),  //  6 DATA LIST
     row(1, 0, 1, 1, 0),     //  7 DO IF
-    row(1, 1, 0, 1, 0),     //  8 DO REPEAT
+    row(1, 1, 0, 1, 0, 0, compile_do_repeat),  //  8 DO REPEAT
     row(1, 1, 1, 1, 0),     //  9 ELSE
     row(1, 0, 1, 1, 0),     // 10 ELSE IF
     row(1, 1, 1, 1, 0),     // 11 END CASE
@@ -126,7 +127,7 @@ void compile_transformation(Workspace w) {
   if (result == 0) {
     if (CMNTPM.DRCOLL != 0) {
       // The collector keeps the stream.
-      seam::collect_repeated_command(w, stream, command.stack, command.repeat);
+      collect_repeated_command(w, stream, command.stack, command.repeat);
       return;
     }
     if (code == kEndRepeat)
