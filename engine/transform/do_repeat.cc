@@ -17,6 +17,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/command/source_lines.h"
 #include "engine/command/token_streams.h"
 #include "engine/dictionary/dictionary_seams.h"
 #include "engine/kernel/listing_seam.h"
@@ -390,21 +391,15 @@ void mark_placeholders(Workspace w, std::int32_t stream) {
 
 // ---- The listing of a generated command ------------------------------------
 
-// Right-justified VALUE mod MODULUS in WIDTH characters.
-std::string counter(std::int32_t value, std::size_t width, std::int32_t modulus) {
-  std::string digits = std::to_string(((value % modulus) + modulus) % modulus);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
-  return digits;
-}
-
 // The listing lines of one generated command: the batch echo's prefix with
 // "+" in its last column, and each token at its source column.
 class GeneratedListing {
  public:
   GeneratedListing() {
     const std::int32_t width = CMNGLB.PAGWID;
-    prefix_columns_ = width >= 98 && CMNSTK.SEQNUM ? 18 : width >= 89 ? 9 : 6;
-    limit_ = std::clamp(width - prefix_columns_, 1, kMostListedColumns);
+    // The "+" stands in column 6, 9 or 18 (batch_echo_prefix).
+    const std::int32_t prefix_columns = width >= 98 && CMNSTK.SEQNUM ? 18 : width >= 89 ? 9 : 6;
+    limit_ = std::clamp(width - prefix_columns, 1, kMostListedColumns);
   }
   ~GeneratedListing() { flush(); }
   GeneratedListing(const GeneratedListing&) = delete;
@@ -495,10 +490,7 @@ class GeneratedListing {
     // read and counted already: the generated lines come before it.
     const bool read_ahead = !CMNSTK.INTACT && (CMNMCS.RAWPND || CMNSYS.INEOF);
     line_ = read_ahead ? CMNSYS.LINENO++ : ++CMNSYS.LINENO;
-    std::string prefix = counter(line_, 4, 10000);
-    if (prefix_columns_ >= 9) prefix.append(1, ' ').append(counter(CMNSYS.CTLDEP, 2, 100));
-    if (prefix_columns_ == 18) prefix.append(1, ' ').append(CMASYM.TAG, 8);
-    prefix_ = prefix + " +";
+    prefix_ = command::batch_echo_prefix(line_, std::string_view(CMASYM.TAG, 8)) + " +";
     source_end_ = 0;
   }
 
@@ -509,7 +501,6 @@ class GeneratedListing {
     open_ = false;
   }
 
-  std::int32_t prefix_columns_ = 6;
   std::int32_t limit_ = kMostListedColumns;
   bool open_ = false;
   std::int32_t line_ = 0;
