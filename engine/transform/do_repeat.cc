@@ -39,6 +39,7 @@ namespace {
 // the warning of a long name.
 constexpr std::int32_t kPlaceholderExpected = 4500;
 constexpr std::int32_t kEqualsMissing = 4501;
+constexpr std::int32_t kUnexpectedSymbol = 4508;
 constexpr std::int32_t kNoRoomForValues = 4510;
 constexpr std::int32_t kListLengthsDiffer = 4511;
 constexpr std::int32_t kNameWithoutNumber = 4512;
@@ -188,7 +189,7 @@ class RepeatParser {
       case kMisplacedAll:
         stopped_ = true;
         return state;
-      case 4508:
+      case kUnexpectedSymbol:
         return state;
       default:
         // A second name before "=" is passed over where it stands. Other
