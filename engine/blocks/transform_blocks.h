@@ -182,7 +182,16 @@ struct CmnTpm {
   // Kept by the data-definition commands.
   std::int32_t INSLOT;   // current input-file slot; 0 is taken as 1, the in-line data
   std::uint8_t DLDONE;   // a DATA LIST has been compiled (REREAD and RECORD TYPE test it)
-  std::uint8_t PAD2[3];
+  // The DO REPEAT collection (collecting in DRCOLL above).
+  std::uint8_t DRFAIL;   // DO REPEAT failed: commands are dropped and nothing is generated
+  std::uint8_t PAD2[2];
+  std::int32_t DRPTAB;   // placeholder names, 2 cells (8 characters) each; 0 none
+  std::int32_t DRPSIZ;   //   cells obtained for them
+  std::int32_t DRPCNT;   //   placeholders named
+  std::int32_t DRNVAL;   // values per replacement list
+  std::int32_t DRVALS;   // stream of the lists one after another: list k at (k-1) x n + 1 .. k x n
+  std::int32_t DRFRST;   // first collected command: a 3-cell node (next, stream, code); 0 none
+  std::int32_t DRLAST;   // last collected command
 };
 
 struct CmaTpm {
@@ -304,7 +313,10 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTpm, TGTSER, 40);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DICCPY, 44);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, NCINDX, 48);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, INSLOT, 60);
-static_assert(sizeof(CmnTpm) == 68);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DRFAIL, 65);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DRPTAB, 68);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DRLAST, 92);
+static_assert(sizeof(CmnTpm) == 96);
 static_assert(sizeof(CmaTpm) == 8);
 
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, NXTOPC, 0);

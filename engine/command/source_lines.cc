@@ -354,14 +354,19 @@ void write_journal_line(std::string_view text, bool marked) {
 
 void echo_raw_line(std::string_view text) {
   if (CMNSTK.INTACT || !CMNSTK.ECHOIN || CMNMCS.INDATA || !echo_unit_lists()) return;
-  const std::int32_t width = CMNGLB.PAGWID;
-  std::string prefix = counter_field(CMNSYS.LINENO, 4, 10000);
-  if (width >= 89) prefix.append(1, ' ').append(counter_field(CMNSYS.CTLDEP, 2, 100));
-  if (width >= 98 && CMNSTK.SEQNUM) prefix.append(1, ' ').append(text.substr(72, 8));
-  prefix += ' ';
+  const std::string_view tag = text.size() > 72 ? text.substr(72, 8) : std::string_view{};
+  const std::string prefix = batch_echo_prefix(CMNSYS.LINENO, tag) + ' ';
   std::string_view body = text;
   if (CMNSTK.SEQNUM) body = body.substr(0, 72);
   list_wrapped(kEchoUnit, prefix, trimmed(body.substr(0, 80)));
+}
+
+std::string batch_echo_prefix(std::int32_t line, std::string_view tag) {
+  const std::int32_t width = CMNGLB.PAGWID;
+  std::string prefix = counter_field(line, 4, 10000);
+  if (width >= 89) prefix.append(1, ' ').append(counter_field(CMNSYS.CTLDEP, 2, 100));
+  if (width >= 98 && CMNSTK.SEQNUM) prefix.append(1, ' ').append(tag.substr(0, 8));
+  return prefix;
 }
 
 void drop_raw_line() {

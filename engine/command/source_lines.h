@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zevo::command {
@@ -50,6 +51,12 @@ void echo_command_line();
 
 // SSECHO: the echo of a raw batch line.
 void echo_raw_line(std::string_view text);
+
+// The batch echo's prefix for listing line LINE: its counter in columns 1
+// to 4, from a page width of 89 the control-structure depth in columns 6
+// and 7, from 98 with sequence-numbered input the 8-character source TAG in
+// columns 9 to 16. The caller adds the prefix's last column.
+std::string batch_echo_prefix(std::int32_t line, std::string_view tag);
 
 // The pending raw line is dropped without its echo (an INCLUDE parks the
 // line it read ahead); that the line was cut is still reported.

@@ -13,6 +13,7 @@
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/control_commands.h"
 #include "engine/transform/data_list.h"
+#include "engine/transform/do_repeat.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
@@ -39,7 +40,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 1, 1),     //  5 COUNT
     row(1, 1, 1, 1, 1, 0, compile_data_list),  //  6 DATA LIST
     row(1, 0, 1, 1, 0, 0, compile_do_if),  //  7 DO IF
-    row(1, 1, 0, 1, 0),     //  8 DO REPEAT
+    row(1, 1, 0, 1, 0, 0, compile_do_repeat),  //  8 DO REPEAT
     row(1, 1, 1, 1, 0, 0, compile_else),  //  9 ELSE
     row(1, 0, 1, 1, 0, 0, compile_else_if),  // 10 ELSE IF
     row(1, 1, 1, 1, 0, 0, compile_end_case),  // 11 END CASE
@@ -128,7 +129,7 @@ void compile_transformation(Workspace w) {
   if (result == 0) {
     if (CMNTPM.DRCOLL != 0) {
       // The collector keeps the stream.
-      seam::collect_repeated_command(w, stream, command.stack, command.repeat);
+      collect_repeated_command(w, stream, command.stack, command.repeat);
       return;
     }
     if (code == kEndRepeat)

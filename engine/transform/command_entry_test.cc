@@ -13,6 +13,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/transform/command_entry.h"
 #include "engine/transform/compile_errors.h"
+#include "engine/transform/compiler_support.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/transform_test_support.h"
 #include "frontend/scripted_front_end.h"
@@ -118,19 +119,32 @@ TEST_F(CommandEntry, CodesOutsideTheTableEndTheJob) {
 }
 
 TEST_F(CommandEntry, CollectingDoRepeatTakesTheCommand) {
-  // A command that reads its raw text reaches the collector without a
-  // stream; END REPEAT goes to the collector too.
+  // While DO REPEAT collects nothing is compiled: a stored command is kept
+  // by the collector; one that reads its raw text cannot stand inside DO
+  // REPEAT; END REPEAT goes to the collector, never to the dispatcher
+  // (here with nothing to generate).
   struct Case {
     std::string text;
     std::int32_t code;
-  } cases[] = {{"COMPUTE X = 1.", 4}, {"VALUE LABELS A 1 'x'.", 33}, {"END REPEAT.", 14}};
+    std::vector<ReportedError> errors;
+  } cases[] = {{"COMPUTE X = 1.", 4, {}}, {"VALUE LABELS A 1 'x'.", 33, {{4530, 2, 3}}}};
+  compile("DO REPEAT V = A.", 8);
+  ASSERT_EQ(CMNTPM.DRCOLL, 1);
+  free_section(ws(), 2);
   for (const Case& c : cases) {
-    CMNTPM.DRCOLL = 1;
+    capture.errors.clear();
     compile(c.text, c.code);
     EXPECT_EQ(list_section(ws(), 2), "") << c.text;
-    EXPECT_TRUE(capture.errors.empty()) << c.text;
-    EXPECT_EQ(ws().free_cells(), ws().usable_cells()) << "the stream is the collector's: " << c.text;
+    EXPECT_EQ(capture.errors, c.errors) << c.text;
   }
+  EXPECT_NE(CMNTPM.DRFRST, 0) << "the COMPUTE is kept";
+  free_repeat_collection(ws());
+  capture.errors.clear();
+  compile("END REPEAT.", 14);
+  EXPECT_EQ(capture.errors, (std::vector<ReportedError>{{4544, 2, 2}}));
+  EXPECT_EQ(CMNTPM.DRCOLL, 0);
+  EXPECT_EQ(list_section(ws(), 2), "");
+  EXPECT_EQ(ws().free_cells(), ws().usable_cells()) << "every stream and the collection freed";
 }
 
 TEST_F(CommandEntry, EndRepeatAtTheDispatcher) {

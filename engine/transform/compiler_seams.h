@@ -1,6 +1,6 @@
 // SEAMS: routines of later steps of the transformation compiler that command
-// entry calls: the DO REPEAT collector and the command compilers not built
-// yet. Each does the least that lets command entry run; none is the feature.
+// entry calls: the command compilers not built yet. Each does the least that
+// lets command entry run; none is the feature.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +8,6 @@
 #include "engine/memory/workspace.h"
 
 namespace zevo::transform::seam {
-
-// SEAM (the DO REPEAT collector): DO REPEAT never collects until its
-// compiler exists; a command handed over anyway is dropped with its stream.
-void collect_repeated_command(memory::Workspace w, std::int32_t stream, bool stack, bool repeat);
-
-// SEAM (the DO REPEAT collection's layout): frees nothing but ends the
-// collecting state.
-void free_repeat_collection(memory::Workspace w);
 
 // SEAM: a command whose compiler is not built yet: the note that it is not
 // available, and the rest of the command skipped.

@@ -13,7 +13,6 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
-#include "engine/transform/compiler_seams.h"
 #include "engine/transform/expression_compiler.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/section_state.h"
@@ -301,10 +300,6 @@ std::int32_t read_command_op(Workspace w) {
     CMNTLC.RDEND = 0;
   }
   return opcode;
-}
-
-void free_repeat_collection(Workspace w) {
-  if (CMNTPM.DRCOLL != 0) seam::free_repeat_collection(w);
 }
 
 }  // namespace zevo::transform
