@@ -1,6 +1,6 @@
 // SEAM: stand-ins for the services the expression function evaluator calls
-// in routines that later steps build: the date and distribution functions,
-// the random generators and the normal distribution.
+// in routines that later steps build: the distribution functions and the
+// normal distribution.
 // Each keeps the contract the evaluator relies on and nothing more.
 #pragma once
 

@@ -32,8 +32,17 @@ constexpr float kHalfASquared = 2.4554074f;
 
 double uniform_deviate() {
   std::int32_t& seed = CMNOBV.SEED;
-  // The product needs up to 60 bits; % truncates, as the generator defines.
-  const std::int64_t r = static_cast<std::int64_t>(seed) * kMultiplier % kModulus;
+  // The product needs up to 60 bits. Since 2^31 = 1 modulo 2^31 - 1, its
+  // high and low 31 bits add up to the remainder less one subtraction; a
+  // negative seed (which nothing in the system sets) takes the truncating %.
+  const std::int64_t p = static_cast<std::int64_t>(seed) * kMultiplier;
+  std::int64_t r;
+  if (p >= 0) {
+    r = (p & kModulus) + (p >> 31);
+    if (r >= kModulus) r -= kModulus;
+  } else {
+    r = p % kModulus;
+  }
   seed = static_cast<std::int32_t>(r);
   return static_cast<double>(r) / kTwoTo31;
 }

@@ -47,6 +47,11 @@ TEST_F(RandomNumbers, UrandStepsTheSeedAndReturnsItOverTwoTo31) {
     EXPECT_GT(u, 0.0);
     EXPECT_LT(u, 1.0);
   }
+  // The product's remainder is that of truncating division: a negative seed
+  // (which SET SEED refuses) gives results in (-1, 0].
+  CMNOBV.SEED = -1;
+  EXPECT_EQ(URAND(&kUnused), -397204094 / 2147483648.0);
+  EXPECT_EQ(CMNOBV.SEED, -397204094);
 }
 
 // Bit for bit the standard engine with the same multiplier and modulus.

@@ -160,6 +160,27 @@ TEST_F(RandomVariates, PoissonSplitsAboveSixteen) {
   }
 }
 
+// From p = 1E-4 up the geometric count is the number of uniforms drawn up
+// to the first at or below p; below, one uniform by inversion.
+TEST_F(RandomVariates, GeometricCountsDrawsDownToOneInTenThousand) {
+  std::int32_t status = 0;
+  for (const double p : {0.5, 0.01, 1e-4}) {
+    for (std::int32_t start = kSeed; start < kSeed + 20; ++start) {
+      CMNOBV.SEED = start;
+      const double k = RVGEO(p, status);
+      ASSERT_EQ(steps_between(start, CMNOBV.SEED, 1000000), k) << p;
+    }
+  }
+  for (const double p : {9.99e-5, 1e-12, 1e-300}) {
+    CMNOBV.SEED = kSeed;
+    const double k = RVGEO(p, status);
+    CMNOBV.SEED = kSeed;
+    const double u = uniform_deviate();
+    EXPECT_EQ(k, 1 + std::floor(std::log(u) / std::log1p(-p))) << p;
+    EXPECT_EQ(steps_between(kSeed, CMNOBV.SEED), 1) << p;
+  }
+}
+
 // Arguments that would take for ever by the step-by-step methods return at
 // once: a tiny geometric p by inversion, a huge gamma shape by squeezing.
 TEST_F(RandomVariates, ExtremeParametersReturn) {
