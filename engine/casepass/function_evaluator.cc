@@ -7,17 +7,20 @@
 #include "engine/casepass/function_evaluator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/date_functions.h"
 #include "engine/casepass/function_numbers.h"
 #include "engine/casepass/function_seams.h"
 #include "engine/casepass/input_conversion.h"
 #include "engine/casepass/inverse_normal.h"
 #include "engine/casepass/output_conversion.h"
+#include "engine/casepass/random_numbers.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
 #include "engine/kernel/error_report.h"
@@ -156,6 +159,7 @@ class Evaluation {
   void lag();
   void string_lag();
   void day_number();
+  void date_and_time(Function f);
   void concat();
   void change_case(Function f);
   void substring(Function f);
@@ -297,7 +301,7 @@ void Evaluation::run() {
     case Function::TIME:
     case Function::XDATE:
     case Function::CTIME:
-      seam::date_function(ws_.values, top_, res_);
+      date_and_time(f);
       break;
     case Function::CDF:
     case Function::IDF:
@@ -358,10 +362,10 @@ void Evaluation::one_argument(Function f) {
       if (x <= 0.0 || x >= 1.0) return missing_with(kProbitDomain);
       return set_result(inverse_normal(x, missing_));
     case Function::UNIFORM:
-      return set_result(seam::uniform_deviate() * x);
+      return set_result(uniform_deviate() * x);
     case Function::NORMAL:
       if (x <= 0.0) return missing_with(kNormalDomain);
-      return set_result(seam::normal_deviate(x));
+      return set_result(normal_deviate(x));
     default:
       return;
   }
@@ -545,6 +549,18 @@ void Evaluation::day_number() {
   const kernel::DayNumber d = kernel::day_number(arg(1), arg(2), arg(3));
   set_result(d.value);
   if (d.status != 0) warn(d.status);
+}
+
+// DATE., TIME., XDATE., CTIME.: their warnings bypass the run-time limiter
+// and show no case context.
+void Evaluation::date_and_time(Function f) {
+  std::array<double, 3> args{};
+  const std::int32_t n = std::clamp(call_.arguments, 1, 3);
+  for (std::int32_t i = 1; i <= n; ++i) args[i - 1] = arg(i);
+  const DateFunctionResult r =
+      date_function(f, call_.third, std::span<const double>(args.data(), n));
+  set_result(r.value);
+  if (r.warning != 0) kernel::report_error(r.warning, 1, 2);
 }
 
 // CONCAT: the texts one after another in the work slot, cut at 255

@@ -501,11 +501,12 @@ TEST_F(FunctionEvaluatorTest, FunctionNumbersOutsideTheTable) {
 }
 
 // Functions handed to later routines keep the stack rule: the result in the
-// first argument's cell, the pointer just above it.
+// first argument's cell, the pointer just above it. A missing argument gives
+// the system-missing value without a message.
 TEST_F(FunctionEvaluatorTest, HandedOnFunctionsLeaveTheStackByTheRule) {
   using F = Function;
   for (Function f : {F::DATE, F::TIME, F::XDATE, F::CTIME, F::CDF, F::IDF, F::RV, F::NCDF}) {
-    const Outcome o = run(f, {N(1), N(2), N(3)}, 1);
+    const Outcome o = run(f, {N(1), N(M), N(3)}, 1);
     EXPECT_EQ(o.value, M) << static_cast<int>(f);
     EXPECT_EQ(o.stack_pointer, kStackBase + 1) << static_cast<int>(f);
     EXPECT_TRUE(o.errors.empty()) << static_cast<int>(f);

@@ -11,7 +11,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/function_seams.h"
+#include "engine/casepass/random_numbers.h"
 #include "engine/kernel/error_report.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
@@ -270,7 +270,7 @@ void close_program(Workspace w) {
 
   const std::int32_t seed = CMNOBV.SEED;
   if (CMNOBV.TEMPON)
-    for (std::int32_t k = 0; k < kTemporaryDraws; ++k) casepass::seam::uniform_deviate();
+    for (std::int32_t k = 0; k < kTemporaryDraws; ++k) casepass::uniform_deviate();
   CMNOBV.PSEED1 = CMNOBV.PSEED2 = CMNOBV.SEED;
   CMNOBV.SEED = seed;
 

@@ -603,7 +603,7 @@ TEST_F(ProgramState, ClosingSettlesSeedsAndCounts) {
     std::int32_t expected = 2000000;
     if (c.temporary)
       for (int k = 0; k < 20; ++k)
-        expected = static_cast<std::int32_t>((static_cast<std::int64_t>(expected) * 16807) % 2147483647);
+        expected = static_cast<std::int32_t>(static_cast<std::int64_t>(expected) * 397204094 % 2147483647);
     EXPECT_EQ(CMNOBV.SEED, 2000000) << c.temporary;
     EXPECT_EQ(CMNOBV.PSEED1, expected) << c.temporary;
     EXPECT_EQ(CMNOBV.PSEED2, expected) << c.temporary;
