@@ -144,7 +144,9 @@ void PrintCommand::compile() {
   emit(w_, Op::PBGN, {slot_, mode_});
   compile_record_specifications();
   if (!failed() && !at_end()) fail_at_token(kTextAfterSpecifications);
-  while (record_ <= std::max(records_, 1)) emit_record_end();
+  // The last record is always written, and a group has at least RECORDS.
+  do emit_record_end();
+  while (record_ <= std::max(records_, 1));
   if (heading_written_ && !failed()) {
     kernel::page_check(kTableUnit, 1);
     kernel::display_line(kTableUnit, 1, "", 0);
