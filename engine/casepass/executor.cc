@@ -736,8 +736,8 @@ Flow op_pspc(Run& run) {
   return Flow::kNext;
 }
 
-// Operations of the record-error reports, COUNT, RECODE, REFORMAT and the
-// merges.
+// Operations of the record-error reports, COUNT, RECODE, REFORMAT, the
+// merges and XSAVE.
 Flow op_elsewhere(Run& run) {
   run.publish();
   seam::operation_unavailable(run.cell(run.pc));
