@@ -37,6 +37,7 @@ struct CmnOlc {
   std::int32_t COLUMN;  // current column in the record, from 1
   std::int32_t COLOFF;  // column - 1 at the record's start, added to output columns
   std::int32_t OUTKND;  // operand 2 of the last PBGN (1 PRINT, 2 WRITE, 3 PRINT EJECT)
+  std::int32_t LASTCL;  // last column of the output record holding text (blanked at OUTP)
 };
 
 #define ZEVO_OLC_AT(field, offset) \
@@ -57,8 +58,9 @@ ZEVO_OLC_AT(RECLEN, 48);
 ZEVO_OLC_AT(COLUMN, 52);
 ZEVO_OLC_AT(COLOFF, 56);
 ZEVO_OLC_AT(OUTKND, 60);
+ZEVO_OLC_AT(LASTCL, 64);
 #undef ZEVO_OLC_AT
-static_assert(sizeof(CmnOlc) == 64);
+static_assert(sizeof(CmnOlc) == 68);
 
 // The field readers' character work area: the text of the field being read.
 struct CmaOlc {

@@ -18,6 +18,7 @@
 #include "engine/casepass/formatted_field_reader.h"
 #include "engine/casepass/free_field_reader.h"
 #include "engine/casepass/function_evaluator.h"
+#include "engine/casepass/output_records.h"
 #include "engine/casepass/record_operations.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
@@ -694,8 +695,49 @@ Flow op_conv(Run& run) {
   return Flow::kNext;
 }
 
-// Operations of the record readers and writers, COUNT, RECODE, REFORMAT,
-// the merges and XSAVE.
+// PBGN P1 output slot (0 the listing), P2 record kind: begins an output
+// record.
+Flow op_pbgn(Run& run) {
+  begin_output_record(run.operand(1), run.operand(2));
+  return Flow::kNext;
+}
+
+// LITO P1 column, P2 field width: a literal's descriptor ->; places it in
+// the output record.
+Flow op_lito(Run& run) {
+  const TextRef text = split_descriptor(run.pop());
+  run.publish();
+  place_literal(run.ws, text.position, text.length, run.operand(1), run.operand(2));
+  return Flow::kNext;
+}
+
+// CNVO P1 last value item, P2 the format list's closing RTPR: converts the
+// values into the output record; the counter is left on the RTPR of the
+// last CNVO run.
+Flow op_cnvo(Run& run) {
+  run.publish();
+  convert_output_fields(run.ws, run.pc, run.end);
+  run.count = 0;
+  return Flow::kNext;
+}
+
+// OUTP: writes the output record and starts the next one.
+Flow op_outp(Run& run) {
+  run.publish();
+  end_output_record(run.ws);
+  return Flow::kNext;
+}
+
+// PSPC: line count ->; writes that many blank lines.
+Flow op_pspc(Run& run) {
+  const double count = run.pop();
+  run.publish();
+  print_space(run.ws, count);
+  return Flow::kNext;
+}
+
+// Operations of the record-error reports, COUNT, RECODE, REFORMAT, the
+// merges and XSAVE.
 Flow op_elsewhere(Run& run) {
   run.publish();
   seam::operation_unavailable(run.cell(run.pc));
@@ -780,6 +822,11 @@ constexpr std::array<Handler, 211> make_handlers() {
   h[code(Op::LIST)] = op_free;
   h[code(Op::CONV)] = op_conv;
   h[code(Op::CBCV)] = op_conv;
+  h[code(Op::PBGN)] = op_pbgn;
+  h[code(Op::LITO)] = op_lito;
+  h[code(Op::CNVO)] = op_cnvo;
+  h[code(Op::OUTP)] = op_outp;
+  h[code(Op::PSPC)] = op_pspc;
   for (std::int32_t opcode : seam::kOperationsElsewhere) h[opcode] = op_elsewhere;
   return h;
 }

@@ -16,10 +16,9 @@ namespace zevo::casepass::seam {
 using transform::code;
 using transform::Op;
 
-inline constexpr std::array<std::int32_t, 19> kOperationsElsewhere = {
+inline constexpr std::array<std::int32_t, 14> kOperationsElsewhere = {
     code(Op::COUN), code(Op::GETF), code(Op::SIER), code(Op::MFAF), code(Op::MFBY), code(Op::INVC), code(Op::CNEQ),
-    code(Op::DUPE), code(Op::MISE), code(Op::SQER), code(Op::REFM), code(Op::PBGN), code(Op::LITO), code(Op::OUTP),
-    code(Op::CNVO), code(Op::PSPC), code(Op::RECD), code(Op::AFBY), code(Op::XSAV)};
+    code(Op::DUPE), code(Op::MISE), code(Op::SQER), code(Op::REFM), code(Op::RECD), code(Op::AFBY), code(Op::XSAV)};
 
 // SEAM: reports that operation CODE cannot be run yet.
 void operation_unavailable(std::int32_t opcode);

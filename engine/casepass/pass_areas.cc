@@ -165,8 +165,9 @@ void initialise_lag_buffers(Memory& m) {
   }
 }
 
-// The record buffers of the input slots, blank-filled; every slot but the
-// first (which the input program's own reader opens) is opened here.
+// The record buffers of the input and output slots, blank-filled; every
+// slot but the first (which the input program's own reader opens) is opened
+// here, an output file for writing (which empties it).
 void open_input_slots(Memory& m, std::int32_t& rc) {
   for (int j = 1; j <= blocks::kInputSlots; ++j) {
     const std::int32_t handle = CMNOBV.FHANDL[j - 1];
@@ -176,6 +177,8 @@ void open_input_slots(Memory& m, std::int32_t& rc) {
       CMNIO.KIND = CMNOBV.FKIND[j - 1];
       if (CMNOBV.FRECLN[j - 1] > 0) CMNIO.LRECL = CMNOBV.FRECLN[j - 1];
       if (CMNOBV.FMODE[j - 1] == 1 || CMNOBV.FMODE[j - 1] == 3) CMNIO.ASA = 1;
+      // WRITE writes plain lines; PRINT files carry carriage control.
+      if (CMNOBV.FOUTCM[j - 1] == 2) CMNIO.ASA = -1;
       std::int32_t h = handle, mode = CMNOBV.FACCES[j - 1];
       FIOPEN(&h, &mode);
       std::array<char, 8> name{};

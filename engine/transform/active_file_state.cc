@@ -156,6 +156,9 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   CMNOBV.CLOSED.set(false);
   // The in-line data belonged to the discarded program's data definition.
   CMNOBV.INLINE.set(false);
+  // So did its PRINT output to the listing.
+  CMNOBV.LSTOUT.set(false);
+  CMNOBV.LSTEJT.set(false);
   CMNOBV.MAXSTK = 0;
   CMNSYS.CTLDEP = 0;
   set_weight(CMNGLB.WGTCOM);

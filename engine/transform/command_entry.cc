@@ -14,6 +14,7 @@
 #include "engine/transform/control_commands.h"
 #include "engine/transform/data_list.h"
 #include "engine/transform/do_repeat.h"
+#include "engine/transform/print_commands.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
@@ -55,7 +56,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 0, 1, 1, 1, 0, compile_loop),  // 20 LOOP
     row(1, 1, 1, 0, 0),     // 21 MISSING VALUES
     row(1, 1, 0, 0, 0, 0, compile_n_of_cases),  // 22 N OF CASES
-    row(1, 0, 1, 1, 0, 1),  // 23 PRINT
+    row(1, 0, 1, 1, 0, 1, compile_print),  // 23 PRINT
     row(1, 1, 1, 0, 0, 2),  // 24 PRINT FORMATS
     row(1, 1, 1, 1, 1),     // 25 RECODE
     row(1, 1, 1, 1, 1),     // 26 REPEATING DATA
@@ -75,9 +76,9 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 0, 0, 0, 0, 0, compile_if),  // 40 _IF
     row(1, 1, 1, 0, 1),     // 41 NUMERIC
     row(1, 1, 1, 1, 0, 0, compile_end_file),  // 42 END FILE
-    row(1, 0, 1, 1, 0, 3),  // 43 PRINT EJECT
-    row(1, 0, 1, 1, 0),     // 44 PRINT SPACE
-    row(1, 0, 1, 1, 0, 2),  // 45 WRITE
+    row(1, 0, 1, 1, 0, 3, compile_print),  // 43 PRINT EJECT
+    row(1, 0, 1, 1, 0, 0, compile_print_space),  // 44 PRINT SPACE
+    row(1, 0, 1, 1, 0, 2, compile_print),  // 45 WRITE
     row(1, 1, 1, 1, 0),     // 46 REFORMAT
     row(1, 1, 1, 0, 0, 4),  // 47 WRITE FORMATS
     row(1, 0, 0, 0, 0, 0, compile_compute),  // 48 _COMPUTE

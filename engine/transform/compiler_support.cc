@@ -27,6 +27,9 @@ namespace {
 
 constexpr std::int32_t kInlineHandle = -2;
 constexpr std::int32_t kInlineRecordLength = 80;
+constexpr std::int32_t kReadAccess = 1;
+constexpr std::int32_t kAppendAccess = 3;
+constexpr std::int32_t kTextKind = 1;
 constexpr std::int32_t kTooManyFiles = 4781;
 constexpr std::int32_t kOtherMode = 4782;
 constexpr std::int32_t kNoRecordLength = 4783;
@@ -119,7 +122,12 @@ std::int32_t input_file_slot(Workspace /*w*/, std::int32_t kind, std::int32_t mo
   std::int32_t file_mode = 0;
   if (!inline_data) {
     CMNIO.KIND = kind;
-    std::int32_t open_mode = mode, rc = 0;
+    // A text file to be written is only tried here, opened to append (which
+    // leaves it as it is) and closed again; the case pass opens it for
+    // writing. Opened for writing now, it would be emptied even when the
+    // command then fails.
+    const bool try_only = mode != kReadAccess && kind == kTextKind;
+    std::int32_t open_mode = try_only ? kAppendAccess : mode, rc = 0;
     FOPEN2(&handle, &open_mode, &rc);
     if (rc != 0) {
       report_compile_error(rc, 3, 3);
@@ -129,6 +137,7 @@ std::int32_t input_file_slot(Workspace /*w*/, std::int32_t kind, std::int32_t mo
     FINFO2(&handle, name);
     length = CMNIO.LRECL;
     file_mode = CMNIO.MODE;
+    if (try_only) FICLOS(&handle);
     if (length == 0) {
       report_compile_error(kNoRecordLength, 3, 3);
       return 0;
