@@ -17,6 +17,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/format_checks.h"
+#include "engine/command/keyword_parsers.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/memory/workspace_memory.h"
@@ -24,7 +25,6 @@
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/expression_compiler.h"
 #include "engine/transform/format_lists.h"
-#include "engine/transform/print_command_seams.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/section_state.h"
 #include "engine/transform/stream_tokens.h"
@@ -160,7 +160,11 @@ void PrintCommand::compile() {
 // the token where they stop. False when the command cannot go on.
 bool PrintCommand::read_options() {
   std::array<std::int32_t, 3 * kKeywordCount> at{};
-  seam::index_keywords(w_, stream_, kKeywordBase, -4, kKeywords, kKeywordCount, at);
+  command::index_keywords(cells(w_), stream_, kKeywordBase, -4, {kKeywords, kKeywordCount}, at.data(),
+                          false);
+  // The parser reports through the error service: an error of level 3 or
+  // more there fails the command as the compiler's own errors do.
+  if (CMNGLB.ERRCMD) CMNTPM.CMDERR = std::max<std::uint8_t>(CMNTPM.CMDERR, 1);
   const std::int32_t stop = CMNSYM.POSITN;
   auto keyword = [&](std::int32_t k) { return at[static_cast<std::size_t>(3 * (k - 1))]; };
   auto first_value = [&](std::int32_t k) { return at[static_cast<std::size_t>(3 * (k - 1) + 1)]; };
