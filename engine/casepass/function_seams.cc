@@ -32,6 +32,4 @@ double normal_deviate(double s) {
   return s * std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
 }
 
-double normal_cdf(double z) { return 0.5 * std::erfc(-z / std::numbers::sqrt2); }
-
 }  // namespace zevo::casepass::seam

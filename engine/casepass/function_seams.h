@@ -1,6 +1,6 @@
 // SEAM: stand-ins for the services the expression function evaluator calls
-// in routines that later steps build: the date and distribution functions,
-// the random generators and the normal distribution.
+// in routines that later steps build: the date and distribution functions
+// and the random generators.
 // Each keeps the contract the evaluator relies on and nothing more.
 #pragma once
 
@@ -25,8 +25,5 @@ double uniform_deviate();
 // SEAM: NRAND(S): S times a standard normal deviate (Box-Muller over two
 // uniform deviates).
 double normal_deviate(double s);
-
-// SEAM: PRBNRM(Z): the standard normal distribution function.
-double normal_cdf(double z);
 
 }  // namespace zevo::casepass::seam
