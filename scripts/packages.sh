@@ -1,7 +1,7 @@
 # Installs the Debian packages the build needs, only those that are missing,
 # so a prepared machine starts at once. Sourced by scripts/test and scripts/run.
 ZEVO_PACKAGES=(cmake ninja-build g++ gcc googletest libgtest-dev libgmock-dev libbenchmark-dev
-               libblas-dev libreadline-dev)
+               libblas-dev libreadline-dev r-mathlib)
 
 zevo_install_packages() {
   local missing=()
