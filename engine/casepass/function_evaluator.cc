@@ -20,6 +20,7 @@
 #include "engine/casepass/input_conversion.h"
 #include "engine/casepass/inverse_normal.h"
 #include "engine/casepass/output_conversion.h"
+#include "engine/casepass/probability_kernels.h"
 #include "engine/casepass/random_numbers.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
@@ -357,7 +358,7 @@ void Evaluation::one_argument(Function f) {
     case Function::TRUNC:
       return set_result(std::trunc(x));
     case Function::CDFNORM:
-      return set_result(seam::normal_cdf(x));
+      return set_result(normal_cdf(x));
     case Function::PROBIT:
       if (x <= 0.0 || x >= 1.0) return missing_with(kProbitDomain);
       return set_result(inverse_normal(x, missing_));

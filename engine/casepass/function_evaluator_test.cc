@@ -219,8 +219,12 @@ TEST_F(FunctionEvaluatorTest, NumericFunctions) {
       {"COS", F::COS, {0}, 0, 1, 0},
       {"COS too large", F::COS, {-3e9}, 0, M, 626},
       // Normal distribution.
-      {"CDFNORM at 0", F::CDFNORM, {0}, 0, 0.5, 0, 1e-12},
-      {"CDFNORM at 1.96", F::CDFNORM, {1.96}, 0, 0.9750021048, 0, 1e-9},
+      // The piecewise polynomial: 0.5 only to 2.4e-12 at 0, exact 1 and 0
+      // beyond |Z| = 6.5337.
+      {"CDFNORM at 0", F::CDFNORM, {0}, 0, 0.5 + 2.4e-12, 0, 1e-14},
+      {"CDFNORM at 1.96", F::CDFNORM, {1.96}, 0, 0.9750021048, 0, 5e-11},
+      {"CDFNORM at 7", F::CDFNORM, {7}, 0, 1, 0},
+      {"CDFNORM at -7", F::CDFNORM, {-7}, 0, 0, 0},
       {"CDFNORM of missing", F::CDFNORM, {M}, 0, M, 0},
       {"PROBIT", F::PROBIT, {0.975}, 0, 1.959963985, 0, 5e-6},
       {"PROBIT at 1", F::PROBIT, {1}, 0, M, 628},

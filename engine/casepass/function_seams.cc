@@ -2,11 +2,7 @@
 // real routine when the step that builds it is merged.
 #include "engine/casepass/function_seams.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/blocks/transform_blocks.h"
 
 namespace zevo::casepass::seam {
 
@@ -14,7 +10,5 @@ std::int32_t distribution_function(memory::Cells values, std::int32_t first, std
   values.set_real(first, CMNGLB.SYSMIS);
   return 0;
 }
-
-double normal_cdf(double z) { return 0.5 * std::erfc(-z / std::numbers::sqrt2); }
 
 }  // namespace zevo::casepass::seam

@@ -1,6 +1,5 @@
 // SEAM: stand-ins for the services the expression function evaluator calls
-// in routines that later steps build: the distribution functions and the
-// normal distribution.
+// in routines that later steps build: the distribution functions.
 // Each keeps the contract the evaluator relies on and nothing more.
 #pragma once
 
@@ -14,8 +13,5 @@ namespace zevo::casepass::seam {
 // FIRST (the first argument's cell, also the result cell). Stores the
 // system-missing value there and returns status 0.
 std::int32_t distribution_function(memory::Cells values, std::int32_t first, std::int32_t count);
-
-// SEAM: PRBNRM(Z): the standard normal distribution function.
-double normal_cdf(double z);
 
 }  // namespace zevo::casepass::seam
