@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#define MATHLIB_STANDALONE
 #include <Rmath.h>
 
 #include "engine/casepass/probability_kernels.h"

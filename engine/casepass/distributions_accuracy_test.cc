@@ -14,7 +14,6 @@
 #include <functional>
 #include <vector>
 
-#define MATHLIB_STANDALONE
 #include <Rmath.h>
 
 #include "engine/casepass/probability_kernels.h"
