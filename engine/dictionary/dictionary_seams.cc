@@ -29,6 +29,5 @@ void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t d
 }
 
 std::int32_t scratch_dictionary_handle() { return 0; }
-std::int32_t vector_dictionary_handle() { return 0; }
 
 }  // namespace zevo::dict

@@ -25,10 +25,9 @@ SplitName split_name(const char* eight);
 void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
                               std::int32_t last, std::int32_t newpos);
 
-// Handles of dictionary 2 (the scratch variables, kept by the case pass)
-// and 3 (the vectors, kept by the transformation compiler). SEAM: 0, no
-// dictionary, until those subsystems keep them.
+// Handle of dictionary 2 (the scratch variables, kept by the case pass).
+// SEAM: 0, no dictionary, until that subsystem keeps it. Dictionary 3, the
+// vectors, is the transformation compiler's (CMNTPM.VECDIC).
 std::int32_t scratch_dictionary_handle();
-std::int32_t vector_dictionary_handle();
 
 }  // namespace zevo::dict
