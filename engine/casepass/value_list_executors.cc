@@ -54,6 +54,12 @@ struct View {
   }
 };
 
+// Cells of the value items, opcode included, from the one table of
+// operations (the counts CMNTOP holds too); the hot loops step by these.
+constexpr std::int32_t cells_of(Op op) { return transform::operation(code(op)).count + 1; }
+constexpr std::int32_t kSngc = cells_of(Op::SNGC), kRngc = cells_of(Op::RNGC), kMiss = cells_of(Op::MISS),
+                       kElse = cells_of(Op::ELSE), kSngl = cells_of(Op::SNGL), kCnvr = cells_of(Op::CNVR);
+
 bool damaged() {
   std::int32_t number = kDamagedProgram, kind = 1, level = 5;
   ERROR(&number, &kind, &level);
@@ -93,14 +99,17 @@ bool user_missing(const View& v, double x, std::int64_t slot) {
 bool count_numeric(const View& v, double x, std::int32_t area, std::int64_t slot, std::int32_t first,
                    std::int32_t end, bool& bad) {
   const double sysmis = CMNGLB.SYSMIS;
-  for (std::int32_t item = first; item < end; item += v.size(item)) {
+  for (std::int32_t item = first; item < end;) {
     const std::int32_t opcode = v.cell(item);
     if (opcode == code(Op::SNGC)) {
       if (x == v.value(v.cell(item + 1))) return true;
+      item += kSngc;
     } else if (opcode == code(Op::RNGC)) {
       if (v.value(v.cell(item + 1)) <= x && x <= v.value(v.cell(item + 2))) return true;
+      item += kRngc;
     } else if (opcode == code(Op::MISS)) {
       if (x == sysmis || (area == 1 && user_missing(v, x, slot))) return true;
+      item += kMiss;
     } else {
       bad = true;
       return false;
@@ -111,7 +120,7 @@ bool count_numeric(const View& v, double x, std::int32_t area, std::int64_t slot
 
 bool count_string(const View& v, const std::byte* text, std::int32_t width, std::int32_t first, std::int32_t end,
                   bool& bad) {
-  for (std::int32_t item = first; item < end; item += v.size(item)) {
+  for (std::int32_t item = first; item < end; item += kSngl) {
     if (v.cell(item) != code(Op::SNGL)) {
       bad = true;
       return false;
@@ -180,28 +189,34 @@ bool OBRECD(std::int32_t* cells, void* /*data*/, std::int32_t* pc, std::int32_t*
       const std::int32_t first = v.cell(group + 1), out = v.cell(group + 2);
       // CONVERT is the one item of its specification and its own output.
       const std::int32_t stop = v.cell(first) == code(Op::CNVR) ? out + 1 : out;
-      for (std::int32_t value = first; value < stop && output == 0; value += v.size(value)) {
+      for (std::int32_t value = first; value < stop && output == 0;) {
         const std::int32_t opcode = v.cell(value);
         bool match = false;
         if (opcode == code(Op::SNGC)) {
           match = numeric && x == v.value(v.cell(value + 1));
+          value += kSngc;
         } else if (opcode == code(Op::RNGC)) {
           match = numeric && v.value(v.cell(value + 1)) <= x && x <= v.value(v.cell(value + 2));
+          value += kRngc;
         } else if (opcode == code(Op::MISS)) {
           if (numeric && x == sysmis) {
             match = true;
           } else if (area == 1 && (numeric || source_width <= 8)) {
             match = user_missing(v, numeric ? x : v.value(source), source);
           }
+          value += kMiss;
         } else if (opcode == code(Op::ELSE)) {
           match = true;
+          value += kElse;
         } else if (opcode == code(Op::SNGL)) {
           const std::int32_t literal = v.cell(value + 1);
           match = !numeric && padded_equal(text, source_width, v.literal_text(literal), v.literal_length(literal));
+          value += kSngl;
         } else if (opcode == code(Op::CNVR)) {
           std::int32_t type = kFormatF, width = std::min(kLongestConversion, source_width), decimals = 0, ierr = 0;
           OBICV(reinterpret_cast<const char*>(text), &type, &width, &decimals, &converted, &ierr);
           match = ierr == 0;
+          value += kCnvr;
         } else {
           return damaged();
         }
