@@ -19,6 +19,8 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/token_streams.h"
+#include "engine/transform/program_state.h"
+#include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 #include "zevo/workspace.h"
@@ -96,6 +98,30 @@ inline void put_token(std::int32_t* w, std::int32_t s, std::int32_t type, std::i
   std::memset(CMASYM.TEXT, ' ', sizeof CMASYM.TEXT);
   std::memcpy(CMASYM.TEXT, text, std::strlen(text));
   zevo::command::put_token(w, s);
+}
+
+// Value slot SLOT of the case vector of workspace W.
+inline void set_case_value(std::int32_t* w, std::int32_t slot, double v) {
+  std::memcpy(reinterpret_cast<char*>(w) + (std::int64_t{CMNGLB.CASVEC} + slot - 2) * 8, &v, 8);
+}
+inline double case_value(const std::int32_t* w, std::int32_t slot) {
+  double v;
+  std::memcpy(&v, reinterpret_cast<const char*>(w) + (std::int64_t{CMNGLB.CASVEC} + slot - 2) * 8, 8);
+  return v;
+}
+
+// Stores the compiled program of W on a program file in DIR and lays out
+// the pass areas as a data pass does; false when either fails.
+inline bool load_program(std::int32_t* w, const std::string& dir) {
+  CMNGLB.PRGHDL = define_file("PROGRAM", dir + "/program", 3);
+  std::int32_t handle = CMNGLB.PRGHDL, mode = 2, rc = 0;
+  CMNIO.KIND = 3;
+  FOPEN2(&handle, &mode, &rc);
+  if (rc != 0) return false;
+  zevo::transform::write_sections(zevo::memory::Workspace(w));
+  CMNGLB.NEXTRA = 0;
+  OBREPL(w, &rc);
+  return rc == 0;
 }
 
 }  // namespace zevo::bench

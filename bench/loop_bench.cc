@@ -67,16 +67,8 @@ class Program {
 
   // Stores the sections on the program file and lays out the pass areas.
   bool load() {
-    CMNGLB.PRGHDL = zevo::bench::define_file("PROGRAM", files_.dir + "/program", 3);
-    std::int32_t handle = CMNGLB.PRGHDL, mode = 2, rc = 0;
-    CMNIO.KIND = 3;
-    FOPEN2(&handle, &mode, &rc);
-    if (rc != 0) return false;
     CMNOBV.NSCRCL = 1;  // #I
-    zevo::transform::write_sections(zevo::memory::Workspace(w()));
-    CMNGLB.NEXTRA = 0;
-    OBREPL(w(), &rc);
-    return rc == 0;
+    return zevo::bench::load_program(w(), files_.dir);
   }
 
   // Runs End Case over the cases; the last case's S.
@@ -95,15 +87,8 @@ class Program {
  private:
   std::int32_t* w() { return cells_.data(); }
   void put(std::int32_t s, const Token& t) { zevo::bench::put_token(w(), s, t.type, t.code, t.text, t.value, line_ + 1); }
-  // Value slot SLOT of the case vector.
-  void set(std::int32_t slot, double v) {
-    std::memcpy(reinterpret_cast<char*>(w()) + (std::int64_t{CMNGLB.CASVEC} + slot - 2) * 8, &v, 8);
-  }
-  double get(std::int32_t slot) {
-    double v;
-    std::memcpy(&v, reinterpret_cast<const char*>(w()) + (std::int64_t{CMNGLB.CASVEC} + slot - 2) * 8, 8);
-    return v;
-  }
+  void set(std::int32_t slot, double v) { zevo::bench::set_case_value(w(), slot, v); }
+  double get(std::int32_t slot) { return zevo::bench::case_value(w(), slot); }
 
   zevo::bench::FileLayerSession files_;
   std::vector<std::int32_t> cells_;

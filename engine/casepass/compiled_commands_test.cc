@@ -289,3 +289,134 @@ TEST_F(CompiledCommands, LagReadsTwoCasesBack) {
 
 }  // namespace
 }  // namespace zevo::casepass
+
+#include "engine/transform/program_sections.h"
+#include "engine/transform/value_list_commands.h"
+
+namespace zevo::casepass {
+namespace {
+
+// RECODE and COUNT run case by case on X (user-missing 9), Y and S: each
+// command with the values before and the value of its target after.
+TEST_F(CompiledCommands, RecodeAndCountRunCaseByCase) {
+  struct Run {
+    double x, y_before, y_after;
+    std::string s = "        ";
+  };
+  struct Case {
+    const char* text;
+    Compiler compiler;
+    std::vector<Run> runs;
+  };
+  const Case cases[] = {
+      // The first specification that matches wins; no match keeps the value.
+      {"RECODE X (1 THRU 5 = 1) (3 = 2) INTO Y.", transform::compile_recode, {{3, 7, 1}, {6, 7, 7}, {kSysmis, 7, 7}}},
+      {"RECODE X (LO THRU 0 = 0) (HI = 5) INTO Y.", transform::compile_recode, {{-4, 7, 0}, {0, 7, 0}, {0.5, 7, 7}}},
+      // MISSING takes the system-missing value and X's user-missing 9.
+      {"RECODE X (MISSING = 1) (ELSE = COPY) INTO Y.", transform::compile_recode,
+       {{kSysmis, 7, 1}, {9, 7, 1}, {8, 7, 8}}},
+      {"COUNT Y = X (1 THRU 3) X (2).", transform::compile_count, {{2, 0, 2}, {3, 0, 1}, {4, 0, 0}}},
+      {"COUNT Y = X (MISSING).", transform::compile_count, {{9, 0, 1}, {kSysmis, 0, 1}, {8, 0, 0}}},
+      {"COUNT Y = X (SYSMIS).", transform::compile_count, {{9, 0, 0}, {kSysmis, 0, 1}}},
+      // Strings: a literal shorter than the variable matches when the rest
+      // is blank; "ABC" is not "AB".
+      {"COUNT Y = S ('AB').", transform::compile_count, {{0, 0, 1, "AB      "}, {0, 0, 0, "ABC     "}}},
+      {"RECODE S ('AB' = 1) (CONVERT) INTO Y.", transform::compile_recode,
+       {{0, 7, 1, "AB      "}, {0, 7, 12, " 12     "}, {0, 7, 7, "x1      "}, {0, 7, 7, "ABC     "}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fresh();
+    std::int32_t x = 1;
+    DICGET(&x, w());
+    CMNDIC.MISCOD = 1;
+    CMNDIC.MISVAL[0] = 9;
+    std::int32_t expected = 0;
+    DICPUT(&x, &expected, w());
+    compile(c.text, c.compiler, 1);
+    load();
+    for (const Run& r : c.runs) {
+      SCOPED_TRACE(r.x);
+      set_value(1, r.x);
+      set_value(2, r.y_before);
+      std::memcpy(reinterpret_cast<char*>(cells_.data()) + (CMNGLB.CASVEC + 3 - 2) * 8, r.s.data(), 8);
+      clear();
+      std::int32_t section = blocks::kEndCaseSection;
+      OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
+      EXPECT_EQ(value(2), r.y_after);
+      EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+    }
+  }
+}
+
+// String targets: a literal is cut or blank-filled to the target's width,
+// COPY copies the source.
+TEST_F(CompiledCommands, RecodeStringTargets) {
+  define("T", 4);
+  compile("RECODE S ('AB' = 'LONGER') ('CD' = 'Q') (ELSE = COPY) INTO T.", transform::compile_recode, 1);
+  load();
+  const struct {
+    const char* s;
+    const char* t;
+  } cases[] = {{"AB      ", "LONG"}, {"CD      ", "Q   "}, {"WXYZ    ", "WXYZ"}};
+  for (const auto& c : cases) {
+    std::memcpy(reinterpret_cast<char*>(cells_.data()) + (CMNGLB.CASVEC + 3 - 2) * 8, c.s, 8);
+    std::int32_t section = blocks::kEndCaseSection;
+    OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
+    EXPECT_EQ(text(4).substr(0, 4), c.t) << c.s;
+  }
+}
+
+// MISSING matches only the system-missing value of a scratch variable,
+// though its slot number would name X, whose user-missing value it holds.
+TEST_F(CompiledCommands, CountMissingOfAScratchVariableIsSystemMissingOnly) {
+  std::int32_t x = 1;
+  DICGET(&x, w());
+  CMNDIC.MISCOD = 1;
+  CMNDIC.MISVAL[0] = 9;
+  std::int32_t expected = 0;
+  DICPUT(&x, &expected, w());
+  compile("COMPUTE #S = 9.", transform::compile_compute, 1);
+  compile("COUNT Y = #S (MISSING) X (MISSING).", transform::compile_count, 1);
+  CMNOBV.NSCRCL = 10;
+  load();
+  set_value(1, 9);
+  std::int32_t section = blocks::kEndCaseSection;
+  OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
+  EXPECT_EQ(value(2), 1.0);
+}
+
+// An item the executors do not know is internal error 4002, and the run
+// ends there.
+TEST_F(CompiledCommands, UnknownListItemIs4002) {
+  const struct {
+    const char* text;
+    Compiler compiler;
+  } cases[] = {{"COUNT Y = X (1).", transform::compile_count}, {"RECODE X (1 = 2).", transform::compile_recode}};
+  for (const auto& [text, compiler] : cases) {
+    SCOPED_TRACE(text);
+    fresh();
+    compile(text, compiler, 1);
+    // The value item SNGC becomes SNGV, an operation of the same size.
+    const memory::Workspace ws(w());
+    std::int32_t next = CMNOBV.FSTBLK[blocks::kEndCaseSection - 1] + transform::kBlockHeaderCells;
+    std::int32_t block = CMNOBV.FSTBLK[blocks::kEndCaseSection - 1], end = 0, at = 0;
+    while (transform::read_op(ws, next, block, end, &at) != 0) {
+      if (cells_[static_cast<std::size_t>(at - 1)] == testing::op_codes::SNGC) {
+        cells_[static_cast<std::size_t>(at - 1)] = testing::op_codes::SNGV;
+        break;
+      }
+    }
+    load();
+    set_value(1, 1);
+    set_value(2, 5);
+    std::int32_t section = blocks::kEndCaseSection;
+    OBEXEC(reinterpret_cast<double*>(w()), w(), w(), &section);
+    ASSERT_FALSE(capture_->errors.empty());
+    EXPECT_EQ(capture_->errors.front().number, 4002);
+    EXPECT_EQ(capture_->errors.front().level, 5);
+  }
+}
+
+}  // namespace
+}  // namespace zevo::casepass

@@ -22,6 +22,7 @@
 #include "engine/casepass/record_operations.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
+#include "engine/casepass/value_list_executors.h"
 #include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
 #include "zevo/dictionary.h"
@@ -736,8 +737,23 @@ Flow op_pspc(Run& run) {
   return Flow::kNext;
 }
 
-// Operations of the record-error reports, COUNT, RECODE, REFORMAT, the
-// merges and XSAVE.
+// COUN P1 area, P2 target's value position, P3 groups, then the groups:
+// the target := the number of matches; the counter is left behind the last
+// group.
+Flow op_coun(Run& run) {
+  run.publish();
+  return OBCOUN(reinterpret_cast<std::int32_t*>(run.ws), run.ws, &run.pc) ? Flow::kJump : Flow::kStop;
+}
+
+// RECD P1 sources, P2 specifications, P3 the list's last item, then the
+// list: recodes each source into its target; the counter is left on the
+// last item with its count, so the advance steps past the list.
+Flow op_recd(Run& run) {
+  run.publish();
+  return OBRECD(reinterpret_cast<std::int32_t*>(run.ws), run.ws, &run.pc, &run.count) ? Flow::kNext : Flow::kStop;
+}
+
+// Operations of the record-error reports, REFORMAT, the merges and XSAVE.
 Flow op_elsewhere(Run& run) {
   run.publish();
   seam::operation_unavailable(run.cell(run.pc));
@@ -827,6 +843,8 @@ constexpr std::array<Handler, 211> make_handlers() {
   h[code(Op::CNVO)] = op_cnvo;
   h[code(Op::OUTP)] = op_outp;
   h[code(Op::PSPC)] = op_pspc;
+  h[code(Op::COUN)] = op_coun;
+  h[code(Op::RECD)] = op_recd;
   for (std::int32_t opcode : seam::kOperationsElsewhere) h[opcode] = op_elsewhere;
   return h;
 }

@@ -17,7 +17,7 @@ std::int32_t dictionary_entries(std::int32_t* w, std::int32_t k) {
   std::int32_t count = 0;
   guarded([&] {
     if (k == 2) CMNDIC.HANDLE = scratch_dictionary_handle();
-    if (k == 3) CMNDIC.HANDLE = vector_dictionary_handle();
+    if (k == 3) CMNDIC.HANDLE = CMNTPM.VECDIC;
     refresh_counts(Workspace(w));
     count = CMNDIC.NENTRY;
     CMNDIC.HANDLE = active;

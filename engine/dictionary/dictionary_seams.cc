@@ -12,6 +12,5 @@ void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t d
   zevo::session::report_dictionary(w, kind, dict, first, last, newpos);
 }
 
-std::int32_t vector_dictionary_handle() { return 0; }
 
 }  // namespace zevo::dict

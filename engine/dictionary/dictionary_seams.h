@@ -13,8 +13,4 @@ namespace zevo::dict {
 void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
                               std::int32_t last, std::int32_t newpos);
 
-// Handle of dictionary 3 (the vectors, kept by the transformation
-// compiler). SEAM: 0, no dictionary, until VECTOR keeps one (issue 18).
-std::int32_t vector_dictionary_handle();
-
 }  // namespace zevo::dict

@@ -18,6 +18,7 @@
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
+#include "engine/transform/value_list_commands.h"
 #include "zevo/parsing.h"
 
 namespace zevo::transform {
@@ -38,7 +39,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 0, 0, 0),     //  2 CLEAR MODEL PROGRAMS, CLEAR TIME PROGRAMS (and "_" forms)
     row(1, 1, 1, 1, 0, 0, compile_break),  //  3 BREAK
     row(1, 0, 1, 1, 1, 0, compile_compute),  //  4 COMPUTE
-    row(1, 1, 1, 1, 1),     //  5 COUNT
+    row(1, 1, 1, 1, 1, 0, compile_count),  //  5 COUNT
     row(1, 1, 1, 1, 1, 0, compile_data_list),  //  6 DATA LIST
     row(1, 0, 1, 1, 0, 0, compile_do_if),  //  7 DO IF
     row(1, 1, 0, 1, 0, 0, compile_do_repeat),  //  8 DO REPEAT
@@ -58,7 +59,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 0, 0, 0, 0, compile_n_of_cases),  // 22 N OF CASES
     row(1, 0, 1, 1, 0, 1, compile_print),  // 23 PRINT
     row(1, 1, 1, 0, 0, 2),  // 24 PRINT FORMATS
-    row(1, 1, 1, 1, 1),     // 25 RECODE
+    row(1, 1, 1, 1, 1, 0, compile_recode),  // 25 RECODE
     row(1, 1, 1, 1, 1),     // 26 REPEATING DATA
     row(1, 0, 1, 1, 1),     // 27 REREAD
     row(1, 1, 0, 1, 0, 0, compile_sample),  // 28 SAMPLE
@@ -67,7 +68,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 0, 0, 0, 0, compile_temporary),  // 31 TEMPORARY
     row(0, 1, 0, 0, 0),     // 32 VARIABLE LABELS: reads the raw command text
     row(0, 1, 0, 0, 0),     // 33 VALUE LABELS: likewise
-    row(1, 1, 1, 0, 0),     // 34 VECTOR
+    row(1, 1, 1, 0, 0, 0, compile_vector),  // 34 VECTOR
     row(1, 1, 0, 0, 0, 0, compile_weight),  // 35 WEIGHT
     row(1, 1, 1, 0, 1),     // 36 STRING
     row(1, 1, 0, 0, 0, 0, compile_split_file),  // 37 SPLIT FILE

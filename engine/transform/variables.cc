@@ -242,24 +242,28 @@ void new_string_variable(Workspace w) {
   CMNTLC.RESULT = first;
 }
 
-std::int32_t new_scratch_variables(Workspace w, std::int32_t count) {
-  // The token is borrowed for the names and put back.
+void new_named_variable(Workspace w, std::string_view name, bool string) {
   const blocks::CmnSym saved_token = CMNSYM;
   const blocks::CmaSym saved_text = CMASYM;
+  blocks::set_text(CMASYM.TEXT, name);
+  CMNSYM.LENGTH = static_cast<std::int32_t>(name.size());
+  CMNSYM.TYPE = blocks::kName;
+  if (string)
+    new_string_variable(w);
+  else
+    new_numeric_variable(w);
+  CMNSYM = saved_token;
+  CMASYM = saved_text;
+}
+
+std::int32_t new_scratch_variables(Workspace w, std::int32_t count) {
   const bool strings = string_format(CMNTLC.FMTTYP);
   const std::int32_t width = CMNTLC.FMTTYP == kAhex ? CMNTLC.FMTWID / 2 : CMNTLC.FMTWID;
   const std::int32_t step = strings ? std::max((width + 7) / 8, 1) : 1;
   std::int32_t number = area_entries(w, kScratchArea) + 1;
   std::int32_t first = 0;
   for (std::int32_t k = 0; k < count; ++k, number += step) {
-    const std::string name = "# " + std::to_string(number);
-    blocks::set_text(CMASYM.TEXT, name);
-    CMNSYM.LENGTH = static_cast<std::int32_t>(name.size());
-    CMNSYM.TYPE = blocks::kName;
-    if (strings)
-      new_string_variable(w);
-    else
-      new_numeric_variable(w);
+    new_named_variable(w, "# " + std::to_string(number), strings);
     if (CMNTLC.RESULT == 0) {
       // The dictionary has reported why; the command cannot use a part of
       // what it asked for.
@@ -269,8 +273,6 @@ std::int32_t new_scratch_variables(Workspace w, std::int32_t count) {
     }
     if (first == 0) first = CMNTLC.RESULT;
   }
-  CMNSYM = saved_token;
-  CMASYM = saved_text;
   return first;
 }
 

@@ -47,6 +47,9 @@ void find_target(Workspace w, bool must_exist);
 // by the current token; the result in CMNTLC.RESULT.
 void new_string_variable(Workspace w);
 void new_numeric_variable(Workspace w);
+// TRNEWN or TRNEWS for a variable named NAME rather than by the current
+// token (the token is borrowed and put back); the result in CMNTLC.RESULT.
+void new_named_variable(Workspace w, std::string_view name, bool string);
 // TRSCRN: COUNT anonymous scratch variables; returns the first entry.
 std::int32_t new_scratch_variables(Workspace w, std::int32_t count);
 // TRLSTV: the name of the last variable of the active dictionary.

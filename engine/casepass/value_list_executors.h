@@ -1,0 +1,26 @@
+// The executors of COUNT (COUN) and RECODE (RECD): each interprets the item
+// list that follows its head operation for the current case. The
+// transformation executor calls them with the workspace and its program
+// counter; all positions in the list were made absolute when the program
+// was loaded.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo::casepass {
+
+// OBCOUN: the COUN at PC: its target gets the number of listed variables
+// whose value is in their group's value list. On return PC is the position
+// behind the last group. An item of an unexpected operation is error 4002
+// (catastrophic; false is returned when the error
+// handler comes back). CELLS and DATA are the workspace read by program position
+// and by value position.
+bool OBCOUN(std::int32_t* cells, void* data, std::int32_t* pc);
+
+// OBRECD: the RECD at PC: each source item's value is matched against the
+// value specifications in order and the first match's output stored into
+// its target. On return PC is the list's last item and COUNT its operand
+// count, so that the executor steps past the list. Errors as OBCOUN's.
+bool OBRECD(std::int32_t* cells, void* data, std::int32_t* pc, std::int32_t* count);
+
+}  // namespace zevo::casepass
