@@ -9,6 +9,7 @@
 namespace zevo::dict {
 
 std::int32_t scratch_dictionary_handle() { return CMNOBV.AREA[1]; }
+std::int32_t vector_dictionary_handle() { return CMNTPM.VECDIC; }
 
 std::int32_t dictionary_entries(std::int32_t* w, std::int32_t k) {
   if (k == 4) return kSystemVariables;
@@ -17,7 +18,7 @@ std::int32_t dictionary_entries(std::int32_t* w, std::int32_t k) {
   std::int32_t count = 0;
   guarded([&] {
     if (k == 2) CMNDIC.HANDLE = scratch_dictionary_handle();
-    if (k == 3) CMNDIC.HANDLE = CMNTPM.VECDIC;
+    if (k == 3) CMNDIC.HANDLE = vector_dictionary_handle();
     refresh_counts(Workspace(w));
     count = CMNDIC.NENTRY;
     CMNDIC.HANDLE = active;

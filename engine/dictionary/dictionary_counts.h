@@ -14,6 +14,9 @@ inline constexpr std::int32_t kSystemVariables = 7;
 // defines (0 none).
 std::int32_t scratch_dictionary_handle();
 
+// Handle of dictionary 3, the vectors VECTOR defines (0 none).
+std::int32_t vector_dictionary_handle();
+
 // Entry count of dictionary K (1..4; other K: 0). The active dictionary
 // stays active with CMNDIC's counts refreshed. Errors: 435 damaged.
 std::int32_t dictionary_entries(std::int32_t* w, std::int32_t k);

@@ -85,7 +85,7 @@ void report_dictionary(std::int32_t* w, std::int32_t kind, std::int32_t dict, st
   if (dict < 1 || dict > 4 || kind < 1 || kind > 5) return;
   const std::int32_t saved = CMNDIC.HANDLE;
   if (dict == 2) CMNDIC.HANDLE = zevo::dict::scratch_dictionary_handle();
-  if (dict == 3) CMNDIC.HANDLE = CMNTPM.VECDIC;
+  if (dict == 3) CMNDIC.HANDLE = dict::vector_dictionary_handle();
   std::int32_t entries = 0, variables = 0;
   if (dict == 4) {
     entries = variables = 7;
