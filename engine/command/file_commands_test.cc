@@ -3,6 +3,9 @@
 // file of the engine found by its path as written is refused.
 #include "engine/command/file_commands.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,18 +69,65 @@ TEST_F(EraseTest, AFileIsDeletedAndTheHandleKept) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// Ways to keep a file in FOLDER from being removed. Each applies only where
+// it binds the test's user; UNDO gives the folder back.
+struct FolderLock {
+  const char* how;
+  bool (*apply)(const std::string& folder);
+  void (*undo)(const std::string& folder);
+  std::int32_t number;  // what ERASE reports
+};
+
+// The folder's inode flags changed by SET and CLEAR; false when the file
+// system or the user's capabilities refuse.
+bool change_folder_flags(const std::string& folder, int set, int clear) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = (flags | set) & ~clear;
+    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return done;
+}
+
+const FolderLock kFolderLocks[] = {
+    // Permissions do not bind the super-user; ERASE sees the folder's mode
+    // and refuses before it tries.
+    {"folder without write permission",
+     [](const std::string& folder) { return geteuid() != 0 && chmod(folder.c_str(), 0500) == 0; },
+     [](const std::string& folder) { chmod(folder.c_str(), 0700); }, 2307},
+    // An append-only folder binds the super-user too: its names cannot be
+    // removed, though its files can still be opened for writing (and so
+    // would have been emptied by an ERASE that opened the file first).
+    {"append-only folder", [](const std::string& folder) { return change_folder_flags(folder, FS_APPEND_FL, 0); },
+     [](const std::string& folder) { change_folder_flags(folder, 0, FS_APPEND_FL); }, 1272},
+};
+
 TEST_F(EraseTest, AFileThatCannotBeRemovedIsLeftWhole) {
-  if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the super-user";
-  ScriptedFrontEnd fe;
-  const std::string folder = path("locked");
-  std::filesystem::create_directory(folder);
-  const std::string file = folder + "/keep.dat";
-  write_contents(file, "precious\n");
-  chmod(folder.c_str(), 0500);
-  inside_session(fe, [&] { erase("ERASE FILE='" + file + "'."); });
-  chmod(folder.c_str(), 0700);
-  EXPECT_EQ(numbers(), std::vector<std::int32_t>{2307});
-  EXPECT_EQ(contents(file), "precious\n") << "the failed ERASE did not empty the file";
+  int applied = 0;
+  for (const FolderLock& lock : kFolderLocks) {
+    SCOPED_TRACE(lock.how);
+    const std::string folder = path(std::string("locked") + std::to_string(applied) + lock.how[0]);
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/keep.dat";
+    write_contents(file, "precious\n");
+    if (!lock.apply(folder)) continue;
+    ++applied;
+    struct Unlock {
+      const FolderLock& lock;
+      const std::string& folder;
+      ~Unlock() { lock.undo(folder); }
+    } unlock{lock, folder};
+    ScriptedFrontEnd fe;
+    capture.errors.clear();
+    inside_session(fe, [&] { erase("ERASE FILE='" + file + "'."); });
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{lock.number});
+    EXPECT_EQ(contents(file), "precious\n") << "the failed ERASE did not empty the file";
+  }
+  if (applied == 0) GTEST_SKIP() << "no way to lock a folder binds this user here";
 }
 
 TEST_F(EraseTest, AnOpenFileOfTheEngineIsFoundByItsPathAsWritten) {
