@@ -1,7 +1,7 @@
 // The file commands. ERASE, INCLUDE and FILE HANDLE keep the rest of the
 // command as a token stream (QSTACK), read from token 2, and free it before
 // they return; ERASE and FILE HANDLE act only when the command had no error.
-// PROCEDURE OUTPUT and DLL LOAD read the live command.
+// PROCEDURE OUTPUT reads the live command.
 #include "engine/command/file_commands.h"
 
 #include <algorithm>

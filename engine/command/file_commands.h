@@ -1,5 +1,6 @@
 // The file commands that the dispatcher runs at once: ERASE, INCLUDE, FILE
-// HANDLE, PROCEDURE OUTPUT and DLL LOAD. Each reads the rest of its command
+// HANDLE and PROCEDURE OUTPUT (DLL LOAD, which needs the command table, is
+// in engine/session/library_preload.h). Each reads the rest of its command
 // and reports its own errors by number.
 #pragma once
 

@@ -1,7 +1,8 @@
 // The job loop MSTASK: asks the dispatcher for work, runs the task that comes
 // back (the transformation compiler, a built-in procedure, a procedure
-// routine, or DLL LOAD's readying of a procedure library) and closes it: the pending data pass, the dictionary lock notice
-// and, for procedures and the timed statuses, the elapsed-time line.
+// routine, or DLL LOAD's readying of a procedure library) and closes it: the
+// pending data pass, the dictionary lock notice and, for procedures and the
+// timed statuses, the elapsed-time line.
 #include "engine/session/job_loop.h"
 
 #include <algorithm>
