@@ -1,6 +1,7 @@
-// ERASE, INCLUDE and FILE HANDLE. The rest of each command is kept as a
-// token stream (QSTACK), read from token 2, and freed before the command
-// returns; ERASE and FILE HANDLE act only when the command had no error.
+// The file commands. ERASE, INCLUDE and FILE HANDLE keep the rest of the
+// command as a token stream (QSTACK), read from token 2, and free it before
+// they return; ERASE and FILE HANDLE act only when the command had no error.
+// PROCEDURE OUTPUT reads the live command.
 #include "engine/command/file_commands.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/command/command_source.h"
 #include "engine/command/token_streams.h"
+#include "engine/command/tokenizer.h"
 #include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
 #include "zevo/files.h"
@@ -121,6 +124,8 @@ void find_erase_target(EraseTarget& t) {
   // Checked without opening the file for writing, which would empty it.
   else if (!files::removable_file(handle)) t.error = 2307;
 }
+
+void read_live_token() { next_token(false); }
 
 }  // namespace
 
@@ -321,6 +326,34 @@ void define_handle(std::int32_t* w) {
   std::int32_t handle = 0, flag = 0, rc = 0;
   FDEFIN2(&handle, handle_name.data(), &flag, &rc);
   if (rc != 0) kernel::report_error(rc, 2, -4);
+}
+
+void name_procedure_output(std::int32_t*) {
+  std::int32_t handle = 0;
+  bool reported = false;
+  auto report = [&](std::int32_t number) {
+    kernel::report_error(number, 3, 3);
+    reported = true;
+  };
+  read_live_token();
+  if (is_special(kSlashCode)) read_live_token();
+  if (!abbreviates("OUTFILE")) {
+    report(3101);
+  } else {
+    read_live_token();
+    if (is_special(kEqualsCode)) read_live_token();
+    // A handle or a quoted name; a handle whose file is open is refused,
+    // since procedures will open it for writing.
+    std::int32_t write = 2, allow_open = 0, no_extension = 0, rc = 0;
+    FILREF(&handle, &write, &allow_open, &no_extension, &rc);
+    if (rc != 0) report(rc);
+    if (CMNSYM.TYPE != blocks::kEndOfCommand) {
+      read_live_token();
+      if (CMNSYM.TYPE != blocks::kEndOfCommand && !reported) report(3104);
+    }
+  }
+  if (CMNSYM.TYPE != blocks::kEndOfCommand) skip_command();
+  CMNGLB.AUXHDL = reported ? 0 : handle;
 }
 
 }  // namespace zevo::command

@@ -10,18 +10,18 @@
 #include <span>
 #include <vector>
 
+#include "engine/blocks/chart_blocks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/command/settings_seams.h"
+#include "engine/command/settings.h"
 #include "engine/kernel/error_report.h"
 #include "zevo/listing.h"
 
 namespace zevo::command {
 namespace {
 
-using seam::UnbuiltSetting;
 using Field = std::span<std::byte> (*)();
 
 template <typename T>
@@ -61,61 +61,62 @@ constexpr SavedSetting currencies(Field f, std::int32_t width) {
                              {4 * part, part, 7}}}};
 }
 
-#define ZEVO_LIVE(expr) +[]() -> std::span<std::byte> { return expr; }
-#define ZEVO_UNBUILT(s) +[]() -> std::span<std::byte> { return seam::unbuilt_setting(UnbuiltSetting::s); }
+// A field as the table holds it: its bytes and its width.
+#define ZEVO_FIELD(field) +[]() -> std::span<std::byte> { return bytes_of(field); }, std::int32_t{sizeof(field)}
+// A one-byte switch.
+#define ZEVO_SWITCH(field) +[]() -> std::span<std::byte> { return switch_of(field); }, 1
 
 // The settings in the order PRESERVE copies them. The CODE setting's two
 // switches are two rows; DECIMAL keeps the whole locale triple, which SET
 // DECIMAL sets together.
 constexpr SavedSetting kSettings[] = {
-    unshown(ZEVO_LIVE(bytes_of(CMNGLB.SYSCPY)), 8),                     // BLANKS
-    unshown(ZEVO_UNBUILT(kBlkSize), 4),                                 // BLKSIZE
-    whole(ZEVO_UNBUILT(kBlock), 4, 1),                                  // BLOCK
-    whole(ZEVO_UNBUILT(kBox), 11, 2, true),                             // BOX
-    unshown(ZEVO_UNBUILT(kBufNo), 4),                                   // BUFNO
-    unshown(ZEVO_LIVE(switch_of(CMNGLB.LOWCAS)), 1),                    // CASE
-    currencies(ZEVO_UNBUILT(kCurrencyTexts), 80),                       // CCA..CCE as written
-    currencies(ZEVO_UNBUILT(kCurrencyParsed), 100),                     // CCA..CCE parsed
-    unshown(ZEVO_LIVE(switch_of(CMNOBV.CODE1)), 1),                     // CODE
-    unshown(ZEVO_LIVE(switch_of(CMNOBV.CODE2)), 1),
-    unshown(ZEVO_LIVE(switch_of(CMNSYS.CMPSET)), 1),                    // COMPRESS
-    unshown(ZEVO_UNBUILT(kCpi), 8),                                     // CPI
-    unshown(ZEVO_LIVE(bytes_of(CMNLOC)), 12),                           // DECIMAL
-    unshown(ZEVO_LIVE(switch_of(CMNSYS.ABORT)), 1),                     // DUMP
-    unshown(ZEVO_LIVE(bytes_of(CMNSTK.TERMCH)), 4),                     // ENDCMD
-    {ZEVO_LIVE(bytes_of(CMNSYS.OUTUNT)), 36, false,                     // output classes
-     {{{4, 4, 10}, {8, 4, 19}, {12, 4, 20}}}},
-    whole(ZEVO_LIVE(bytes_of(CMNSYS.DEFFMT)), 12, 11),                  // FORMAT
-    whole(ZEVO_LIVE(bytes_of(CMNGLB.HEADNG)), 4, 12),                   // HEADER
-    whole(ZEVO_UNBUILT(kHighRes), 1, 13),                               // HIGHRES
-    whole(ZEVO_UNBUILT(kHistogram), 4, 14),                             // HISTOGRAM
-    whole(ZEVO_LIVE(bytes_of(CMNSTK.JRNSTA)), 4, 15),                   // JOURNAL
-    whole(ZEVO_LIVE(bytes_of(CMNGLB.PAGLEN)), 4, 16),                   // LENGTH
-    whole(ZEVO_UNBUILT(kLowRes), 4, 17),                                // LOWRES
-    unshown(ZEVO_UNBUILT(kLpi), 8),                                     // LPI
-    unshown(ZEVO_UNBUILT(kMcode), 1),                                   // MCODE
-    unshown(ZEVO_LIVE(bytes_of(CMNMCS.MITER)), 4),                      // MITERATE
-    unshown(ZEVO_LIVE(bytes_of(CMNMCS.MNEST)), 4),                      // MNEST
-    unshown(ZEVO_LIVE(switch_of(CMNSYS.MPRINT)), 1),                    // MPRINT
-    unshown(ZEVO_LIVE(bytes_of(CMNSYS.ERRLIM)), 4),                     // MXERRS
-    unshown(ZEVO_UNBUILT(kMxLoops), 4),                                 // MXLOOPS
-    unshown(ZEVO_LIVE(bytes_of(CMNSYS.WRNLIM)), 4),                     // MXWARNS
-    unshown(ZEVO_LIVE(switch_of(CMNSTK.NULEND)), 1),                    // NULLINE
-    unshown(ZEVO_LIVE(switch_of(CMNSTK.SEQNUM)), 1),                    // NUMBERED
-    unshown(ZEVO_UNBUILT(kScompression), 1),                            // SCOMPRESSION
-    unshown(ZEVO_LIVE(bytes_of(CMNCTB.SCRTAB)), 1, true),               // SCRIPTTAB
-    unshown(ZEVO_LIVE(bytes_of(CMNOBV.SEED)), 4),                       // SEED
-    unshown(ZEVO_LIVE(bytes_of(CMNCTB.TBFONT)), 4, true),               // TBFONTS
-    unshown(ZEVO_LIVE(bytes_of(CMNCTB.TB1)), 11, true),                 // TB1
-    unshown(ZEVO_LIVE(bytes_of(CMNCTB.TB2)), 11, true),                 // TB2
-    unshown(ZEVO_LIVE(bytes_of(CMNCTB.TRFTAB)), 1, true),               // TROFFTAB
-    unshown(ZEVO_LIVE(switch_of(CMNSYS.NOWARN)), 1),                    // UNDEFINED
-    whole(ZEVO_LIVE(bytes_of(CMNGLB.PAGWID)), 4, 22),                   // WIDTH
-    unshown(ZEVO_UNBUILT(kXsort), 1),                                   // XSORT
+    unshown(ZEVO_FIELD(CMNGLB.SYSCPY)),                 // BLANKS
+    unshown(ZEVO_FIELD(CMNSYS.INSTA)),                  // BLKSIZE
+    whole(ZEVO_FIELD(CMNGLB.INSTW1), 1),                // BLOCK
+    whole(ZEVO_FIELD(CMNBOX.BOX), 2, true),             // BOX
+    unshown(ZEVO_FIELD(CMNSYS.INSTB)),                  // BUFNO
+    unshown(ZEVO_SWITCH(CMNGLB.LOWCAS)),                // CASE
+    currencies(ZEVO_FIELD(CMNSYS.CURTXT)),              // CCA..CCE as written
+    currencies(ZEVO_FIELD(CMNSYS.CURFMT)),              // CCA..CCE parsed
+    unshown(ZEVO_SWITCH(CMNOBV.CODE1)),                 // CODE
+    unshown(ZEVO_SWITCH(CMNOBV.CODE2)),
+    unshown(ZEVO_SWITCH(CMNSYS.CMPSET)),                // COMPRESS
+    unshown(ZEVO_FIELD(CMNNPI.CPI)),                    // CPI
+    unshown(ZEVO_FIELD(CMNLOC)),                        // DECIMAL
+    unshown(ZEVO_SWITCH(CMNSYS.ABORT)),                 // DUMP
+    unshown(ZEVO_FIELD(CMNSTK.TERMCH)),                 // ENDCMD
+    {ZEVO_FIELD(CMNSYS.OUTUNT), false, {{{4, 4, 10}, {8, 4, 19}, {12, 4, 20}}}},  // output classes
+    whole(ZEVO_FIELD(CMNSYS.DEFFMT), 11),               // FORMAT
+    whole(ZEVO_FIELD(CMNGLB.HEADNG), 12),               // HEADER
+    whole(ZEVO_SWITCH(CMNHIR.HIGHRS), 13),              // HIGHRES
+    whole(ZEVO_FIELD(CMNGLB.INSTW2), 14),               // HISTOGRAM
+    whole(ZEVO_FIELD(CMNSTK.JRNSTA), 15),               // JOURNAL
+    whole(ZEVO_FIELD(CMNGLB.PAGLEN), 16),               // LENGTH
+    whole(ZEVO_FIELD(CMNHIR.LOWRES), 17),               // LOWRES
+    unshown(ZEVO_FIELD(CMNNPI.LPI)),                    // LPI
+    unshown(ZEVO_SWITCH(CMNMAC.MCODE)),                 // MCODE
+    unshown(ZEVO_FIELD(CMNMCS.MITER)),                  // MITERATE
+    unshown(ZEVO_FIELD(CMNMCS.MNEST)),                  // MNEST
+    unshown(ZEVO_SWITCH(CMNSYS.MPRINT)),                // MPRINT
+    unshown(ZEVO_FIELD(CMNSYS.ERRLIM)),                 // MXERRS
+    unshown(ZEVO_FIELD(CMNSYS.INSTD)),                  // MXLOOPS
+    unshown(ZEVO_FIELD(CMNSYS.WRNLIM)),                 // MXWARNS
+    unshown(ZEVO_SWITCH(CMNSTK.NULEND)),                // NULLINE
+    unshown(ZEVO_SWITCH(CMNSTK.SEQNUM)),                // NUMBERED
+    unshown(ZEVO_SWITCH(CMNSYS.INSTC)),                 // SCOMPRESSION
+    unshown(ZEVO_FIELD(CMNCTB.SCRTAB), true),           // SCRIPTTAB
+    unshown(ZEVO_FIELD(CMNOBV.SEED)),                   // SEED
+    unshown(ZEVO_FIELD(CMNCTB.TBFONT), true),           // TBFONTS
+    unshown(ZEVO_FIELD(CMNCTB.TB1), true),              // TB1
+    unshown(ZEVO_FIELD(CMNCTB.TB2), true),              // TB2
+    unshown(ZEVO_FIELD(CMNCTB.TRFTAB), true),           // TROFFTAB
+    unshown(ZEVO_SWITCH(CMNSYS.NOWARN)),                // UNDEFINED
+    whole(ZEVO_FIELD(CMNGLB.PAGWID), 22),               // WIDTH
+    unshown(ZEVO_SWITCH(CMNSYS.INSTE)),                 // XSORT
 };
 
-#undef ZEVO_LIVE
-#undef ZEVO_UNBUILT
+#undef ZEVO_FIELD
+#undef ZEVO_SWITCH
 
 // The order RESTORE announces the changed settings in.
 constexpr std::array<std::int32_t, 18> kNoticeOrder = {1, 2, 3, 4, 5, 6, 7, 20, 10, 19, 11, 12, 13, 14, 15, 16, 17, 22};
@@ -144,10 +145,9 @@ constexpr bool slots_fit() {
 
 static_assert(slots_fit(), "the saved settings must fit the levels of CMNMCR and CMAMCR");
 
-// Copies N bytes of the live field (no more than it has) into or out of SLOT.
+// Copies the live field into or out of SLOT (no more bytes than it has).
 void copy_field(std::span<std::byte> field, std::span<std::byte> slot_bytes, bool to_slot) {
   const std::size_t n = std::min(field.size(), slot_bytes.size());
-  if (n == 0) return;  // a setting without its field yet
   if (to_slot) std::memcpy(slot_bytes.data(), field.data(), n);
   else std::memcpy(field.data(), slot_bytes.data(), n);
 }
@@ -185,7 +185,6 @@ void restore_saved_settings() {
     const SavedSetting& s = kSettings[row];
     const std::span<std::byte> field = s.field();
     const std::span<std::byte> saved = slot(row, level);
-    if (field.empty()) continue;
     for (const Shown& part : s.shown) {
       if (part.code == 0) break;
       const auto offset = static_cast<std::size_t>(part.offset);
@@ -209,7 +208,7 @@ void restore_saved_settings() {
     CMNSTK.ECHOIN.set(QDSPL(&echo_unit, &listing) != 0);
   }
   for (std::int32_t code : kNoticeOrder)
-    if (std::find(changed.begin(), changed.end(), code) != changed.end()) seam::send_setting_notice(code);
+    if (std::find(changed.begin(), changed.end(), code) != changed.end()) send_setting_notice(code);
   CMNMCS.PRSDEP = level - 1;
 }
 

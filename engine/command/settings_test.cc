@@ -120,6 +120,30 @@ TEST(SettingNotices, CurrencyFormatGoesOutWhateverTheProfileSwitch) {
   EXPECT_TRUE(s.offered.empty());
 }
 
+// RESTORE offers the settings it changed back, in the notice order, and
+// nothing for those it leaves as they were.
+TEST(SettingNotices, RestoreAnnouncesTheChangedSettingsOnly) {
+  const Session width = run({"SET _PFILE=ON.", "SET WIDTH=132.", "PRESERVE.", "SET WIDTH=100 SEED=5 MEXPAND=OFF.",
+                             "RESTORE."});
+  std::vector<std::string> offered;
+  for (const auto& [code, text] : width.offered) offered.push_back(text);
+  EXPECT_EQ(offered, (std::vector<std::string>{"WIDTH=132", "WIDTH=100", "WIDTH=132"}));
+  ASSERT_EQ(width.notices.size(), 3u);
+  for (const Message& m : width.notices) {
+    EXPECT_EQ(m.type, IPCT_SETTING);
+    EXPECT_EQ(m.data, setting_payload(250, "WIDTH"));
+  }
+
+  const Session several = run({"SET _PFILE=ON.", "PRESERVE.",
+                               "SET WIDTH=100 HISTOGRAM='+' BLOCK='#' HEADER=SIMPLE CCA='-,$,,' SEED=5.",
+                               "RESTORE."});
+  offered.clear();
+  for (const auto& [code, text] : several.offered) offered.push_back(text);
+  ASSERT_EQ(offered.size(), 10u) << "five from SET, five from RESTORE";
+  EXPECT_EQ(std::vector<std::string>(offered.end() - 5, offered.end()),
+            (std::vector<std::string>{"BLOCK=X'2A'", "CCA='-,,,'", "HEADER=ON", "HISTOGRAM=X'2A'", "WIDTH=80"}));
+}
+
 bool has_line_starting(const Session& s, std::string_view head) {
   for (const std::string& line : s.console)
     if (line.starts_with(head)) return true;

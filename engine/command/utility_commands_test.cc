@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/blocks/chart_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "engine/blocks/transform_blocks.h"
@@ -100,7 +101,7 @@ TEST_F(UtilityCommandTest, DocumentWithoutADictionaryIsKeptNowhere) {
   EXPECT_EQ(CMNDIC.HANDLE, 0) << "no dictionary is made for them";
 }
 
-// Every saved setting that has its field, with a value other than its own.
+// Saved settings, each with a value other than its own.
 struct SettingChange {
   const char* name;
   void (*change)();
@@ -109,6 +110,21 @@ struct SettingChange {
 
 const SettingChange kChanges[] = {
     {"BLANKS", [] { CMNGLB.SYSCPY = 7; }, [] { return CMNGLB.SYSCPY == 7; }},
+    {"BLKSIZE", [] { CMNSYS.INSTA = 512; }, [] { return CMNSYS.INSTA == 512; }},
+    {"BLOCK", [] { CMNGLB.INSTW1 = '#'; }, [] { return CMNGLB.INSTW1 == '#'; }},
+    {"BOX", [] { std::memset(CMNBOX.BOX, '=', 11); }, [] { return CMNBOX.BOX[10] == '='; }},
+    {"BUFNO", [] { CMNSYS.INSTB = 9; }, [] { return CMNSYS.INSTB == 9; }},
+    {"CCB as written", [] { std::memcpy(CMNSYS.CURTXT[1], "-,$,,", 5); }, [] { return CMNSYS.CURTXT[1][2] == '$'; }},
+    {"CCE parsed", [] { CMNSYS.CURFMT[4][3] = 1; }, [] { return CMNSYS.CURFMT[4][3] == 1; }},
+    {"CPI", [] { CMNNPI.CPI = 12.5; }, [] { return CMNNPI.CPI == 12.5; }},
+    {"HIGHRES", [] { CMNHIR.HIGHRS.set(false); }, [] { return !CMNHIR.HIGHRS; }},
+    {"HISTOGRAM", [] { CMNGLB.INSTW2 = '+'; }, [] { return CMNGLB.INSTW2 == '+'; }},
+    {"LOWRES", [] { CMNHIR.LOWRES = 2; }, [] { return CMNHIR.LOWRES == 2; }},
+    {"LPI", [] { CMNNPI.LPI = 8.0; }, [] { return CMNNPI.LPI == 8.0; }},
+    {"MCODE", [] { CMNMAC.MCODE.set(true); }, [] { return static_cast<bool>(CMNMAC.MCODE); }},
+    {"MXLOOPS", [] { CMNSYS.INSTD = 3; }, [] { return CMNSYS.INSTD == 3; }},
+    {"SCOMPRESSION", [] { CMNSYS.INSTC.set(true); }, [] { return static_cast<bool>(CMNSYS.INSTC); }},
+    {"XSORT", [] { CMNSYS.INSTE.set(true); }, [] { return static_cast<bool>(CMNSYS.INSTE); }},
     {"CASE", [] { CMNGLB.LOWCAS.set(false); }, [] { return !CMNGLB.LOWCAS; }},
     {"CODE", [] { CMNOBV.CODE2.set(true); }, [] { return static_cast<bool>(CMNOBV.CODE2); }},
     {"DECIMAL", [] { CMNLOC = {',', '.', ';'}; }, [] { return CMNLOC.DECPT == ','; }},
@@ -134,6 +150,19 @@ TEST_F(UtilityCommandTest, RestoreReturnsEverySavedSetting) {
     CMNLOC = {'.', ',', ','};
     std::memset(CMNCTB.TB1, '-', 11);
     CMNGLB.LOWCAS.set(true);
+    std::memset(CMNBOX.BOX, '-', 11);
+    std::memcpy(CMNSYS.CURTXT[1], "-,,,", 4);
+    CMNSYS.CURFMT[4][3] = 0;
+    CMNNPI = {10.0, 6.0};
+    CMNHIR.HIGHRS.set(true);
+    CMNHIR.LOWRES = 1;
+    CMNMAC.MCODE.set(false);
+    CMNSYS.INSTA = 3072;
+    CMNSYS.INSTB = 2;
+    CMNSYS.INSTD = 40;
+    CMNSYS.INSTC.set(false);
+    CMNSYS.INSTE.set(false);
+    CMNGLB.INSTW1 = CMNGLB.INSTW2 = '*';
     const std::int32_t width = CMNGLB.PAGWID, seed = CMNOBV.SEED;
     std::uint8_t failed = 1;
     MCSSET(w(), &failed);

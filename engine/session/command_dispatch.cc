@@ -21,6 +21,7 @@
 #include "engine/session/interrupts.h"
 #include "engine/session/job_loop.h"
 #include "engine/session/job_seams.h"
+#include "engine/session/library_preload.h"
 #include "engine/transform/command_entry.h"
 #include "engine/session/message_payloads.h"
 #include "engine/kernel/session_record.h"
@@ -171,6 +172,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 32: command::preserve_settings(w); return 0;
     case 33: command::restore_settings(w); return 0;
     case 39: command::echo_text(w); return 0;           // ECHO, _ECHO
+    case 12: command::name_procedure_output(w); return 0;  // PROCEDURE OUTPUT
     case 24: command::define_handle(w); return 0;       // FILE HANDLE
     case 27: command::include_file(w); return 0;        // INCLUDE
     case 45: command::erase_file(w); return 0;          // ERASE
@@ -207,13 +209,12 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 34: return 113;                  // BARCHART
     case 35: return 114;                  // LINECHART
     case 36: return 115;                  // PIECHART
-    case 38: {                            // DLL LOAD
-      // The handler sets STATUS only when a task must run.
-      std::int32_t requested = 0;
-      seam::load_libraries(requested);
+    case 38: {                            // DLL LOAD, _DLL LOAD
+      // STATUS is set only when a library must be made ready.
+      const LibraryRequest request = request_command_library();
       procedure_flag = 0;
-      if (requested != 0) status = requested;
-      return 0;
+      if (request.result != 0) status = request.result;
+      return request.message;
     }
     case 40:                              // _DIC_MOD
       seam::utility_not_available();
@@ -231,8 +232,8 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
       return 0;
     case 47: finish(1);                   // _FINISH
     default:
-      // SEAM: the handlers of codes 12 and 41 (and any code not listed) are
-      // not built yet.
+      // SEAM: the handler of code 41 (and any code not listed) is not
+      // built yet.
       seam::utility_not_available();
       return 0;
   }

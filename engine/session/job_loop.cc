@@ -1,7 +1,8 @@
 // The job loop MSTASK: asks the dispatcher for work, runs the task that comes
-// back (the transformation compiler, a built-in procedure or a procedure
-// routine) and closes it: the pending data pass, the dictionary lock notice
-// and, for procedures and the timed statuses, the elapsed-time line.
+// back (the transformation compiler, a built-in procedure, a procedure
+// routine, or DLL LOAD's readying of a procedure library) and closes it: the
+// pending data pass, the dictionary lock notice and, for procedures and the
+// timed statuses, the elapsed-time line.
 #include "engine/session/job_loop.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "engine/session/front_end_notices.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/session/job_seams.h"
+#include "engine/session/library_preload.h"
 #include "engine/blocks/transform_blocks.h"
 #include "zevo/casepass.h"
 #include "zevo/transform.h"
@@ -45,6 +47,7 @@ bool idle_status(std::int32_t status) {
 }
 
 void run_status(std::int32_t status, std::int32_t* w) {
+  if (status > kLibraryOnlyStatus) return prepare_command_library(status);
   if (status == 1) return TRNSFM(w);
   if (status == 14) return DUMP(w);
   if (status == 32 || status == 33) {

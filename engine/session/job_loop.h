@@ -9,7 +9,8 @@
 namespace zevo::session {
 
 // Job status: 0 the first call of a session; -1 after every task; 1 run the
-// transformation compiler; |code| + 1 run the procedure of table code code.
+// transformation compiler; |code| + 1 run the procedure of table code code;
+// 1000 + s (DLL LOAD) make ready the library of status s's procedure.
 
 // MSTASK: one step of the job loop. W is the workspace.
 void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_flag);

@@ -80,8 +80,4 @@ void utility_not_available() { not_available(command_name()); }
 
 void check_date_definition() {}
 
-
-void load_libraries(std::int32_t&) { not_available(command_name()); }
-
-
 }  // namespace zevo::session::seam

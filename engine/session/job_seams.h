@@ -1,7 +1,8 @@
 // SEAMS. The routines of later subsystems that the job loop and the
 // dispatcher call: the start of the command source, the macro definition,
-// the utility-command handlers, the date definitions and DLL LOAD. Each does the least that lets a job run and is replaced
-// by the real routine when that routine lands; none is the feature itself.
+// the utility-command handlers and the date definitions. Each does the least
+// that lets a job run and is replaced by the real routine when that routine
+// lands; none is the feature itself.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +26,6 @@ void utility_not_available();
 
 // SEAM of the date definitions.
 void check_date_definition();        // CHKDDT
-
-// SEAMS of the command source's nested levels.
-
-// SEAM (DLL LOAD): a note, the command skipped; STATUS is left as it is.
-void load_libraries(std::int32_t& status);
 
 
 }  // namespace zevo::session::seam
