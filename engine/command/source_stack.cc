@@ -243,14 +243,18 @@ std::int32_t push_include(std::int32_t* /*w*/, std::int32_t unit, bool no_echo) 
   std::copy_n(CMNSTA.TAG, sizeof CMNSTA.TAG, CMAINC.TEXT[at]);
 
   // Outside interactive mode the line read ahead to find the INCLUDE
-  // command's end is parked, to be read again when the file ends.
-  if (!interactive()) push_pending_line(std::string_view(CMASYS.LINE, kLineWidth), 1);
+  // command's end is parked, to be read again when the file ends; it is
+  // counted again then. Typed input reads no line ahead, so nothing is
+  // parked and no count is taken back.
+  if (!interactive()) {
+    push_pending_line(std::string_view(CMASYS.LINE, kLineWidth), 1);
+    --CMNSYS.LINENO;
+  }
 
   blocks::blank(CMASYS.LINE);
   blocks::blank(CMASYS.CMDWRD);
   CMNSTK.ECHOCM.set(false);
   drop_raw_line();
-  --CMNSYS.LINENO;
   CMNINC.DEPTH = depth + 1;
   CMNSYS.INUNIT = unit;
   CMNSYS.INEOF.set(false);
