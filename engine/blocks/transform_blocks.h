@@ -167,7 +167,7 @@ struct CmnTpm {
   std::int32_t STKDEP;   // values the code compiled so far leaves on the stack
   std::int32_t INPSTA;   // input-program state, 1 after a reset
   std::int32_t FTWORD;   // FILE TYPE word
-  std::int32_t RTWORD;   // RECORD TYPE word
+  std::int32_t RTFRST;   // first dictionary entry after the last RECORD TYPE (REPEATING DATA keeps those before)
   std::int32_t VECDIC;   // dictionary of the VECTOR definitions, 0 none
   std::int32_t PRCVAR;   // variables created by procedures
   std::int32_t LVWORD;   // LEAVE state word
@@ -182,7 +182,8 @@ struct CmnTpm {
   // Kept by the data-definition commands.
   std::int32_t INSLOT;   // current input-file slot; 0 is taken as 1, the in-line data
   std::uint8_t DLDONE;   // a DATA LIST has been compiled (REREAD and RECORD TYPE test it)
-  std::uint8_t PAD2[3];
+  std::uint8_t RPDONE;   // a REPEATING DATA has been compiled since the last RECORD TYPE
+  std::uint8_t PAD2[2];
 };
 
 struct CmaTpm {

@@ -1,5 +1,4 @@
-// SEAM: the operations whose executors later steps build (the record-error
-// reports, the work-file and merge reads, the record writers, COUNT,
+// SEAM: the operations whose executors later steps build (the work-file and merge reads, the record writers, COUNT,
 // RECODE, REFORMAT, the merges and XSAVE). The executor dispatches each of
 // them here; the stand-in says so on the
 // listing and ends the run of the section, so that no list item behind the
@@ -16,9 +15,9 @@ namespace zevo::casepass::seam {
 using transform::code;
 using transform::Op;
 
-inline constexpr std::array<std::int32_t, 19> kOperationsElsewhere = {
-    code(Op::COUN), code(Op::GETF), code(Op::SIER), code(Op::MFAF), code(Op::MFBY), code(Op::INVC), code(Op::CNEQ),
-    code(Op::DUPE), code(Op::MISE), code(Op::SQER), code(Op::REFM), code(Op::PBGN), code(Op::LITO), code(Op::OUTP),
+inline constexpr std::array<std::int32_t, 13> kOperationsElsewhere = {
+    code(Op::COUN), code(Op::GETF), code(Op::MFAF), code(Op::MFBY),
+    code(Op::REFM), code(Op::PBGN), code(Op::LITO), code(Op::OUTP),
     code(Op::CNVO), code(Op::PSPC), code(Op::RECD), code(Op::AFBY), code(Op::XSAV)};
 
 // SEAM: reports that operation CODE cannot be run yet.
