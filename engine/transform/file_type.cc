@@ -73,7 +73,9 @@ class Entry {
 
   // Pushes ITEM, holding the GOTO at POSITION, on the list whose head is
   // field F.
+  // Without an item (a failed command's block) the GOTO stays unpatched.
   void push_jump(std::int32_t f, std::int32_t item, std::int32_t position) const {
+    if (item == 0) return;
     w_.set_cell(item, get(f));
     w_.set_cell(item + 1, position);
     w_.set_cell(item + 2, 0);
