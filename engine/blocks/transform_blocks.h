@@ -167,7 +167,7 @@ struct CmnTpm {
   std::int32_t STKDEP;   // values the code compiled so far leaves on the stack
   std::int32_t INPSTA;   // input-program state, 1 after a reset
   std::int32_t FTWORD;   // FILE TYPE word
-  std::int32_t RTWORD;   // RECORD TYPE word
+  std::int32_t RTFRST;   // first dictionary entry after the last RECORD TYPE (REPEATING DATA keeps those before)
   std::int32_t VECDIC;   // dictionary of the VECTOR definitions, 0 none
   std::int32_t PRCVAR;   // variables created by procedures
   std::int32_t LVWORD;   // LEAVE state word
@@ -184,7 +184,8 @@ struct CmnTpm {
   std::uint8_t DLDONE;   // a DATA LIST has been compiled (REREAD and RECORD TYPE test it)
   // The DO REPEAT collection (collecting in DRCOLL above).
   std::uint8_t DRFAIL;   // DO REPEAT failed: commands are dropped and nothing is generated
-  std::uint8_t PAD2[2];
+  std::uint8_t RPDONE;   // a REPEATING DATA has been compiled since the last RECORD TYPE
+  std::uint8_t PAD2;
   std::int32_t DRPTAB;   // placeholder names, 2 cells (8 characters) each; 0 none
   std::int32_t DRPSIZ;   //   cells obtained for them
   std::int32_t DRPCNT;   //   placeholders named
@@ -314,6 +315,7 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DICCPY, 44);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, NCINDX, 48);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, INSLOT, 60);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DRFAIL, 65);
+ZEVO_TRANSFORM_FIELD_AT(CmnTpm, RPDONE, 66);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DRPTAB, 68);
 ZEVO_TRANSFORM_FIELD_AT(CmnTpm, DRLAST, 92);
 static_assert(sizeof(CmnTpm) == 96);

@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/casepass/binary_field_readers.h"
 #include "engine/casepass/format_checks.h"
 #include "engine/casepass/format_table.h"
 #include "engine/casepass/input_conversion.h"
@@ -79,6 +80,35 @@ ZEVO_API void OBOCV(const double* value, int32_t* type, int32_t* width, int32_t*
                                                                                    : sizeof(double);
   *ierr = convert_output({reinterpret_cast<const unsigned char*>(value), bytes}, *type, *decimals,
                          {text, w}, current_writer_settings());
+}
+
+}  // extern "C"
+
+extern "C" {
+
+ZEVO_API void OBICB(const unsigned char* record, int32_t* byte, int32_t* first_row, int32_t* rows, double* value,
+                    int32_t* ierr) {
+  *ierr = read_card_rows(reinterpret_cast<const std::byte*>(record), *byte, *first_row, *rows, *value);
+}
+
+ZEVO_API void OBIUPB(const unsigned char* text, int32_t* first_bit, int32_t* bits, double* value, int32_t* ierr) {
+  *ierr = read_bit_field(text, *first_bit, *bits, false, *value);
+}
+
+ZEVO_API void OBIUPR(const unsigned char* text, int32_t* first_bit, int32_t* bits, double* value, int32_t* ierr) {
+  *ierr = read_bit_field(text, *first_bit, *bits, true, *value);
+}
+
+ZEVO_API void OBIHFP(const unsigned char* text, int32_t* width, int32_t*, double* value, int32_t* ierr) {
+  *ierr = read_hex_float(text, *width, *value);
+}
+
+ZEVO_API void OBIHFX(const char* text, int32_t* width, int32_t*, double* value, int32_t* ierr) {
+  *ierr = read_hex_float_text(text, *width, *value);
+}
+
+ZEVO_API void OBICBT(const unsigned char* record, int32_t* byte, int32_t* columns, char* text, int32_t* ierr) {
+  *ierr = card_columns_to_text(reinterpret_cast<const std::byte*>(record), *byte, *columns, text);
 }
 
 }  // extern "C"

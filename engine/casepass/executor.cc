@@ -19,6 +19,7 @@
 #include "engine/casepass/free_field_reader.h"
 #include "engine/casepass/function_evaluator.h"
 #include "engine/casepass/output_records.h"
+#include "engine/casepass/record_error_report.h"
 #include "engine/casepass/record_operations.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
@@ -753,7 +754,67 @@ Flow op_recd(Run& run) {
   return OBRECD(reinterpret_cast<std::int32_t*>(run.ws), run.ws, &run.pc, &run.count) ? Flow::kNext : Flow::kStop;
 }
 
-// Operations of the record-error reports, REFORMAT, the merges and XSAVE.
+// ---- Record-error reports ----
+
+constexpr int kStringPool = 13;
+constexpr int kNumericPool = 15;
+
+// The current record of the slot of the last record operation.
+const unsigned char* current_record(const Run& run) {
+  if (CMNOLC.BUFPOS <= 0) return nullptr;
+  return reinterpret_cast<const unsigned char*>(run.text((static_cast<std::int64_t>(CMNOLC.BUFPOS) - 1) * 4 + 1));
+}
+
+ShownValue value_at(const Run& run, std::int64_t position, std::int32_t type, std::int32_t width,
+                    std::int32_t decimals) {
+  return {reinterpret_cast<const unsigned char*>(run.ws + (position - 1) * 8), type, width, decimals};
+}
+
+Flow report(Run& run, const ShownValue& a, const ShownValue& b, bool b_defined) {
+  run.publish();
+  // The slot's record length: a pending reread has cleared the length of
+  // the record just read, but the record is still in the buffer.
+  report_record_error(run.cell(run.pc), a, b, b_defined, current_record(run), CMNOLC.BUFLEN);
+  return Flow::kNext;
+}
+
+// SIER P1 area, P2 value position of the record ID, P3-P5 its format: a
+// record whose ID matches no RECORD TYPE.
+Flow op_sier(Run& run) {
+  const ShownValue id = value_at(run, run.operand(2), run.operand(3), run.operand(4), run.operand(5));
+  return report(run, id, id, false);
+}
+
+// INVC, CNEQ P1 area, P2 value position of the case's ID, P3 area, P4 value
+// position of the record's, P5-P7 the case ID's format: a case ID differs.
+Flow op_case_id_differs(Run& run) {
+  const std::int32_t type = run.operand(5), width = run.operand(6), decimals = run.operand(7);
+  return report(run, value_at(run, run.operand(2), type, width, decimals),
+                value_at(run, run.operand(4), type, width, decimals), true);
+}
+
+// DUPE, MISE, SQER P1 the record type's first ID constant, P2-P4 the record
+// ID's format, P5 area and P6 cell of the case ID (0 none), P7-P9 its
+// format: a duplicate, missing or misordered record.
+Flow op_record_check(Run& run) {
+  const std::int32_t type = run.operand(2);
+  ShownValue id{};
+  if (type == 1 || type == 2) {
+    const std::int64_t length_word = static_cast<std::int64_t>(CMNOBV.FSTBLK[kStringPool - 1]) + run.operand(1) - 1;
+    id = {reinterpret_cast<const unsigned char*>(run.text(length_word * 4 + 1)), type, run.operand(3), run.operand(4)};
+  } else {
+    id = value_at(run, static_cast<std::int64_t>(CMNOBV.FSTBLK[kNumericPool - 1]) + run.operand(1) - 1, type,
+                  run.operand(3), run.operand(4));
+  }
+  const std::int32_t area = run.operand(5), cell = run.operand(6);
+  const bool defined = cell != 0 && area >= 1 && area <= blocks::kDataAreas;
+  const std::int64_t position = defined ? static_cast<std::int64_t>(CMNOBV.AREA[area - 1]) + cell - 1
+                                        : static_cast<std::int64_t>(CMNOBV.AREA[0]);
+  return report(run, id, value_at(run, position, run.operand(7), run.operand(8), run.operand(9)), defined);
+}
+
+// Operations of the work-file and merge reads, REFORMAT, the merges and
+// XSAVE.
 Flow op_elsewhere(Run& run) {
   run.publish();
   seam::operation_unavailable(run.cell(run.pc));
@@ -845,6 +906,12 @@ constexpr std::array<Handler, 211> make_handlers() {
   h[code(Op::PSPC)] = op_pspc;
   h[code(Op::COUN)] = op_coun;
   h[code(Op::RECD)] = op_recd;
+  h[code(Op::SIER)] = op_sier;
+  h[code(Op::INVC)] = op_case_id_differs;
+  h[code(Op::CNEQ)] = op_case_id_differs;
+  h[code(Op::DUPE)] = op_record_check;
+  h[code(Op::MISE)] = op_record_check;
+  h[code(Op::SQER)] = op_record_check;
   for (std::int32_t opcode : seam::kOperationsElsewhere) h[opcode] = op_elsewhere;
   return h;
 }

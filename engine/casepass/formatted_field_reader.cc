@@ -7,13 +7,14 @@
 #include "engine/casepass/formatted_field_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/field_reader_seams.h"
+#include "engine/casepass/binary_field_readers.h"
 #include "engine/casepass/input_records.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/transform/operations.h"
@@ -183,7 +184,10 @@ class FormatRun {
     if (type == kBitField) width = (first + decimals + 6) / 8;
     const std::int32_t available = std::min(width, usable - column + 1);
     std::byte* target = ws_ + (target_ - 1) * 8;
-    const bool short_field = type == kAlpha ? available < 1 : width > available;
+    // A CB or UPIB field reads what the record holds of it; the rows or bits
+    // beyond the record count as unpunched or zero.
+    const bool binary_field = type == kCardColumns || type == kBitField;
+    const bool short_field = binary_field ? available < 1 : type == kAlpha ? available < 1 : width > available;
     if (short_field || width > kFieldLimit || width < 1) {
       report_field_error(kFieldBeyondRecord, {}, false, column, usable);
       if (type == kAlpha || type == kHexAlpha) {
@@ -197,7 +201,7 @@ class FormatRun {
     char* text = CMAOLC.FIELD;
     const std::int32_t card_byte = 2 * column - 1;
     if (column_binary_ && type != kCardColumns) {
-      const std::int32_t code = seam::card_columns_to_text(record(), card_byte, available, text);
+      const std::int32_t code = card_columns_to_text(record(), card_byte, available, text);
       if (code != 0) report_field_error(code, {}, false, column, usable);
     } else if (type != kCardColumns) {
       std::memcpy(text, record() + column - 1, static_cast<std::size_t>(available));
@@ -206,7 +210,8 @@ class FormatRun {
         CHXLC(text, static_cast<std::int32_t>(sizeof CMAOLC.FIELD), &one, &available, &mode);
       }
     }
-    if (type != kCardColumns) std::memset(text + available, ' ', static_cast<std::size_t>(width - available));
+    if (type != kCardColumns)
+      std::memset(text + available, type == kBitField ? 0 : ' ', static_cast<std::size_t>(width - available));
     if (foreign_ && (type == kBinary || type == kPositiveBinary)) {
       // Most significant byte first on the foreign machine.
       const std::int16_t one = 1, size = static_cast<std::int16_t>(width);
@@ -220,17 +225,22 @@ class FormatRun {
       ERROR(&message, &kind, &level);
       result = kNoInputConversion;
     } else if (type == kCardColumns) {
-      result = seam::read_card_rows(record(), card_byte, first, decimals, number);
+      // The field's columns, with those past the record unpunched.
+      std::array<std::byte, 2 * kFieldLimit> columns{};
+      const std::int32_t held = std::clamp(CMNOLC.RECLEN - (card_byte - 1), 0, std::min(2 * width, 2 * kFieldLimit));
+      std::memcpy(columns.data(), record() + card_byte - 1, static_cast<std::size_t>(held));
+      result = read_card_rows(columns.data(), 1, first, decimals, number);
       std::memcpy(target, &number, 8);
       width = (first + decimals - 1) / 12;
       first = (first + decimals - 1) % 12 + 1;
     } else if (type == kBitField) {
-      result = seam::read_bit_field(text, first, decimals, foreign_, number);
+      result = read_bit_field(reinterpret_cast<const unsigned char*>(text), first, decimals, foreign_, number);
       std::memcpy(target, &number, 8);
       width = (first + decimals - 1) / 8;
       first = (first + decimals - 1) % 8 + 1;
     } else if (foreign_ && (type == kRealBinary || type == kRealHex)) {
-      result = seam::read_foreign_real(text, width, decimals, type == kRealHex, number);
+      result = type == kRealHex ? read_hex_float_text(text, width, number)
+                                : read_hex_float(reinterpret_cast<const unsigned char*>(text), width, number);
       std::memcpy(target, &number, 8);
     } else {
       // The value lands in a copy first: a numeric reader writes one double,

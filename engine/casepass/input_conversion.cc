@@ -39,13 +39,6 @@ struct Reader {
   double scaled(double x) const { return decimals != 0 ? x / kernel::power_of_ten(decimals) : x; }
 };
 
-int hex_digit(unsigned ch) {
-  if (ch >= '0' && ch <= '9') return static_cast<int>(ch - '0');
-  if (ch >= 'A' && ch <= 'F') return static_cast<int>(ch - 'A' + 10);
-  if (ch >= 'a' && ch <= 'f') return static_cast<int>(ch - 'a' + 10);
-  return -1;
-}
-
 // Blanks the last of CELLS cells, under the bytes that follow.
 void blank_last_cell(std::span<unsigned char> value, std::size_t cells) {
   std::memset(value.data() + (cells - 1) * kCell, ' ', kCell);
@@ -222,6 +215,13 @@ std::size_t value_cells(std::int32_t type, std::int32_t width) {
   if (type == static_cast<std::int32_t>(FormatCode::AHEX))
     return std::max<std::size_t>((w / 2 + 7) / 8, 1);
   return 1;
+}
+
+int hex_digit(unsigned ch) {
+  if (ch >= '0' && ch <= '9') return static_cast<int>(ch - '0');
+  if (ch >= 'A' && ch <= 'F') return static_cast<int>(ch - 'A' + 10);
+  if (ch >= 'a' && ch <= 'f') return static_cast<int>(ch - 'a' + 10);
+  return -1;
 }
 
 std::int32_t convert_input(std::string_view field, std::int32_t type, std::int32_t decimals,

@@ -23,4 +23,8 @@ std::size_t value_cells(std::int32_t type, std::int32_t width);
 std::int32_t convert_input(std::string_view field, std::int32_t type, std::int32_t decimals,
                            std::span<unsigned char> value, const ReaderSettings& settings);
 
+// The value of one hexadecimal digit (either case), -1 for any other
+// character.
+int hex_digit(unsigned ch);
+
 }  // namespace zevo::casepass

@@ -4,6 +4,8 @@
 // values, messages and context lines they give.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -415,7 +417,9 @@ TEST_F(RecordReading, ForeignSlots) {
       {"IB2 02 01 on a character slot", 0, o::FIB, 2, "\x02\x01", 258.0, {}},
       {"PIB2 01 02 on a MODE=360 slot", 5, o::FPIB, 2, "\x01\x02", 258.0, {}},
       {"F2 in EBCDIC digits", 5, o::FF, 2, "\xF1\xF2", 12.0, {}},
-      {"RB8 on a MODE=360 slot has no reader", 5, o::FRB, 8, std::string(8, '\x41'), kSysmis, {1105}},
+      // Hexadecimal floating point: the fraction 41 41 .. 41 (7 bytes) times
+      // 16 to the power 0x41 - 64 - 14.
+      {"RB8 on a MODE=360 slot", 5, o::FRB, 8, std::string(8, '\x41'), std::ldexp(18367622009667905.0, -52), {}},
   };
   // The slots see the record's bytes as they stand: the file is one kept in
   // the code page, not a UTF-8 text.
@@ -439,8 +443,9 @@ TEST_F(RecordReading, ForeignSlots) {
 
 // CB and UPIB fields advance by the whole columns or bytes their rows or
 // bits use, and the next field of the item starts at the row or bit that
-// follows; CBCV sees two bytes per column. (The column-binary readers are
-// stand-ins that answer 1105 for now; the columns are the reader's own.)
+// follows; CBCV sees two bytes per column. The record "ABCDEFGHIJ" punches
+// column 1 in its rows 3 and 8 (A, B), column 2 in rows 2 and 3 (C), and
+// column 5's two digit punches (I, J) stand for no character.
 TEST_F(RecordReading, ColumnBinaryAndBitFieldColumns) {
   struct Case {
     const char* name;
@@ -452,12 +457,15 @@ TEST_F(RecordReading, ColumnBinaryAndBitFieldColumns) {
   };
   const Case table[] = {
       // Rows 11, 12 of column 1 and 1, 2 of column 2; then rows 3 to 6 of column 2.
-      {"CB from row 11, 4 rows, twice", o::CBCV, {column(1), {o::FCB, 2, 11, 4}}, 2, 2, {1105, 1105}},
-      {"CB over one column's 12 rows", o::CBCV, {column(1), {o::FCB, 1, 1, 12}}, 1, 2, {1105}},
-      {"UPIB from bit 3, 4 bits, twice", o::CONV, {column(1), {o::FUPIB, 2, 3, 4}}, 2, 2, {1105, 1105}},
+      {"CB from row 11, 4 rows, twice", o::CBCV, {column(1), {o::FCB, 2, 11, 4}}, 2, 2, {1132}},
+      {"CB over one column's 12 rows", o::CBCV, {column(1), {o::FCB, 1, 1, 12}}, 1, 2, {1132}},
+      {"UPIB from bit 3, 4 bits, twice", o::CONV, {column(1), {o::FUPIB, 2, 3, 4}}, 2, 2, {}},
+      // A bit field that runs past the 10-byte record reads the byte it
+      // holds (J) and zero bits beyond it: no field error.
+      {"UPIB past the record's end", o::CONV, {column(10), {o::FUPIB, 1, 1, 16}}, 1, 12, {}},
       // A 10-byte column-binary record holds 5 columns: column 6 lies beyond.
       {"CBCV text beyond the 5 columns", o::CBCV, {column(6), field(o::FA, 1)}, 1, 7, {1100}},
-      {"CBCV text inside them", o::CBCV, {column(5), field(o::FA, 1)}, 1, 6, {1105}},
+      {"CBCV text inside them", o::CBCV, {column(5), field(o::FA, 1)}, 1, 6, {1130}},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);

@@ -133,7 +133,7 @@ TEST(JobLoop, TransitionsChangeTheProgramState) {
   };
   const Case cases[] = {
       {"DATA LIST FREE / X.", 4, 3}, {"DATA LIST FREE / X.", 1, 3}, {"INPUT PROGRAM.", 1, 2},
-      {"END INPUT PROGRAM.", 2, 3},  {"COMPUTE X=1.", 4, 3},        {"GET FILE='a'.", 1, 3},
+      {"COMPUTE X=1.", 4, 3},        {"GET FILE='a'.", 1, 3},
       {"FREQ X.", 4, 4},             {"NEW FILE.", 4, 1},
   };
   for (const Case& c : cases) {
@@ -142,6 +142,13 @@ TEST(JobLoop, TransitionsChangeTheProgramState) {
     ASSERT_FALSE(job.states.empty()) << c.line;
     EXPECT_EQ(job.states.back(), c.to) << c.line;
   }
+}
+
+TEST(JobLoop, EndInputProgramClosesOnlyAProgramThatDefinesData) {
+  // Without a data definition END INPUT PROGRAM fails (4447) and, attached,
+  // is taken back: the input program stays open.
+  EXPECT_EQ(run_job({"END INPUT PROGRAM.", "FINISH."}, 2).states.back(), 2);
+  EXPECT_EQ(run_job({"DATA LIST FREE / X.", "END INPUT PROGRAM.", "FINISH."}, 2).states.back(), 3);
 }
 
 TEST(JobLoop, EveryCommandIsAnnouncedByName) {

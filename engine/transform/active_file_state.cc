@@ -141,6 +141,8 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   }
   CMNTPM.CURSEC = blocks::kMainSection;
   CMNTPM.INPSTA = 1;
+  CMNTPM.DLDONE = CMNTPM.RPDONE = 0;
+  CMNTPM.RTFRST = 0;
   CMNTPM.STKDEP = 0;
   CMNTPM.TGTSER = 0;
   CMNTPM.DICCPY = 0;
@@ -159,6 +161,8 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   // So did its PRINT output to the listing.
   CMNOBV.LSTOUT.set(false);
   CMNOBV.LSTEJT.set(false);
+  // So did its building of cases by END CASE.
+  CMNOBV.ENDCAS.set(false);
   CMNOBV.MAXSTK = 0;
   CMNSYS.CTLDEP = 0;
   set_weight(CMNGLB.WGTCOM);

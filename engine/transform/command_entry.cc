@@ -15,6 +15,7 @@
 #include "engine/transform/data_list.h"
 #include "engine/transform/do_repeat.h"
 #include "engine/transform/print_commands.h"
+#include "engine/transform/input_program.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
@@ -35,7 +36,7 @@ constexpr CommandCode row(int stack, int list, int repeat, int card, int date, s
 }
 
 const std::array<CommandCode, kCommandCodes> kCommandTable = {
-    row(1, 1, 0, 0, 0),     //  1 END INPUT PROGRAM
+    row(1, 1, 0, 0, 0, 0, compile_end_input_program),  //  1 END INPUT PROGRAM
     row(1, 1, 0, 0, 0),     //  2 CLEAR MODEL PROGRAMS, CLEAR TIME PROGRAMS (and "_" forms)
     row(1, 1, 1, 1, 0, 0, compile_break),  //  3 BREAK
     row(1, 0, 1, 1, 1, 0, compile_compute),  //  4 COMPUTE
@@ -49,19 +50,19 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 1, 0, 0, compile_end_if),  // 12 END IF
     row(1, 0, 1, 1, 0, 0, compile_end_loop),  // 13 END LOOP
     row(1, 1, 1, 0, 0),     // 14 END REPEAT: the collector takes it; 4540 here
-    row(1, 1, 1, 1, 1),     // 15 FILE TYPE
+    row(1, 1, 1, 1, 1, 0, compile_file_type),  // 15 FILE TYPE
     row(1, 0, 1, 1, 1, 0, compile_if),  // 16 IF
     row(1, 1, 1, 0, 0, 0, compile_filter),  // 17 FILTER
     row(1, 1, 1, 0, 0, 0, compile_leave),  // 18 LEAVE
-    row(1, 1, 1, 1, 0),     // 19 RECORD TYPE
+    row(1, 1, 1, 1, 0, 0, compile_record_type),  // 19 RECORD TYPE
     row(1, 0, 1, 1, 1, 0, compile_loop),  // 20 LOOP
     row(1, 1, 1, 0, 0),     // 21 MISSING VALUES
     row(1, 1, 0, 0, 0, 0, compile_n_of_cases),  // 22 N OF CASES
     row(1, 0, 1, 1, 0, 1, compile_print),  // 23 PRINT
     row(1, 1, 1, 0, 0, 2),  // 24 PRINT FORMATS
     row(1, 1, 1, 1, 1, 0, compile_recode),  // 25 RECODE
-    row(1, 1, 1, 1, 1),     // 26 REPEATING DATA
-    row(1, 0, 1, 1, 1),     // 27 REREAD
+    row(1, 1, 1, 1, 1, 0, compile_repeating_data),  // 26 REPEATING DATA
+    row(1, 0, 1, 1, 1, 0, compile_reread),  // 27 REREAD
     row(1, 1, 0, 1, 0, 0, compile_sample),  // 28 SAMPLE
     row(1, 0, 0, 0, 0, 0, compile_logical_check),  // 29 _LOGICAL
     row(1, 0, 1, 1, 0, 0, compile_select_if),  // 30 SELECT IF
@@ -72,7 +73,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 0, 0, 0, 0, compile_weight),  // 35 WEIGHT
     row(1, 1, 1, 0, 1),     // 36 STRING
     row(1, 1, 0, 0, 0, 0, compile_split_file),  // 37 SPLIT FILE
-    row(1, 1, 0, 1, 0),     // 38 END FILE TYPE
+    row(1, 1, 0, 1, 0, 0, compile_end_file_type),  // 38 END FILE TYPE
     row(1, 1, 1, 0, 0, 3),  // 39 FORMATS
     row(1, 0, 0, 0, 0, 0, compile_if),  // 40 _IF
     row(1, 1, 1, 0, 1),     // 41 NUMERIC
@@ -83,9 +84,9 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 1, 0),     // 46 REFORMAT
     row(1, 1, 1, 0, 0, 4),  // 47 WRITE FORMATS
     row(1, 0, 0, 0, 0, 0, compile_compute),  // 48 _COMPUTE
-    row(1, 1, 0, 0, 0),     // 49 INPUT PROGRAM
+    row(1, 1, 0, 0, 0, 0, compile_input_program),  // 49 INPUT PROGRAM
     row(0, 1, 0, 0, 0),     // 50 ADD VALUE LABELS: reads the raw command text
-    row(1, 1, 1, 1, 0),     // 51 POINT
+    row(1, 1, 1, 1, 0, 0, compile_point),  // 51 POINT
     row(1, 1, 1, 1, 1),     // 52 KEYED DATA LIST
     row(1, 1, 0, 0, 0),     // 53 MODEL PROGRAM, MODEL PARAMETER (and "_" forms)
     row(1, 1, 0, 0, 0),     // 54 DERIVATIVES

@@ -78,30 +78,13 @@ struct Options {
 
 // The "This command will read ..." line and the column heading.
 void write_heading(std::int32_t records, std::int32_t slot) {
-  if (kernel::lines_remaining(kTableUnit) < 10) kernel::page_check(kTableUnit, -1);
-  kernel::page_check(kTableUnit, 5);
   char digits[16];
   std::int32_t size = sizeof digits, start = 1, length = 0;
   ENCDLC(&records, digits, &size, &start, &length);
-  std::string line = "This command will read ";
-  line.append(digits, static_cast<std::size_t>(std::max(length, 0)));
-  line += " records from ";
-  const auto width = std::clamp(CMNGLB.PAGWID, 1, kernel::kListingWidth);
-  if (slot <= kInlineSlot) {
-    line += "the command file";
-  } else {
-    std::int32_t handle = CMNOBV.FHANDL[slot - 1];
-    char name[8];
-    FINFO2(&handle, name);
-    std::string_view spec(CMNIO.FNAME, sizeof CMNIO.FNAME);
-    spec = spec.substr(0, spec.find_last_not_of(' ') + 1);
-    const auto room = width - static_cast<std::int32_t>(line.size());
-    line += kernel::fit_file_specification(spec, std::max(room, 1));
-  }
-  if (static_cast<std::int32_t>(line.size()) > width) line.resize(static_cast<std::size_t>(width));
-  kernel::display_line(kTableUnit, 2, line);
-  kernel::display_line(kTableUnit, 2, "Variable   Rec   Start     End         Format");
-  kernel::display_line(kTableUnit, 1, "", 0);
+  std::string lead = "This command will read ";
+  lead.append(digits, static_cast<std::size_t>(std::max(length, 0)));
+  lead += " records from ";
+  write_read_table_heading(lead, slot, "Variable   Rec   Start     End         Format");
 }
 
 class DataList {
@@ -313,6 +296,28 @@ void DataList::finish() {
 }
 
 }  // namespace
+
+void write_read_table_heading(std::string_view lead, std::int32_t slot, std::string_view heading) {
+  if (kernel::lines_remaining(kTableUnit) < 10) kernel::page_check(kTableUnit, -1);
+  kernel::page_check(kTableUnit, 5);
+  std::string line(lead);
+  const auto width = std::clamp(CMNGLB.PAGWID, 1, kernel::kListingWidth);
+  if (slot <= kInlineSlot) {
+    line += "the command file";
+  } else {
+    std::int32_t handle = CMNOBV.FHANDL[slot - 1];
+    char name[8];
+    FINFO2(&handle, name);
+    std::string_view spec(CMNIO.FNAME, sizeof CMNIO.FNAME);
+    spec = spec.substr(0, spec.find_last_not_of(' ') + 1);
+    const auto room = width - static_cast<std::int32_t>(line.size());
+    line += kernel::fit_file_specification(spec, std::max(room, 1));
+  }
+  if (static_cast<std::int32_t>(line.size()) > width) line.resize(static_cast<std::size_t>(width));
+  kernel::display_line(kTableUnit, 2, line);
+  kernel::display_line(kTableUnit, 2, heading);
+  kernel::display_line(kTableUnit, 1, "", 0);
+}
 
 void compile_data_list(Workspace w, std::int32_t stream, std::int32_t /*mode*/) { DataList(w, stream).compile(); }
 

@@ -165,6 +165,65 @@ ZEVO_API void OBIF(const char *text, int32_t *width, int32_t *decimals, double *
 ZEVO_API void OBOCV(const double *value, int32_t *type, int32_t *width, int32_t *decimals,
                     char *text, int32_t text_size, int32_t *ierr);
 
+/* ---- The readers of the formatted field reader that OBICV refuses ----
+ * They serve DATA LIST and its kin only: CB fields of column-binary
+ * (MULTIPUNCH) records, UPIB bit fields, and RB and RBHEX fields of MODE=360
+ * files, written as hexadecimal floating point. A column-binary card column
+ * is two bytes: the low 6 bits of the first hold the rows 12, 11, 0, 1, 2, 3
+ * (bit values 32 .. 1), those of the second the rows 4 .. 9; rows are also
+ * counted 1 (the 12 row) to 12 (the 9 row). */
+
+/* OBICB: the punched row of a CB field.
+ * record     in   the column-binary record.
+ * byte       in   the record's byte (1-based) of the field's first column,
+ *                 2 x column - 1.
+ * first_row  in   the field's first row, 1..12; rows run on into the
+ *                 following columns.
+ * rows       in   the rows of the field.
+ * value      out  the position (1..ROWS) of the single punched row, 0 when
+ *                 none is punched.
+ * ierr       out  0, or 1132 for two or more punched rows (VALUE is then the
+ *                 system-missing value). */
+ZEVO_API void OBICB(const unsigned char *record, int32_t *byte, int32_t *first_row, int32_t *rows,
+                    double *value, int32_t *ierr);
+
+/* OBIUPB, OBIUPR: BITS bits from FIRST_BIT of TEXT as an unsigned number,
+ * bits counted from the least significant bit of byte 1 (OBIUPB, least
+ * significant byte first) or from the most significant bit of byte 1
+ * (OBIUPR, most significant byte first).
+ * text       in   the bytes of the field.
+ * first_bit  in   1-based.
+ * bits       in   below 1: VALUE is the system-missing value.
+ * value      out  the number.
+ * ierr       out  always 0. */
+ZEVO_API void OBIUPB(const unsigned char *text, int32_t *first_bit, int32_t *bits, double *value, int32_t *ierr);
+ZEVO_API void OBIUPR(const unsigned char *text, int32_t *first_bit, int32_t *bits, double *value, int32_t *ierr);
+
+/* OBIHFP: a hexadecimal floating-point field of WIDTH bytes: byte 1 holds the
+ * sign (its top bit) and an excess-64 exponent of 16, bytes 2..WIDTH the
+ * fraction, most significant byte first. 41 10 00 00 is 1.
+ * text      in   the bytes.
+ * width     in   below 2: VALUE is the system-missing value.
+ * decimals  in   not used.
+ * value     out  the number.
+ * ierr      out  always 0.
+ * OBIHFX: the same written as WIDTH hexadecimal digits (the first 16 are
+ * read, in pairs, first pair first); an all-blank field gives the SET BLANKS
+ * value; a bad digit gives ierr 1101 and the system-missing value. */
+ZEVO_API void OBIHFP(const unsigned char *text, int32_t *width, int32_t *decimals, double *value, int32_t *ierr);
+ZEVO_API void OBIHFX(const char *text, int32_t *width, int32_t *decimals, double *value, int32_t *ierr);
+
+/* OBICBT: COLUMNS card columns of a column-binary record as characters of
+ * the 128-character punched-card code (12-1 "A", 0-1 "/", 12-0-1 "a" ...).
+ * record   in   the record.
+ * byte     in   the byte (1-based) of the first column, 2 x column - 1.
+ * columns  in   the columns to convert; TEXT holds at least that many.
+ * text     out  the characters; blank after an error.
+ * ierr     out  0; 1130 a column with more than one digit punch among the
+ *               rows 1 to 7; 1129 a punch combination of no character. The
+ *               conversion stops at the first bad column. */
+ZEVO_API void OBICBT(const unsigned char *record, int32_t *byte, int32_t *columns, char *text, int32_t *ierr);
+
 ZEVO_END_DECLS
 
 #endif
