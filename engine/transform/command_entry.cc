@@ -18,6 +18,7 @@
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
+#include "engine/transform/value_label_commands.h"
 #include "engine/transform/variable_definitions.h"
 #include "zevo/parsing.h"
 
@@ -67,7 +68,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 0, 1, 1, 0, 0, compile_select_if),  // 30 SELECT IF
     row(1, 1, 0, 0, 0, 0, compile_temporary),  // 31 TEMPORARY
     row(0, 1, 0, 0, 0, 0, compile_variable_labels),  // 32 VARIABLE LABELS: reads the raw command text
-    row(0, 1, 0, 0, 0),     // 33 VALUE LABELS: likewise
+    row(0, 1, 0, 0, 0, 0, compile_value_labels),  // 33 VALUE LABELS: likewise
     row(1, 1, 1, 0, 0),     // 34 VECTOR
     row(1, 1, 0, 0, 0, 0, compile_weight),  // 35 WEIGHT
     row(1, 1, 1, 0, 1, 0, compile_string),  // 36 STRING
@@ -84,7 +85,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 0, 0, 4, compile_formats),  // 47 WRITE FORMATS
     row(1, 0, 0, 0, 0, 0, compile_compute),  // 48 _COMPUTE
     row(1, 1, 0, 0, 0),     // 49 INPUT PROGRAM
-    row(0, 1, 0, 0, 0),     // 50 ADD VALUE LABELS: reads the raw command text
+    row(0, 1, 0, 0, 0, 0, compile_add_value_labels),  // 50 ADD VALUE LABELS: reads the raw command text
     row(1, 1, 1, 1, 0),     // 51 POINT
     row(1, 1, 1, 1, 1),     // 52 KEYED DATA LIST
     row(1, 1, 0, 0, 0),     // 53 MODEL PROGRAM, MODEL PARAMETER (and "_" forms)

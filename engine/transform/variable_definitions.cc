@@ -22,6 +22,7 @@
 #include "engine/transform/format_specification.h"
 #include "engine/transform/stream_tokens.h"
 #include "engine/transform/variables.h"
+#include "engine/transform/work_cells.h"
 #include "zevo/conversion.h"
 #include "zevo/dictionary.h"
 #include "zevo/notices.h"
@@ -564,27 +565,6 @@ MissingSpecification MissingValueReader::run() {
   return out;
 }
 
-// A workspace list of int32 cells, given back when it goes.
-class CellList {
- public:
-  CellList(Workspace w, std::int32_t count) : w_(w), count_(std::max(count, 2)) {
-    index_ = memory::allocate_exactly(w_, 4, count_, 4);
-  }
-  ~CellList() {
-    if (index_ != 0) memory::release(w_, index_, 4, 4, count_);
-  }
-  CellList(const CellList&) = delete;
-  CellList& operator=(const CellList&) = delete;
-  bool ok() const { return index_ != 0; }
-  std::int32_t* data() const { return reinterpret_cast<std::int32_t*>(w_.address(index_)); }
-  std::int32_t size() const { return count_; }
-
- private:
-  Workspace w_;
-  std::int32_t count_;
-  std::int32_t index_ = 0;
-};
-
 void skip_to_slash_or_end(Workspace w, std::int32_t stream) {
   while (!at_end() && !at_delimiter(kSlashCode)) next_token(w, stream);
 }
@@ -761,7 +741,7 @@ void compile_variable_labels(Workspace w, std::int32_t, std::int32_t) {
 
 void compile_missing_values(Workspace w, std::int32_t stream, std::int32_t) {
   DICGNV(cells(w));
-  CellList list(w, 2 * CMNDIC.NVARS);
+  WorkCells list(w, 2 * CMNDIC.NVARS);
   if (!list.ok()) {
     report_compile_error(kNoRoomForBlock, 1, 3);
     CMNTPM.CMDERR = kFailedForRoom;
