@@ -20,6 +20,8 @@
 #include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
 #include "engine/transform/value_list_commands.h"
+#include "engine/transform/value_label_commands.h"
+#include "engine/transform/variable_definitions.h"
 #include "zevo/parsing.h"
 
 namespace zevo::transform {
@@ -56,10 +58,10 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 1, 0, 0, 0, compile_leave),  // 18 LEAVE
     row(1, 1, 1, 1, 0, 0, compile_record_type),  // 19 RECORD TYPE
     row(1, 0, 1, 1, 1, 0, compile_loop),  // 20 LOOP
-    row(1, 1, 1, 0, 0),     // 21 MISSING VALUES
+    row(1, 1, 1, 0, 0, 0, compile_missing_values),  // 21 MISSING VALUES
     row(1, 1, 0, 0, 0, 0, compile_n_of_cases),  // 22 N OF CASES
     row(1, 0, 1, 1, 0, 1, compile_print),  // 23 PRINT
-    row(1, 1, 1, 0, 0, 2),  // 24 PRINT FORMATS
+    row(1, 1, 1, 0, 0, 2, compile_formats),  // 24 PRINT FORMATS
     row(1, 1, 1, 1, 1, 0, compile_recode),  // 25 RECODE
     row(1, 1, 1, 1, 1, 0, compile_repeating_data),  // 26 REPEATING DATA
     row(1, 0, 1, 1, 1, 0, compile_reread),  // 27 REREAD
@@ -67,25 +69,25 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 0, 0, 0, 0, 0, compile_logical_check),  // 29 _LOGICAL
     row(1, 0, 1, 1, 0, 0, compile_select_if),  // 30 SELECT IF
     row(1, 1, 0, 0, 0, 0, compile_temporary),  // 31 TEMPORARY
-    row(0, 1, 0, 0, 0),     // 32 VARIABLE LABELS: reads the raw command text
-    row(0, 1, 0, 0, 0),     // 33 VALUE LABELS: likewise
+    row(0, 1, 0, 0, 0, 0, compile_variable_labels),  // 32 VARIABLE LABELS: reads the raw command text
+    row(0, 1, 0, 0, 0, 0, compile_value_labels),  // 33 VALUE LABELS: likewise
     row(1, 1, 1, 0, 0, 0, compile_vector),  // 34 VECTOR
     row(1, 1, 0, 0, 0, 0, compile_weight),  // 35 WEIGHT
-    row(1, 1, 1, 0, 1),     // 36 STRING
+    row(1, 1, 1, 0, 1, 0, compile_string),  // 36 STRING
     row(1, 1, 0, 0, 0, 0, compile_split_file),  // 37 SPLIT FILE
     row(1, 1, 0, 1, 0, 0, compile_end_file_type),  // 38 END FILE TYPE
-    row(1, 1, 1, 0, 0, 3),  // 39 FORMATS
+    row(1, 1, 1, 0, 0, 3, compile_formats),  // 39 FORMATS
     row(1, 0, 0, 0, 0, 0, compile_if),  // 40 _IF
-    row(1, 1, 1, 0, 1),     // 41 NUMERIC
+    row(1, 1, 1, 0, 1, 0, compile_numeric),  // 41 NUMERIC
     row(1, 1, 1, 1, 0, 0, compile_end_file),  // 42 END FILE
     row(1, 0, 1, 1, 0, 3, compile_print),  // 43 PRINT EJECT
     row(1, 0, 1, 1, 0, 0, compile_print_space),  // 44 PRINT SPACE
     row(1, 0, 1, 1, 0, 2, compile_print),  // 45 WRITE
     row(1, 1, 1, 1, 0),     // 46 REFORMAT
-    row(1, 1, 1, 0, 0, 4),  // 47 WRITE FORMATS
+    row(1, 1, 1, 0, 0, 4, compile_formats),  // 47 WRITE FORMATS
     row(1, 0, 0, 0, 0, 0, compile_compute),  // 48 _COMPUTE
     row(1, 1, 0, 0, 0, 0, compile_input_program),  // 49 INPUT PROGRAM
-    row(0, 1, 0, 0, 0),     // 50 ADD VALUE LABELS: reads the raw command text
+    row(0, 1, 0, 0, 0, 0, compile_add_value_labels),  // 50 ADD VALUE LABELS: reads the raw command text
     row(1, 1, 1, 1, 0, 0, compile_point),  // 51 POINT
     row(1, 1, 1, 1, 1),     // 52 KEYED DATA LIST
     row(1, 1, 0, 0, 0),     // 53 MODEL PROGRAM, MODEL PARAMETER (and "_" forms)

@@ -71,8 +71,10 @@ TEST_F(CommandEntry, WhatACommandLeavesInTheProgram) {
     compile(c.text, c.code);
     // The assignment and selection commands compile (their own tests show
     // what, and FILTER's messages): here only their first op, the CARD, is
-    // looked at.
-    const bool compiled = c.code == 4 || c.code == 16 || c.code == 30 || c.code == 17;
+    // looked at. The dictionary commands emit nothing; without a dictionary
+    // they report that A does not exist.
+    const bool compiled = c.code == 4 || c.code == 16 || c.code == 30 || c.code == 17 || c.code == 21 ||
+                          c.code == 32 || c.code == 33;
     std::string listing = list_section(ws(), 2);
     if (compiled) listing = listing.substr(0, listing.find('\n') + 1);
     EXPECT_EQ(listing, c.card ? "CARD " + std::to_string(line_) + " " + std::to_string(c.code) + "\n" : "") << c.text;

@@ -347,17 +347,10 @@ bool FormatList::read_new(std::string_view name_view) {
     if (!list_name()) return fail_at_token(kInvalidName);
     const command::NameRange range = command::check_name_range(false, name, token_text());
     if (range.result != 0) return fail_at_token(range.result);
-    std::int32_t dict = area == kScratchArea ? CMNOBV.AREA[kScratchArea - 1] : CMNDIC.HANDLE;
-    std::int32_t high = range.second, low = range.first + 1, numpos = range.numpos, digits = range.digits;
     std::int32_t found = 0;
-    DICSC2(&dict, range.root.data(), 8, &high, &low, &numpos, &digits, &found, cells(w_));
+    const std::vector<std::string> names = new_range_names(w_, area, range, found);
     if (found != 0) return fail_at_token(kNewRangeExists);
-    for (std::int32_t k = range.first + 1; k <= range.second; ++k) {
-      char joined[8];
-      std::int32_t root_len = 8, number = k, pos = range.numpos, wanted = range.digits;
-      JOIN(joined, range.root.data(), &root_len, &number, &pos, &wanted);
-      std::string generated(joined, 8);
-      generated.erase(generated.find_last_not_of(' ') + 1);
+    for (const std::string& generated : names) {
       std::int32_t entry = 0;
       if (!create(generated, entry)) return false;
     }

@@ -16,6 +16,7 @@
 #include "engine/transform/section_state.h"
 #include "engine/transform/token_access.h"
 #include "zevo/dictionary.h"
+#include "zevo/message_lines.h"
 
 namespace zevo::transform {
 namespace {
@@ -274,6 +275,25 @@ std::int32_t new_scratch_variables(Workspace w, std::int32_t count) {
     if (first == 0) first = CMNTLC.RESULT;
   }
   return first;
+}
+
+std::vector<std::string> new_range_names(Workspace w, std::int32_t area, const command::NameRange& range,
+                                         std::int32_t& existing) {
+  std::int32_t dict = area == kScratchArea ? CMNOBV.AREA[kScratchArea - 1] : CMNDIC.HANDLE;
+  std::int32_t high = range.second, low = range.first + 1, numpos = range.numpos, digits = range.digits;
+  existing = 0;
+  DICSC2(&dict, range.root.data(), 8, &high, &low, &numpos, &digits, &existing, cells(w));
+  std::vector<std::string> names;
+  if (existing != 0) return names;
+  for (std::int32_t k = range.first + 1; k <= range.second; ++k) {
+    char joined[8];
+    std::int32_t root_len = 8, number = k, pos = range.numpos, wanted = range.digits;
+    JOIN(joined, range.root.data(), &root_len, &number, &pos, &wanted);
+    std::string name(joined, 8);
+    name.erase(name.find_last_not_of(' ') + 1);
+    names.push_back(std::move(name));
+  }
+  return names;
 }
 
 std::string_view last_variable_name(Workspace w) {

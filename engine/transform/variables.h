@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/command/list_parsers.h"
 #include "engine/memory/workspace.h"
 
 namespace zevo::transform {
@@ -56,6 +59,12 @@ std::int32_t new_scratch_variables(Workspace w, std::int32_t count);
 std::string_view last_variable_name(Workspace w);
 // QTRAFT: the format type is a string type (A or AHEX).
 bool string_format(std::int32_t type);
+
+// The names FIRST + 1 .. SECOND of a checked TO range of new names as JOIN
+// forms them (trailing blanks dropped). When AREA's dictionary already has
+// one of them, none is returned and EXISTING is its entry (else 0).
+std::vector<std::string> new_range_names(Workspace w, std::int32_t area, const command::NameRange& range,
+                                         std::int32_t& existing);
 
 // Whether NAME (8 characters) is an anonymous scratch variable's.
 bool anonymous_scratch(std::string_view name);
