@@ -21,6 +21,7 @@
 #include "engine/transform/stream_tokens.h"
 #include "engine/transform/value_keywords.h"
 #include "engine/transform/value_list_commands.h"
+#include "engine/transform/variable_definitions.h"
 #include "engine/transform/variables.h"
 #include "zevo/dictionary.h"
 #include "zevo/message_lines.h"
@@ -120,9 +121,24 @@ class Recode {
 // items' positions; false (4623 reported) without room for it.
 bool Recode::start_group() {
   end_group();
-  const std::int32_t start = CMNSYM.POSITN;
-  const std::int32_t names = seam::count_list_names(w_, stream_);
-  return_to_token(w_, stream_, start);
+  std::int32_t names = 0;
+  for (;;) {
+    // TRVLIS reads from the token after the current one: step back to the
+    // one before the first name.
+    const std::int32_t start = CMNSYM.POSITN;
+    std::int32_t before = start - 1;
+    SSETPT(cells(w_), &stream_, &before);
+    const bool bad = failed_in([&] { read_definition_list(w_, stream_, ListMode::kCount, &names); });
+    if (!bad) {
+      return_to_token(w_, stream_, start);
+      break;
+    }
+    // The list's error is reported; the rest of the group is passed over.
+    skip_group();
+    if (CMNTPM.CMDERR == kFailedForRoom || at_end()) return false;
+    next_token(w_, stream_);
+    if (at_end()) return false;
+  }
   if (names <= 0) return true;
   positions_ = memory::allocate_exactly(w_, 4, names, 4);
   if (positions_ == 0) {
