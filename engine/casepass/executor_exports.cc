@@ -5,6 +5,7 @@
 
 #include "engine/casepass/executor.h"
 #include "engine/casepass/pass_areas.h"
+#include "engine/casepass/program_listing.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
 #include "zevo/casepass.h"
@@ -25,6 +26,14 @@ ZEVO_API void OBMFRE(int32_t*) {}
 
 ZEVO_API void OBEXEC(double*, int32_t* cells, void*, int32_t* section) {
   execute_section(reinterpret_cast<std::byte*>(cells), *section);
+}
+
+ZEVO_API void OBDMPP(int32_t* cells, int32_t* start, int32_t* length, int32_t* section) {
+  list_program_section(cells, *start, *length, *section);
+}
+
+ZEVO_API void OBDMPC(int32_t* cells, double* values, int32_t* start, int32_t* length, int32_t* section) {
+  list_constant_pool(cells, values, *start, *length, *section);
 }
 
 ZEVO_API uint8_t QOBWRN(void) { return warning_allowed() ? 1 : 0; }
