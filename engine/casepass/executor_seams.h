@@ -1,6 +1,6 @@
 // SEAM: the operations whose executors later steps build (the record-error
 // reports, the work-file and merge reads, the record writers, COUNT,
-// RECODE, REFORMAT, the merges and XSAVE). The executor dispatches each of
+// RECODE, REFORMAT and the merges). The executor dispatches each of
 // them here; the stand-in says so on the
 // listing and ends the run of the section, so that no list item behind the
 // operation is taken for an operation.
@@ -16,9 +16,9 @@ namespace zevo::casepass::seam {
 using transform::code;
 using transform::Op;
 
-inline constexpr std::array<std::int32_t, 14> kOperationsElsewhere = {
+inline constexpr std::array<std::int32_t, 13> kOperationsElsewhere = {
     code(Op::COUN), code(Op::GETF), code(Op::SIER), code(Op::MFAF), code(Op::MFBY), code(Op::INVC), code(Op::CNEQ),
-    code(Op::DUPE), code(Op::MISE), code(Op::SQER), code(Op::REFM), code(Op::RECD), code(Op::AFBY), code(Op::XSAV)};
+    code(Op::DUPE), code(Op::MISE), code(Op::SQER), code(Op::REFM), code(Op::RECD), code(Op::AFBY)};
 
 // SEAM: reports that operation CODE cannot be run yet.
 void operation_unavailable(std::int32_t opcode);
