@@ -74,10 +74,28 @@ struct CmnSph {
 };
 static_assert(sizeof(CmnSph) == 255);
 
+// The XSAVE files of the pending program: NXSAVE is the number of XSAVE
+// commands compiled (file numbers 1 .. NXSAVE), reported and cleared after
+// the procedure; per file its handle (the list that the transformation
+// reset closes, 0 free), the cases written since the last reset, and the
+// output-record area its library took from the workspace (value position
+// and cells, 0 none), which the reset gives back.
+inline constexpr std::int32_t kXsaveFiles = 16;
+struct CmnXsv {
+  std::int32_t NXSAVE;
+  std::int32_t HANDLE[kXsaveFiles];
+  std::int32_t NCASES[kXsaveFiles];
+  std::int32_t RECPOS[kXsaveFiles];
+  std::int32_t RECLEN[kXsaveFiles];
+};
+static_assert(offsetof(CmnXsv, HANDLE) == 4);
+static_assert(sizeof(CmnXsv) == 4 + 16 * kXsaveFiles);
+
 }  // namespace zevo::blocks
 
 extern "C" {
 extern zevo::blocks::CmnOlc CMNOLC;
 extern zevo::blocks::CmaOlc CMAOLC;
 extern zevo::blocks::CmnSph CMNSPH;
+extern zevo::blocks::CmnXsv CMNXSV;
 }

@@ -145,7 +145,7 @@ struct CmnObv {
   std::int32_t RPWGT;                     // committed weight variable
   std::int32_t RPFLT;                     // committed filter variable
   std::int32_t NSCRAR;                    // scratch-area size at closing
-  std::int32_t SPARE1;                    // unused: the committed filter is PRMFLT
+  Logical XSVON;                          // XSAV writes and counts (the pass's first run)
   std::int32_t FENDED[kInputSlots];       // the slot's last read met the end of its data
 };
 
@@ -298,7 +298,7 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, SPLSLT, 1184);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, DICIMG, 1220);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1244);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1284);
-ZEVO_TRANSFORM_FIELD_AT(CmnObv, SPARE1, 1288);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, XSVON, 1288);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FENDED, 1292);
 static_assert(sizeof(CmnObv) == 1292 + 4 * kInputSlots);
 

@@ -315,6 +315,9 @@ void start_procedure(std::int32_t* w) {
     CMNOBV.NVSLOT = CMNDIC.NENTRY + CMNGLB.NEXTRA;
     const std::int32_t rc = lay_out_pass_areas(w);
     CMNOBV.AREADY.set(true);
+    // XSAVE writes the cases of the procedure's first pass only: a later
+    // pass over the same program must not write them again.
+    CMNOBV.XSVON.set(true);
     if (rc != 0) {
       // A program too big for the workspace fails its procedure, not the
       // session: level -4 is 3 in an interactive session.
@@ -498,6 +501,7 @@ void end_pass(std::int32_t* w) {
     return;
   }
   while (!CMNGLB.ENDDAT) next_case(w);
+  CMNOBV.XSVON.set(false);
   CMNOBV.PSEND.set(true);
   if (CMNOBV.READY) {
     if (present(kEndPassSection)) run(w, kEndPassSection);

@@ -18,6 +18,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/data_pass.h"
 #include "engine/casepass/data_pass_seams.h"
+#include "engine/casepass/xsave_output.h"
 #include "engine/casepass/input_records.h"
 #include "engine/command/command_source.h"
 #include "engine/kernel/error_report.h"
@@ -236,7 +237,7 @@ void end_procedure(std::int32_t* w, bool due) {
     if (!syntax_only && !CMNGLB.NOPASS && CMNSYS.WRKFIL && !CMNOBV.CMDREP) check_record_length(w);
   }
   if (CMNOBV.INLCPY && command_is_begin()) skip_inline_data();
-  seam::report_xsave_files(w);
+  report_xsave_files(w);
   if (CMNOBV.BADWGT) kernel::report_error(3211, 1, 2);
   if (CMNOBV.OUTRNG) kernel::report_error(536, 1, 2);
   CMNOBV.BADWGT.set(false);

@@ -19,11 +19,13 @@
 #include "engine/casepass/free_field_reader.h"
 #include "engine/casepass/function_evaluator.h"
 #include "engine/casepass/output_records.h"
+#include "engine/casepass/pass_areas.h"
 #include "engine/casepass/record_error_report.h"
 #include "engine/casepass/record_operations.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
 #include "engine/casepass/value_list_executors.h"
+#include "engine/casepass/xsave_output.h"
 #include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
 #include "zevo/dictionary.h"
@@ -813,8 +815,25 @@ Flow op_record_check(Run& run) {
   return report(run, id, value_at(run, position, run.operand(7), run.operand(8), run.operand(9)), defined);
 }
 
-// Operations of the work-file and merge reads, REFORMAT, the merges and
-// XSAVE.
+// XSAV P1 length, P2 handle, P3 file number, P4 write flag, P5 whole case,
+// P6 record cells, P7 record area, P8 map entries, P9.. the map: writes the
+// case to its XSAVE file. The map lies inside the operation.
+Flow op_xsav(Run& run) {
+  run.publish();
+  const std::int32_t length = run.operand(1);
+  const std::int32_t entries = run.operand(8);
+  if (length < 9 || entries < 0 || entries > (length - 9) / 3 || run.pc + length > run.end) {
+    run_time_error(kDamagedProgram);
+    return Flow::kStop;
+  }
+  XsaveOperands op{run.operand(2), run.operand(3), run.operand(4), run.operand(5), run.operand(6), run.operand(7),
+                   entries, reinterpret_cast<const std::int32_t*>(run.ws + (std::int64_t{run.pc} + 9 - 1) * 4)};
+  write_xsave_record(op, run.ws + (std::int64_t{CMNGLB.CASVEC} - 1) * 8, CMNOBV.NVSLOT,
+                     reinterpret_cast<std::int32_t*>(run.ws));
+  return Flow::kNext;
+}
+
+// Operations of the work-file and merge reads, REFORMAT and the merges.
 Flow op_elsewhere(Run& run) {
   run.publish();
   seam::operation_unavailable(run.cell(run.pc));
@@ -913,6 +932,7 @@ constexpr std::array<Handler, 211> make_handlers() {
   h[code(Op::MISE)] = op_record_check;
   h[code(Op::SQER)] = op_record_check;
   for (std::int32_t opcode : seam::kOperationsElsewhere) h[opcode] = op_elsewhere;
+  h[code(Op::XSAV)] = op_xsav;
   return h;
 }
 

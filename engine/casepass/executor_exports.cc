@@ -5,8 +5,11 @@
 
 #include "engine/casepass/executor.h"
 #include "engine/casepass/pass_areas.h"
+#include "engine/casepass/program_listing.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
+#include "engine/casepass/xsave_output.h"
+#include "engine/blocks/transform_blocks.h"
 #include "zevo/casepass.h"
 
 using namespace zevo::casepass;
@@ -25,6 +28,25 @@ ZEVO_API void OBMFRE(int32_t*) {}
 
 ZEVO_API void OBEXEC(double*, int32_t* cells, void*, int32_t* section) {
   execute_section(reinterpret_cast<std::byte*>(cells), *section);
+}
+
+ZEVO_API void OBDMPP(int32_t* cells, int32_t* start, int32_t* length, int32_t* section) {
+  list_program_section(cells, *start, *length, *section);
+}
+
+ZEVO_API void OBDMPC(int32_t* cells, double* values, int32_t* start, int32_t* length, int32_t* section) {
+  list_constant_pool(cells, values, *start, *length, *section);
+}
+
+ZEVO_API void OBMPRJ(double* dense, double* scattered, int32_t* n, int32_t* map) {
+  project_case(reinterpret_cast<const std::byte*>(dense), reinterpret_cast<std::byte*>(scattered), *n, map);
+}
+
+ZEVO_API void OBXSAV(int32_t* handle, int32_t* fileno, int32_t* wflag, int32_t* whole, int32_t* length,
+                     int32_t* areapos, int32_t* n, int32_t* map, double* case_vector, double* values) {
+  const XsaveOperands op{*handle, *fileno, *wflag, *whole, *length, *areapos, *n, map};
+  write_xsave_record(op, reinterpret_cast<const std::byte*>(case_vector), CMNOBV.NVSLOT,
+                     reinterpret_cast<int32_t*>(values));
 }
 
 ZEVO_API uint8_t QOBWRN(void) { return warning_allowed() ? 1 : 0; }

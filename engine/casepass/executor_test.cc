@@ -761,7 +761,7 @@ TEST_F(ExecutorWithDictionary, ModelSectionsListTheirVariables) {
   EXPECT_EQ(w()[CMNOBV.MODVAR - 1], 2);
   std::vector<std::string> lines;
   for (const std::string& r : records_since(from)) {
-    if (r.find("Model") != std::string::npos || r.find("   Y") != std::string::npos) lines.push_back(r.substr(1));
+    if (r.find("Model Program") != std::string::npos || r.find("   Y") != std::string::npos) lines.push_back(r.substr(1));
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"Model Program Variables..", "   Y"}));
 }

@@ -43,6 +43,11 @@ class OutputFiles : public ::testing::Test {
   // lines of the session.
   std::vector<std::string> run(const std::vector<std::string>& lines) {
     frontend::ScriptedFrontEnd fe;
+    // Each pass that rewrites the work file synchronises with the front end
+    // first, which waits for its answer.
+    fe.on_put = [&fe](const frontend::Message& m) {
+      if (m.type == IPCT_SYNC) fe.queue_answer(IPCT_SYNCACK, {0, {}});
+    };
     for (const char* line : {"DATA LIST FREE / A B.", "BEGIN DATA.", "3 9", "6 0", "END DATA."}) fe.queue_line(line);
     for (const std::string& line : lines) fe.queue_line(line);
     fe.queue_line("FINISH.");

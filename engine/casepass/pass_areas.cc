@@ -14,6 +14,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/pass_area_seams.h"
+#include "engine/casepass/program_listing.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/memory/workspace.h"
@@ -222,6 +223,11 @@ void lay_out_output_record(Memory& m, std::int32_t& rc) {
   ENCDIC(&last, CMNOBV.OUTFMT, &size, &at, &width, &overflow);
 }
 
+// The SET CODE listing of constant pool K as loaded.
+void list_pool(Memory& m, int k) {
+  list_constant_pool(m.w(), reinterpret_cast<const double*>(m.w()), CMNOBV.FSTBLK[k - 1], CMNOBV.LABCNT[k - 1] - 1, k);
+}
+
 // The SET CODE listing's block of the model program's variables.
 void list_model_variables(Memory& m) {
   const std::int32_t unit = 1, none = 0, three = 3, one = 1, two = 2;
@@ -320,10 +326,12 @@ std::int32_t load_program(std::int32_t* w) {
   if (CMNOBV.FILPOS[kNumericPool - 1] != 0) {
     CMNOBV.FSTBLK[kNumericPool - 1] = read_section(m, kNumericPool, 8);
     if (CMNOBV.FSTBLK[kNumericPool - 1] == 0) allocation_failed(rc);
+    else if (listing) list_pool(m, kNumericPool);
   }
   if (CMNOBV.FILPOS[kStringPool - 1] != 0) {
     CMNOBV.FSTBLK[kStringPool - 1] = read_section(m, kStringPool, 4);
     if (CMNOBV.FSTBLK[kStringPool - 1] == 0) allocation_failed(rc);
+    else if (listing) list_pool(m, kStringPool);
   }
   if (CMNOBV.MAXGRP != 0) {
     CMNOBV.GRPPOS = m.take(4, 2 * CMNOBV.MAXGRP);
@@ -373,10 +381,9 @@ std::int32_t load_program(std::int32_t* w) {
   return rc;
 }
 
-void relocate_section(std::int32_t* w, std::int32_t block, std::int32_t length, std::int32_t) {
-  // SEAM: with SET CODE the section is listed before (PSEUDO, BOTH) and
-  // after (MACHINE, BOTH) relocation, and the constants once, by the
-  // program listing (OBDMPP, OBDMPC), which a later step builds.
+namespace {
+
+void relocate_operands(std::int32_t* w, std::int32_t block, std::int32_t length) {
   Memory m(w);
   const std::int32_t S = block;
   const std::int32_t N = CMNOBV.FSTBLK[kNumericPool - 1];
@@ -417,6 +424,15 @@ void relocate_section(std::int32_t* w, std::int32_t block, std::int32_t length, 
       relocate(static_cast<std::int64_t>(i) + 1, load[i], i);
     }
   });
+}
+
+}  // namespace
+
+void relocate_section(std::int32_t* w, std::int32_t block, std::int32_t length, std::int32_t section) {
+  // SET CODE PSEUDO lists the section as stored, MACHINE as relocated.
+  if (CMNOBV.CODE2) list_program_section(w, block, length, section);
+  relocate_operands(w, block, length);
+  if (CMNOBV.CODE1) list_program_section(w, block, length, section);
 }
 
 void collect_model_variables(std::int32_t* w, std::int32_t block, std::int32_t length, std::int32_t* set) {

@@ -87,8 +87,10 @@ TEST(JobLoop, CommandsReachTheirTasksOrTheirErrors) {
       {"SORT CASES BY X.", 4, {{9100, 2, -4}}, "", "SORT CASES BY  "},
       {"sort cases x.", 4, {{9100, 2, -4}}, "", "SORT CASES     "},
       {"LIST.", 4, {{9100, 2, -4}}, "", "LIST           "},
-      // SAVE's library is the stand-in for GET's, which lacks the routine.
-      {"SAVE OUTFILE=X.", 4, {{9102, 2, -4}}, "", "SAVE           "},
+      // EXPORT's library is the stand-in for GET's and XSAVE's, which lacks
+      // the routine; its SAVE serves XSAVE alone.
+      {"EXPORT OUTFILE=X.", 4, {{9102, 2, -4}}, "", "EXPORT         "},
+      {"SAVE OUTFILE=X.", 4, {}, "SAVE is not available yet", "SAVE           "},
       {"NUM X.", 1, {{22, 2, 3}}, "", "NUM            "},
       {"FR X.", 4, {{1, 2, 3}}, "", "FR             "},
       {"LO X.", 4, {{1, 2, 3}}, "", "LO             "},

@@ -6,6 +6,7 @@
 // (TRREFL) and the dictionary reloaded after closing (TRRDIC).
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/command_blocks.h"
@@ -22,7 +23,9 @@
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
+#include "zevo/listing.h"
 #include "zevo/notices.h"
+#include "zevo/output.h"
 
 namespace zevo::transform {
 namespace {
@@ -88,6 +91,34 @@ void set_case_count(std::int32_t count) {
   CMNGLB.NCASGL = count;
 }
 
+// XSAVE commands compiled into a program that no pass ran: "n XSAVE
+// commands were never executed".
+void report_unrun_xsaves() {
+  if (CMNXSV.NXSAVE == 0) return;
+  const std::int32_t unit = 3, three = 3, two = 2, one = 1, none = 0, size = 80;
+  char line[size];
+  std::memset(line, ' ', sizeof line);
+  std::int32_t at = 1, len = 0;
+  ENCODL(&CMNXSV.NXSAVE, line, &size, &at, &len);
+  constexpr std::string_view kText = " XSAVE commands were never executed";
+  std::memcpy(line + len, kText.data(), kText.size());
+  const auto n = static_cast<std::int32_t>(len + kText.size());
+  DSPLCK(&unit, &three);
+  DSPLST(&unit, &two, line, size, &n);
+  DSPLST(&unit, &one, "", 0, &none);
+}
+
+// The XSAVE file list: each file closed, its record area given back.
+void close_xsave_files(Workspace w) {
+  for (std::int32_t k = 0; k < blocks::kXsaveFiles; ++k) {
+    std::int32_t& handle = CMNXSV.HANDLE[k];
+    if (handle >= 1 && handle <= 999) FICLOS(&handle);
+    handle = 0;
+    if (CMNXSV.RECPOS[k] != 0) memory::release(w, CMNXSV.RECPOS[k], 8, 8, CMNXSV.RECLEN[k]);
+    CMNXSV.RECPOS[k] = CMNXSV.RECLEN[k] = 0;
+  }
+}
+
 }  // namespace
 
 void close_program_files(Workspace w) {
@@ -112,6 +143,7 @@ void close_program_files(Workspace w) {
 
 void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   for (std::int32_t k = 1; k <= blocks::kProgramSections; ++k) free_section(w, k);
+  report_unrun_xsaves();
   unwind_structures(w, 0);
   free_repeat_collection(w);
   close_program_files(w);
@@ -122,6 +154,7 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
     std::int32_t handle = CMNGLB.PRGHDL, start = 1;
     FVLSET(&handle, &start);
   }
+  if (!keep_labels) close_xsave_files(w);
   if (!CMNOBV.CLOSED) {
     empty_other_dictionary(w, CMNOBV.AREA[1]);
     empty_other_dictionary(w, CMNTPM.VECDIC);
@@ -168,6 +201,8 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   set_weight(CMNGLB.WGTCOM);
   set_filter(CMNOBV.PRMFLT);
   set_split(CMNGLB.NSPLCM, CMNGLB.SPLCOM);
+  CMNXSV.NXSAVE = 0;
+  std::fill(std::begin(CMNXSV.NCASES), std::end(CMNXSV.NCASES), 0);
   std::memset(CMNSPH.LINE, ' ', sizeof CMNSPH.LINE);
   std::fill(std::begin(CMNOBV.AREA), std::end(CMNOBV.AREA), 0);
 }

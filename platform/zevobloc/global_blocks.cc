@@ -147,6 +147,7 @@ CmnTgo CMNTGO = {};
 // The executor's state; OBPINI and the executor give it its values.
 CmnOlc CMNOLC = {};
 CmaOlc CMAOLC = {};
+CmnXsv CMNXSV = {};
 CmnSph CMNSPH = [] {
   CmnSph block;
   for (char& c : block.LINE) c = ' ';

@@ -74,6 +74,66 @@ ZEVO_API void OBMFRE(int32_t *w);
  * 526 to 531 end the session (ERROR level 5). */
 ZEVO_API void OBEXEC(double *values, int32_t *cells, void *data, int32_t *section);
 
+/* OBDMPP: the SET CODE listing of one program section: a heading with
+ * "Program Number:", its start, length and name, the two column heads, one
+ * line per operation (position, relative position, operand count, code,
+ * name, then at most five operands a line), and "End of Program".
+ *
+ * cells    in  the program cells, counted from 1.
+ * start    in  position of the section's first cell, >= 1.
+ * length   in  cells of the section, >= 0.
+ * section  in  1 to 12 (its name; any other number has a blank name).
+ * Operands are shown only from the cells of the section; an operation
+ * whose length cell is below 1 is stepped over as one cell. */
+ZEVO_API void OBDMPP(int32_t *cells, int32_t *start, int32_t *length, int32_t *section);
+
+/* OBDMPC: the SET CODE listing of a constant pool.
+ *
+ * cells    in  the string constants (section 13): per constant a cell with
+ *              its length L and (L + 3) / 4 cells of text; a constant too
+ *              long for the line shows its first 40 characters, "..." and
+ *              its last 13.
+ * values   in  the numeric constants (section 15), counted from 1: a value
+ *              of magnitude 1 or more, or 0, as COMMA14.2; others with 4
+ *              decimals, in E notation below 0.01.
+ * start    in  position of the pool's first cell (or value), >= 1.
+ * length   in  cells (or values) of the pool, >= 0.
+ * section  in  13 or 15; any other lists the heading "Name: Unknown" only.
+ * Text is read only from the pool's cells whatever a length cell says. */
+ZEVO_API void OBDMPC(int32_t *cells, double *values, int32_t *start, int32_t *length, int32_t *section);
+
+/* OBMPRJ: moves 8-byte cells between a dense run and cells scattered over
+ * another area by a projection map.
+ *
+ * dense      in   the dense run, read from its first cell in order.
+ * scattered  out  the scattered area, addressed by the map's targets.
+ * n          in   entries of MAP; 0 or less moves nothing.
+ * map        in   N entries of three int32: target cell (from 1) of
+ *                 SCATTERED, count of cells moved there, gap: cells of DENSE
+ *                 passed over after them. A count of 0 only passes its gap.
+ * The caller keeps every run inside both areas. */
+ZEVO_API void OBMPRJ(double *dense, double *scattered, int32_t *n, int32_t *map);
+
+/* OBXSAV: the XSAV operation: writes the case to an XSAVE file.
+ *
+ * handle   in  the XSAVE file's handle, open for writing.
+ * fileno   in  its number, 1 to 16: the counter CMNXSV.NCASES(fileno).
+ * wflag    in  passed to FBWRIT as its compress flag (1 or 0).
+ * whole    in  1: the record is the case vector itself; other: the record
+ *              is built at AREAPOS by OBMPRJ(case, record, n, map).
+ * length   in  cells of the record, 0 .. (whole) CMNOBV.NVSLOT.
+ * areapos  in  value position of the record area in VALUES (not whole).
+ * n, map   in  the projection map (not whole): every run must lie inside
+ *              the CMNOBV.NVSLOT cells of the case and the LENGTH cells of
+ *              the record.
+ * case_vector  in  the case, CMNOBV.NVSLOT cells.
+ * values   in/out  the workspace, by value position.
+ * With CMNOBV.XSVON off nothing is written or counted. A file number, map,
+ * length or record area that does not fit is error 4002 (catastrophic) and
+ * nothing is written; a write failure is fatal 1209 in FBWRIT. */
+ZEVO_API void OBXSAV(int32_t *handle, int32_t *fileno, int32_t *wflag, int32_t *whole, int32_t *length,
+                     int32_t *areapos, int32_t *n, int32_t *map, double *case_vector, double *values);
+
 /* QOBWRN: 1 when a run-time warning may be shown. Outside the interactive
  * error mode (CMNGLB.EDMODE) always; in it the warnings of the pass are
  * counted (CMNOLC.WRNCNT) and at most CMNSYS.WRNLIM are shown: the call that
