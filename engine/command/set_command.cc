@@ -617,7 +617,7 @@ void SetCommand::run() {
     std::string word;
     if (at_delimiter(kUnderscoreCode)) {
       next();
-      if (at_name()) word = "_" + std::string(token_text());
+      if (at_name()) word.append("_").append(token_text());
     } else {
       word = token_text();
     }

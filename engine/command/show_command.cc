@@ -476,7 +476,7 @@ void run_show_command(std::int32_t* w) {
       std::string word;
       if (at_delimiter(kUnderscoreCode)) {
         SSNXT1(w, &stream);
-        if (at_name()) word = "_" + std::string(token_text());
+        if (at_name()) word.append("_").append(token_text());
       } else if (at_name() || CMNSYM.TYPE == blocks::kSpecial) {
         word = token_text();
       }
