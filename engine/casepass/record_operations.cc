@@ -109,8 +109,6 @@ void set_reread_column(std::int32_t slot, double column) {
 bool read_numbered_record(std::byte* workspace, std::int32_t slot, double record) {
   if (!valid_slot(slot)) return false;
   make_current(slot);
-  // The in-line data has no numbered records.
-  if (CMNOLC.HANDLE <= 0) return false;
   if (record == CMNGLB.SYSMIS || !(record > 0.0) || record > 2147483647.0 || QDINT(&record) == 0) return false;
   std::int32_t handle = CMNOLC.HANDLE, len = CMNOLC.BUFLEN, one = 1;
   auto number = static_cast<std::int32_t>(record);
