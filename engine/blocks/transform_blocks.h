@@ -17,6 +17,14 @@ inline constexpr std::int32_t kProgramSections = 15;  // 1..12 run, 13..15 compi
 inline constexpr std::int32_t kDataAreas = 3;
 inline constexpr std::int32_t kInputSlots = 10;
 inline constexpr std::int32_t kInlineSlot = 1;  // the input-file slot of the in-line data
+// Access kinds of a keyed input file (KEYED DATA LIST): character or binary
+// records found by a numeric key (8, 5) or by a string key (10, 12). The
+// file layer reads each as a direct-access file opened for reading.
+inline constexpr bool keyed_access(std::int32_t access) {
+  return access == 5 || access == 8 || access == 10 || access == 12;
+}
+// The file layer's open mode (1 read, 2 write ...) of a slot's access kind.
+inline constexpr std::int32_t file_open_mode(std::int32_t access) { return keyed_access(access) ? 1 : access; }
 inline constexpr std::int32_t kSystemVariables = 7;
 inline constexpr std::int32_t kEmitOperands = 10;
 inline constexpr std::int32_t kOperationCodes = 210;
@@ -62,7 +70,7 @@ struct CmnObv {
   // The input-file table.
   std::int32_t NFILES;                    // slots in use
   std::int32_t FHANDL[kInputSlots];       // file handle; -2 in-line data
-  std::int32_t FACCES[kInputSlots];       // access mode: 1 read, 2 write
+  std::int32_t FACCES[kInputSlots];       // access kind: 1 read, 2 write; keyed 5, 8, 10, 12
   std::int32_t FKIND[kInputSlots];        // kind given by the first compiler that named it
   std::int32_t FRECLN[kInputSlots];       // record length
   std::int32_t FMODE[kInputSlots];        // file mode of its definition; 3 column binary

@@ -180,7 +180,7 @@ void open_input_slots(Memory& m, std::int32_t& rc) {
       if (CMNOBV.FMODE[j - 1] == 1 || CMNOBV.FMODE[j - 1] == 3) CMNIO.ASA = 1;
       // WRITE writes plain lines; PRINT files carry carriage control.
       if (CMNOBV.FOUTCM[j - 1] == 2) CMNIO.ASA = -1;
-      std::int32_t h = handle, mode = CMNOBV.FACCES[j - 1];
+      std::int32_t h = handle, mode = blocks::file_open_mode(CMNOBV.FACCES[j - 1]);
       FIOPEN(&h, &mode);
       std::array<char, 8> name{};
       FINFO2(&h, name.data());

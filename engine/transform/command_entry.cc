@@ -89,7 +89,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 0, 0, 0, 0, compile_input_program),  // 49 INPUT PROGRAM
     row(0, 1, 0, 0, 0, 0, compile_add_value_labels),  // 50 ADD VALUE LABELS: reads the raw command text
     row(1, 1, 1, 1, 0, 0, compile_point),  // 51 POINT
-    row(1, 1, 1, 1, 1),     // 52 KEYED DATA LIST
+    row(1, 1, 1, 1, 1, 0, compile_keyed_data_list),  // 52 KEYED DATA LIST
     row(1, 1, 0, 0, 0),     // 53 MODEL PROGRAM, MODEL PARAMETER (and "_" forms)
     row(1, 1, 0, 0, 0),     // 54 DERIVATIVES
     row(1, 1, 0, 0, 0),     // 55 CONSTRAINED FUNCTIONS

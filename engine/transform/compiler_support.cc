@@ -96,7 +96,7 @@ std::int32_t input_file_slot(Workspace /*w*/, std::int32_t kind, std::int32_t mo
     handle = kInlineHandle;
     length = kInlineRecordLength;
   } else {
-    std::int32_t access = mode, allow_open = 1, ext = context, rc = 0;
+    std::int32_t access = blocks::file_open_mode(mode), allow_open = 1, ext = context, rc = 0;
     FILREF(&handle, &access, &allow_open, &ext, &rc);
     if (rc != 0) {
       report_compile_error(rc, 3, 3);
@@ -127,7 +127,7 @@ std::int32_t input_file_slot(Workspace /*w*/, std::int32_t kind, std::int32_t mo
     // writing. Opened for writing now, it would be emptied even when the
     // command then fails.
     const bool try_only = mode != kReadAccess && kind == kTextKind;
-    std::int32_t open_mode = try_only ? kAppendAccess : mode, rc = 0;
+    std::int32_t open_mode = try_only ? kAppendAccess : blocks::file_open_mode(mode), rc = 0;
     FOPEN2(&handle, &open_mode, &rc);
     if (rc != 0) {
       report_compile_error(rc, 3, 3);

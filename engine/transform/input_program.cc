@@ -98,8 +98,8 @@ void compile_reread(Workspace w, std::int32_t stream, std::int32_t) {
 }
 
 void compile_point(Workspace w, std::int32_t stream, std::int32_t) {
-  // Keyed files are not read by this system: the command always fails, and
-  // the rest of it is still checked.
+  // Positioning on a keyed file is not available: the command always fails,
+  // and the rest of it is still checked.
   fail(6238, 2);
   if (CMNOBV.TEMPON || CMNOBV.MODLON) fail(6225, 2);
   constexpr char kKeywords[] = "FILE    KEY     ";
