@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 struct Harness {
   fs::path root;
   fs::path scratch;  // ZEVOTMP: the sessions' private directories go here
-  fs::path jobs;     // batch command files and their listings
+  fs::path jobs;     // batch command files, their listings and the files jobs write; the working directory
   std::FILE* out = nullptr;
   std::FILE* err = nullptr;
   std::set<int> known_catastrophic;
@@ -181,6 +181,9 @@ void prepare_harness() {
   fs::create_directory(harness.scratch);
   fs::create_directory(harness.jobs);
   std::atexit(remove_root);
+  // Files a job names by a relative path land beside its command file and
+  // go with it after the session, not in the directory the fuzzer ran from.
+  fs::current_path(harness.jobs);
   setenv("ZEVOTMP", harness.scratch.c_str(), 1);
 
   harness.show = std::getenv("ZEVO_FUZZ_SHOW") != nullptr;
