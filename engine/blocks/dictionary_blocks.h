@@ -65,10 +65,61 @@ struct CmnPde {
   std::uint8_t PAD[1];
 };
 
-// The active file's header texts: the label written into the next system
-// file saved (FILE LABEL) and shown in the page headings.
+// The active file's header texts: where it came from (date, time, the
+// handle name it was read through) and the label written into the next
+// system file saved (FILE LABEL) and shown in the page headings.
 struct CmaFil {
+  char DATE[9];
+  char TIME[8];
   char LABEL[64];
+  char FHNAME[8];
+};
+
+// The numeric fields of the header of the file the working file came from.
+struct CmnFil {
+  std::int32_t NCASES;    // cases in the header read, -1 unknown
+  std::int32_t HANDLE;    // the data file being read, 0 none
+  std::int32_t N5;        // count of the file's type-5 record, 0 none
+  std::int32_t LIST5[64]; // the words after that count; nothing fills them
+  Logical COMPRS;         // the file read holds compressed cases
+  Logical FLAG5;          // the flag of the file's type-5 record
+};
+
+// What the system-file reader assumes of a file without a machine record,
+// and whether the file being read has the other byte order.
+struct CmnOfl {
+  double SYSMIS;
+  double HIGHST;
+  double LOWEST;
+  std::int32_t SPARE;
+  Logical SWAPPD;
+};
+
+// Matrix output: the file or work file rows go to and the row being built.
+struct CmnMtx {
+  std::int32_t HANDLE;  // matrix output file; the output work file when TOWORK
+  std::int32_t DICT;    // the matrix dictionary's control block
+  std::int32_t ROWBUF;  // the row buffer (NVALS 8-byte elements), 0 none
+  std::int32_t NPLACE;  // values placed in the current row
+  std::int32_t NVALS;   // values per row
+  std::int32_t NROWS;   // rows written
+  Logical TOWORK;       // the rows become the working file
+  Logical COMPRS;       // the rows are written compressed
+};
+
+// Matrix input: the open matrix file or the working file read as one.
+struct CmnMti {
+  double SAVED[8];      // split values, then factor values, of the current group
+  std::int32_t HANDLE;  // the matrix input file
+  std::int32_t DICT;    // its dictionary, 0 when no matrix input is open
+  std::int32_t ROWBUF;  // the current row (NVALS 8-byte elements)
+  std::int32_t MAPVEC;  // NVALS int32 of the variable map
+  std::int32_t PROC1;   // the procedures' own
+  std::int32_t NVALS;   // values per row
+  std::int32_t PROC2;   // cleared by MTXINI; the procedures' own
+  std::int32_t RTPOS;   // position of ROWTYPE_ (split variables + 1)
+  Logical ACTIVE;       // the rows come from the case pass
+  Logical COMPRS;       // the input file's rows are compressed
 };
 
 #ifndef ZEVO_FIELD_AT
@@ -113,7 +164,30 @@ static_assert(sizeof(CmaDic) == 8);
 ZEVO_FIELD_AT(CmnPde, DICCHG, 0);
 ZEVO_FIELD_AT(CmnPde, FILCHG, 1);
 ZEVO_FIELD_AT(CmnPde, DATCHG, 2);
-ZEVO_FIELD_AT(CmaFil, LABEL, 0);
+ZEVO_FIELD_AT(CmaFil, DATE, 0);
+ZEVO_FIELD_AT(CmaFil, TIME, 9);
+ZEVO_FIELD_AT(CmaFil, LABEL, 17);
+ZEVO_FIELD_AT(CmaFil, FHNAME, 81);
+static_assert(sizeof(CmaFil) == 89);
+ZEVO_FIELD_AT(CmnFil, NCASES, 0);
+ZEVO_FIELD_AT(CmnFil, HANDLE, 4);
+ZEVO_FIELD_AT(CmnFil, N5, 8);
+ZEVO_FIELD_AT(CmnFil, LIST5, 12);
+ZEVO_FIELD_AT(CmnFil, COMPRS, 268);
+ZEVO_FIELD_AT(CmnFil, FLAG5, 272);
+ZEVO_FIELD_AT(CmnOfl, SYSMIS, 0);
+ZEVO_FIELD_AT(CmnOfl, HIGHST, 8);
+ZEVO_FIELD_AT(CmnOfl, LOWEST, 16);
+ZEVO_FIELD_AT(CmnOfl, SWAPPD, 28);
+ZEVO_FIELD_AT(CmnMtx, HANDLE, 0);
+ZEVO_FIELD_AT(CmnMtx, NROWS, 20);
+ZEVO_FIELD_AT(CmnMtx, TOWORK, 24);
+ZEVO_FIELD_AT(CmnMtx, COMPRS, 28);
+ZEVO_FIELD_AT(CmnMti, SAVED, 0);
+ZEVO_FIELD_AT(CmnMti, HANDLE, 64);
+ZEVO_FIELD_AT(CmnMti, RTPOS, 92);
+ZEVO_FIELD_AT(CmnMti, ACTIVE, 96);
+ZEVO_FIELD_AT(CmnMti, COMPRS, 100);
 
 }  // namespace zevo::blocks
 
@@ -123,4 +197,8 @@ extern zevo::blocks::CmnDic CMNDIC;
 extern zevo::blocks::CmaDic CMADIC;
 extern zevo::blocks::CmnPde CMNPDE;
 extern zevo::blocks::CmaFil CMAFIL;
+extern zevo::blocks::CmnFil CMNFIL;
+extern zevo::blocks::CmnOfl CMNOFL;
+extern zevo::blocks::CmnMtx CMNMTX;
+extern zevo::blocks::CmnMti CMNMTI;
 }

@@ -13,6 +13,7 @@
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
+#include "zevo/clock.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
@@ -529,8 +530,8 @@ void end_pass(std::int32_t* w) {
     CMNOBV.REBLD.set(false);
     CMNSYS.WRKFIL.set(true);
     CMNSYS.RECLEN = CMNSYS.NVPC + CMNOBV.NSECND;
-    // SEAM: the active file's date and time texts (CCLOCK into the file
-    // header's block) wait for that block.
+    // The rewritten file is new: its header's date and time are now's.
+    CCLOCK(CMAFIL.DATE, sizeof CMAFIL.DATE, CMAFIL.TIME, sizeof CMAFIL.TIME);
     TRFLSV(w);
     CMNOBV.WRKCHG.set(true);
   }

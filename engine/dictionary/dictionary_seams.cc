@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/kernel/error_report.h"
 #include "engine/session/front_end_notices.h"
 
 namespace zevo::dict {
@@ -12,5 +13,13 @@ void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t d
   zevo::session::report_dictionary(w, kind, dict, first, last, newpos);
 }
 
+
+std::vector<std::int32_t> date_definition_words() { return {}; }
+void restore_date_definition(const std::vector<std::int32_t>&) {}
+
+bool read_earlier_product_file(memory::Workspace) {
+  kernel::report_error(5201, 2, -4);
+  return false;
+}
 
 }  // namespace zevo::dict

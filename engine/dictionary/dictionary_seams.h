@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "engine/memory/workspace.h"
 
 namespace zevo::dict {
 
@@ -12,5 +15,18 @@ namespace zevo::dict {
 // notices' report; it sends nothing without an attached front end.
 void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
                               std::int32_t last, std::int32_t newpos);
+
+// The time-series facility's date definition as the words of a system
+// file's date record (empty: none in effect, or its suppression byte set),
+// and the words of a date record read, already checked, handed back to it.
+// SEAM: no date definition exists until the time-series facility is built;
+// nothing is written and a record read is checked and kept only here.
+std::vector<std::int32_t> date_definition_words();
+void restore_date_definition(const std::vector<std::int32_t>& words);
+
+// FILPC: reads the open file CMNFIL.HANDLE, at its start, as a file of the
+// earlier personal-computer product; false when it is not one (reported).
+// SEAM: that reader is not built; every file is refused with 5201.
+bool read_earlier_product_file(memory::Workspace w);
 
 }  // namespace zevo::dict

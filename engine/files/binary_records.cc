@@ -5,6 +5,7 @@
 #include "engine/files/binary_records.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -246,6 +247,7 @@ std::int32_t write_binary(std::int32_t handle, const void* buf, std::int32_t cou
   block.state = kWriting;
   block.trunc_pending = true;
   if (code) {
+    block.write_failed = true;
     io_report("FbWrtr", io_text("", code), &block, 0, -4);
     return 1209;
   }
@@ -259,10 +261,42 @@ std::int32_t flush_binary(std::int32_t handle) {
   if (code == 0) code = flushit(block, true);
   block.state = kWriting;
   if (code) {
+    block.write_failed = true;
     io_report("FbWrtr", io_text("", code), &block, 0, -4);
     return 1276;
   }
   return 0;
+}
+
+bool rewrite_pending_bytes(std::int32_t handle, std::int64_t offset, const void* bytes,
+                           std::size_t count) {
+  if (handle < 1 || handle > kMaxHandle) return false;
+  FileInfoBlock* block = file_layer().handles[handle].get();
+  if (!block || block->kind != kBinary || block->aside_path.empty() || !block->stream ||
+      block->write_failed || (block->state != kWriting && block->state != kOpen))
+    return false;
+  int code = injected_fault(RecordCall::kFlush, handle);
+  if (code == 0 && block->code_index > 0) code = write_pending_group(*block);
+  if (code == 0) code = block_write_out(*block);
+  const int fd = fileno(block->stream);
+  if (code == 0 && pwrite(fd, bytes, count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count))
+    code = errno == 0 ? EIO : errno;
+  if (code != 0) {
+    block->write_failed = true;
+    io_report("FbWrtr", io_text("", code), block, 0, -4);
+    return false;
+  }
+  return true;
+}
+
+std::int64_t binary_bytes_left(std::int32_t handle) {
+  if (handle < 1 || handle > kMaxHandle) return -1;
+  FileInfoBlock* block = file_layer().handles[handle].get();
+  if (!block || !block->stream || block->is_pseudo()) return -1;
+  struct stat info;
+  if (fstat(fileno(block->stream), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  const std::int64_t at = block->buf_pos + static_cast<std::int64_t>(block->buf_cur);
+  return std::max<std::int64_t>(0, static_cast<std::int64_t>(info.st_size) - at);
 }
 
 // ---------------------------------------------------------------------------

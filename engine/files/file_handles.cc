@@ -294,6 +294,58 @@ bool file_exists(const char* path) {
   return stat(path, &info) == 0;
 }
 
+// Creates the private file a binary file of PATH is written to: in PATH's
+// folder (so that the rename stays on one file system), made with O_EXCL
+// under a name no other writer uses, with the mode the old file has.
+std::FILE* open_aside(FileInfoBlock& block, const char* path) {
+  std::string target(path);
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  struct stat old;
+  const bool replaces = stat(path, &old) == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = folder + "." + base + "." + std::to_string(getpid()) + "." +
+                             std::to_string(++file_layer().aside_counter) + ".zvtmp";
+    // A new file gets the mode the process gives new files; a file that
+    // replaces another keeps the old one's.
+    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    if (replaces) fchmod(fd, old.st_mode & 0777);
+    std::FILE* stream = fdopen(fd, "wb+");
+    if (!stream) {
+      close(fd);
+      unlink(name.c_str());
+      return nullptr;
+    }
+    block.aside_path = name;
+    block.write_failed = false;
+    return stream;
+  }
+  return nullptr;
+}
+
+// After the stream of a file written aside is closed: the file goes in
+// place of the file of its name, or away when its writing failed (or
+// CLOSE_FAILED). Returns the platform's error of the rename, 0 none.
+int settle_aside(FileInfoBlock& block, bool close_failed) {
+  if (block.aside_path.empty()) return 0;
+  const std::string aside = std::move(block.aside_path);
+  block.aside_path.clear();
+  int code = 0;
+  if (close_failed || block.write_failed || !block.has_path()) {
+    unlink(aside.c_str());
+  } else if (std::rename(aside.c_str(), std::string(block.path_text()).c_str()) != 0) {
+    code = errno == 0 ? EIO : errno;
+    unlink(aside.c_str());
+  }
+  block.write_failed = false;
+  return code;
+}
+
 }  // namespace
 
 std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
@@ -346,7 +398,9 @@ std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
     if (open_mode == kUpdate && access(path, R_OK | W_OK) != 0) return 1216;
     if ((open_mode == kWrite || open_mode == kAppend) && file_exists(path) && access(path, W_OK) != 0)
       return 1216;
-    std::FILE* stream = std::fopen(path, how);
+    std::FILE* stream = kind == kBinary && open_mode == kWrite && !block.scratch
+                            ? open_aside(block, path)
+                            : std::fopen(path, how);
     if (kind == kBinary) {
       if (!stream) return 1251;
       std::setvbuf(stream, nullptr, _IONBF, 0);
@@ -440,6 +494,10 @@ bool closit(FileInfoBlock& block, bool quiet) {
         error = true;
         code = errno;
       }
+    }
+    if (int rename_code = settle_aside(block, error); rename_code != 0 && !error) {
+      error = true;
+      code = rename_code;
     }
     block.state = kClosed;
   }
@@ -677,6 +735,13 @@ void undefine_handle(std::int32_t handle) {
 std::int32_t delete_file(std::int32_t handle) {
   FileInfoBlock* block = file_layer().handles[handle].get();
   if (!block) return 0;
+  if (!block->aside_path.empty()) {
+    // The file being written is the one beside it: it goes, the file of
+    // the name stays as it was.
+    block->write_failed = true;
+    closit(*block, true);
+    return 0;
+  }
   closit(*block, false);
   std::string path(block->path_text());
   // The file is not emptied first: a delete that fails leaves it whole.
@@ -856,6 +921,8 @@ void close_all_files() {
   for (int h = 1; h <= kMaxHandle; ++h) {
     FileBlockPtr& slot = layer.handles[h];
     if (!slot) continue;
+    // A file still being written at the end of the session is not whole.
+    if (!slot->aside_path.empty()) slot->write_failed = true;
     closit(*slot, true);
     remove_scratch(*slot);
     slot.reset();

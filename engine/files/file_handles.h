@@ -128,6 +128,11 @@ struct FileInfoBlock {
   std::int16_t rec_form = kRecNone;
   std::int32_t block_left = 0;
   std::int32_t block_left_saved = 0;
+  // A binary file written under a user's name goes to a private file beside
+  // it, put in its place only when it is closed whole; a failed write, a
+  // delete or the end of the session removes it and the old file stays.
+  std::string aside_path;
+  bool write_failed = false;
 
   std::string_view path_text() const;
   bool has_path() const { return !path.empty(); }
@@ -172,6 +177,7 @@ struct FileLayerState {
   int io_report_nesting = 0;
   int call_counter = 0;
   int temp_counter = -1;
+  unsigned aside_counter = 0;     // names of the files written beside their targets
   int reference_names = 0;        // logical names FILREF has made ("  1" ...)
   std::string session_directory;  // empty until made
   std::string date;               // mm/dd/yy
@@ -307,6 +313,15 @@ bool set_path(FileInfoBlock& block, std::string_view text);
 // Text records and the console line (text_records.cc).
 void flush_console();
 void console_write(FileInfoBlock& block, std::string_view text);
+
+// A binary file open for writing under a user's name: writes BYTES at byte
+// OFFSET of what was written (flushing first), then returns true; false,
+// with nothing written, for any other file or a failed write.
+bool rewrite_pending_bytes(std::int32_t handle, std::int64_t offset, const void* bytes,
+                           std::size_t count);
+// Bytes of an open binary file after the next one to read; -1 unknown
+// (a pseudo file or a stream without a size).
+std::int64_t binary_bytes_left(std::int32_t handle);
 
 // Block-buffer operations of binary files (binary_records.cc).
 int block_write_out(FileInfoBlock& block);

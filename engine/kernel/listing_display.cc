@@ -3,6 +3,7 @@
 // the text) written with FCPMV to the error stream CMNSYS.ERRUNT and the
 // listing CMNSYS.LSTUNT, which the file layer sends on to the front end as
 // console lines when it is the standard output.
+#include "engine/blocks/dictionary_blocks.h"
 #include "engine/kernel/listing_display.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include "engine/files/file_handles.h"
 #include "engine/kernel/integer_text.h"
 #include "engine/kernel/job_clock.h"
-#include "engine/kernel/listing_display_seams.h"
 #include "engine/kernel/text_utilities.h"
 #include "zevo/files.h"
 
@@ -201,7 +201,7 @@ void format_heading(std::int32_t kind, std::int32_t page, std::int32_t width, st
       break;
     case 4:
       place(line, width, 1, "File:");
-      place(line, width, 11, seam::active_file_label().substr(0, 64));
+      place(line, width, 11, std::string_view(CMAFIL.LABEL, sizeof CMAFIL.LABEL));
       break;
     default:
       break;

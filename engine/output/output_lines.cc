@@ -1,5 +1,6 @@
 // Output lines and pages; see output_lines.h. Every routine works on at most
 // one local line of 255 characters; lines composed longer are cut there.
+#include "engine/blocks/dictionary_blocks.h"
 #include "engine/output/output_lines.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/listing_display.h"
-#include "engine/kernel/listing_display_seams.h"
 #include "engine/kernel/text_utilities.h"
 #include "zevo/files.h"
 
@@ -203,7 +203,7 @@ void print_placed(const PlacedText (&texts)[3]) {
 void open_procedure_output() {
   if (CMNGLB.LINREM < CMNGLB.PAGLEN) kernel::page_check(1, -1);
   const std::int32_t width = std::clamp(CMNGLB.PAGWID, 0, kListingWidth);
-  const std::string_view label = kernel::seam::active_file_label();
+  const std::string_view label = std::string_view(CMAFIL.LABEL, sizeof CMAFIL.LABEL);
   if (CMNGLB.HEADNG == 1 && label.find_first_not_of(' ') != std::string_view::npos &&
       kernel::unit_has_class(1, kPagedListing)) {
     std::array<char, kListingWidth> line;

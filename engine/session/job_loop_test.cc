@@ -87,10 +87,12 @@ TEST(JobLoop, CommandsReachTheirTasksOrTheirErrors) {
       {"SORT CASES BY X.", 4, {{9100, 2, -4}}, "", "SORT CASES BY  "},
       {"sort cases x.", 4, {{9100, 2, -4}}, "", "SORT CASES     "},
       {"LIST.", 4, {{9100, 2, -4}}, "", "LIST           "},
-      // EXPORT's library is the stand-in for GET's and XSAVE's, which lacks
-      // the routine; its SAVE serves XSAVE alone.
+      // EXPORT's library is the stand-in for GET's, SAVE's and XSAVE's, which
+      // lacks the routine.
       {"EXPORT OUTFILE=X.", 4, {{9102, 2, -4}}, "", "EXPORT         "},
-      {"SAVE OUTFILE=X.", 4, {}, "SAVE is not available yet", "SAVE           "},
+      // SAVE's library is the file procedures' stand-in: its routine reads
+      // the command and refuses the unknown subcommand before any file.
+      {"SAVE OUTFILE=X /NOSUCH.", 4, {{3015, 3, -4}}, "", "SAVE           "},
       {"NUM X.", 1, {{22, 2, 3}}, "", "NUM            "},
       {"FR X.", 4, {{1, 2, 3}}, "", "FR             "},
       {"LO X.", 4, {{1, 2, 3}}, "", "LO             "},
@@ -164,8 +166,9 @@ TEST(JobLoop, ProceduresThatReadTheActiveFileAreTimed) {
   EXPECT_TRUE(has_line(timed, "Preceding task required "));
   EXPECT_TRUE(has_line(timed, " seconds elapsed."));
   // GET does not read the active file and is not one of the timed tasks.
-  const Job untimed = run_job({"GET FILE='a'."}, 1);
-  EXPECT_TRUE(has_line(untimed, "GETFIL answers from ZEVOWFIL.DLL."));
+  const Job untimed = run_job({"GET FILE='no such file'."}, 1);
+  ASSERT_FALSE(untimed.errors.empty());
+  EXPECT_EQ(untimed.errors.front().number, 31);
   EXPECT_FALSE(has_line(untimed, "Preceding task required"));
 }
 

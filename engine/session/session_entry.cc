@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "zevo/system_files.h"
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/files/file_handles.h"
@@ -50,7 +51,7 @@ const kernel::ReporterServices kReporterServices = {
           }
         },
     .catastrophic = [](std::string_view text) { notify(IPCT_FATAL, fatal(text)); },
-    .close_variable_sets = [] { seam::vssdel(); },
+    .close_variable_sets = [] { VSSDEL(); },
 };
 
 // Marks the current stack position as the lowest seen, so that the stack
@@ -115,8 +116,8 @@ void run_job_loop(kernel::SessionRecord& s) {
 }
 
 void shut_down(kernel::SessionRecord& s) {
-  shutdown_step([] { seam::vssdel(); });
-  shutdown_step([] { seam::vssfre(); });
+  shutdown_step([] { VSSDEL(); });
+  shutdown_step([] { VSSFRE(); });
   shutdown_step([] { files::close_all_files(); });
   win::crt_close_all();
   shutdown_step([] { free_user_library(); });

@@ -1,6 +1,7 @@
 // The start-up driver: start values, the fixed logical files, the
 // message-text file and its installation record, the interactive switches
 // and the start-up steps of the other subsystems; see startup_driver.h.
+#include "zevo/system_files.h"
 #include "engine/session/startup_driver.h"
 
 #include <dlfcn.h>
@@ -471,7 +472,8 @@ void define_fixed_files() {
     FTNAME();
     store = std::string(files::trim_field(std::string_view(CMNIO.FNAME, sizeof CMNIO.FNAME)));
   }
-  if (std::int32_t rc = seam::vssopn(store); rc != 0) {
+  std::int32_t store_length = static_cast<std::int32_t>(store.size());
+  if (std::int32_t rc = VSSOPN(&store_length, store.data()); rc != 0) {
     kernel::report_error(rc, 1, 2);
     std::string line = ">";
     line += store.substr(0, 77);
@@ -495,7 +497,7 @@ std::int32_t start_session(std::byte* area) {
   set_start_values();
   kernel::start_job_clock();
   DIINIT();
-  seam::file_block_init();
+  FILINI();
   define_fixed_files();
   SSINIT();
   // The journal that the files step opened becomes the command source's.

@@ -20,20 +20,11 @@
 
 namespace zevo::session::seam {
 
-void vssdel() {}
-void vssfre() {}
-
-std::int32_t vssopn(std::string_view name) {
-  pending_start_state().variable_set_store = std::string(name);
-  return 0;
-}
-
 void install_floating_point_handler() {
   std::feclearexcept(FE_ALL_EXCEPT);
   fedisableexcept(FE_ALL_EXCEPT);
 }
 
-void file_block_init() {}
 void trinit(std::byte*) {
   // The workspace is new: nothing of an earlier session's program is freed,
   // and nothing of its passes (case and record counts, "no cases", the

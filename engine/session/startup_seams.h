@@ -13,14 +13,6 @@
 
 namespace zevo::session::seam {
 
-
-// Variable sets: delete the store, free the sets. SEAM: none exist.
-void vssdel();
-void vssfre();
-// VSSOPN: opens the variable-set store NAME; 0 or a message number. SEAM:
-// keeps the name and succeeds.
-std::int32_t vssopn(std::string_view name);
-
 // Floating-point error handler. SEAM: the unit is reset and exceptions stay
 // masked; no handler yet.
 void install_floating_point_handler();
@@ -30,7 +22,6 @@ void install_floating_point_handler();
 // gives the compiler's program state the values of a new session (every
 // section empty, section 2 current, slot 1 the in-line data, no restore
 // point, no lock notice sent).
-void file_block_init();          // system-file blocks
 void trinit(std::byte* area);    // transformation compiler and case pass
 void xyinit(std::byte* area);    // chart state (the chart writer's block)
 void tginit(std::byte* area);    // time-series settings
@@ -54,7 +45,6 @@ struct PendingStartState {
   std::int32_t journal_handle = 0;         // the command source's journal
   bool journal_on = false;
   std::int32_t macro_handle = 0;           // macro-expansion file
-  std::string variable_set_store;
   bool time_series_started = false;
 };
 PendingStartState& pending_start_state();

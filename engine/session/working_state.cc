@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/data_pass.h"
 #include "engine/dictionary/dictionary_counts.h"
@@ -156,7 +157,7 @@ void restore_working_state(std::int32_t* w) {
   if (returned != 0) {
     if (pending != 0) carry_pending_entries(w, pending, last);
     match_dictionary_to_cases(w);
-    report_restored_state(seam::active_file_time());
+    report_restored_state(std::string_view(CMAFIL.TIME, sizeof CMAFIL.TIME));
     CMNSYS.PSTATE = kAfterProcedure;
   } else {
     kernel::report_error(35, 1, 1);

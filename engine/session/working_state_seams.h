@@ -16,8 +16,4 @@ namespace zevo::session::seam {
 std::int32_t save_macro_definitions(std::int32_t* w);
 void restore_macro_definitions(std::int32_t* w, std::int32_t position);
 
-// SEAM: the 8-character time text of the active file's header (CMAFIL);
-// blank until the file-header blocks exist.
-std::string_view active_file_time();
-
 }  // namespace zevo::session::seam

@@ -318,6 +318,8 @@ void make_active_file(Workspace w, const NewFile& file) {
   IPCPUT(&changed, &flags, &length, &one, &extra);
   set_case_count(file.count);
   CMNOBV.NVINPT = CMNDIC.NENTRY;
+  // The file's cases hold one value slot per entry of its dictionary.
+  CMNSYS.RECLEN = CMNDIC.NENTRY;
   CMNSYS.CMPWRK.set(file.compressed);
   CMNSYS.DATDEF.set(true);
   CMNSYS.WRKFIL.set(true);

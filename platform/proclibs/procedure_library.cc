@@ -26,7 +26,7 @@ namespace {
 // reads its command to the end (here by skipping it). The routine of calling
 // kind 2 adds its mode word and may first call a routine of another library
 // (ZEVO_STANDIN_CALLS).
-void answer(const char* mode_text) {
+[[maybe_unused]] void answer(const char* mode_text) {
   char line[128];
   int length = std::snprintf(line, sizeof line, "%s answers from %s%s.",
                              ZEVO_STANDIN_TEXT(ZEVO_STANDIN_ROUTINE), ZEVO_STANDIN_LIBRARY, mode_text);
@@ -35,11 +35,6 @@ void answer(const char* mode_text) {
   DSPLST(&unit, &carriage, line, length, &length);
   YIELDQQ();
   SSKIPC(nullptr);
-#ifdef ZEVO_STANDIN_DEFINES_DATA
-  // Reading a file makes data defined, so the procedures that read the
-  // active file can follow.
-  CMNSYS.DATDEF.set(true);
-#endif
 }
 
 }  // namespace
@@ -53,18 +48,12 @@ extern "C" ZEVO_API const zevo_engine_version ZEVO_STANDIN_VERSION_SYMBOL = {
 #if ZEVO_STANDIN_KIND == 0
 extern "C" ZEVO_API void ZEVO_STANDIN_ROUTINE(void) { answer(""); }
 #elif ZEVO_STANDIN_KIND == 1
+#ifndef ZEVO_STANDIN_FILE_PROCEDURES  // those are in file_procedures.cc
 extern "C" ZEVO_API void ZEVO_STANDIN_ROUTINE(int32_t* w) {
   answer("");
-#ifdef ZEVO_STANDIN_DEFINES_DATA
-  // A file reader leaves an active dictionary behind (here an empty one).
-  if (CMNDIC.HANDLE == 0 && w != nullptr) {
-    uint8_t fail = 0;
-    DICNEW(w, &fail);
-  }
-#else
   (void)w;
-#endif
 }
+#endif
 #else
 extern "C" ZEVO_API void ZEVO_STANDIN_ROUTINE(int32_t* w, int32_t* mode) {
 #ifdef ZEVO_STANDIN_CALLS

@@ -1,10 +1,10 @@
-// The test stand-in of the file library's SAVE routine, which both SAVE
-// OUTFILE and XSAVE reach (told apart by the command name). XSAVE OUTFILE=
+// The XSAVE half of the file library's test stand-in routine SAVE (which
+// SAVE OUTFILE reaches too, file_procedures.cc). XSAVE OUTFILE=
 // 'f' [/KEEP=names] is compiled into one XSAV operation of the current
 // section: the file is defined here and opened for writing only once the
 // command has compiled, so that a failed XSAVE leaves an existing file as it
 // was. The cases are written without a dictionary (the system-file writer
-// comes later); SAVE OUTFILE is not served yet.
+// comes later).
 #include <stdint.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "zevo/parsing.h"
 #include "zevo/transform.h"
 #include "zevo/workspace.h"
+#include "platform/proclibs/xsave_command.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ bool read_keep(int32_t* w, std::vector<Kept>& kept) {
   }
   return true;
 }
+
+}  // namespace
 
 void compile_xsave(int32_t* w) {
   next(w);
@@ -133,14 +136,4 @@ void compile_xsave(int32_t* w) {
   CMNXSV.NCASES[number - 1] = 0;
   CMNXSV.RECPOS[number - 1] = area;
   CMNXSV.RECLEN[number - 1] = area != 0 ? length : 0;
-}
-
-}  // namespace
-
-extern "C" ZEVO_API void SAVE(int32_t* w) {
-  if (std::strncmp(CMASYS.CMDNAM, "XSAVE ", 6) == 0) return compile_xsave(w);
-  const char text[] = ">SAVE is not available yet; the command was skipped.";
-  int32_t unit = 1, cc = 1, len = static_cast<int32_t>(sizeof text - 1);
-  DSPLST(&unit, &cc, text, len, &len);
-  SSKIPC(w);
 }

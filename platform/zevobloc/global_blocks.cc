@@ -136,9 +136,18 @@ CmaDic CMADIC = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 CmnPde CMNPDE = {};
 CmaFil CMAFIL = [] {
   CmaFil block;
+  std::fill(std::begin(block.DATE), std::end(block.DATE), ' ');
+  std::fill(std::begin(block.TIME), std::end(block.TIME), ' ');
   std::fill(std::begin(block.LABEL), std::end(block.LABEL), ' ');
+  std::fill(std::begin(block.FHNAME), std::end(block.FHNAME), ' ');
   return block;
 }();
+CmnFil CMNFIL = {};
+// The reader's assumptions for a file without a machine record: the
+// engine's own system-missing, largest and lowest values.
+CmnOfl CMNOFL = {.SYSMIS = -DBL_MAX, .HIGHST = DBL_MAX, .LOWEST = std::nextafter(-DBL_MAX, 0.0), .SPARE = 0, .SWAPPD = {}};
+CmnMtx CMNMTX = {};
+CmnMti CMNMTI = {};
 
 // SEAM: the time-series blocks in their least form.
 CmnTim CMNTIM = {};

@@ -1,0 +1,237 @@
+// The stand-in file procedures of ZEVOWFIL.DLL, built on the engine's
+// exports as a real procedure library is: GET FILE (GETFIL) reads a system
+// file's dictionary and makes the file the active file, its cases read in
+// place; SAVE OUTFILE (SAVE) writes the active file as a system file with a
+// data pass of its own. The routine SAVE also stands for XSAVE; the command
+// word tells them apart. Used by tests and examples only.
+#include <stdint.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/file_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "zevo/casepass.h"
+#include "zevo/dictionary.h"
+#include "zevo/errors.h"
+#include "zevo/export.h"
+#include "zevo/files.h"
+#include "zevo/parsing.h"
+#include "zevo/system_files.h"
+#include "zevo/transform.h"
+#include "platform/proclibs/xsave_command.h"
+
+namespace {
+
+constexpr int32_t kSubcommandExpected = 3015;
+constexpr int32_t kSystemFileExtension = 9;
+constexpr int32_t kEqualsCode = 3;
+constexpr int32_t kSlashCode = 11;
+
+// The command's tokens after its word, read one by one into the current
+// token; freed on leaving.
+struct Tokens {
+  int32_t* w;
+  int32_t s = 0;
+  explicit Tokens(int32_t* workspace) : w(workspace) {
+    uint8_t list = 0;
+    int32_t level = -4;
+    if (!QSTACK(w, &s, &list, &level)) s = 0;
+    int32_t first = 1;
+    if (s) SSETPT(w, &s, &first);
+  }
+  ~Tokens() {
+    if (s) SSDELS(w, &s);
+  }
+  void next() { SSNXT1(w, &s); }
+};
+
+std::string_view token() {
+  return {CMASYM.TEXT, static_cast<size_t>(CMNSYM.LENGTH < 0 ? 0 : CMNSYM.LENGTH)};
+}
+bool is_special(int32_t code) { return CMNSYM.TYPE == zevo::blocks::kSpecial && CMNSYM.CODE == code; }
+// A name token that abbreviates WORD to at least three characters.
+bool is_keyword(std::string_view word) {
+  const std::string_view t = token();
+  return CMNSYM.TYPE == zevo::blocks::kName && t.size() >= 3 && t.size() <= word.size() &&
+         word.substr(0, t.size()) == t;
+}
+bool at_end() { return CMNSYM.TYPE == zevo::blocks::kEndOfCommand; }
+void report(int32_t number, int32_t kind) {
+  int32_t level = -4;
+  ERROR(&number, &kind, &level);
+}
+
+// Steps past "KEYWORD =" when the current token is KEYWORD.
+void keyword_value(std::string_view keyword, Tokens& in) {
+  if (!is_keyword(keyword)) return;
+  in.next();
+  if (is_special(kEqualsCode)) in.next();
+}
+
+void get_file(int32_t* w) {
+  Tokens in(w);
+  if (!in.s) return;
+  in.next();
+  keyword_value("FILE", in);
+  const int32_t old = CMNDIC.HANDLE;
+  uint8_t fail = 0;
+  DICNEW(w, &fail);
+  if (fail) {
+    report(18, 1);
+    return;
+  }
+  uint8_t newset = 0, issys = 0, failed = 0;
+  int32_t spare = 0;
+  FIVISF(w, &newset, &spare, &issys, &failed);
+  if (!failed) {
+    in.next();
+    if (!at_end()) {
+      report(kSubcommandExpected, 3);
+      failed = 1;
+      int32_t handle = CMNFIL.HANDLE;
+      FICLOS(&handle);
+      CMNFIL.HANDLE = 0;
+    }
+  }
+  if (failed) {
+    int32_t none = 0;
+    DICTRU(&none, w);
+    CMNDIC.HANDLE = old;
+    DICGNV(w);
+    return;
+  }
+  int32_t dictionary = CMNDIC.HANDLE, file = CMNFIL.HANDLE, position = 0;
+  FBNOTE(&file, &position);
+  CMNDIC.HANDLE = old;
+  uint8_t compressed = CMNFIL.COMPRS ? 1 : 0, notify = 1;
+  int32_t count = CMNFIL.NCASES;
+  // The header blocks keep what the reader found; OBNEWF keeps them.
+  char date[9], time[8], label[64];
+  std::memcpy(date, CMAFIL.DATE, 9);
+  std::memcpy(time, CMAFIL.TIME, 8);
+  std::memcpy(label, CMAFIL.LABEL, 64);
+  OBNEWF(w, &dictionary, &file, &position, &compressed, &count, &notify);
+  std::memcpy(CMAFIL.DATE, date, 9);
+  std::memcpy(CMAFIL.TIME, time, 8);
+  std::memcpy(CMAFIL.LABEL, label, 64);
+}
+
+// SAVE's output file: a handle of its own even when the file named is the
+// one the active file is read from, so that reading goes on from the old
+// file while the new one is written beside it. ALIAS is set when the
+// handle was made here (undefined again at the end).
+int32_t output_handle(bool& alias) {
+  alias = false;
+  int32_t handle = 0, access = 2, allow_open = 1, extension = kSystemFileExtension, rc = 0;
+  FILREF(&handle, &access, &allow_open, &extension, &rc);
+  const bool input = rc == 40 || (rc == 0 && CMNSYS.EXTPOS != 0 && handle == CMNSYS.INHDL);
+  if (rc != 0 && !input) {
+    report(rc, 3);
+    return 0;
+  }
+  if (!input) return handle;
+  int32_t in = CMNSYS.INHDL;
+  char name[8];
+  FINFO2(&in, name);
+  CMNIO.KIND = 0;
+  int32_t alias_handle = 0, flag = 0;
+  FDEFIN2(&alias_handle, "  SVOUT ", &flag, &rc);
+  if (rc != 0) {
+    report(rc, 3);
+    return 0;
+  }
+  alias = true;
+  return alias_handle;
+}
+
+// Writes the cases of one data pass; false after a failed write (reported
+// by the file layer). COUNT gets the cases written.
+bool write_cases(int32_t* w, int32_t handle, uint8_t compress, int32_t& count) {
+  OBPINI(w);
+  if (!CMNOBV.PASOPN) return false;
+  DICGNV(w);
+  int32_t slots = CMNDIC.NENTRY, size = 8;
+  bool ok = true;
+  for (;;) {
+    OBSERV(w);
+    if (CMNGLB.ENDDAT) break;
+    if (CMNGLB.NEWSPL) continue;
+    const double* values = reinterpret_cast<const double*>(w) + (CMNGLB.CASVEC - 1);
+    if (ok && FBWRTR(&handle, values, &slots, &size, &compress) != 0) ok = false;
+    if (ok) ++count;
+  }
+  OBPEND(w);
+  return ok;
+}
+
+void save_file(int32_t* w) {
+  Tokens in(w);
+  if (!in.s) return;
+  in.next();
+  keyword_value("OUTFILE", in);
+  bool alias = false;
+  int32_t handle = output_handle(alias);
+  if (handle == 0) return;
+  uint8_t compress = 1;
+  bool bad = false;
+  for (in.next(); !at_end() && !bad; in.next()) {
+    if (is_special(kSlashCode)) continue;
+    if (is_keyword("COMPRESSED")) {
+      compress = 1;
+    } else if (is_keyword("UNCOMPRESSED")) {
+      compress = 0;
+    } else {
+      report(kSubcommandExpected, 3);
+      bad = true;
+    }
+  }
+  auto let_go = [&] {
+    if (alias) FUNDEF(&handle);
+  };
+  if (bad) return let_go();
+  OBINIT(w);
+  if (CMNGLB.NOPASS || CMNGLB.SYNCHK || !CMNOBV.AREADY) return let_go();
+  CMNIO.KIND = 2;
+  int32_t mode = 2, rc = 0;
+  FOPEN2(&handle, &mode, &rc);
+  if (rc != 0) {
+    int32_t level = -4;
+    FIOER1(&handle, &rc, &level);
+    return let_go();
+  }
+  try {
+    uint8_t nodocs = 0, varsets = 1, daterec = 1;
+    SVDICR(&handle, &compress, &nodocs, &varsets, &daterec, &rc, w);
+    int32_t count = 0;
+    bool ok = rc == 0;
+    if (!ok) report(rc, 2);
+    if (ok) ok = write_cases(w, handle, compress, count);
+    if (ok) ok = FBFLSH(&handle) == 0;
+    if (ok) {
+      SVNCAS(w, &handle, &count);
+    } else {
+      FDELET(&handle, &rc);
+    }
+  } catch (...) {
+    // An interrupt or an abandoned pass: the file written so far goes.
+    int32_t ignored = 0;
+    FDELET(&handle, &ignored);
+    let_go();
+    throw;
+  }
+  let_go();
+}
+
+}  // namespace
+
+extern "C" ZEVO_API void GETFIL(int32_t* w) { get_file(w); }
+
+// SAVE serves SAVE OUTFILE and XSAVE, told apart by the command's name.
+extern "C" ZEVO_API void SAVE(int32_t* w) {
+  if (std::strncmp(CMASYS.CMDNAM, "XSAVE ", 6) == 0) return compile_xsave(w);
+  save_file(w);
+}
