@@ -11,6 +11,7 @@
 
 #include <Rmath.h>
 
+#include "engine/casepass/distribution_routines.h"
 #include "engine/casepass/probability_kernels.h"
 #include "zevo/distributions.h"
 
@@ -95,6 +96,49 @@ PAIR(DSGFNE, kNoncentral,
      pnf(x.a, x.b, x.c, 6, 1, 0));
 PAIR(DSGFNA, kNoncentral, ([&] { const double l = 6; return DSGFNA(&x.a, &x.b, &x.c, &l); }()),
      pnf(x.a, x.b, x.c, 6, 1, 0));
+
+// The routines of CDF., IDF. and NCDF. (R's parameters as the tests state
+// them: rates become scales, trials become failures).
+namespace z = zevo::casepass;
+#define ROUTINE(...) ([&] { std::int32_t st; return __VA_ARGS__; }())
+const std::vector<Args> kUnitShapes = make_grid(0.02, 0.98, {0.5, 2, 7}, {0.8, 3, 12});
+const std::vector<Args> kCounts = make_grid(0, 30, {10, 24, 60}, {0.1, 0.5, 0.9});
+const std::vector<Args> kPoissonGrid = make_grid(0, 30, {0.5, 4, 20}, {0});
+const std::vector<Args> kProbabilities = make_grid(0.01, 0.99, {0.5, 3, 12}, {1, 2});
+
+PAIR(CDFNML, kNormal, ROUTINE(z::CDFNML(x.a, 0, 1, st)), pnorm(x.a, 0, 1, 1, 0));
+PAIR(CDFLNR, kGamma, ROUTINE(z::CDFLNR(x.a, 3, 1, st)), plnorm(x.a, std::log(3.0), 1, 1, 0));
+PAIR(CDFT, kT, ROUTINE(z::CDFT(x.a, x.b, st)), pt(x.a, x.b, 1, 0));
+PAIR(CDFCHI, kChi, ROUTINE(z::CDFCHI(x.a, x.b, st)), pchisq(x.a, x.b, 1, 0));
+PAIR(CDFF, kF, ROUTINE(z::CDFF(x.a, x.b, x.c, st)), pf(x.a, x.b, x.c, 1, 0));
+PAIR(CDFF_fractional, kF, ROUTINE(z::CDFF(x.a, x.b + 0.5, x.c, st)),
+     pf(x.a, x.b + 0.5, x.c, 1, 0));
+PAIR(CDFGMA, kGamma, ROUTINE(z::CDFGMA(x.a, x.b, 2, st)), pgamma(x.a, x.b, 0.5, 1, 0));
+PAIR(CDFWEI, kGamma, ROUTINE(z::CDFWEI(x.a, 3, 1.5, st)), pweibull(x.a, 1.5, 3, 1, 0));
+PAIR(CDFCAU, kNormal, ROUTINE(z::CDFCAU(x.a, 0, 1, st)), pcauchy(x.a, 0, 1, 1, 0));
+PAIR(CDFLGS, kNormal, ROUTINE(z::CDFLGS(x.a, 0, 1, st)), plogis(x.a, 0, 1, 1, 0));
+PAIR(CDFEXP, kGamma, ROUTINE(z::CDFEXP(x.a, 0.5, st)), pexp(x.a, 2, 1, 0));
+PAIR(CDFBIN, kCounts, ROUTINE(z::CDFBIN(x.a, x.b, x.c, st)), pbinom(x.a, x.b, x.c, 1, 0));
+PAIR(CDFPOI, kPoissonGrid, ROUTINE(z::CDFPOI(x.a, x.b, st)), ppois(x.a, x.b, 1, 0));
+PAIR(CDFHYP, kCounts, ROUTINE(z::CDFHYP(x.a / 3, 100, x.b, 40, st)),
+     phyper(x.a / 3, 40, 60, x.b, 1, 0));
+PAIR(CDFNBN, kCounts, ROUTINE(z::CDFNBN(x.a + x.b, x.b, x.c, st)), pnbinom(x.a, x.b, x.c, 1, 0));
+PAIR(CDFGEO, kCounts, ROUTINE(z::CDFGEO(x.a, x.c, st)), pgeom(x.a - 1, x.c, 1, 0));
+PAIR(NCCHSQ, kChi, ROUTINE(z::NCCHSQ(x.a, x.b, 6, st)), pnchisq(x.a, x.b, 6, 1, 0));
+PAIR(NCBETA, kUnitShapes, ROUTINE(z::NCBETA(x.a, x.b, x.c, 6, st)), pnbeta(x.a, x.b, x.c, 6, 1, 0));
+PAIR(NCFDST, kNoncentral, ROUTINE(z::NCFDST(x.a, x.b, x.c, 6, st)), pnf(x.a, x.b, x.c, 6, 1, 0));
+PAIR(NCTDST, kT, ROUTINE(z::NCTDST(x.a, x.b, 1.5, st)), pnt(x.a, x.b, 1.5, 1, 0));
+PAIR(IDFNML, kProbabilities, ROUTINE(z::IDFNML(x.a, 0, 1, st)), qnorm(x.a, 0, 1, 1, 0));
+PAIR(IDFLNR, kProbabilities, ROUTINE(z::IDFLNR(x.a, 3, 1, st)), qlnorm(x.a, std::log(3.0), 1, 1, 0));
+PAIR(IDFCHI, kProbabilities, ROUTINE(z::IDFCHI(x.a, x.b, st)), qchisq(x.a, x.b, 1, 0));
+PAIR(IDFGMA, kProbabilities, ROUTINE(z::IDFGMA(x.a, x.b, x.c, st)), qgamma(x.a, x.b, 1 / x.c, 1, 0));
+PAIR(IDFBET, kInverse, ROUTINE(z::IDFBET(x.a, x.b, x.c, st)), qbeta(x.a, x.b, x.c, 1, 0));
+PAIR(IDFT, kProbabilities, ROUTINE(z::IDFT(x.a, x.b, st)), qt(x.a, x.b, 1, 0));
+PAIR(IDFF, kInverse, ROUTINE(z::IDFF(x.a, x.b, x.c, st)), qf(x.a, x.b, x.c, 1, 0));
+PAIR(IDFCAU, kProbabilities, ROUTINE(z::IDFCAU(x.a, 0, 1, st)), qcauchy(x.a, 0, 1, 1, 0));
+PAIR(IDFLGS, kProbabilities, ROUTINE(z::IDFLGS(x.a, 0, 1, st)), qlogis(x.a, 0, 1, 1, 0));
+PAIR(IDFEXP, kProbabilities, ROUTINE(z::IDFEXP(x.a, 2, st)), qexp(x.a, 0.5, 1, 0));
+PAIR(IDFWEI, kProbabilities, ROUTINE(z::IDFWEI(x.a, 3, 1.5, st)), qweibull(x.a, 1.5, 3, 1, 0));
 
 // Fisher's exact test of the table (30 49970 / 45 49955), n = 10^5, with a
 // small smallest cell, against the one- and two-tailed sums of R's

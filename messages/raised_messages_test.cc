@@ -99,6 +99,7 @@ constexpr StatusRange kStatusRanges[] = {
     {"engine/dictionary/", 400, 499},                   // the dictionary's statuses and fatal()
     {"engine/casepass/", 500, 599},                     // data pass and executor statuses
     {"engine/casepass/", 1001, 1199},                   // format checks and conversion codes
+    {"engine/casepass/distribution_functions.cc", 5000, 5085},  // CDF., IDF., RV., NCDF.
     {"engine/transform/", 4000, 4999},                  // the compilers' statuses and checks
     {"engine/command/list_parsers.cc", 700, 999},       // the list readers' messages
     {"engine/command/keyword_parsers.cc", 400, 799},    // the subcommand readers' messages

@@ -2,6 +2,7 @@
 // (zevo/distributions.h): thin wrappers over the internal implementations.
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/beta_functions.h"
+#include "engine/casepass/distribution_routines.h"
 #include "engine/casepass/fisher_exact.h"
 #include "engine/casepass/inverse_normal.h"
 #include "engine/casepass/noncentral_f.h"
@@ -23,6 +24,13 @@ ZEVO_API double PRBNRM(const double* z) { return c::normal_cdf(*z); }
 
 ZEVO_API double CDFBET(const double* x, const double* a, const double* b, int32_t* ier) {
   return c::incomplete_beta(*x, *a, *b, *ier);
+}
+
+ZEVO_API double CDFF(const double* x, const double* df1, const double* df2, int32_t* ier) {
+  return c::CDFF(*x, *df1, *df2, *ier);
+}
+ZEVO_API double IDFT(const double* p, const double* df, int32_t* ier) {
+  return c::IDFT(*p, *df, *ier);
 }
 
 ZEVO_API double CDFNRM(const double* z) { return c::rational_normal_cdf(*z); }

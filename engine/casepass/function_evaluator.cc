@@ -16,7 +16,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/date_functions.h"
 #include "engine/casepass/function_numbers.h"
-#include "engine/casepass/function_seams.h"
+#include "engine/casepass/distribution_functions.h"
 #include "engine/casepass/input_conversion.h"
 #include "engine/casepass/inverse_normal.h"
 #include "engine/casepass/output_conversion.h"
@@ -161,6 +161,7 @@ class Evaluation {
   void string_lag();
   void day_number();
   void date_and_time(Function f);
+  void distribution();
   void concat();
   void change_case(Function f);
   void substring(Function f);
@@ -308,10 +309,7 @@ void Evaluation::run() {
     case Function::IDF:
     case Function::RV:
     case Function::NCDF:
-      if (const std::int32_t status =
-              seam::distribution_function(ws_.values, res_, call_.arguments)) {
-        warn(status);
-      }
+      distribution();
       break;
     // VALUE compiles to a raw load and never reaches the evaluator.
     case Function::VALUE:
@@ -562,6 +560,18 @@ void Evaluation::date_and_time(Function f) {
       date_function(f, call_.third, std::span<const double>(args.data(), n));
   set_result(r.value);
   if (r.warning != 0) kernel::report_error(r.warning, 1, 2);
+}
+
+// CDF., IDF., RV., NCDF.: obnmis is the distribution number; the value,
+// missing with any warning, is stored before the limiter sees the warning.
+void Evaluation::distribution() {
+  std::array<double, 4> args{};
+  const std::int32_t n = std::clamp(call_.arguments, 1, 4);
+  for (std::int32_t i = 1; i <= n; ++i) args[i - 1] = arg(i);
+  const DistributionValue r = distribution_function(
+      call_.function, call_.third, std::span<const double>(args.data(), n));
+  set_result(r.value);
+  if (r.warning != 0) warn(r.warning);
 }
 
 // CONCAT: the texts one after another in the work slot, cut at 255

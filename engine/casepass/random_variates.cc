@@ -9,7 +9,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/random_numbers.h"
-#include "engine/casepass/variate_seams.h"
+#include "engine/casepass/distribution_routines.h"
 #include "engine/kernel/text_utilities.h"
 
 namespace zevo::casepass {
@@ -18,8 +18,6 @@ namespace {
 
 constexpr double kE = 2.718281828459045;
 constexpr double kPi = 3.141592653589793;
-constexpr double kExpHigh = 709.0;
-constexpr double kExpLow = -708.0;
 constexpr std::int32_t kBetaAttempts = 1000;
 // Below this the geometric count is drawn by inversion from one uniform:
 // counting draws would take about 1/p of them.
@@ -233,7 +231,7 @@ double RVBET(double a, double b, std::int32_t& status) {
     }
   }
   // 1001 attempts failed: invert the distribution function instead.
-  return seam::inverse_beta(u(), a, b, status);
+  return IDFBET(u(), a, b, status);
 }
 
 // ---- Discrete distributions ----------------------------------------------
@@ -379,27 +377,20 @@ namespace {
 
 struct Entry {
   VariateGenerator generator;
-  double (*run)(std::span<const double>, std::int32_t&);
+  DistributionRoutine run;
 };
 
-template <double (*F)(double, std::int32_t&)>
-double one(std::span<const double> p, std::int32_t& s) { return F(p[0], s); }
-template <double (*F)(double, double, std::int32_t&)>
-double two(std::span<const double> p, std::int32_t& s) { return F(p[0], p[1], s); }
-template <double (*F)(double, double, double, std::int32_t&)>
-double three(std::span<const double> p, std::int32_t& s) { return F(p[0], p[1], p[2], s); }
-
 constexpr std::array<Entry, kVariateCount> kGenerators{{
-    {{"BETA", 2}, two<RVBET>},       {{"CAUCHY", 2}, two<RVCAU>},
-    {{"CHISQ", 1}, one<RVCHI>},      {{"EXP", 1}, one<RVEXP>},
-    {{"F", 2}, two<RVF>},            {{"GAMMA", 2}, two<RVGMA>},
-    {{"LAPLACE", 2}, two<RVLAP>},    {{"LOGISTIC", 2}, two<RVLGS>},
-    {{"LNORMAL", 2}, two<RVLNR>},    {{"NORMAL", 2}, two<RVNML>},
-    {{"PARETO", 2}, two<RVPAR>},     {{"T", 1}, one<RVT>},
-    {{"UNIFORM", 2}, two<RVUNI>},    {{"WEIBULL", 2}, two<RVWEI>},
-    {{"BERNOULLI", 1}, one<RVBRN>},  {{"BINOM", 2}, two<RVBIN>},
-    {{"GEOM", 1}, one<RVGEO>},       {{"HYPER", 3}, three<RVHYP>},
-    {{"NEGBIN", 2}, two<RVNBN>},     {{"POISSON", 1}, one<RVPOI>},
+    {{"BETA", 2}, call_with<RVBET>},       {{"CAUCHY", 2}, call_with<RVCAU>},
+    {{"CHISQ", 1}, call_with<RVCHI>},      {{"EXP", 1}, call_with<RVEXP>},
+    {{"F", 2}, call_with<RVF>},            {{"GAMMA", 2}, call_with<RVGMA>},
+    {{"LAPLACE", 2}, call_with<RVLAP>},    {{"LOGISTIC", 2}, call_with<RVLGS>},
+    {{"LNORMAL", 2}, call_with<RVLNR>},    {{"NORMAL", 2}, call_with<RVNML>},
+    {{"PARETO", 2}, call_with<RVPAR>},     {{"T", 1}, call_with<RVT>},
+    {{"UNIFORM", 2}, call_with<RVUNI>},    {{"WEIBULL", 2}, call_with<RVWEI>},
+    {{"BERNOULLI", 1}, call_with<RVBRN>},  {{"BINOM", 2}, call_with<RVBIN>},
+    {{"GEOM", 1}, call_with<RVGEO>},       {{"HYPER", 3}, call_with<RVHYP>},
+    {{"NEGBIN", 2}, call_with<RVNBN>},     {{"POISSON", 1}, call_with<RVPOI>},
 }};
 
 constexpr VariateGenerator kUnknown{"", 0};

@@ -77,6 +77,32 @@ ZEVO_API double PRBNRM(const double *z);
  * Result: I_X(A, B), or the system-missing value when IER > 0. */
 ZEVO_API double CDFBET(const double *x, const double *a, const double *b, int32_t *ier);
 
+/* ---- Distribution functions --------------------------------------------
+ * CDFF: the F distribution function P(F(DF1, DF2) <= X).
+ *
+ * x         in   the point; X <= 0 gives 0.
+ * df1, df2  in   degrees of freedom, > 0. A whole DF1 within the int32 range
+ *                goes through DSIGF (so the normal approximation of DSIGF
+ *                where it applies), any other through CDFBET.
+ * ier       out  0 success; 1 DF1 <= 0 or DF2 <= 0 (NaN included); 2 the
+ *                incomplete beta series failed.
+ *
+ * Result: the probability, or the system-missing value when IER > 0. */
+ZEVO_API double CDFF(const double *x, const double *df1, const double *df2, int32_t *ier);
+
+/* IDFT: the P quantile of t with DF degrees of freedom.
+ *
+ * p    in   the probability, 0 < P < 1; P = 0.5 gives 0.
+ * df   in   degrees of freedom, > 0. From DF = 1e5 on the quantile is
+ *           z + (z^3 + z) / (4 DF) with z = PROBIT(P); below, it comes from
+ *           the inverse beta of the two-tailed probability.
+ * ier  out  0 success; 1 P <= 0, P >= 1 or DF <= 0 (NaN included); 2 the
+ *           inverse beta or PROBIT failed.
+ *
+ * Result: the quantile (IDFT(1 - P) = -IDFT(P)), or the system-missing
+ * value when IER > 0. */
+ZEVO_API double IDFT(const double *p, const double *df, int32_t *ier);
+
 /* ---- Normal and t significance and percentage points ---------------------
  * CDFNRM: Phi(Z) by the six-term rational handbook form; error about
  * 1.5e-7 (CDFNRM(1.96) = 0.97500198). |Z| above 14.142136 is taken at
