@@ -32,8 +32,9 @@ void install_floating_point_handler();
 // point, no lock notice sent).
 void file_block_init();          // system-file blocks
 void trinit(std::byte* area);    // transformation compiler and case pass
-void xyinit(std::byte* area);    // chart state (the chart writer's block)
-void tginit(std::byte* area);    // time-series settings
+// Time-series settings: only the SYLK file's handle (its last step) is
+// real; the TSET defaults come with the time-series services.
+void tginit(std::byte* area);
 void set_time_series_started();  // the time-series facility's once-only flag
 
 // IPCWRK(1): tells an attached front end the label file's name (IPCT_FILENAME,
