@@ -371,6 +371,39 @@ static void sylk_cases(int32_t *w) {
   ctest_check(line_count(take_listing()) == 0, "TSMSCF without a file lists nothing");
 }
 
+static int32_t get32(const unsigned char *p) {
+  return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+
+/* The chart file of the stand-in PLOT over (1, 2) (2, 4) (3, 6) (4, 8): the
+ * third chart object of the session. */
+static void plot_chart_case(void) {
+  int count = 0;
+  const char *name = ctest_take_chart(&count);
+  ctest_check(count == 1, "PLOT sent one chart");
+  unsigned char file[4096];
+  long n = read_file(name, file, sizeof file);
+  static const int32_t codes[] = {10, 520, 450, 420, 20, 340, 130, 60, 180, 180, 180, 180, 190, 220};
+  int k = 0, ok = n > 16 && get32(file) == 30000;
+  for (long at = 16; ok && at + 12 <= n; ++k) {
+    const int32_t code = get32(file + at), len = get32(file + at + 8);
+    const unsigned char *payload = file + at + 12;
+    if (k >= (int)(sizeof codes / sizeof codes[0]) || code != codes[k]) ok = 0;
+    if (code == 130 && (len != 19 || memcmp(payload, "3:Plot of y with x", 19) != 0)) ok = 0;
+    if (code == 60 && get32(payload) != 4) ok = 0;
+    if (code == 180) {
+      double x, y;
+      memcpy(&x, payload + 4, 8);
+      memcpy(&y, payload + 12, 8);
+      if (y != 2 * x) ok = 0;
+    }
+    if (code == 220 && get32(payload) != 1) ok = 0;
+    at += 12 + len;
+  }
+  ctest_check(ok && k == 14, "PLOT's chart file: 10, 520, 450, 420, 20, 340, 130, 60 (4), four 180, 190, 220 (1)");
+  remove(name);
+}
+
 ZEVO_API void GRAPH(int32_t *w) {
   SSKIPC(NULL);
   switch (++case_number) {
@@ -381,6 +414,7 @@ ZEVO_API void GRAPH(int32_t *w) {
     case 5: abandoned_chart_case(w); break;
     case 6: plot_cases(w); break;
     case 7: sylk_cases(w); break;
+    case 8: plot_chart_case(); break;
     default: ctest_check(0, "no more cases"); break;
   }
   ctest_case_done(case_number);

@@ -13,9 +13,9 @@
 #include "zevo/session.h"
 
 static const char *const lines[] = {
-    "DATA LIST FREE / X.", "BEGIN DATA", "1", "END DATA",
+    "DATA LIST FREE / X Y.", "BEGIN DATA", "1 2 2 4 3 6 4 8", "END DATA",
     "SET WIDTH=80.", "GRAPH.", "GRAPH.", "SET WIDTH=132.", "GRAPH.", "SET WIDTH=80.",
-    "GRAPH.",        "GRAPH.", "GRAPH.", "GRAPH.",
+    "GRAPH.",        "GRAPH.", "GRAPH.", "GRAPH.", "PLOT Y WITH X.", "GRAPH.",
 };
 static int next_line;
 
