@@ -38,6 +38,7 @@
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
+#include "zevo/charts.h"
 
 namespace zevo::session {
 namespace {
@@ -505,7 +506,7 @@ std::int32_t start_session(std::byte* area) {
   CMNSTK.JRNSTA = seam::pending_start_state().journal_on ? 1 : 0;
   seam::trinit(area);
   start_plot_symbols();
-  seam::xyinit(area);
+  XYINIT(reinterpret_cast<std::int32_t*>(area));
   if (CMNGLB.INTACT) ATNSET();
   SSCONC(reinterpret_cast<std::int32_t*>(area));
   const std::int32_t label_file = CMNGLB.LABFIL;

@@ -10,7 +10,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/output/chart_settings.h"
+#include "engine/output/sylk_file.h"
 #include "engine/session/front_end_notices.h"
 #include "engine/session/message_payloads.h"
 #include "engine/session/message_types.h"
@@ -44,11 +44,7 @@ void trinit(std::byte*) {
   CMNTPM.INPSTA = 1;
   CMNDLK.LOCKED = 0;
 }
-void xyinit(std::byte*) {
-  // The chart settings are real; the chart writer's own block comes with it.
-  output::start_chart_settings();
-}
-void tginit(std::byte*) {}
+void tginit(std::byte*) { output::define_sylk_handle(); }
 void set_time_series_started() { pending_start_state().time_series_started = true; }
 
 

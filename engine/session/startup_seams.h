@@ -23,8 +23,9 @@ void install_floating_point_handler();
 // section empty, section 2 current, slot 1 the in-line data, no restore
 // point, no lock notice sent).
 void trinit(std::byte* area);    // transformation compiler and case pass
-void xyinit(std::byte* area);    // chart state (the chart writer's block)
-void tginit(std::byte* area);    // time-series settings
+// Time-series settings: only the SYLK file's handle (its last step) is
+// real; the TSET defaults come with the time-series services.
+void tginit(std::byte* area);
 void set_time_series_started();  // the time-series facility's once-only flag
 
 // IPCWRK(1): tells an attached front end the label file's name (IPCT_FILENAME,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/blocks/chart_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
@@ -283,6 +284,9 @@ void close_program(Workspace w) {
   CMNOBV.REJECT.set(false);
   CMNOBV.OUTRNG.set(false);
   CMNTGO.TSPASS = 0;
+  // No chart file stays on across procedures.
+  CMNXY.FILEON.set(false);
+  CMNXY.ELEMON.set(false);
   CMNOBV.READY.set(true);
   // Every pass polls for interrupts and counts its cases, the first pass of
   // a session too.

@@ -209,6 +209,7 @@ CmnDlk CMNDLK = {};
 // The chart settings; XYINIT gives them their start values.
 CmnHir CMNHIR = {};
 CmaHir CMAHIR = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
+CmnXy CMNXY = {};
 
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;
