@@ -305,10 +305,12 @@ void define_handle(std::int32_t* w) {
       case 2: state = 3; break;
       case 3: take_value(); state = 4; break;
       case 4: state = 1; break;
-      case 6: report(3015); skip_to_slash(); state = 1; continue;
+      // A misplaced token: the rest up to "/" is passed over and the "/"
+      // read past, so that the next keyword is read.
+      case 6: report(3015); skip_to_slash(); state = 1; break;
       case 7: state = 3; continue;
-      case 8: report(3016); skip_to_slash(); state = 1; continue;
-      case 9: report(3017); skip_to_slash(); state = 1; continue;
+      case 8: report(3016); skip_to_slash(); state = 1; break;
+      case 9: report(3017); skip_to_slash(); state = 1; break;
       case 10: state = 1; continue;
     }
     if (CMNSYM.TYPE == blocks::kEndOfCommand && state == 1) break;
