@@ -136,6 +136,33 @@ TEST_F(ExecutorAllocations, NoneWhileFunctionsRun) {
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
 }
 
+// Nor does WRITE: each case's record of ten F8.2 fields is converted into
+// the slot's buffer and handed to the file layer, which buffers the file.
+TEST_F(ExecutorAllocations, NoneWhileRecordsAreWritten) {
+  constexpr std::int32_t kFormatF = 175, kCases = 1000;
+  describe(path("write.txt"), 1, 0, 80);
+  write_file_slot(2, define("WRITE"), 80);
+  emit(3, o::PBGN, {2, 2});
+  const std::int32_t conversion = emit(3, o::CNVO, {0, 0});
+  patch(3, conversion, 1, emit(3, o::RNGD, {1, 1, 10}));
+  emit(3, kFormatF, {10, 8, 2});
+  patch(3, conversion, 2, emit(3, o::RTPR));
+  emit(3, o::OUTP);
+  ASSERT_EQ(load(), 0);
+  const long before = allocations.load();
+  for (std::int32_t n = 1; n <= kCases; ++n) {
+    for (std::int32_t k = 1; k <= 10; ++k) set_slot(1, k, n + k / 100.0);
+    run(3);
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+  std::int32_t handle = CMNOBV.FHANDL[1];
+  FICLOS(&handle);
+  const std::string file = contents(path("write.txt"));
+  ASSERT_EQ(file.size(), static_cast<std::size_t>(kCases) * 81);
+  EXPECT_EQ(file.substr(file.size() - 81), " 1000.01 1000.02 1000.03 1000.04 1000.05 1000.06 1000.07 1000.08 1000.09 1000.10\n");
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
 class DataPassAllocations : public testing::DataPassTest {};
 
 TEST_F(DataPassAllocations, NoneWhileThePassDeliversCases) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cstring>
@@ -201,6 +202,20 @@ class ProgramTest : public ListingTest {
   std::int32_t constant(double value) { return transform::numeric_constant(ws(), value); }
   // A string constant; its label in the string pool.
   std::int32_t literal(std::string_view text) { return transform::string_constant(ws(), text); }
+
+  // Makes SLOT (2 or more) the output slot of the text file HANDLE, COLUMNS
+  // wide, that WRITE writes, as the compiler leaves it; laying out the pass
+  // areas opens the file.
+  static void write_file_slot(std::int32_t slot, std::int32_t handle, std::int32_t columns) {
+    constexpr std::int32_t kWriteAccess = 2, kTextFile = 1, kWriteCommand = 2;
+    CMNOBV.NFILES = std::max(CMNOBV.NFILES, slot);
+    const auto i = static_cast<std::size_t>(slot - 1);
+    CMNOBV.FHANDL[i] = handle;
+    CMNOBV.FACCES[i] = kWriteAccess;
+    CMNOBV.FKIND[i] = kTextFile;
+    CMNOBV.FRECLN[i] = columns;
+    CMNOBV.FOUTCM[i] = kWriteCommand;
+  }
 
   // Closes the program as the compiler does and lays out the pass areas.
   std::int32_t load() {
