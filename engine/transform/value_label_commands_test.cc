@@ -57,6 +57,7 @@ struct Change {
   std::string name;
   std::int32_t label_count = 0;
   std::int32_t label_position = 0;
+  std::string label;  // the variable label, at most 120 characters
 };
 
 std::int32_t int32_at(const std::vector<std::uint8_t>& b, std::size_t at) {
@@ -73,6 +74,8 @@ Change change_of(const Message& m) {
   // missing code, 3 values: the label count and position follow at 47.
   c.label_count = int32_at(m.data, 47);
   c.label_position = int32_at(m.data, 51);
+  const std::size_t length = m.data.at(55);
+  c.label.assign(m.data.begin() + 56, m.data.begin() + 56 + static_cast<std::ptrdiff_t>(length));
   return c;
 }
 
@@ -240,6 +243,39 @@ TEST(DefinitionNotices, EachChangedVariableButThoseOfTheDictionaryCopy) {
   ASSERT_EQ(steps.size(), cases.size());
   for (std::size_t k = 0; k < cases.size(); ++k)
     EXPECT_EQ(names_of(steps[k]), cases[k].reported) << cases[k].line;
+}
+
+// A variable label of 121 characters warns 4463 and keeps 120: the front
+// end gets all of them.
+TEST(DefinitionNotices, ALabelOf121CharactersKeeps120) {
+  const std::string first(60, 'a'), second = std::string(60, 'b') + "c";
+  Script s;
+  s.lines = {"DATA LIST FREE / A.", "VARIABLE LABELS A '" + first + "'", " + '" + second + "'."};
+  const std::vector<Step> steps = run(s);
+  ASSERT_EQ(steps.size(), 3u);
+  ASSERT_EQ(steps[2].changes.size(), 1u);
+  EXPECT_EQ(steps[2].changes[0].label, first + std::string(60, 'b'));
+  EXPECT_TRUE(reports(steps[2], "4463"));
+}
+
+// Commands that fail store nothing and give every work area back.
+TEST(DefinitionNotices, FailedCommandsGiveTheirWorkAreasBack) {
+  Script s;
+  s.lines = {"DATA LIST FREE / A B.", "STRING S (A4) / L (A12)."};
+  const std::size_t setup = s.lines.size();
+  for (const char* bad : {"VALUE LABELS NOSUCH 1 'x'.", "VALUE LABELS L 1 'x'.", "VALUE LABELS #X 1 'x'.",
+                          "ADD VALUE LABELS NOSUCH 1 'x'.",
+                          "ADD VALUE LABELS S 1 'x'.", "MISSING VALUES A (1, 2, 3, 4).", "MISSING VALUES A S (1).",
+                          "MISSING VALUES A (LO).", "MISSING VALUES L ('x').", "FORMATS NOSUCH (F3).",
+                          "FORMATS A (A4).", "STRING T (F8.2).", "NUMERIC A.", "NUMERIC C (A4).",
+                          "VARIABLE LABELS NOSUCH 'x'."})
+    s.lines.emplace_back(bad);
+  const std::vector<Step> steps = run(s);
+  ASSERT_EQ(steps.size(), s.lines.size());
+  for (std::size_t k = setup; k < steps.size(); ++k) {
+    EXPECT_EQ(steps[k].largest_free, steps[setup - 1].largest_free) << s.lines[k];
+    EXPECT_TRUE(steps[k].changes.empty()) << s.lines[k];
+  }
 }
 
 // ADD VALUE LABELS that finds too little workspace reports 441 once per
