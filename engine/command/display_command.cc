@@ -133,8 +133,8 @@ std::array<char, 8> entry_name(std::int32_t* w, std::int32_t n) {
 
 void write_index(std::int32_t* w, const std::int32_t* entries, std::int32_t n) {
   room(3);
-  write_display_line(kListHeading, 2);
-  write_display_line("", 1);
+  plain_line(kListHeading, 2);
+  plain_line("", 1);
   const std::int32_t rows = (n + 3) / 4, full = (n - 1) % 4 + 1;
   Line line;
   for (std::int32_t r = 0; r < rows && !interrupted(); ++r) {
@@ -156,9 +156,9 @@ void write_index(std::int32_t* w, const std::int32_t* entries, std::int32_t n) {
 
 void write_labels(std::int32_t* w, const std::int32_t* entries, std::int32_t n) {
   room(5);
-  write_display_line(kListHeading, 2);
-  write_display_line(kLabelsHeading, 2);
-  write_display_line("", 1);
+  plain_line(kListHeading, 2);
+  plain_line(kLabelsHeading, 2);
+  plain_line("", 1);
   Line line;
   for (std::int32_t i = 0; i < n && !interrupted(); ++i) {
     line.clear();
@@ -187,12 +187,12 @@ void put_missing_values(Line& line, std::int32_t column) {
 
 void write_variables(std::int32_t* w, const std::int32_t* entries, std::int32_t n) {
   room(5);
-  write_display_line(kListHeading, 2);
+  plain_line(kListHeading, 2);
   Line line;
   line.put(1, kVariablesHeading);
   line.put(31, kVariablesHeading2);
-  write_display_line(line.view(), 2);
-  write_display_line("", 1);
+  plain_line(line.view(), 2);
+  plain_line("", 1);
   for (std::int32_t i = 0; i < n && !interrupted(); ++i) {
     line.clear();
     std::int32_t entry = entries[i];
@@ -215,10 +215,17 @@ bool write_value_labels(std::int32_t* w, std::int32_t entry) {
   const std::int32_t width = CMNDIC.WIDTH;
   const std::int32_t decimals = CMNDIC.PRTFMT & 0xFF;
   std::int32_t handle = CMNGLB.LABFIL, at = CMNDIC.VLSPOS;
-  room(3);
-  if (lines_left() == CMNGLB.PAGLEN) DPHEAD();
-  write_display_line(kValueLabelHeading, 2);
-  write_display_line("", 1);
+  // The heading and its empty line stay together; a page they start gets
+  // the procedure heading first.
+  constexpr std::int32_t kHeadingLines = 3;
+  if (lines_left() == CMNGLB.PAGLEN || lines_left() < kHeadingLines) {
+    const std::int32_t new_page = -1;
+    DSPLCK(&kListingUnit, &new_page);
+    DPHEAD();
+  }
+  room(kHeadingLines);
+  plain_line(kValueLabelHeading, 2);
+  plain_line("", 1);
   Line line;
   auto write_label = [&](double value, const char* label) {
     line.clear();
@@ -279,12 +286,12 @@ bool write_value_labels(std::int32_t* w, std::int32_t entry) {
 
 bool write_dictionary(std::int32_t* w, const std::int32_t* entries, std::int32_t n) {
   room(5);
-  write_display_line(kListHeading, 2);
+  plain_line(kListHeading, 2);
   Line line;
   line.put(1, "Name");
   line.put(72, "Position");
-  write_display_line(line.view(), 2);
-  write_display_line("", 1);
+  plain_line(line.view(), 2);
+  plain_line("", 1);
   for (std::int32_t i = 0; i < n && !interrupted(); ++i) {
     std::int32_t entry = entries[i];
     DICGET(&entry, w);

@@ -509,8 +509,11 @@ bool Group::merge(char* fresh, std::int32_t fresh_count, char* old, std::int32_t
   return true;
 }
 
-// TRVLAD. False when a merge found no workspace.
+// TRVLAD. False when the old labels of a variable or a merge found no
+// workspace; a variable whose old labels do not fit keeps them and the
+// others go on.
 bool Group::add_labels(const WorkArea& ranges, WorkArea& labels, std::int32_t* old_refs, std::int32_t* new_refs) {
+  bool short_of_room = false;
   std::int32_t count = label_count_, units = kEntryUnits;
   VLBSRT(labels.bytes(), &count, &units);
   std::int32_t k = 0;
@@ -541,6 +544,7 @@ bool Group::add_labels(const WorkArea& ranges, WorkArea& labels, std::int32_t* o
                                    trimmed(std::string_view(CMADIC.NAME, 8)) + "'");
           new_refs[k] = old;
           CMNTPM.CMDERR = std::max<std::uint8_t>(CMNTPM.CMDERR, 1);
+          short_of_room = true;
           continue;
         }
         std::int32_t handle = CMNGLB.LABFIL, at = CMNDIC.VLSPOS;
@@ -564,7 +568,7 @@ bool Group::add_labels(const WorkArea& ranges, WorkArea& labels, std::int32_t* o
       store_reference(n, new_refs[k]);
     }
   }
-  return true;
+  return !short_of_room;
 }
 
 void Group::run() {
