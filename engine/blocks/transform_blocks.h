@@ -266,6 +266,28 @@ struct CmnTlc {
   std::int32_t SNTGTS;                  // target serial
   std::int32_t SNVECN;                  // variables of the vector dictionary
   std::int32_t SNFILS;                  // input-file slots in use
+  // The model save area: the state before MODEL PROGRAM or TIME PROGRAM,
+  // which CLEAR MODEL PROGRAMS returns to.
+  std::int32_t MSSECT;                  // current section
+  std::int32_t MSSTKD;                  // value-stack depth of the command level
+  std::int32_t MSMAXS;                  //   and the program's deepest
+  std::int32_t MSINXT;                  // the new-variable initialisation list (section 14):
+  std::int32_t MSIBLK;                  //   next position, current block,
+  std::int32_t MSILFT;                  //   cells left,
+  std::int32_t MSILAB;                  //   label counter
+  std::int32_t MSDICT[kDataAreas];      // entries of the three areas' dictionaries
+  std::int32_t MSVECN;                  //   and of the vector dictionary
+};
+
+// The model program in force, for the procedures that fit it: its
+// parameters are the variables FSTPAR .. LSTVAR of the active dictionary.
+// All 0 at start-up and after CLEAR MODEL PROGRAMS.
+struct CmnMdl {
+  std::int32_t FSTPAR;   // first parameter (the variable count before MODEL PROGRAM + 1)
+  std::int32_t LSTVAR;   // variable count after the parameters were created
+  std::uint8_t DERIVS;   // DERIVATIVES was given
+  std::uint8_t CONSTR;   // CONSTRAINED FUNCTIONS was given
+  std::uint8_t PAD[2];
 };
 
 struct CmaTlc {
@@ -350,7 +372,10 @@ ZEVO_TRANSFORM_FIELD_AT(CmnTlc, GFFRAC, 316);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNCURB, 320);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNDICT, 380);
 ZEVO_TRANSFORM_FIELD_AT(CmnTlc, SNSTKD, 572);
-static_assert(sizeof(CmnTlc) == 592);
+ZEVO_TRANSFORM_FIELD_AT(CmnTlc, MSSECT, 592);
+static_assert(sizeof(CmnTlc) == 636);
+ZEVO_TRANSFORM_FIELD_AT(CmnMdl, DERIVS, 8);
+static_assert(sizeof(CmnMdl) == 12);
 static_assert(sizeof(CmaTlc) == 56);
 
 }  // namespace zevo::blocks
@@ -362,4 +387,5 @@ extern zevo::blocks::CmnTpm CMNTPM;
 extern zevo::blocks::CmaTpm CMATPM;
 extern zevo::blocks::CmnTlc CMNTLC;
 extern zevo::blocks::CmaTlc CMATLC;
+extern zevo::blocks::CmnMdl CMNMDL;
 }

@@ -306,11 +306,12 @@ void start_procedure(std::int32_t* w) {
   }
   if (!CMNGLB.SYNCHK && !CMNGLB.NOPASS && error == 0) {
     // The case as the dictionary now holds it, and the part of it that
-    // outlives TEMPORARY: the entries the last permanent closing counted.
+    // outlives TEMPORARY or a model program: the entries the last permanent
+    // closing counted.
     DICGNV(w);
     CMNSYS.NVDICT = CMNDIC.NENTRY;
     CMNSYS.NVPC = CMNDIC.NENTRY;
-    if (CMNOBV.TEMPON && CMNSYS.NVLAST > 0 && CMNSYS.NVLAST < CMNDIC.NENTRY) CMNSYS.NVPC = CMNSYS.NVLAST;
+    if ((CMNOBV.TEMPON || CMNOBV.MODLON) && CMNSYS.NVLAST > 0 && CMNSYS.NVLAST < CMNDIC.NENTRY) CMNSYS.NVPC = CMNSYS.NVLAST;
     CMNOBV.NSECND = 0;
     CMNOBV.PCRPOS = CMNSYS.NVPC + 1;
     CMNOBV.NVSLOT = CMNDIC.NENTRY + CMNGLB.NEXTRA;

@@ -12,6 +12,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/settings.h"
 #include "engine/command/display_command.h"
+#include "engine/command/editor_commands.h"
 #include "engine/command/file_commands.h"
 #include "engine/command/utility_commands.h"
 #include "engine/dictionary/dictionary_counts.h"
@@ -217,10 +218,11 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
       return request.message;
     }
     case 40:                              // _DIC_MOD
-      seam::utility_not_available();
+      command::edit_dictionary(w);
       CMNSYS.DICN1[0] = zevo::dict::dictionary_entries(session_workspace(), 1);
       seam::check_date_definition();
       return 0;
+    case 41: command::take_editor_data(w); return 0;  // _DEDATA
     case 42: case 43: return 0;
     case 44:                              // APPLY DICTIONARY
       seam::utility_not_available();
@@ -232,8 +234,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
       return 0;
     case 47: finish(1);                   // _FINISH
     default:
-      // SEAM: the handler of code 41 (and any code not listed) is not
-      // built yet.
+      // SEAM: the handler of any code not listed is not built yet.
       seam::utility_not_available();
       return 0;
   }

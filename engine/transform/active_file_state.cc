@@ -187,6 +187,7 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   CMNOBV.PASOPN.set(false);
   CMNOBV.TEMPON.set(false);
   CMNOBV.MODLON.set(false);
+  CMNMDL = blocks::CmnMdl{};
   CMNOBV.NCSPRM = CMNOBV.NCSTMP = 0;
   CMNOBV.CLOSED.set(false);
   // The in-line data belonged to the discarded program's data definition.

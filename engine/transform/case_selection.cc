@@ -367,20 +367,23 @@ void compile_temporary(Workspace w, std::int32_t stream, std::int32_t) {
   else if (entries == 0)
     report_compile_error(kTemporaryWithoutVariables, 2, 3);
   if (failed() && interactive()) return;
-  if (CMNTPM.DICCPY == 0) {
-    // The permanent part of a case: the entries the dictionary has now.
-    // Closing the program leaves this count alone while TEMPORARY is in
-    // force.
-    CMNOBV.NSCRCP = area_entries(w, kScratchArea);
-    CMNSYS.NVLAST = entries;
-    if (entries > 0) {
-      std::int32_t position = 0;
-      DICSAV(&position, cells(w));
-      CMNTPM.DICCPY = position;
-    }
-  }
+  keep_dictionary_copy(w);
   CMNOBV.TEMPON.set(true);
   CMNTPM.CURSEC = blocks::kTemporarySection;
+}
+
+void keep_dictionary_copy(Workspace w) {
+  if (CMNTPM.DICCPY != 0) return;
+  // The permanent part of a case: the entries the dictionary has now.
+  // Closing the program leaves this count alone while the copy is held.
+  const std::int32_t entries = area_entries(w, kDictionaryArea);
+  CMNOBV.NSCRCP = area_entries(w, kScratchArea);
+  CMNSYS.NVLAST = entries;
+  if (entries > 0) {
+    std::int32_t position = 0;
+    DICSAV(&position, cells(w));
+    CMNTPM.DICCPY = position;
+  }
 }
 
 void send_sample_notice(std::int32_t kind, double proportion, std::int32_t n, std::int32_t m) {

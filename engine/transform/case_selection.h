@@ -20,6 +20,11 @@ void compile_filter(memory::Workspace w, std::int32_t stream, std::int32_t mode)
 void compile_sample(memory::Workspace w, std::int32_t stream, std::int32_t mode);
 void compile_temporary(memory::Workspace w, std::int32_t stream, std::int32_t mode);
 
+// The dictionary copy of TEMPORARY and the model programs: when none is
+// held, the active dictionary is saved and the active and scratch counts
+// noted; the end of the next procedure rebuilds the dictionary from it.
+void keep_dictionary_copy(memory::Workspace w);
+
 // SMPNTF: the SAMPLE notice (message type 31): KIND 1 a proportion, 2 N
 // FROM M.
 void send_sample_notice(std::int32_t kind, double proportion, std::int32_t n, std::int32_t m);

@@ -16,6 +16,7 @@
 #include "engine/transform/do_repeat.h"
 #include "engine/transform/print_commands.h"
 #include "engine/transform/input_program.h"
+#include "engine/transform/model_programs.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
 #include "engine/transform/token_access.h"
@@ -39,7 +40,7 @@ constexpr CommandCode row(int stack, int list, int repeat, int card, int date, s
 
 const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 1, 0, 0, 0, 0, compile_end_input_program),  //  1 END INPUT PROGRAM
-    row(1, 1, 0, 0, 0),     //  2 CLEAR MODEL PROGRAMS, CLEAR TIME PROGRAMS (and "_" forms)
+    row(1, 1, 0, 0, 0, 0, compile_clear_model_programs),  //  2 CLEAR MODEL PROGRAMS, CLEAR TIME PROGRAMS (and "_" forms)
     row(1, 1, 1, 1, 0, 0, compile_break),  //  3 BREAK
     row(1, 0, 1, 1, 1, 0, compile_compute),  //  4 COMPUTE
     row(1, 1, 1, 1, 1, 0, compile_count),  //  5 COUNT
@@ -90,10 +91,10 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(0, 1, 0, 0, 0, 0, compile_add_value_labels),  // 50 ADD VALUE LABELS: reads the raw command text
     row(1, 1, 1, 1, 0, 0, compile_point),  // 51 POINT
     row(1, 1, 1, 1, 1, 0, compile_keyed_data_list),  // 52 KEYED DATA LIST
-    row(1, 1, 0, 0, 0),     // 53 MODEL PROGRAM, MODEL PARAMETER (and "_" forms)
-    row(1, 1, 0, 0, 0),     // 54 DERIVATIVES
-    row(1, 1, 0, 0, 0),     // 55 CONSTRAINED FUNCTIONS
-    row(1, 1, 0, 0, 0),     // 56 TIME PROGRAM, _TIME PROGRAM
+    row(1, 1, 0, 0, 0, 0, compile_model_program),  // 53 MODEL PROGRAM, MODEL PARAMETER (and "_" forms)
+    row(1, 1, 0, 0, 0, 0, compile_derivatives),  // 54 DERIVATIVES
+    row(1, 1, 0, 0, 0, 0, compile_constrained_functions),  // 55 CONSTRAINED FUNCTIONS
+    row(1, 1, 0, 0, 0, 0, compile_time_program),  // 56 TIME PROGRAM, _TIME PROGRAM
 };
 
 void run_compiler(Workspace w, const CommandCode& command, std::int32_t stream) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/blocks/transform_blocks.h"
 #include "engine/memory/workspace.h"
 
 namespace zevo::transform {
@@ -17,6 +18,19 @@ using memory::Workspace;
 void take_snapshot(Workspace w);
 void roll_back(Workspace w);
 void free_block_chain(Workspace w, std::int32_t section, std::int32_t first);
+
+// Where a section ended: its current block (0 none), next position, label
+// counter and cells left in the block.
+struct SectionEnd {
+  std::int32_t block, next, label, left;
+};
+// Gives back what SECTION gained after END.
+void cut_section_back(Workspace w, std::int32_t section, const SectionEnd& end);
+// The entry counts of the three data areas and of the vector dictionary,
+// and the cut of each back to such counts (the active dictionary is area
+// 1's afterwards).
+void note_dictionary_counts(Workspace w, std::int32_t (&areas)[blocks::kDataAreas], std::int32_t& vectors);
+void cut_dictionaries_back(Workspace w, const std::int32_t (&areas)[blocks::kDataAreas], std::int32_t vectors);
 
 // TRFINL and its steps TRINIM, TRLAGM, TRPWRT. TRLSEC: read_closing_op
 // reads the next op of the section whose reading start_reading began into

@@ -75,11 +75,7 @@ void take_snapshot(Workspace w) {
   CMNTLC.SNMAXS = CMNOBV.MAXSTK;
   CMNTLC.SNTGTS = CMNTPM.TGTSER;
   CMNTLC.SNFILS = CMNOBV.NFILES;
-  const std::int32_t active = CMNDIC.HANDLE;
-  for (std::int32_t a = 0; a < blocks::kDataAreas; ++a) CMNTLC.SNDICT[a] = entries_of(w, CMNOBV.AREA[a]);
-  CMNTLC.SNVECN = entries_of(w, CMNTPM.VECDIC);
-  CMNDIC.HANDLE = active;
-  DICGNV(cells(w));
+  note_dictionary_counts(w, CMNTLC.SNDICT, CMNTLC.SNVECN);
 }
 
 void free_block_chain(Workspace w, std::int32_t k, std::int32_t first) {
@@ -92,41 +88,56 @@ void free_block_chain(Workspace w, std::int32_t k, std::int32_t first) {
   }
 }
 
+void cut_section_back(Workspace w, std::int32_t k, const SectionEnd& end) {
+  SectionState s = section(k);
+  if (s.label_counter() == end.label) return;  // nothing was added here
+  std::int32_t chain = 0;
+  if (end.block == 0) {
+    chain = s.first_block();
+    s.first_block() = 0;
+  } else {
+    chain = header(w, k, end.block);
+    set_header(w, k, end.block, 0);
+    set_header(w, k, end.block + 1, header(w, k, end.block + 2) - end.left - kBlockHeaderCells);
+  }
+  if (chain > 0) free_block_chain(w, k, chain);
+  s.current_block() = end.block;
+  s.next_position() = end.next;
+  s.label_counter() = end.label;
+  s.cells_left() = end.left;
+  // The index beside the constants may name dropped ones: it is rebuilt
+  // from the section when the next constant is looked up.
+  if (k == kNumericSection) drop_constant_index(w);
+}
+
+void cut_dictionaries_back(Workspace w, const std::int32_t (&areas)[blocks::kDataAreas], std::int32_t vectors) {
+  for (std::int32_t a = 0; a < blocks::kDataAreas; ++a) {
+    const auto i = static_cast<std::size_t>(a);
+    if (CMNOBV.AREA[i] != 0) CMNOBV.AREA[i] = truncate_to(w, CMNOBV.AREA[i], areas[i]);
+  }
+  if (CMNTPM.VECDIC != 0) CMNTPM.VECDIC = truncate_to(w, CMNTPM.VECDIC, vectors);
+  CMNDIC.HANDLE = CMNOBV.AREA[0];
+  DICGNV(cells(w));
+}
+
+void note_dictionary_counts(Workspace w, std::int32_t (&areas)[blocks::kDataAreas], std::int32_t& vectors) {
+  const std::int32_t active = CMNDIC.HANDLE;
+  for (std::int32_t a = 0; a < blocks::kDataAreas; ++a) areas[a] = entries_of(w, CMNOBV.AREA[a]);
+  vectors = entries_of(w, CMNTPM.VECDIC);
+  CMNDIC.HANDLE = active;
+  DICGNV(cells(w));
+}
+
 void roll_back(Workspace w) {
   for (std::int32_t k = 1; k <= blocks::kProgramSections; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
-    SectionState s = section(k);
-    if (s.label_counter() == CMNTLC.SNLABC[i]) continue;  // the command added nothing here
-    std::int32_t chain = 0;
-    const std::int32_t kept = CMNTLC.SNCURB[i];
-    if (kept == 0) {
-      chain = s.first_block();
-      s.first_block() = 0;
-    } else {
-      chain = header(w, k, kept);
-      set_header(w, k, kept, 0);
-      set_header(w, k, kept + 1, header(w, k, kept + 2) - CMNTLC.SNLEFT[i] - kBlockHeaderCells);
-    }
-    if (chain > 0) free_block_chain(w, k, chain);
-    s.current_block() = kept;
-    s.next_position() = CMNTLC.SNNEXT[i];
-    s.label_counter() = CMNTLC.SNLABC[i];
-    s.cells_left() = CMNTLC.SNLEFT[i];
-    // The index beside the constants may name dropped ones: it is rebuilt
-    // from the section when the next constant is looked up.
-    if (k == kNumericSection) drop_constant_index(w);
+    cut_section_back(w, k, {CMNTLC.SNCURB[i], CMNTLC.SNNEXT[i], CMNTLC.SNLABC[i], CMNTLC.SNLEFT[i]});
   }
   CMNTPM.STKDEP = CMNTLC.SNSTKD;
   CMNOBV.MAXSTK = CMNTLC.SNMAXS;
   CMNTPM.TGTSER = CMNTLC.SNTGTS;
   close_slots_above(CMNTLC.SNFILS);
-  for (std::int32_t a = 0; a < blocks::kDataAreas; ++a) {
-    const auto i = static_cast<std::size_t>(a);
-    if (CMNOBV.AREA[i] != 0) CMNOBV.AREA[i] = truncate_to(w, CMNOBV.AREA[i], CMNTLC.SNDICT[i]);
-  }
-  if (CMNTPM.VECDIC != 0) CMNTPM.VECDIC = truncate_to(w, CMNTPM.VECDIC, CMNTLC.SNVECN);
-  CMNDIC.HANDLE = CMNOBV.AREA[0];
-  DICGNV(cells(w));
+  cut_dictionaries_back(w, CMNTLC.SNDICT, CMNTLC.SNVECN);
 }
 
 }  // namespace zevo::transform

@@ -204,6 +204,8 @@ CmaTlc CMATLC = [] {
   return block;
 }();
 
+CmnMdl CMNMDL = {};
+
 CmnDlk CMNDLK = {};
 
 // The chart settings; XYINIT gives them their start values.
