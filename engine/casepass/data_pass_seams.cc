@@ -10,6 +10,5 @@ void reset_time_series_pass() {}
 bool case_in_use_period(std::int32_t*) { return true; }
 void use_period_off() { CMNTIM.USEONE = 0; }
 void check_date_definition(std::int32_t*) {}
-void write_case_count(std::int32_t*, std::int32_t, std::int32_t) {}
 
 }  // namespace zevo::casepass::seam

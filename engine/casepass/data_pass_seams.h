@@ -18,10 +18,4 @@ bool case_in_use_period(std::int32_t* w);
 void use_period_off();
 void check_date_definition(std::int32_t* w);
 
-// SEAM (SVNCAS, the system-file writer of issue 25): puts the number of
-// cases CASES into the header of the system file of HANDLE. The XSAVE
-// stand-in writes the cases alone, without a header, so there is nothing to
-// rewrite yet.
-void write_case_count(std::int32_t* w, std::int32_t handle, std::int32_t cases);
-
 }  // namespace zevo::casepass::seam

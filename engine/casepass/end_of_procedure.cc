@@ -237,7 +237,7 @@ void end_procedure(std::int32_t* w, bool due) {
     if (!syntax_only && !CMNGLB.NOPASS && CMNSYS.WRKFIL && !CMNOBV.CMDREP) check_record_length(w);
   }
   if (CMNOBV.INLCPY && command_is_begin()) skip_inline_data();
-  report_xsave_files(w);
+  report_xsave_files();
   if (CMNOBV.BADWGT) kernel::report_error(3211, 1, 2);
   if (CMNOBV.OUTRNG) kernel::report_error(536, 1, 2);
   CMNOBV.BADWGT.set(false);

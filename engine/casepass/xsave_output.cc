@@ -11,9 +11,9 @@
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/data_pass_seams.h"
 #include "engine/casepass/pass_areas.h"
 #include "engine/casepass/run_time_messages.h"
+#include "engine/dictionary/system_file_writer.h"
 #include "engine/memory/workspace.h"
 #include "zevo/errors.h"
 #include "zevo/files.h"
@@ -87,7 +87,7 @@ void write_xsave_record(const XsaveOperands& op, const std::byte* case_vector, s
   ++CMNXSV.NCASES[op.file_number - 1];
 }
 
-void report_xsave_files(std::int32_t* w) {
+void report_xsave_files() {
   const std::int32_t files = std::min(CMNXSV.NXSAVE, blocks::kXsaveFiles);
   if (files <= 0) return;
   const std::int32_t unit = 3, one = 1, two = 2;
@@ -106,7 +106,7 @@ void report_xsave_files(std::int32_t* w) {
   }
   for (std::int32_t k = 0; k < files; ++k) {
     std::int32_t handle = CMNXSV.HANDLE[k], cases = CMNXSV.NCASES[k];
-    seam::write_case_count(w, handle, cases);
+    if (handle >= 1 && handle <= 999) dict::write_case_count(handle, cases);
     DSPLCK(&unit, &one);
     line.fill(' ');
     std::int32_t size = kLine, at = 1, len = 0;

@@ -45,6 +45,6 @@ void write_xsave_record(const XsaveOperands& op, const std::byte* case_vector, s
 // TRENDP's XSAVE report: "n XSAVE commands were processed" and per file
 // "N cases were written to FILE"; the counts and the number of files are
 // cleared. Nothing when no XSAVE was compiled.
-void report_xsave_files(std::int32_t* w);
+void report_xsave_files();
 
 }  // namespace zevo::casepass

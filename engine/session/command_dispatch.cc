@@ -10,6 +10,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/command/apply_dictionary.h"
 #include "engine/command/settings.h"
 #include "engine/command/display_command.h"
 #include "engine/command/editor_commands.h"
@@ -225,7 +226,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 41: command::take_editor_data(w); return 0;  // _DEDATA
     case 42: case 43: return 0;
     case 44:                              // APPLY DICTIONARY
-      seam::utility_not_available();
+      command::apply_dictionary(session_workspace());
       seam::check_date_definition();
       return 0;
     case 46:                              // _CHECKPOINT

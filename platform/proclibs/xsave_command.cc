@@ -3,8 +3,9 @@
 // 'f' [/KEEP=names] is compiled into one XSAV operation of the current
 // section: the file is defined here and opened for writing only once the
 // command has compiled, so that a failed XSAVE leaves an existing file as it
-// was. The cases are written without a dictionary (the system-file writer
-// comes later).
+// was. The file gets the header and dictionary of what XSAV writes (the
+// kept variables, in KEEP's order) with SVDICR; the end of the procedure
+// puts the case count into the header with SVNCAS.
 #include <stdint.h>
 
 #include <algorithm>
@@ -15,11 +16,14 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "zevo/dictionary.h"
+#include "zevo/errors.h"
 #include "zevo/files.h"
 #include "zevo/listing.h"
 #include "zevo/parsing.h"
+#include "zevo/system_files.h"
 #include "zevo/transform.h"
 #include "zevo/workspace.h"
 #include "platform/proclibs/xsave_command.h"
@@ -70,6 +74,49 @@ bool read_keep(int32_t* w, std::vector<Kept>& kept) {
     next(w);
   }
   return true;
+}
+
+// The header and dictionary records of the cases XSAV writes: the active
+// dictionary, or for KEEP a list of copies of the kept entries (sharing its
+// labels and missing values) in KEEP's order, with the weight's position
+// among them.
+void write_dictionary(int32_t* w, int32_t handle, bool keep, std::vector<Kept> kept) {
+  uint8_t compress = 0, nodocs = 0, varsets = 1, daterec = 1;
+  int32_t rc = 0;
+  if (!keep) {
+    SVDICR(&handle, &compress, &nodocs, &varsets, &daterec, &rc, w);
+  } else {
+    const int32_t active = CMNDIC.HANDLE, weight = CMNGLB.WGTVAR;
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.target < b.target; });
+    std::vector<int32_t> entries;
+    int32_t kept_weight = 0;
+    for (const Kept& k : kept) {
+      if (k.slot == weight) kept_weight = k.target;
+      for (int32_t c = 0; c < k.cells; ++c) entries.push_back(k.slot + c);
+    }
+    int32_t list = 0;
+    DICRDI(&list, w);
+    if (list == 0) {
+      rc = 18;
+    } else {
+      int32_t n = static_cast<int32_t>(entries.size()), expected = n, err = 0;
+      DICRDA(&n, entries.data(), &expected, &list, &err, w);
+      if (err != 0) rc = 18;
+      CMNDIC.HANDLE = list;
+      DICGNV(w);
+      CMNGLB.WGTVAR = kept_weight;
+      if (rc == 0) SVDICR(&handle, &compress, &nodocs, &varsets, &daterec, &rc, w);
+      CMNGLB.WGTVAR = weight;
+      int32_t none = 0;
+      DICTRU(&none, w);
+      CMNDIC.HANDLE = active;
+      DICGNV(w);
+    }
+  }
+  if (rc != 0) {
+    int32_t kind = 2, level = 2;
+    ERROR(&rc, &kind, &level);
+  }
 }
 
 }  // namespace
@@ -131,6 +178,7 @@ void compile_xsave(int32_t* w) {
   CMNIO.LRECL = 8;
   int32_t mode = kWrite;
   FIOPEN(&handle, &mode);
+  write_dictionary(w, handle, keep, kept);
   CMNXSV.NXSAVE = number;
   CMNXSV.HANDLE[number - 1] = handle;
   CMNXSV.NCASES[number - 1] = 0;
