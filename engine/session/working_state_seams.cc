@@ -3,8 +3,6 @@
 
 namespace zevo::session::seam {
 
-std::int32_t save_macro_definitions(std::int32_t*) { return 0; }
-void restore_macro_definitions(std::int32_t*, std::int32_t) {}
 std::string_view active_file_time() { return "        "; }
 
 }  // namespace zevo::session::seam

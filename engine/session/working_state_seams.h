@@ -10,12 +10,6 @@
 
 namespace zevo::session::seam {
 
-// SEAM: MCDSAV and MCDRST, the macro definitions written to their scratch
-// file before the workspace is cleared and read back after. No macro can be
-// defined yet: nothing to write; the position is 0.
-std::int32_t save_macro_definitions(std::int32_t* w);
-void restore_macro_definitions(std::int32_t* w, std::int32_t position);
-
 // SEAM: the 8-character time text of the active file's header (CMAFIL);
 // blank until the file-header blocks exist.
 std::string_view active_file_time();
