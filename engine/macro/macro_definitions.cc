@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/constant_blocks.h"
@@ -371,15 +372,17 @@ void DefinitionCompiler::store() {
   bool failed = command_failed() || CMNMCD.NOROOM;
   if (d != 0 && !failed) {
     std::int32_t pool = cell(d, definition::kPool), code = cell(d, definition::kCode);
-    if (flatten_chain(w_, pool, cell(d, definition::kPoolSize), kPoolBlock)) {
+    std::vector<std::int32_t> chains;
+    if (flatten_chain(w_, pool, cell(d, definition::kPoolSize), kPoolBlock, chains)) {
       set(d, definition::kPool, pool);
-      if (flatten_chain(w_, code, cell(d, definition::kCodeLength), kCodeBlock))
+      if (flatten_chain(w_, code, cell(d, definition::kCodeLength), kCodeBlock, chains))
         set(d, definition::kCode, code);
       else
         failed = true;
     } else {
       failed = true;
     }
+    free_blocks(w_, std::move(chains));
     if (failed) error(kNoRoom);
   }
   if (CMNMAC.MCODE && d != 0) list_definition(w_, d);

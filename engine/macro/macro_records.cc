@@ -3,6 +3,7 @@
 #include "engine/macro/macro_records.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/memory/workspace_memory.h"
@@ -34,9 +35,25 @@ void free_chain(Workspace w, std::int32_t& head) {
   while (head != 0) pop_block(w, head);
 }
 
-bool flatten_chain(Workspace w, std::int32_t& head, std::int32_t total, std::int32_t kind) {
+void collect_chain(Workspace w, std::int32_t head, std::vector<std::int32_t>& blocks) {
+  for (std::int32_t b = head; b != 0; b = w.cell(b + kLinkCell - 1)) blocks.push_back(b);
+}
+
+void free_blocks(Workspace w, std::vector<std::int32_t> blocks) {
+  // The free list is kept in address order from the top and a freed block
+  // finds its place by walking the free blocks above it. Freed from the
+  // lowest up, every block finds at most a few above it (the ones freed
+  // before it lie below and merge with it), however the chains of a
+  // definition are interleaved in the workspace.
+  std::sort(blocks.begin(), blocks.end());
+  for (const std::int32_t b : blocks) free_block(w, b);
+}
+
+bool flatten_chain(Workspace w, std::int32_t& head, std::int32_t total, std::int32_t kind,
+                   std::vector<std::int32_t>& freed) {
   if (total == 0) {
-    free_chain(w, head);
+    collect_chain(w, head, freed);
+    head = 0;
     return true;
   }
   const std::int32_t flat = new_block(w, kind, total + 4);
@@ -47,7 +64,7 @@ bool flatten_chain(Workspace w, std::int32_t& head, std::int32_t total, std::int
     const std::int32_t used = w.cell(b + kFillCell - 1) - 4;
     for (std::int32_t i = 0; i < used; ++i) w.set_cell(to++, w.cell(b + 4 + i));
   }
-  free_chain(w, head);
+  collect_chain(w, head, freed);
   head = flat;
   return true;
 }
@@ -82,12 +99,10 @@ std::string padded_name(std::string_view name) {
 
 void free_definition(Workspace w, std::int32_t d) {
   if (d == 0) return;
-  for (const std::int32_t cell : {definition::kParameters, definition::kCode, definition::kPool}) {
-    std::int32_t head = w.cell(d + cell - 1);
-    free_chain(w, head);
-    w.set_cell(d + cell - 1, 0);
-  }
-  free_block(w, d);
+  std::vector<std::int32_t> blocks{d};
+  for (const std::int32_t cell : {definition::kParameters, definition::kCode, definition::kPool})
+    collect_chain(w, w.cell(d + cell - 1), blocks);
+  free_blocks(w, std::move(blocks));
 }
 
 std::int32_t find_definition(Workspace w, std::string_view name) {

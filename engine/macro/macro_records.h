@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/memory/workspace.h"
 
@@ -57,9 +58,15 @@ void pop_block(Workspace w, std::int32_t& head);
 void free_chain(Workspace w, std::int32_t& head);
 // MCFLAT: replaces the chain at HEAD by one block of the same KIND holding
 // the TOTAL used cells of its blocks (each block's cells 5 to its fill
-// cell) after four header cells. TOTAL 0 only frees the chain. False when
-// the block cannot be obtained (the chain is then left as it was).
-bool flatten_chain(Workspace w, std::int32_t& head, std::int32_t total, std::int32_t kind);
+// cell) after four header cells; TOTAL 0 leaves HEAD 0. The old blocks are
+// added to FREED for the caller to free. False when the block cannot be
+// obtained (the chain is then left as it was).
+bool flatten_chain(Workspace w, std::int32_t& head, std::int32_t total, std::int32_t kind,
+                   std::vector<std::int32_t>& freed);
+// Adds the blocks of the chain at HEAD to BLOCKS.
+void collect_chain(Workspace w, std::int32_t head, std::vector<std::int32_t>& blocks);
+// Frees BLOCKS, lowest address first (see macro_records.cc).
+void free_blocks(Workspace w, std::vector<std::int32_t> blocks);
 
 // The 8-character name held from CELL of BLOCK on.
 std::string record_name(Workspace w, std::int32_t block, std::int32_t cell);
