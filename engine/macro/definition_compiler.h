@@ -50,6 +50,8 @@ class DefinitionCompiler {
   void read_name_and_parameters();  // MCDNAM
   void read_parameter();       // MCDPAR
   void store();                // MCDSTO
+  void abandon();              // a recovery frame leaves the definition
+  void leave_definition_mode();
   bool check_definition_name();
   // MCFPAR: the keyword parameter or local named NAME; 0 none.
   std::int32_t find_parameter(std::string_view name) const;

@@ -73,8 +73,8 @@ std::int32_t DefinitionCompiler::new_block_or_fail(std::int32_t kind, std::int32
 }
 
 std::int32_t DefinitionCompiler::intern(std::string_view text) {
-  if (const auto found = constants_.find(std::string(text)); found != constants_.end())
-    return found->second;
+  std::string key(text);
+  if (const auto found = constants_.find(key); found != constants_.end()) return found->second;
   const auto length = static_cast<std::int32_t>(text.size());
   const std::int32_t entry = 1 + (length + 3) / 4;
   const std::int32_t block = new_block_or_fail(kPoolBlock, entry + 4);
@@ -89,7 +89,7 @@ std::int32_t DefinitionCompiler::intern(std::string_view text) {
   CMNMCD.STRTL = block;
   const std::int32_t offset = definition_cell(definition::kPoolSize) + 1;
   set(CMNMCD.DEFN, definition::kPoolSize, offset - 1 + entry);
-  constants_.emplace(std::string(text), offset);
+  constants_.emplace(std::move(key), offset);
   return offset;
 }
 
@@ -391,9 +391,7 @@ void DefinitionCompiler::store() {
     else insert_definition(w_, d);
   }
   CMNMCD.DEFN = 0;
-  CMNSTK.MACTOK.set(false);
-  CMNMCS.DEFOPN.set(false);
-  CMNSTK.MEXPND.set(static_cast<bool>(CMNMCD.SAVEXP));
+  leave_definition_mode();
   if (!CMNMCD.CMDEND) {
     // The command that held !ENDDEFINE was cut there: its rest is read and
     // passed over.
@@ -407,11 +405,35 @@ void DefinitionCompiler::store() {
 
 void DefinitionCompiler::define() {
   start();
-  if (!command_failed()) {
-    read_name_and_parameters();
-    if (!CMNMCD.NOROOM) compile_body();
+  try {
+    if (!command_failed()) {
+      read_name_and_parameters();
+      if (!CMNMCD.NOROOM) compile_body();
+    }
+  } catch (...) {
+    // The job loop's recovery (an interrupt while the definition is read,
+    // the end of the job): nothing of the definition stays, and the readers
+    // leave definition mode.
+    abandon();
+    throw;
   }
   store();
+}
+
+void DefinitionCompiler::abandon() {
+  command::delete_stream(raw_, CMNMCD.STREAM);
+  free_chain(w_, CMNMCD.OPRSTK);
+  free_chain(w_, CMNMCD.OPNSTK);
+  free_control_stack();
+  free_definition(w_, CMNMCD.DEFN);
+  CMNMCD.DEFN = 0;
+  leave_definition_mode();
+}
+
+void DefinitionCompiler::leave_definition_mode() {
+  CMNSTK.MACTOK.set(false);
+  CMNMCS.DEFOPN.set(false);
+  CMNSTK.MEXPND.set(static_cast<bool>(CMNMCD.SAVEXP));
 }
 
 void define_macro(std::int32_t* w) { DefinitionCompiler(w).define(); }
