@@ -262,8 +262,9 @@ TEST_F(MacroDefinitionTest, DirectDefinitions) {
   std::vector<std::string> names;
   Stored qnd;
   run_definitions("", {}, [&](std::int32_t* w) {
-    for (const Case& c : cases) {
-      const std::string text = std::string("TEXT OF ") + c.name;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      const std::string text = "TEXT " + std::to_string(i);
       const auto length = static_cast<std::int32_t>(text.size());
       std::int32_t status = -1;
       MCDQND(w, c.name, static_cast<std::int32_t>(std::strlen(c.name)), text.data(), length, &length, &status);
@@ -275,7 +276,8 @@ TEST_F(MacroDefinitionTest, DirectDefinitions) {
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(statuses[i], cases[i].status) << cases[i].name;
   EXPECT_EQ(names, (std::vector<std::string>{"!EQX", "!QND", "PLAIN"}));
   EXPECT_EQ(qnd.code, (std::vector<std::string>{"LDCON 1", "FINIS"}));
-  EXPECT_EQ(qnd.pool, std::vector<std::string>{"TEXT OF !QND"});
+  // The second !QND changed nothing: the first one's text is kept.
+  EXPECT_EQ(qnd.pool, std::vector<std::string>{"TEXT 0"});
   EXPECT_TRUE(capture.errors.empty());
 }
 
