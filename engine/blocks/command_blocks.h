@@ -142,6 +142,7 @@ struct CmnMac {
   std::int32_t CHAIN;    // head of the macro chain, 0 none
   Logical EXPAND;        // a macro expansion is being read
   Logical MCODE;         // SET MCODE: the macro code of definitions is listed
+  std::int32_t MACFIL;   // handle of the scratch file that keeps the chain across a reset
 };
 
 // The macro reader's state, between the command source and the macro
@@ -267,6 +268,7 @@ static_assert(sizeof(CmnBox) == 11);
 ZEVO_CMD_FIELD_AT(CmnNpi, LPI, 8);
 ZEVO_CMD_FIELD_AT(CmnMac, EXPAND, 4);
 ZEVO_CMD_FIELD_AT(CmnMac, MCODE, 8);
+ZEVO_CMD_FIELD_AT(CmnMac, MACFIL, 12);
 
 ZEVO_CMD_FIELD_AT(CmnMcs, VFILE, 0);
 ZEVO_CMD_FIELD_AT(CmnMcs, RDMODE, 20);

@@ -82,6 +82,9 @@ bool take_command_word(std::int32_t length) {
   const std::int32_t start = col;
   const bool starred = line[0] == '*' || line[start] == '*';
   std::int32_t end = start;
+  // Inside a definition a command may begin with a macro word (!ENDDEFINE,
+  // !IF ...): its "!" is part of the command word.
+  if (CMNMCS.DEFOPN && line[end] == '!') ++end;
   while (end < length && is_word_class(class_of(line[end]))) {
     if (line[end] == static_cast<char>(CMNSTK.TERMCH) && end == length - 1) break;
     ++end;

@@ -14,13 +14,13 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/command/display_seams.h"
 #include "engine/command/list_parsers.h"
 #include "engine/command/token_streams.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/dictionary/dictionary_seams.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/text_utilities.h"
+#include "engine/macro/macro_definitions.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 #include "zevo/listing.h"
@@ -465,7 +465,7 @@ void run_display(std::int32_t* w, std::int32_t stream) {
       break;
     case kDocuments: write_documents(w); break;
     case kMacros: {
-      const std::vector<std::string> macros = seam::macro_names();
+      const std::vector<std::string> macros = macro::definition_names(w);
       if (macros.empty()) {
         room(4);
         plain_line("There are currently no defined macros", 2);

@@ -20,7 +20,6 @@
 #include "engine/command/settings.h"
 #include "engine/command/source_stack_seams.h"
 #include "engine/kernel/error_report.h"
-#include "engine/session/working_state_seams.h"
 #include "zevo/transform.h"
 #include "zevo/files.h"
 

@@ -410,6 +410,16 @@ std::int32_t append_token_character() {
   return 0;
 }
 
+bool equals_macro_keyword(std::string_view word, std::size_t n) {
+  auto at = [](std::string_view text, std::size_t i) { return i < text.size() ? text[i] : ' '; };
+  for (const Keyword& k : kMacroKeywords) {
+    bool equal = true;
+    for (std::size_t i = 0; i < n && equal; ++i) equal = at(word, i) == at(k.word, i);
+    if (equal) return true;
+  }
+  return false;
+}
+
 std::int32_t macro_keyword_code(std::string_view word) {
   const std::size_t given = word.size();
   const std::size_t considered = std::min<std::size_t>(given, 20);

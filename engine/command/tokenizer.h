@@ -37,6 +37,9 @@ std::int32_t append_token_character();
 // SSMKEY: the code of the macro keyword WORD (the characters after "!"),
 // 0 when it is none.
 std::int32_t macro_keyword_code(std::string_view word);
+// True when the first N characters of WORD, blank-padded, equal the first N
+// of a word of the macro keyword table.
+bool equals_macro_keyword(std::string_view word, std::size_t n);
 
 // The text every diagnosed token is followed by in the listing.
 inline constexpr std::string_view kInvalidSymbolLine =

@@ -21,6 +21,7 @@
 #include "zevo/transform.h"
 #include "engine/session/procedure_libraries.h"
 #include "zevo/listing.h"
+#include "zevo/macro.h"
 #include "zevo/output.h"
 
 namespace zevo::session {
@@ -54,7 +55,7 @@ void run_status(std::int32_t status, std::int32_t* w) {
     std::uint8_t begin_data = status == 33 ? 1 : 0;
     return EXECTL(&begin_data, w);
   }
-  if (status == 95) return seam::define_macro();
+  if (status == 95) return MCDEFN(w);
   if (const ProcedureRoutine routine = routine_for_status(status); !routine.name.empty())
     return run_procedure(routine.name, w, routine.mode);
   if (idle_status(status)) return;

@@ -74,7 +74,6 @@ void prepare_command_source() {
   SSCONC(nullptr);
 }
 
-void define_macro() { not_available(command_name()); }
 void utility_not_available() { not_available(command_name()); }
 
 

@@ -1,5 +1,5 @@
 // SEAMS. The routines of later subsystems that the job loop and the
-// dispatcher call: the start of the command source, the macro definition,
+// dispatcher call: the start of the command source,
 // the utility-command handlers and the date definitions. Each does the least
 // that lets a job run and is replaced by the real routine when that routine
 // lands; none is the feature itself.
@@ -15,10 +15,6 @@ namespace zevo::session::seam {
 // input, sets the interactive switches and starts the job clock as start-up
 // will, starts the command source and assembles the first command.
 void prepare_command_source();
-
-// SEAM (a built-in procedure): writes a note that its command is not
-// available yet and skips the command.
-void define_macro();           // MCDEFN
 
 // SEAM: a utility command (or a transformation command) whose handler is
 // not built yet: a note on the listing, and the rest of the command skipped.

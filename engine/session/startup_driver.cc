@@ -463,6 +463,7 @@ void define_fixed_files() {
   }
 
   pending.macro_handle = define("macro", {.kind = kVirtualKind, .scratch = true});
+  CMNMAC.MACFIL = pending.macro_handle;
   if (!open(pending.macro_handle, files::kWrite)) kernel::report_error(109, 1, -4);
 
   CMNGLB.SCRW2 = define("da wrk2", {.scratch = true});

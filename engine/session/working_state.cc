@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/data_pass.h"
 #include "engine/dictionary/dictionary_counts.h"
@@ -20,12 +21,12 @@
 #include "engine/memory/pooled_heap.h"
 #include "engine/session/procedure_libraries.h"
 #include "engine/session/startup_seams.h"
-#include "engine/session/working_state_seams.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "zevo/dictionary.h"
 #include "zevo/transform.h"
 #include "zevo/files.h"
+#include "zevo/macro.h"
 #include "zevo/parsing.h"
 #include "zevo/workspace.h"
 
@@ -48,9 +49,23 @@ void clear_workspace(std::int32_t* w) {
     std::int32_t size = 4;
     FVLODN(&label_file, &one, &count, &size, &mark);
   }
-  const std::int32_t macros = seam::save_macro_definitions(w);
+  // The macro file is cut back the same way once the chain is read back.
+  std::int32_t macro_file = CMNMAC.MACFIL;
+  std::int32_t macro_mark = 0;
+  std::int32_t macros = 0;
+  if (w && macro_file > 0) {
+    const std::int32_t one = 1;
+    std::int32_t count = 1;
+    std::int32_t size = 4;
+    FVLODN(&macro_file, &one, &count, &size, &macro_mark);
+    MCDSAV(w, &CMNMAC.CHAIN, &macros);
+  }
   if (w) MEMCLR(w);
-  seam::restore_macro_definitions(w, macros);
+  CMNMAC.CHAIN = 0;
+  if (w && macro_file > 0) {
+    MCDRST(w, &macros, &CMNMAC.CHAIN);
+    FVLSET(&macro_file, &macro_mark);
+  }
   if (label_file > 0) FVLSET(&label_file, &mark);
 }
 

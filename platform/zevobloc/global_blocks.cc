@@ -17,6 +17,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
+#include "engine/blocks/macro_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 
@@ -124,6 +125,7 @@ CmnCtb CMNCTB = {};
 CmnBox CMNBOX = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 CmnNpi CMNNPI = {.CPI = 10.0, .LPI = 6.0};
 CmnMac CMNMAC = {};
+CmnMcd CMNMCD = {};
 CmnMcs CMNMCS = {};
 CmnMcr CMNMCR = {};
 CmaMcr CMAMCR = {};
