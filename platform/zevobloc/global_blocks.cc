@@ -157,6 +157,8 @@ CmnTgo CMNTGO = {};
 CmnOlc CMNOLC = {};
 CmaOlc CMAOLC = {};
 CmnXsv CMNXSV = {};
+CmnMfl CMNMFL = {};
+CmnMfb CMNMFB = {};
 CmnSph CMNSPH = [] {
   CmnSph block;
   for (char& c : block.LINE) c = ' ';
