@@ -91,9 +91,48 @@ struct CmnXsv {
 static_assert(offsetof(CmnXsv, HANDLE) == 4);
 static_assert(sizeof(CmnXsv) == 4 + 16 * kXsaveFiles);
 
+// The merge procedure's description of a MATCH FILES, ADD FILES or UPDATE
+// for the table fillers (MFOUB2, MFUOT2, MFOUM2); filled by the outside
+// library, read only by the engine. Arrays are indexed by file number - 1.
+inline constexpr std::int32_t kMergeFiles = 50;
+struct CmnMfl {
+  std::int32_t FIRST;                // FIRST variable's case-vector position, 0 none
+  std::int32_t LAST;                 // LAST variable's, 0 none
+  std::int32_t NFILES;               // FILE inputs (TABLEs not counted)
+  std::int32_t HANDLE[kMergeFiles];  // file handle
+  std::int32_t INVAR[kMergeFiles];   // IN variable's case-vector position, 0 none
+  std::int32_t NCASES[kMergeFiles];  // cases to read, 0 an empty file
+  std::uint8_t TABLE[kMergeFiles];   // a TABLE (lookup) file
+  std::uint8_t PARTL[kMergeFiles];   // read compressed (FBPRD's compress flag)
+  std::uint8_t WORKF[kMergeFiles];   // a case work file
+  std::uint8_t PAD[2];
+};
+static_assert(offsetof(CmnMfl, HANDLE) == 12);
+static_assert(offsetof(CmnMfl, TABLE) == 12 + 12 * kMergeFiles);
+static_assert(sizeof(CmnMfl) == 12 + 15 * kMergeFiles + 2);
+
+// Where the library's source list area holds each file's lists (positions
+// from 1, lengths in cells), the key-type list and the record buffers' sizes.
+struct CmnMfb {
+  std::int32_t KEYPOS;                // key-type list, NBY cells
+  std::int32_t PRJPOS[kMergeFiles];   // projection list (triples)
+  std::int32_t PRJLEN[kMergeFiles];
+  std::int32_t REDPOS[kMergeFiles];   // read list (triples)
+  std::int32_t REDLEN[kMergeFiles];
+  std::int32_t PCMPOS[kMergeFiles];   // earlier-product field map (pairs)
+  std::int32_t PCMLEN[kMergeFiles];
+  std::int32_t BUFCEL[kMergeFiles];   // cells of the record buffer
+  std::int32_t PCCELL[kMergeFiles];   // earlier-product file: its record cells, 0 otherwise
+  std::int32_t NBY;                   // BY variables
+};
+static_assert(offsetof(CmnMfb, PRJPOS) == 4);
+static_assert(sizeof(CmnMfb) == 8 + 32 * kMergeFiles);
+
 }  // namespace zevo::blocks
 
 extern "C" {
+extern zevo::blocks::CmnMfl CMNMFL;
+extern zevo::blocks::CmnMfb CMNMFB;
 extern zevo::blocks::CmnOlc CMNOLC;
 extern zevo::blocks::CmaOlc CMAOLC;
 extern zevo::blocks::CmnSph CMNSPH;

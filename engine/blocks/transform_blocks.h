@@ -155,6 +155,11 @@ struct CmnObv {
   std::int32_t NSCRAR;                    // scratch-area size at closing
   Logical XSVON;                          // XSAV writes and counts (the pass's first run)
   std::int32_t FENDED[kInputSlots];       // the slot's last read met the end of its data
+  // The merge tables' running counter: the last value position (from the
+  // scratch area's base) that the merge area at the scratch area's tail
+  // takes; the table fillers advance it, the program's closing sizes the
+  // scratch area to hold it.
+  std::int32_t MRGTOP;
 };
 
 // Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
@@ -330,7 +335,7 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1244);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1284);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, XSVON, 1288);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FENDED, 1292);
-static_assert(sizeof(CmnObv) == 1292 + 4 * kInputSlots);
+static_assert(sizeof(CmnObv) == 1296 + 4 * kInputSlots);
 
 static_assert(sizeof(CmnTop) == 840);
 

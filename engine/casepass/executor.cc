@@ -16,6 +16,7 @@
 #include "engine/casepass/arithmetic.h"
 #include "engine/casepass/executor_seams.h"
 #include "engine/casepass/formatted_field_reader.h"
+#include "engine/casepass/merge_executors.h"
 #include "engine/casepass/free_field_reader.h"
 #include "engine/casepass/function_evaluator.h"
 #include "engine/casepass/output_records.h"
@@ -31,6 +32,7 @@
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
 #include "zevo/files.h"
+#include "zevo/session.h"
 #include "zevo/text.h"
 
 namespace zevo::casepass {
@@ -833,6 +835,37 @@ Flow op_xsav(Run& run) {
   return Flow::kNext;
 }
 
+// MFAF n, offset, header (3), records (12 cells each), lists: one run of a
+// merge without keys. MFBY, AFBY n, offset, header (6), records (16 cells
+// each), lists: one run of a merge by keys; a fatal merge error ends the pass.
+Flow op_merge(Run& run) {
+  run.publish();
+  const std::int32_t opcode = run.cell(run.pc);
+  auto cells = [&](std::int32_t k) {
+    return reinterpret_cast<std::int32_t*>(run.ws + (std::int64_t{run.pc} + k - 1) * 4);
+  };
+  double* area = CMNOBV.AREA[1] != 0 ? reinterpret_cast<double*>(run.ws + (std::int64_t{CMNOBV.AREA[1]} - 1) * 8)
+                                     : nullptr;
+  double* case_vector = reinterpret_cast<double*>(run.ws + (std::int64_t{CMNGLB.CASVEC} - 1) * 8);
+  const MergeRun tables{run.operand(2), area, case_vector, cells(4), cells(opcode == code(Op::MFAF) ? 7 : 10),
+                        cells(run.operand(3))};
+  bool end = false, stop = false;
+  if (opcode == code(Op::MFAF))
+    merge_without_keys(tables, end);
+  else if (opcode == code(Op::MFBY))
+    match_by_keys(tables, end, stop);
+  else
+    add_by_keys(tables, end, stop);
+  if (stop) {
+    end = true;
+    if (CMNGLB.EDMODE) RESTRT(reinterpret_cast<std::int32_t*>(run.ws));
+  }
+  if (!end) return Flow::kNext;
+  CMNGLB.ENDDAT.set(true);
+  CMNOBV.ENDSLT = 0;
+  return Flow::kStop;
+}
+
 // Operations of the work-file and merge reads, REFORMAT and the merges.
 Flow op_elsewhere(Run& run) {
   run.publish();
@@ -933,6 +966,9 @@ constexpr std::array<Handler, 211> make_handlers() {
   h[code(Op::SQER)] = op_record_check;
   for (std::int32_t opcode : seam::kOperationsElsewhere) h[opcode] = op_elsewhere;
   h[code(Op::XSAV)] = op_xsav;
+  h[code(Op::MFAF)] = op_merge;
+  h[code(Op::MFBY)] = op_merge;
+  h[code(Op::AFBY)] = op_merge;
   return h;
 }
 

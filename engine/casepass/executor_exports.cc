@@ -8,6 +8,8 @@
 #include "engine/casepass/program_listing.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
+#include "engine/casepass/merge_executors.h"
+#include "engine/casepass/merge_tables.h"
 #include "engine/casepass/xsave_output.h"
 #include "engine/blocks/transform_blocks.h"
 #include "zevo/casepass.h"
@@ -38,6 +40,35 @@ ZEVO_API void OBDMPC(int32_t* cells, double* values, int32_t* start, int32_t* le
   list_constant_pool(cells, values, *start, *length, *section);
 }
 
+ZEVO_API void MFOUB2(int32_t* src, int32_t* size, int32_t* n, int32_t* head, int32_t* recs, int32_t* dst) {
+  zevo::casepass::fill_keyed_tables(src, *size, *n, head, recs, dst, 0, 0);
+}
+ZEVO_API void MFUOT2(int32_t* src, int32_t* size, int32_t* n, int32_t* head, int32_t* recs, int32_t* dst,
+                     int32_t* upos, int32_t* ulen) {
+  zevo::casepass::fill_keyed_tables(src, *size, *n, head, recs, dst, *upos, *ulen);
+}
+ZEVO_API void MFOUM2(int32_t* src, int32_t* n, int32_t* head, int32_t* recs, int32_t* size, int32_t* dst,
+                     int32_t* mode) {
+  zevo::casepass::fill_unkeyed_tables(src, *n, head, recs, *size, dst, *mode);
+}
+ZEVO_API void OBMFBY(uint8_t* eod, int32_t* n, double* area, double* casev, int32_t* head, int32_t* recs,
+                     int32_t* lists, uint8_t* stop) {
+  bool end = false, halt = false;
+  zevo::casepass::match_by_keys({*n, area, casev, head, recs, lists}, end, halt);
+  *eod = end, *stop = halt;
+}
+ZEVO_API void OBAFBY(uint8_t* eod, int32_t* n, double* area, double* casev, int32_t* head, int32_t* recs,
+                     int32_t* lists, uint8_t* stop) {
+  bool end = false, halt = false;
+  zevo::casepass::add_by_keys({*n, area, casev, head, recs, lists}, end, halt);
+  *eod = end, *stop = halt;
+}
+ZEVO_API void OBMFAF(uint8_t* eod, int32_t* n, double* casev, double* area, int32_t* head, int32_t* recs,
+                     int32_t* lists) {
+  bool end = false;
+  zevo::casepass::merge_without_keys({*n, area, casev, head, recs, lists}, end);
+  *eod = end;
+}
 ZEVO_API void OBMPRJ(double* dense, double* scattered, int32_t* n, int32_t* map) {
   project_case(reinterpret_cast<const std::byte*>(dense), reinterpret_cast<std::byte*>(scattered), *n, map);
 }

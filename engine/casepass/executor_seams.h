@@ -15,8 +15,9 @@ namespace zevo::casepass::seam {
 using transform::code;
 using transform::Op;
 
-inline constexpr std::array<std::int32_t, 5> kOperationsElsewhere = {
-    code(Op::GETF), code(Op::MFAF), code(Op::MFBY), code(Op::REFM), code(Op::AFBY)};
+// SEAM: GETF waits for the earlier product's record reader (its other
+// branch has no compiler yet); REFM for its executor.
+inline constexpr std::array<std::int32_t, 2> kOperationsElsewhere = {code(Op::GETF), code(Op::REFM)};
 
 // SEAM: reports that operation CODE cannot be run yet.
 void operation_unavailable(std::int32_t opcode);

@@ -183,6 +183,7 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   CMNTPM.LVSTAT = 0;
   CMNOBV.TMPNCS = -1;
   CMNOBV.NSCRCL = 0;
+  CMNOBV.MRGTOP = 0;
   CMNGLB.NCASGL = -1;
   CMNOBV.PASOPN.set(false);
   CMNOBV.TEMPON.set(false);

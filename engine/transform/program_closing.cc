@@ -263,7 +263,7 @@ void close_program(Workspace w) {
   refresh_active(w);
   std::int32_t active = CMNDIC.HANDLE;
   if (!CMNOBV.TEMPON && !CMNOBV.MODLON) {
-    CMNOBV.NSCRCL = variables_of(w, CMNOBV.AREA[1]);
+    CMNOBV.NSCRCL = std::max(variables_of(w, CMNOBV.AREA[1]), CMNOBV.MRGTOP);
     // The permanent entries: what the case records of the active file hold.
     CMNSYS.NVLAST = CMNSYS.NVPC = CMNDIC.NENTRY;
   }

@@ -159,6 +159,8 @@ CmnTgo CMNTGO = {};
 CmnOlc CMNOLC = {};
 CmaOlc CMAOLC = {};
 CmnXsv CMNXSV = {};
+CmnMfl CMNMFL = {};
+CmnMfb CMNMFB = {};
 CmnSph CMNSPH = [] {
   CmnSph block;
   for (char& c : block.LINE) c = ' ';

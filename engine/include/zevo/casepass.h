@@ -114,6 +114,38 @@ ZEVO_API void OBDMPC(int32_t *cells, double *values, int32_t *start, int32_t *le
  * The caller keeps every run inside both areas. */
 ZEVO_API void OBMPRJ(double *dense, double *scattered, int32_t *n, int32_t *map);
 
+/* MFOUB2: fills the keyed merge tables of MATCH FILES or ADD FILES with BY
+ * from CMNMFL and CMNMFB; the merge area (each file's saved key and record
+ * buffer) is taken at the scratch area's tail, CMNOBV.MRGTOP advanced.
+ * src   in   the library's list area, positions from 1 as CMNMFB gives.
+ * size  in   cells of DST; lists that do not fit write nothing: error 5133.
+ * n     in   files, 1 .. 50.
+ * head  out  6 header cells; recs out N records of 16 cells; dst out the
+ *            lists (the key-type list first: 0 a number, else the string's
+ *            width, so that string keys compare over their whole width). */
+ZEVO_API void MFOUB2(int32_t *src, int32_t *size, int32_t *n, int32_t *head, int32_t *recs, int32_t *dst);
+/* MFUOT2: MFOUB2 for UPDATE, with ULEN cells of SRC from UPOS appended as
+ * the update type list (header cell 1 -ULEN, cell 2 its position). */
+ZEVO_API void MFUOT2(int32_t *src, int32_t *size, int32_t *n, int32_t *head, int32_t *recs, int32_t *dst,
+                     int32_t *upos, int32_t *ulen);
+/* MFOUM2: the unkeyed tables (3 header cells, records of 12 cells); MODE 1
+ * ADD FILES (files 1 to N), else MATCH FILES (files N down to 1). SIZE as
+ * for MFOUB2. */
+ZEVO_API void MFOUM2(int32_t *src, int32_t *n, int32_t *head, int32_t *recs, int32_t *size, int32_t *dst,
+                     int32_t *mode);
+/* OBMFBY, OBAFBY: one run of MATCH FILES BY, or ADD FILES BY and UPDATE.
+ * eod  out  1 when no case is left.  n in  files.  area, casev in/out the
+ * scratch area and the case vector (from their first cell).  head, recs
+ * in/out the tables; lists in the list area.  stop out 1 after error 5130,
+ * 5131, 5141 or 5143 (reported with their file and key lines). */
+ZEVO_API void OBMFBY(uint8_t *eod, int32_t *n, double *area, double *casev, int32_t *head, int32_t *recs,
+                     int32_t *lists, uint8_t *stop);
+ZEVO_API void OBAFBY(uint8_t *eod, int32_t *n, double *area, double *casev, int32_t *head, int32_t *recs,
+                     int32_t *lists, uint8_t *stop);
+/* OBMFAF: one run of MATCH FILES or ADD FILES without BY. */
+ZEVO_API void OBMFAF(uint8_t *eod, int32_t *n, double *casev, double *area, int32_t *head, int32_t *recs,
+                     int32_t *lists);
+
 /* OBXSAV: the XSAV operation: writes the case to an XSAVE file.
  *
  * handle   in  the XSAVE file's handle, open for writing.
