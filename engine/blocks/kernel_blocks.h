@@ -141,6 +141,7 @@ struct CmnGlb {
   // old-style STATISTICS and OPTIONS commands named.
   Logical STATFL[30];         // statistics flags
   Logical OPTFL[30];          // option flags
+  Logical MTXEOF;             // the matrix input has no further row
 };
 
 // The dictionary-lock notice: 1 when the last notice sent was "locked".

@@ -13,6 +13,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/kernel/error_report.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/compiler_support.h"
@@ -26,6 +27,7 @@
 #include "zevo/listing.h"
 #include "zevo/notices.h"
 #include "zevo/output.h"
+#include "zevo/system_files.h"
 
 namespace zevo::transform {
 namespace {
@@ -234,6 +236,9 @@ void new_active_file(Workspace w) {
   }
   CMNPDE.DICCHG = CMNPDE.FILCHG = CMNPDE.DATCHG = 0;
   seam::turn_time_series_off();
+  // A new file has no sets: the store is rewritten empty and the front end told.
+  VSSPUT();
+  VSSFRE();
 }
 
 void save_restore_point(Workspace w) {
@@ -318,6 +323,9 @@ void make_active_file(Workspace w, const NewFile& file) {
   }
   std::int32_t changed = IPCT_CHANGED, flags = 0, length = 4, extra = -1, one = 1;
   IPCPUT(&changed, &flags, &length, &one, &extra);
+  // The sets loaded for the new file go to the store.
+  if (std::int32_t rc = VSSPUT(); rc != 0) kernel::report_error(rc, 1, 2);
+  VSSFRE();
   set_case_count(file.count);
   CMNOBV.NVINPT = CMNDIC.NENTRY;
   // The file's cases hold one value slot per entry of its dictionary.

@@ -713,6 +713,7 @@ TEST_F(ProgramState, NewActiveFiles) {
     CMNGLB.WGTVAR = CMNGLB.WGTCOM = 2;
     const std::vector<std::int32_t> empty = sent_types(fe, [&] { TRNEWF(w()); });
     EXPECT_TRUE(contains(empty, IPCT_NEWFILE));
+    EXPECT_TRUE(contains(empty, IPCT_VARSETS)) << "the store rewritten empty";
     EXPECT_TRUE(contains(empty, IPCT_FILTER));
     EXPECT_EQ(CMNDIC.HANDLE, 0);
     EXPECT_FALSE(CMNOBV.RPVALD);
@@ -754,6 +755,7 @@ TEST_F(ProgramState, NewActiveFiles) {
       const std::vector<std::int32_t> types =
           sent_types(fe, [&] { OBNEWF(w(), &dict, &file, &mode, &compressed, &count, &notify); });
       EXPECT_TRUE(contains(types, IPCT_CHANGED)) << c.what;
+      EXPECT_TRUE(contains(types, IPCT_VARSETS)) << "the sets stored: " << c.what;
       EXPECT_EQ(contains(types, IPCT_NEWFILE), c.notify) << c.what;
       EXPECT_EQ(contains(types, IPCT_DICVOID), c.notify) << "the dictionary report: " << c.what;
       EXPECT_EQ(CMNDIC.HANDLE, dict) << c.what;
