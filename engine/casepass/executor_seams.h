@@ -1,5 +1,5 @@
 // SEAM: the operations whose executors later steps build (the work-file and
-// merge reads, REFORMAT and the merges). The executor dispatches each of
+// merge reads and the merges). The executor dispatches each of
 // them here; the stand-in says so on the
 // listing and ends the run of the section, so that no list item behind the
 // operation is taken for an operation.
@@ -15,8 +15,8 @@ namespace zevo::casepass::seam {
 using transform::code;
 using transform::Op;
 
-inline constexpr std::array<std::int32_t, 5> kOperationsElsewhere = {
-    code(Op::GETF), code(Op::MFAF), code(Op::MFBY), code(Op::REFM), code(Op::AFBY)};
+inline constexpr std::array<std::int32_t, 4> kOperationsElsewhere = {code(Op::GETF), code(Op::MFAF), code(Op::MFBY),
+                                                              code(Op::AFBY)};
 
 // SEAM: reports that operation CODE cannot be run yet.
 void operation_unavailable(std::int32_t opcode);
