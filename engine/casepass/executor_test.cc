@@ -854,7 +854,7 @@ TEST_F(ExecutorOperations, OperationsOfLaterStepsEndTheRunWithANote) {
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
 }
 
-// The bytes of cell K of area 1.
+// The eight bytes of a cell value.
 std::string cell_bytes(double v) {
   std::string out(8, '\0');
   std::memcpy(out.data(), &v, 8);
