@@ -866,7 +866,18 @@ Flow op_merge(Run& run) {
   return Flow::kStop;
 }
 
-// Operations of the work-file and merge reads, REFORMAT and the merges.
+// REFM P1 direction (1 ALPHA, 0 NUMERIC), P2 items: the cells the items
+// name change form; the counter is left behind the last item.
+Flow op_refm(Run& run) {
+  run.publish();
+  const std::int32_t opcode = run.cell(run.pc);
+  std::int32_t unread = 0;
+  std::uint8_t fail = 0;
+  OBREFM(reinterpret_cast<std::int32_t*>(run.ws), run.ws, &opcode, &run.pc, &unread, &unread, &fail);
+  return fail != 0 ? Flow::kStop : Flow::kJump;
+}
+
+// Operations of the work-file reads.
 Flow op_elsewhere(Run& run) {
   run.publish();
   seam::operation_unavailable(run.cell(run.pc));
@@ -957,6 +968,7 @@ constexpr std::array<Handler, 211> make_handlers() {
   h[code(Op::OUTP)] = op_outp;
   h[code(Op::PSPC)] = op_pspc;
   h[code(Op::COUN)] = op_coun;
+  h[code(Op::REFM)] = op_refm;
   h[code(Op::RECD)] = op_recd;
   h[code(Op::SIER)] = op_sier;
   h[code(Op::INVC)] = op_case_id_differs;

@@ -841,7 +841,7 @@ TEST_F(ExecutorOperations, ProgramReportedErrorsCarryTheCommandContext) {
 }
 
 TEST_F(ExecutorOperations, OperationsOfLaterStepsEndTheRunWithANote) {
-  emit(2, o::REFM);
+  emit(2, o::MFAF, {2, 0});
   emit(2, o::SETZ, {1, 1});
   ASSERT_EQ(load(), 0);
   set_slot(1, 1, 4.0);
@@ -849,9 +849,59 @@ TEST_F(ExecutorOperations, OperationsOfLaterStepsEndTheRunWithANote) {
   run(2);
   EXPECT_EQ(slot(1, 1), 4.0);
   bool noted = false;
-  for (const std::string& r : records_since(from)) noted |= r.find("REFM") != std::string::npos;
+  for (const std::string& r : records_since(from)) noted |= r.find("MFAF") != std::string::npos;
   EXPECT_TRUE(noted);
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+// The eight bytes of a cell value.
+std::string cell_bytes(double v) {
+  std::string out(8, '\0');
+  std::memcpy(out.data(), &v, 8);
+  return out;
+}
+
+TEST_F(ExecutorOperations, ReformatConvertsEveryCellItsItemsName) {
+  // ALPHA over a single cell and a run, then NUMERIC back over the run: the
+  // images are the little-endian singles with four blanks; back, the
+  // singles widened. System-missing and a value beyond single range have
+  // no image; a blank field is system-missing.
+  emit(2, o::REFM, {1, 2});
+  emit(2, o::CNSV, {1, 1});
+  emit(2, o::CNMV, {1, 2, 4});
+  emit(2, o::REFM, {0, 1});
+  emit(2, o::RNGD, {1, 2, 4});
+  emit(2, o::SETZ, {1, 5});
+  ASSERT_EQ(load(), 0);
+  set_slot(1, 1, 1.5);
+  set_slot(1, 2, 0.1);
+  set_slot(1, 3, kSysmis);
+  set_slot(1, 4, 1e300);
+  set_slot(1, 5, 7.0);
+  run(2);
+  EXPECT_EQ(cell_bytes(slot(1, 1)), std::string("\x00\x00\xC0\x3F    ", 8));
+  EXPECT_EQ(slot(1, 2), static_cast<double>(0.1f));
+  EXPECT_EQ(slot(1, 3), kSysmis);
+  EXPECT_EQ(slot(1, 4), kSysmis);
+  EXPECT_EQ(slot(1, 5), 0.0) << "the run goes on behind the items";
+  EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
+}
+
+TEST_F(ExecutorOperations, ReformatWithAForeignItemIsError4002) {
+  for (const std::int32_t direction : {1, 0, 2}) {
+    fresh_program();
+    emit(2, o::REFM, {direction, 1});
+    emit(2, direction == 1 ? o::SNGD : o::CNSV, {1, 1});
+    emit(2, o::SETZ, {1, 2});
+    ASSERT_EQ(load(), 0);
+    set_slot(1, 1, 1.5);
+    set_slot(1, 2, 7.0);
+    run(2);
+    EXPECT_EQ(slot(1, 1), 1.5) << direction;
+    EXPECT_EQ(slot(1, 2), 7.0) << "the run ends at the REFM";
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{4002}) << direction;
+    reported().clear();
+  }
 }
 
 TEST_F(ExecutorOperations, StackOutsideItsBoundsIsError529) {

@@ -12,9 +12,11 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/transform/operations.h"
+#include "engine/transform/single_images.h"
 #include "zevo/conversion.h"
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
+#include "zevo/output.h"
 
 namespace zevo::casepass {
 namespace {
@@ -245,6 +247,41 @@ bool OBRECD(std::int32_t* cells, void* /*data*/, std::int32_t* pc, std::int32_t*
   *pc = last;
   *count = v.size(last) - 1;
   return true;
+}
+
+void OBREFM(std::int32_t* cells, void* /*data*/, const std::int32_t* op, std::int32_t* pc, std::int32_t* /*a*/,
+            std::int32_t* /*b*/, std::uint8_t* fail) {
+  const View v{reinterpret_cast<std::byte*>(cells)};
+  *fail = 0;
+  const auto refuse = [&] {
+    *fail = 1;
+    const std::int32_t lines = 2;
+    LINECT(&lines);
+    damaged();
+  };
+  std::int32_t at = *pc;
+  const std::int32_t direction = v.cell(at + 1), items = v.cell(at + 2);
+  if (*op != code(Op::REFM) || v.cell(at) != code(Op::REFM) || (direction != 0 && direction != 1))
+    return refuse();
+  const bool alpha = direction == 1;
+  const Op single = alpha ? Op::CNSV : Op::SNGD, run = alpha ? Op::CNMV : Op::RNGD;
+  const double sysmis = CMNGLB.SYSMIS;
+  at += v.size(at);
+  for (std::int32_t k = 0; k < items; ++k) {
+    const std::int32_t opcode = v.cell(at);
+    if (opcode != code(single) && opcode != code(run)) return refuse();
+    const std::int32_t first = v.cell(at + 2), last = opcode == code(run) ? v.cell(at + 3) : first;
+    for (std::int32_t slot = first; slot <= last; ++slot) {
+      auto* bytes = reinterpret_cast<unsigned char*>(v.slot_text(slot));
+      if (alpha) {
+        transform::to_single_image(v.value(slot), sysmis, bytes);
+      } else {
+        v.set_value(slot, transform::from_single_image(bytes, sysmis));
+      }
+    }
+    at += v.size(at);
+  }
+  *pc = at;
 }
 
 }  // namespace zevo::casepass

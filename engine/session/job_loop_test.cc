@@ -103,7 +103,7 @@ TEST(JobLoop, CommandsReachTheirTasksOrTheirErrors) {
       {"PAGESIZE 60.", 1, {{103, 2, 2}}, "", "PAGESIZE       "},
       {"COMPUTE X=1.", 1, {{100, 2, 3}}, "", "COMPUTE        "},
       {"COMPUTE X=1.", 3, {}, "", "COMPUTE        "},
-      {"REFORMAT X.", 3, {}, "REFORMAT is not available yet", "REFORMAT       "},
+      {"REFORMAT X.", 3, {{4551, 3, 3}}, "", "REFORMAT       "},
       {"END CASE.", 3, {{104, 2, 3}}, "", "END CASE       "},
       {"FREQ X.", 1, {{105, 2, 3}}, "", "FREQ           "},
       {"FREQ X.", 3, {{111, 2, 3}}, "", "FREQ           "},

@@ -19,6 +19,7 @@
 #include "engine/transform/model_programs.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
+#include "engine/transform/reformat_command.h"
 #include "engine/transform/token_access.h"
 #include "engine/transform/value_list_commands.h"
 #include "engine/transform/value_label_commands.h"
@@ -84,7 +85,7 @@ const std::array<CommandCode, kCommandCodes> kCommandTable = {
     row(1, 0, 1, 1, 0, 3, compile_print),  // 43 PRINT EJECT
     row(1, 0, 1, 1, 0, 0, compile_print_space),  // 44 PRINT SPACE
     row(1, 0, 1, 1, 0, 2, compile_print),  // 45 WRITE
-    row(1, 1, 1, 1, 0),     // 46 REFORMAT
+    row(1, 1, 1, 1, 0, 0, compile_reformat),  // 46 REFORMAT
     row(1, 1, 1, 0, 0, 4, compile_formats),  // 47 WRITE FORMATS
     row(1, 0, 0, 0, 0, 0, compile_compute),  // 48 _COMPUTE
     row(1, 1, 0, 0, 0, 0, compile_input_program),  // 49 INPUT PROGRAM
