@@ -841,7 +841,7 @@ TEST_F(ExecutorOperations, ProgramReportedErrorsCarryTheCommandContext) {
 }
 
 TEST_F(ExecutorOperations, OperationsOfLaterStepsEndTheRunWithANote) {
-  emit(2, o::MFAF, {2, 0});
+  emit(2, o::GETF, {2, 0});
   emit(2, o::SETZ, {1, 1});
   ASSERT_EQ(load(), 0);
   set_slot(1, 1, 4.0);
@@ -849,7 +849,7 @@ TEST_F(ExecutorOperations, OperationsOfLaterStepsEndTheRunWithANote) {
   run(2);
   EXPECT_EQ(slot(1, 1), 4.0);
   bool noted = false;
-  for (const std::string& r : records_since(from)) noted |= r.find("MFAF") != std::string::npos;
+  for (const std::string& r : records_since(from)) noted |= r.find("GETF") != std::string::npos;
   EXPECT_TRUE(noted);
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
 }
