@@ -553,14 +553,28 @@ void flush_text_file(std::int32_t handle) {
   }
 }
 
+// glibc's flag for a stream reading from its push-back area (libio's
+// _IO_IN_BACKUP, not in the public headers): its read pointers are not the
+// file's buffer then.
+constexpr int kStreamInBackup = 0x100;
+
 void backspace_text(std::int32_t handle) {
   FileInfoBlock& block = fisetup(handle, kCharacter);
   check_state(block, tables::kBackspace, "FcBsp");
   if (block.line_pos < 0) fail(1210, "FcBsp", &block);
-  std::int64_t start = block.line_pos;
-  if (block.line_bytes >= 0) start = std::ftell(block.stream) - block.line_bytes;
-  if (start < 0 || std::fseek(block.stream, static_cast<long>(start), SEEK_SET) != 0)
-    fail_platform("FcBsp", "", errno, &block);
+  std::FILE* stream = block.stream;
+  // A line still whole in the stream's buffer is stepped back over there:
+  // a record loop that backs up over every record it tests would otherwise
+  // pay a seek and a refill of the buffer for each.
+  if (block.line_bytes >= 0 && !std::feof(stream) && (stream->_flags & kStreamInBackup) == 0 &&
+      stream->_IO_read_ptr - stream->_IO_read_base >= block.line_bytes) {
+    stream->_IO_read_ptr -= block.line_bytes;
+  } else {
+    std::int64_t start = block.line_pos;
+    if (block.line_bytes >= 0) start = std::ftell(stream) - block.line_bytes;
+    if (start < 0 || std::fseek(stream, static_cast<long>(start), SEEK_SET) != 0)
+      fail_platform("FcBsp", "", errno, &block);
+  }
   block.block_left = block.block_left_saved;
   block.state = kReading;
 }

@@ -54,6 +54,34 @@ TEST_F(FileLayerTest, WrittenLinesEndWithLfAndReadBack) {
   EXPECT_TRUE(capture.errors.empty());
 }
 
+// Stepping back over each line in turn, whether the line lies whole in the
+// stream's buffer or crosses the end of it (the first 4096 bytes), whether
+// it ends in LF, CR LF or the end of the file: the line reads again the
+// same, and the next read goes on after it.
+TEST_F(FileLayerTest, BackspaceOverEveryLineRereadsIt) {
+  std::vector<std::string> lines;
+  std::string bytes;
+  for (int k = 0; bytes.size() < 9000; ++k) {
+    std::string line = std::to_string(k) + std::string(static_cast<std::size_t>(k * 37 % 700), 'x');
+    bytes += line + (k % 3 == 0 ? "\r\n" : "\n");
+    lines.push_back(line);
+  }
+  lines.emplace_back("last");
+  bytes += "last";
+  write_contents(path("back.txt"), bytes);
+  std::int32_t handle = open_file("BACK", path("back.txt"), 1, 1);
+  for (const std::string& line : lines) {
+    const std::string first = read_line(handle, 800);
+    EXPECT_EQ(first.substr(0, line.size()), line);
+    FCBSP(&handle);
+    EXPECT_EQ(read_line(handle, 800), first) << line.substr(0, 8);
+  }
+  bool eof = false;
+  read_line(handle, 4, &eof);
+  EXPECT_TRUE(eof);
+  EXPECT_TRUE(capture.errors.empty());
+}
+
 // Text files are UTF-8: each line is decoded into the engine's CP1252
 // before it is fitted to the record, so that columns count characters, and
 // written lines are encoded again. ZEVO_FILE_ENCODING=cp1252 keeps the bytes
