@@ -103,6 +103,10 @@ void fail(std::int32_t number, std::string_view routine, FileInfoBlock* block,
   throw FileFault{number, std::string(routine), std::string(text), block};
 }
 
+void fail_data(std::int32_t number, std::string_view routine, FileInfoBlock* block) {
+  throw FileFault{number, std::string(routine), {}, block, 2};
+}
+
 std::string io_text(std::string_view step, int code) {
   std::string text;
   if (!step.empty()) text = std::string(step) + ":  ";
@@ -190,7 +194,7 @@ void io_report(std::string_view routine, std::string_view text, FileInfoBlock* b
 // A catastrophic ERROR ends the job itself; under a test hook it returns and
 // the exported routine returns with its outputs at their safe values.
 void io_fatal(const FileFault& fault) {
-  io_report(fault.routine, fault.text, fault.block, fault.number, 5);
+  io_report(fault.routine, fault.text, fault.block, fault.number, fault.level);
 }
 
 void count_file_call() {

@@ -198,15 +198,20 @@ struct FileLayerState {
 FileLayerState& file_layer();
 
 // A fault that ends the job: reported by the exported routine (io_fatal)
-// under ROUTINE with the message NUMBER.
+// under ROUTINE with the message NUMBER. A fault of the data itself (a
+// record cut short) is reported as a warning (LEVEL 2) instead: the read
+// ends as at the end of the file, the pass keeps the cases read so far and
+// the session goes on.
 struct FileFault {
   std::int32_t number;
   std::string routine;
   std::string text;
   FileInfoBlock* block = nullptr;
+  std::int32_t level = 5;
 };
 [[noreturn]] void fail(std::int32_t number, std::string_view routine, FileInfoBlock* block = nullptr,
                        std::string_view text = {});
+[[noreturn]] void fail_data(std::int32_t number, std::string_view routine, FileInfoBlock* block);
 // The same for a platform failure: 1209 with the platform's text for CODE,
 // after "STEP:  " when a step is given.
 [[noreturn]] void fail_platform(std::string_view routine, std::string_view step, int code,

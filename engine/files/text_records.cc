@@ -245,8 +245,11 @@ int big_endian16(const std::uint8_t* p) { return (p[0] << 8) | p[1]; }
 // A record of a 360 file; true at the end of the file.
 bool read_360_record(FileInfoBlock& block, std::span<std::uint8_t> out) {
   std::size_t at = 0;
+  // A record cut short, or descriptors that make no sense, are faults of
+  // the file's data: reported, the read ends there. A stream error is fatal.
   auto data_fault = [&](int plain, int stream_error) {
-    fail(std::ferror(block.stream) ? stream_error : plain, "FcGMN", &block);
+    if (std::ferror(block.stream)) fail(stream_error, "FcGMN", &block);
+    fail_data(plain, "FcGMN", &block);
   };
   if (block.rec_form == kRecF) {
     std::size_t keep = std::min<std::size_t>(block.lrecl, out.size());
@@ -271,14 +274,14 @@ bool read_360_record(FileInfoBlock& block, std::span<std::uint8_t> out) {
         }
         if (got < 4) data_fault(1282, 1281);
         int length = big_endian16(descriptor);
-        if (length <= 7) fail(1283, "FcGMN", &block);
+        if (length <= 7) fail_data(1283, "FcGMN", &block);
         block.block_left = length - 4;
       }
-      if (block.block_left < 4) fail(1284, "FcGMN", &block);
+      if (block.block_left < 4) fail_data(1284, "FcGMN", &block);
       if (read_bytes(block, descriptor, 4) < 4) data_fault(1286, 1285);
       int length = big_endian16(descriptor);
       // A record may not reach beyond the block that holds it.
-      if (length <= 3 || length > block.block_left) fail(1287, "FcGMN", &block);
+      if (length <= 3 || length > block.block_left) fail_data(1287, "FcGMN", &block);
       block.block_left -= length;
       if (!read_piece(block, static_cast<std::size_t>(length - 4), out, at)) data_fault(1280, 1279);
       more = block.rec_form == kRecVS && (descriptor[2] & 1) != 0;

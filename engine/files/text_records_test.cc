@@ -226,8 +226,15 @@ TEST_F(FileLayerTest, Records360ChecksEveryDescriptor) {
     FOPEN2(&handle, &mode, &rc);
     ASSERT_EQ(rc, 0);
     capture.errors.clear();
-    std::string first = read_line(handle, 4);
+    bool at_end = false;
+    std::string first = read_line(handle, 4, &at_end);
     EXPECT_EQ(numbers(), c.errors) << c.bytes.size();
+    // A fault of the file's data is a warning: the read ends as at the end of
+    // the file and the session goes on.
+    for (const auto& e : capture.errors) EXPECT_EQ(e.level, 2) << e.number;
+    if (!c.errors.empty()) {
+      EXPECT_TRUE(at_end) << c.bytes.size();
+    }
     if (c.errors.empty()) {
       EXPECT_EQ(first, "abc ");
       EXPECT_EQ(read_line(handle, 4), "de  ");

@@ -56,7 +56,7 @@ file(READ ${expected_file} expected)
 
 function(mask text out)
   # dd mmm yy dates, hh:mm:ss times, the seconds of timing and end-of-job
-  # lines, and the files of the XSAVE report.
+  # lines, and the files of the XSAVE report and of file faults.
   string(REGEX REPLACE "[0-9][0-9] [A-Z][a-z][a-z] [0-9][0-9]" "DD MMM YY" text "${text}")
   string(REGEX REPLACE "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]" "HH:MM:SS" text "${text}")
   string(REGEX REPLACE "[0-9]*\\.[0-9]+ seconds elapsed" "N seconds elapsed" text "${text}")
@@ -64,6 +64,8 @@ function(mask text out)
   string(REGEX REPLACE "warnings  [0-9]+ seconds" "warnings  N seconds" text "${text}")
   # The XSAVE report names the file by its full path, which is the run's.
   string(REGEX REPLACE "cases were written to [^\n]*" "cases were written to FILE" text "${text}")
+  # So does the file line of a file fault's report.
+  string(REGEX REPLACE "\nFile: /[^\n]*" "\nFile: FILE" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 mask("${actual}" actual)
