@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "charts_c_test.h"
+#include "zevo/casepass.h"
 #include "zevo/charts.h"
 #include "zevo/files.h"
 #include "zevo/panels.h"
@@ -528,6 +529,15 @@ static void chart_text_cases(int32_t *w) {
                 k == 0 ? "XYWNAM 8/3/5 in 10: the first name only" : "XYWNAM 8/5/1 in 10: the third at position 10");
   }
 
+  {
+    char text[20];
+    memset(text, ' ', sizeof text);
+    memcpy(text, "abc", 3);
+    int32_t maxlen = 20, pos = 5, len = -1;
+    XYWGTV(w, &maxlen, text, 20, &pos, &len, &yes);
+    ctest_check(len == 3 && memcmp(text, "abc ", 4) == 0, "XYWGTV without a weight: the field as it was");
+  }
+
   char text1[255], text2[255];
   memset(text2, 'x', sizeof text2);
   int32_t zero = 0, len1 = -1, len2 = -1;
@@ -536,6 +546,27 @@ static void chart_text_cases(int32_t *w) {
   for (int k = 0; k < 255; ++k) blank &= text2[k] == ' ';
   ctest_check(len1 > 0 && memcmp(text1, "Model:", 6) == 0, "XYTMSG: the model line is always composed");
   ctest_check(len2 == 0 && blank, "XYTMSG with nothing to say: LEN2 0, TEXT2 blank");
+  take_listing();
+}
+
+/* The split-file text of the first group: one split variable with a
+ * labelled value, two with formatted values, and a system-missing value
+ * beside a string of width 20 (three split places, one variable). */
+static void split_text_case(int32_t *w, int which) {
+  static const char *const texts[] = {"X: one", "X: 1.00; Y: 2.00", "ABC: missing; S: ABCDEFGHIJKLMNOPQRST"};
+  OBINIT(w);
+  OBPINI(w);
+  OBSERV(w);
+  char line[80];
+  memset(line, '#', sizeof line);
+  int32_t linelen = 80, start = 1, end = -1;
+  XYSPHS(w, &linelen, line, 80, &start, &end);
+  OBPEND(w);
+  char what[96];
+  snprintf(what, sizeof what, "XYSPHS: \"%s\"", texts[which]);
+  int blank = 1;
+  for (int k = end; k < 80; ++k) blank &= line[k] == ' ';
+  ctest_check(end == (int32_t)strlen(texts[which]) && memcmp(line, texts[which], (size_t)end) == 0 && blank, what);
   take_listing();
 }
 
@@ -552,6 +583,9 @@ ZEVO_API void GRAPH(int32_t *w) {
     case 8: plot_chart_case(); break;
     case 9: flagged_chart_case(w); break;
     case 10: chart_text_cases(w); break;
+    case 11: split_text_case(w, 0); break;
+    case 12: split_text_case(w, 1); break;
+    case 13: split_text_case(w, 2); break;
     default: ctest_check(0, "no more cases"); break;
   }
   ctest_case_done(case_number);
