@@ -246,7 +246,7 @@ std::int32_t fill_template(std::string_view source, TemplateArguments args, char
       arg = arg.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
       while (!arg.empty() && arg.back() == ' ') arg.remove_suffix(1);
     }
-    std::memcpy(text + written, arg.data(), arg.size());
+    if (!arg.empty()) std::memcpy(text + written, arg.data(), arg.size());
     written += static_cast<std::int64_t>(arg.size());
     counted += static_cast<std::int64_t>(arg.size());
   }

@@ -3,6 +3,7 @@
 // grows, pieces larger than the write buffer, and points off the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -237,6 +238,51 @@ TEST_F(ChartFileTest, PointsOffTheGridAndJoinsCutAtItsEdge) {
   LCHDEL(w(), &p);
   EXPECT_EQ(p, 0);
   EXPECT_GT(free_cells(), before);
+}
+
+TEST_F(ChartFileTest, TickColumnsFollowTheStepIndexOfTheLeftColumn) {
+  struct Case {
+    double x0;
+    std::vector<std::size_t> ticks, labels;
+    std::vector<std::string> texts;
+  } cases[] = {
+      // k0 7: the first tick at step index 10, column 15; labels every second tick.
+      {7, {15, 20, 25, 30, 35}, {15, 25, 35}, {"10", "20", "30"}},
+      // k0 below 0: ticks and labels from column 12 whatever the remainder.
+      {-3, {12, 17, 22, 27, 32, 37}, {12, 22, 32}, {"-3", "7", "17"}},
+  };
+  for (const Case& c : cases) {
+    double xa = c.x0 + 28, x0 = c.x0, y0 = 4, yb = 0, xstep = 1, ystep = 1;
+    std::int32_t xdiv = 5, ydiv = 2, ncols = 40, nrows = 5;
+    std::int32_t p = LCHNEW(w(), &xa, &x0, &y0, &yb, &xdiv, &ydiv, &xstep, &ystep, &ncols, &nrows);
+    ASSERT_GT(p, 0);
+    const std::size_t from = mark();
+    std::int32_t tlen = 1, nt = 1, xlen = 1, ylen = 1;
+    LCHPRT(w(), &p, "T", 1, &tlen, &nt, "X", 1, &xlen, "Y", 1, &ylen);
+    LCHDEL(w(), &p);
+    const std::vector<std::string> lines = records_since(from);
+    // Column c of the plot is character c of a record (the first is the
+    // carriage character); a frame line has its corner in column 11 and a
+    // line or a tick in column 12. The corner in column 40 is left out.
+    const auto is_frame = [](const std::string& l) {
+      return l.size() > 12 && l[11] == '+' && (l[12] == '-' || l[12] == '+');
+    };
+    const auto frame = std::find_if(lines.begin(), lines.end(), is_frame);
+    ASSERT_NE(frame, lines.end()) << c.x0;
+    std::vector<std::size_t> ticks;
+    for (std::size_t col = 12; col < 40 && col < frame->size(); ++col)
+      if ((*frame)[col] == '+') ticks.push_back(col);
+    EXPECT_EQ(ticks, c.ticks) << "X0 " << c.x0;
+    // The tick labels are on the line after the bottom frame.
+    const auto bottom = std::find_if(frame + 1, lines.end(), is_frame);
+    ASSERT_TRUE(bottom != lines.end() && bottom + 1 != lines.end()) << c.x0;
+    const std::string& label_line = *(bottom + 1);
+    for (std::size_t k = 0; k < c.labels.size(); ++k) {
+      ASSERT_GE(label_line.size(), c.labels[k] + c.texts[k].size()) << label_line;
+      EXPECT_EQ(label_line.substr(c.labels[k], c.texts[k].size()), c.texts[k]) << "X0 " << c.x0 << ": " << label_line;
+      EXPECT_EQ(label_line[c.labels[k] - 1], ' ') << label_line;
+    }
+  }
 }
 
 TEST_F(ChartFileTest, NoSylkHandleGives15055) {

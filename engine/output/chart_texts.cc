@@ -169,13 +169,26 @@ std::int32_t split_file_text(std::int32_t* w, std::span<char> line, std::int32_t
   for (std::int32_t p = start; p <= length; ++p) line[static_cast<std::size_t>(p - 1)] = ' ';
   std::int32_t pos = start;
   const std::int32_t nsplit = std::clamp(CMNGLB.NSPLIT, 0, 8);
-  const bool labels = nsplit == 1;
+  // A string wider than 8 takes a split place for each 8 characters; the
+  // places of its continuation entries are shown with it, not as variables.
+  std::array<bool, 8> continuation{};
+  std::int32_t variables = 0;
+  for (std::int32_t k = 0; k < nsplit; ++k) {
+    if (CMNGLB.SPLVAR[k] < 1) continue;
+    make_current(CMNGLB.SPLVAR[k], w);
+    continuation[static_cast<std::size_t>(k)] = CMNDIC.WIDTH < 0;
+    if (!continuation[static_cast<std::size_t>(k)]) ++variables;
+  }
+  const bool labels = variables == 1;
+  bool first = true;
   for (std::int32_t k = 0; k < nsplit && pos <= length; ++k) {
-    if (k > 0) {
+    if (continuation[static_cast<std::size_t>(k)]) continue;
+    if (!first) {
       line[static_cast<std::size_t>(pos - 1)] = ';';
       pos += 2;
       if (pos > length) break;
     }
+    first = false;
     // A long string value runs on into the next slots of SPLVAL, no further.
     const std::size_t bytes = sizeof CMNGLB.SPLVAL - static_cast<std::size_t>(k) * sizeof(double);
     pos += value_text_with_name(CMNGLB.SPLVAR[k], &CMNGLB.SPLVAL[k],

@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "charts_c_test.h"
+#include "zevo/casepass.h"
 #include "zevo/charts.h"
 #include "zevo/files.h"
 #include "zevo/panels.h"
@@ -337,6 +338,15 @@ static void sylk_cases(int32_t *w) {
   TSMSEV(&half, &no, &row, &col, &file);
   TSMSEV(&half, &yes, &row, &col, &file);
   TSMSES("A;B", 3, &len, &row, &col, &file);
+  int32_t three = 3, nlen = 3, l1len = 2, l2len = 2;
+  TSMSSH(&three, "SER", 3, &nlen, "L1", 2, &l1len, "L2", 2, &l2len, &yes, &no, &file);
+  /* Records longer than their line: 80 semicolons doubled, 300 characters. */
+  char semis[80], wide[300];
+  memset(semis, ';', sizeof semis);
+  memset(wide, 'x', sizeof wide);
+  int32_t eighty = 80, three_hundred = 300;
+  TSMSES(semis, 80, &eighty, &row, &col, &file);
+  TSMSWB(&file, wide, 300, &three_hundred);
   TSMSLC(&file, &n, "TITLE", 5, &tlen, &no, &no, &no, &v);
   TSMSCF(&file, &yes);
   const char *t = take_listing();
@@ -345,7 +355,7 @@ static void sylk_cases(int32_t *w) {
   FILE *f = fopen("ZEVO.SLK", "r");
   ctest_check(f != NULL, "the SYLK file is ZEVO.SLK");
   if (f) {
-    char line[300], records[100][300];
+    char line[400], records[100][400];
     int k = 0;
     while (k < 100 && next_record(f, line, sizeof line)) {
       snprintf(records[k], sizeof records[k], "%s", line);
@@ -356,6 +366,13 @@ static void sylk_cases(int32_t *w) {
     ctest_check(strcmp(records[1], "C;X1;Y2;K0.500000") == 0, "TSMSEV 0.5: K0.500000");
     ctest_check(strcmp(records[2], "* C;X1;Y2;K*") == 0, "TSMSEV missing: * and K*");
     ctest_check(strcmp(records[3], "C;X1;Y2;K\"A;;B\"") == 0, "TSMSES A;B: A;;B");
+    ctest_check(strcmp(records[4], "C;X5;Y1;K\"MC;;M9;;TA;;NSER\"") == 0 &&
+                    strcmp(records[5], "C;X5;Y2;K\"SER.L1\"") == 0 && strcmp(records[6], "C;X6;Y2;K\"SER.L2\"") == 0,
+                "TSMSSH for series 3 writes columns 5 and 6");
+    char cut[300];
+    snprintf(cut, sizeof cut, "C;X1;Y2;K\"%.70s", ";;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;");
+    ctest_check(strcmp(records[7], cut) == 0, "a text cell past its 80-character line is cut there");
+    ctest_check(strlen(records[8]) == 256 && strspn(records[8], "x") == 256, "a 300-character record is cut at 256");
     ctest_check(k >= 6 && strcmp(records[k - 5], "GZ;I1") == 0 && strcmp(records[k - 4], "GZ;I2") == 0 &&
                     strcmp(records[k - 3], "GE;M0;F0011000") == 0 && strcmp(records[k - 2], "GN;W1;F11") == 0 &&
                     strcmp(records[k - 1], "E") == 0,
@@ -404,6 +421,155 @@ static void plot_chart_case(void) {
   remove(name);
 }
 
+/* XYIDN2 flags its object with 1 in element 340; reals strictly inside the
+ * band of tiny values are written as 0, others as they are. */
+static void flagged_chart_case(int32_t *w) {
+  int count = 0;
+  ctest_take_chart(&count);
+  int32_t five = 5, id = 0, a = 7, b = 8, kind = 1, one = 1, len = 4;
+  uint8_t ok = 0;
+  static const double values[] = {1e-300, -1e-300, 0.5, -DBL_MIN};
+  static const double written[] = {0, 0, 0.5, 0};
+  XYBEG(w, &five, &ok);
+  XYIDN2(&id, &a, &b, &kind, w);
+  for (int k = 0; k < 4; ++k) {
+    double v = values[k];
+    XYLBXN(&id, &one, &v);
+  }
+  XYFLOM(&id, "TINY", 4, &len, w);
+  XYENDC(&id, w);
+  XYENDF(w);
+  const char *name = ctest_take_chart(&count);
+  unsigned char file[4096];
+  long n = count == 1 ? read_file(name, file, sizeof file) : -1;
+  int flag = -1, reals = 0, reals_ok = 1;
+  for (long at = 16; at + 12 <= n;) {
+    const int32_t code = get32(file + at), plen = get32(file + at + 8);
+    if (code == 340) flag = get32(file + at + 12);
+    if (code == 140 && reals < 4) {
+      double v;
+      memcpy(&v, file + at + 16, 8);
+      if (memcmp(&v, &written[reals], 8) != 0) reals_ok = 0;
+      ++reals;
+    }
+    at += 12 + plen;
+  }
+  ctest_check(flag == 1, "XYIDN2: element 340 holds 1");
+  ctest_check(reals == 4 && reals_ok, "tiny reals are written as +0, 0.5 as it is");
+  if (count == 1) remove(name);
+  take_listing();
+}
+
+/* Chart texts over the dictionary X Y LONGNAME ABC FIVEL L S (A20), X with
+ * the value label 1 "one". */
+static void chart_text_cases(int32_t *w) {
+  static const struct {
+    int32_t var, maxlen;
+    double value;
+    uint8_t labels, trim;
+    const char *text;
+  } values[] = {
+      {3, 10, 1, 0, 1, ""},             /* 8 + 3 > 10 */
+      {3, 11, 1, 0, 1, "LONGNAME: 1"},  /* one place left for the value */
+      {1, 20, 1, 1, 1, "X: one"},
+      {1, 20, 1, 0, 1, "X: 1.00"},
+      {1, 20, 1, 0, 0, "X:     1.00"},
+      {1, 20, -DBL_MAX, 0, 1, "X: missing"},
+      {1, 6, -DBL_MAX, 0, 1, "X: mis"},
+  };
+  for (size_t k = 0; k < sizeof values / sizeof values[0]; ++k) {
+    char text[64];
+    int32_t var = values[k].var, maxlen = values[k].maxlen, len = -1;
+    double v = values[k].value;
+    uint8_t labels = values[k].labels, trim = values[k].trim;
+    XYVLBN(&var, &v, &maxlen, text, (int32_t)sizeof text, &len, &yes, w, &labels, &trim);
+    char what[96];
+    snprintf(what, sizeof what, "XYVLBN case %zu: \"%s\"", k + 1, values[k].text);
+    ctest_check(len == (int32_t)strlen(values[k].text) && memcmp(text, values[k].text, (size_t)len) == 0, what);
+  }
+
+  /* A string of width 20: all of it with FULLSTR, 8 without; missing as text. */
+  double s[3];
+  memcpy(s, "ABCDEFGHIJKLMNOPQRSTUVWX", 24);
+  static const struct {
+    uint8_t full;
+    const char *text;
+  } strings[] = {{1, "S: ABCDEFGHIJKLMNOPQRST"}, {0, "S: ABCDEFGH"}};
+  for (size_t k = 0; k < 2; ++k) {
+    char text[64];
+    int32_t var = 7, maxlen = 60, len = -1;
+    uint8_t full = strings[k].full;
+    XYVLBN(&var, s, &maxlen, text, (int32_t)sizeof text, &len, &full, w, &no, &yes);
+    ctest_check(len == (int32_t)strlen(strings[k].text) && memcmp(text, strings[k].text, (size_t)len) == 0,
+                strings[k].full ? "XYVLBN: a string of width 20 whole with FULLSTR" : "  and 8 bytes without");
+  }
+  {
+    char text[64];
+    int32_t var = 7, maxlen = 60, len = -1;
+    double missing = sysmis;
+    XYVLBN(&var, &missing, &maxlen, text, (int32_t)sizeof text, &len, &yes, w, &no, &yes);
+    ctest_check(len == 10 && memcmp(text, "S: missing", 10) == 0, "XYVLBN: the system-missing value of a string");
+    double nan_value = NAN;
+    var = 1;
+    XYVLLB(&var, &nan_value, &maxlen, text, (int32_t)sizeof text, &len, &yes, w);
+    ctest_check(len == 7 && memcmp(text, "missing", 7) == 0, "XYVLLB: a value that does not compare is missing");
+  }
+
+  static const struct {
+    int32_t vars[3];
+    const char *text;
+  } names[] = {{{3, 4, 5}, "longname"}, {{3, 5, 6}, "longname l"}};
+  for (size_t k = 0; k < 2; ++k) {
+    char text[10];
+    memset(text, ' ', sizeof text); /* XYWNAM writes into the caller's field */
+    int32_t n = 3, maxlen = 10, pos = 1, len = -1, vars[3];
+    memcpy(vars, names[k].vars, sizeof vars);
+    XYWNAM(w, &n, vars, &maxlen, text, 10, &pos, &len);
+    ctest_check(pos == 1 && len == (int32_t)strlen(names[k].text) && memcmp(text, names[k].text, (size_t)len) == 0,
+                k == 0 ? "XYWNAM 8/3/5 in 10: the first name only" : "XYWNAM 8/5/1 in 10: the third at position 10");
+  }
+
+  {
+    char text[20];
+    memset(text, ' ', sizeof text);
+    memcpy(text, "abc", 3);
+    int32_t maxlen = 20, pos = 5, len = -1;
+    XYWGTV(w, &maxlen, text, 20, &pos, &len, &yes);
+    ctest_check(len == 3 && memcmp(text, "abc ", 4) == 0, "XYWGTV without a weight: the field as it was");
+  }
+
+  char text1[255], text2[255];
+  memset(text2, 'x', sizeof text2);
+  int32_t zero = 0, len1 = -1, len2 = -1;
+  XYTMSG(&no, &zero, &zero, &zero, &len1, text1, 255, &len2, text2, 255);
+  int blank = 1;
+  for (int k = 0; k < 255; ++k) blank &= text2[k] == ' ';
+  ctest_check(len1 > 0 && memcmp(text1, "Model:", 6) == 0, "XYTMSG: the model line is always composed");
+  ctest_check(len2 == 0 && blank, "XYTMSG with nothing to say: LEN2 0, TEXT2 blank");
+  take_listing();
+}
+
+/* The split-file text of the first group: one split variable with a
+ * labelled value, two with formatted values, and a system-missing value
+ * beside a string of width 20 (three split places, one variable). */
+static void split_text_case(int32_t *w, int which) {
+  static const char *const texts[] = {"X: one", "X: 1.00; Y: 2.00", "ABC: missing; S: ABCDEFGHIJKLMNOPQRST"};
+  OBINIT(w);
+  OBPINI(w);
+  OBSERV(w);
+  char line[80];
+  memset(line, '#', sizeof line);
+  int32_t linelen = 80, start = 1, end = -1;
+  XYSPHS(w, &linelen, line, 80, &start, &end);
+  OBPEND(w);
+  char what[96];
+  snprintf(what, sizeof what, "XYSPHS: \"%s\"", texts[which]);
+  int blank = 1;
+  for (int k = end; k < 80; ++k) blank &= line[k] == ' ';
+  ctest_check(end == (int32_t)strlen(texts[which]) && memcmp(line, texts[which], (size_t)end) == 0 && blank, what);
+  take_listing();
+}
+
 ZEVO_API void GRAPH(int32_t *w) {
   SSKIPC(NULL);
   switch (++case_number) {
@@ -415,6 +581,11 @@ ZEVO_API void GRAPH(int32_t *w) {
     case 6: plot_cases(w); break;
     case 7: sylk_cases(w); break;
     case 8: plot_chart_case(); break;
+    case 9: flagged_chart_case(w); break;
+    case 10: chart_text_cases(w); break;
+    case 11: split_text_case(w, 0); break;
+    case 12: split_text_case(w, 1); break;
+    case 13: split_text_case(w, 2); break;
     default: ctest_check(0, "no more cases"); break;
   }
   ctest_case_done(case_number);

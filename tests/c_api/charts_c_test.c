@@ -16,6 +16,9 @@ static const char *const lines[] = {
     "DATA LIST FREE / X Y.", "BEGIN DATA", "1 2 2 4 3 6 4 8", "END DATA",
     "SET WIDTH=80.", "GRAPH.", "GRAPH.", "SET WIDTH=132.", "GRAPH.", "SET WIDTH=80.",
     "GRAPH.",        "GRAPH.", "GRAPH.", "GRAPH.", "PLOT Y WITH X.", "GRAPH.",
+    "GRAPH.",        "NUMERIC LONGNAME ABC FIVEL L.", "STRING S (A20).", "VALUE LABELS X 1 'one'.", "GRAPH.",
+    "SPLIT FILE BY X.", "GRAPH.", "SPLIT FILE BY X Y.", "GRAPH.", "COMPUTE S = 'ABCDEFGHIJKLMNOPQRST'.",
+    "SPLIT FILE BY ABC S.", "GRAPH.",
 };
 static int next_line;
 

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 /* Cases the library runs, one per GRAPH command of the job. */
-#define CTEST_CASES 8
+#define CTEST_CASES 13
 
 /* Counts a check; a failed one is named on standard error. */
 void ctest_check(int ok, const char *what);

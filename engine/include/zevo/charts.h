@@ -290,7 +290,9 @@ ZEVO_API void TSMSWB(int32_t *file, const char *text, int32_t text_size, int32_t
  * TEXT_SIZE); LEN out is the significant length. */
 
 /* XYSPHS: the split-file text of the current group into LINE(START..
- * LINELEN); END out: the significant length of LINE(1..LINELEN). */
+ * LINELEN); END out: the significant length of LINE(1..LINELEN). A string
+ * split variable wider than 8 shows its whole value once (the places of
+ * its continuation entries are not separate variables). */
 ZEVO_API void XYSPHS(int32_t *w, int32_t *linelen, char *line, int32_t line_size, int32_t *start,
                      int32_t *end);
 /* XYVLBN: "NAME: " and the value's label (LABELS set, at most 60), else
