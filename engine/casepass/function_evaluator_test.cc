@@ -710,6 +710,9 @@ TEST(Probit, QuantilesOfTheStandardNormal) {
       {0.025, -1.959963984540054, 5e-6},
       {0.8413447460685429, 1.0, 5e-6},
       {1e-10, -6.361340902404056, 1e-3},
+      // Below about 1e-16 the step still sees the tail: Q is not lost to
+      // forming 1 - (1 - Q), which had left an error of 0.05 here.
+      {1e-20, -9.262340089798408, 5e-3},
       {0.0, M, 0.0},
       {1.0, M, 0.0},
       {-0.5, M, 0.0},

@@ -106,7 +106,11 @@ double IDFLNR(double p, double a, double b, std::int32_t& status) {
   if (p == 0.5) return a;
   const double z = probit(p);
   if (z == CMNGLB.SYSMIS) return distribution_failure(status, kDistributionFailed);
-  const double t = b * z + std::log(a);
+  // e^(b z + ln a) is a e^(b z); ln a is formed only where the sum might
+  // leave the exponential's range (|ln 1e40| + 600 < 708).
+  const double bz = b * z;
+  if (std::fabs(bz) <= 600.0 && a >= 1.0e-40 && a <= 1.0e40) return a * std::exp(bz);
+  const double t = bz + std::log(a);
   if (t > kExpHigh) return distribution_failure(status, kDistributionFailed);
   return t < kExpLow ? 0.0 : std::exp(t);
 }

@@ -7,9 +7,16 @@
 #include <cmath>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/casepass/beta_functions.h"
 #include "engine/casepass/significance.h"
 
 namespace zevo::casepass {
+
+namespace {
+
+constexpr double kNegligibleTail = 6.7e-79;  // about e^-180
+
+}  // namespace
 
 double noncentral_f_cdf(double f, double df1, double df2, double lambda, bool& approximated) {
   if (!(lambda >= 0.0) || !(df1 > 0.0) || !(df2 > 0.0)) return -1.0;
@@ -24,14 +31,34 @@ double noncentral_f_cdf(double f, double df1, double df2, double lambda, bool& a
     approximated = true;
     return noncentral_f_cdf_approximation(f, df1, df2, lambda);
   }
-  // A central tail of 0 (F far out) is summed on like any other: the
-  // noncentral tail is near 0 as well and the answer near 1.
+  // Every central tail of the series has the same beta argument: with
+  // x = DF2 / (DF2 + DF1 F), y = 1 - x, a = DF1 / 2 + j and b = DF2 / 2 the
+  // tail is P_j = 1 - I_y(a, b), and I_y(a + 1, b) = I_y(a, b) - y^a x^b /
+  // (a B(a, b)). So each tail is the one before plus a term, and each term
+  // the one before times y (a + b) / (a + 1); only P0 needs the fraction.
+  // y is formed as 1 - x, as the fraction forms it, so that the tails agree
+  // with P0; the terms are positive, so the sum loses nothing to
+  // cancellation.
+  const double a0 = df1 / 2.0, b = df2 / 2.0;
+  const double x = df2 / (df2 + df1 * f);
+  const double y = 1.0 - x;
+  double term = 0.0;  // F <= 0: every tail is 1
+  if (y > 0.0) {
+    term = std::exp(a0 * std::log(y) + b * std::log(x) + log_gamma(a0 + b) -
+                    log_gamma(a0 + 1.0) - log_gamma(b));
+  }
+  double pj = p0;
   double p = w * p0;
   for (int j = 1; j <= 200; ++j) {
     w = w * h / j;
-    const double pj = f_significance_real(f * df1 / (df1 + 2.0 * j), df1 + 2.0 * j, df2);
-    if (pj < 0.0) return -1.0;
-    const double p_new = p + w * pj;
+    const double a = a0 + (j - 1);
+    pj = std::fmin(pj + term, 1.0);
+    term = term * y * (a + b) / (a + 1.0);
+    // A tail below e^-180 counts as 0, as the central tail routine answers
+    // it: the series then stops on a first term of 0 (F far out, answer 1)
+    // rather than chasing relative changes of nothing.
+    const double tail = pj < kNegligibleTail ? 0.0 : pj;
+    const double p_new = p + w * tail;
     const double change = p_new != 0.0 ? (p_new - p) / p_new : p_new - p;
     p = p_new;
     if (std::fabs(change) <= 1.0e-6) return 1.0 - p;
