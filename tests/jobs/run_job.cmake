@@ -64,6 +64,8 @@ function(mask text out)
   string(REGEX REPLACE "warnings  [0-9]+ seconds" "warnings  N seconds" text "${text}")
   # The XSAVE report names the file by its full path, which is the run's.
   string(REGEX REPLACE "cases were written to [^\n]*" "cases were written to FILE" text "${text}")
+  # The file line of a merge error names the file by its full path too.
+  string(REGEX REPLACE "\nFILE /[^\n]*/" "\nFILE RUN/" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 mask("${actual}" actual)
