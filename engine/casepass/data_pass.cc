@@ -498,7 +498,10 @@ void free_pass(std::int32_t* w, bool keep_program, bool keep_areas) {
 }
 
 void end_pass(std::int32_t* w) {
-  if (CMNGLB.NOPASS || !CMNOBV.AREADY || !CMNOBV.PASOPN) {
+  // A pass that an error ended on its way (a merge file out of order, in
+  // a batch job) is open still: it is closed without reading on.
+  const bool open = CMNOBV.AREADY && CMNOBV.PASOPN;
+  if (!open || (CMNGLB.NOPASS && !CMNGLB.ENDDAT)) {
     kernel::report_error(549, 1, 5);
     return;
   }

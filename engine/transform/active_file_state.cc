@@ -137,6 +137,13 @@ void close_program_files(Workspace w) {
     }
     CMNOBV.FCOL[i] = CMNOBV.FRRCOL[i] = 0;
   }
+  // The input files of a merge (MATCH FILES, ADD FILES, UPDATE) are the
+  // input program's too; the active file's work file is not theirs to close.
+  for (std::int32_t k = 0; k < blocks::kMergeFiles; ++k) {
+    std::int32_t& handle = CMNMFL.HANDLE[k];
+    if (!CMNMFL.WORKF[k] && handle >= 1 && handle <= 999) FICLOS(&handle);
+    handle = 0;
+  }
   CMNOBV.NFILES = 1;
   // Only slot 1 survives, so a later DATA LIST without FILE must not take
   // its default from a slot just closed: it reads the in-line data.

@@ -82,13 +82,14 @@ ReadOp read_op_at(Workspace w) {
 
 void refresh_active(Workspace w) { DICGNV(cells(w)); }
 
-// The variable count of dictionary HANDLE; the active one is loaded again.
+// The value cells (entries) of dictionary HANDLE: a long string and the
+// cells kept for a merge count in full. The active one is loaded again.
 std::int32_t variables_of(Workspace w, std::int32_t handle) {
   if (handle == 0) return 0;
   const std::int32_t active = CMNDIC.HANDLE;
   CMNDIC.HANDLE = handle;
   DICGNV(cells(w));
-  const std::int32_t count = CMNDIC.NVARS;
+  const std::int32_t count = CMNDIC.NENTRY;
   CMNDIC.HANDLE = active;
   DICGNV(cells(w));
   return count;

@@ -73,6 +73,32 @@ void describe_new(std::string_view name, std::int32_t format, std::int32_t width
   for (double& value : CMNDIC.MISVAL) value = 0;
 }
 
+// The merge area of a MATCH FILES, ADD FILES or UPDATE takes the scratch
+// cells up to CMNOBV.MRGTOP: the scratch dictionary, active here, gets
+// unnamed entries over them, so that a new scratch variable begins after
+// it. The current variable's description is kept. Returns a store error.
+std::int32_t skip_merge_area(Workspace w) {
+  DICGNV(cells(w));
+  if (CMNDIC.NENTRY >= CMNOBV.MRGTOP) return 0;
+  const blocks::CmaDic name = CMADIC;
+  const std::int32_t print = CMNDIC.PRTFMT, write = CMNDIC.WRTFMT, width = CMNDIC.WIDTH, code = CMNDIC.MISCOD,
+                     label = CMNDIC.VRLPOS, set = CMNDIC.VLSNUM;
+  double missing[std::size(CMNDIC.MISVAL)];
+  std::copy(std::begin(CMNDIC.MISVAL), std::end(CMNDIC.MISVAL), missing);
+  std::int32_t err = 0;
+  describe_new("", 0, -1);
+  while (err == 0 && CMNDIC.NENTRY < CMNOBV.MRGTOP) {
+    std::int32_t at = 0, expected = CMNOBV.MRGTOP + 1;
+    DICPT2(&at, &expected, &err, cells(w));
+    DICGNV(cells(w));
+  }
+  CMADIC = name;
+  CMNDIC.PRTFMT = print, CMNDIC.WRTFMT = write, CMNDIC.WIDTH = width, CMNDIC.MISCOD = code;
+  CMNDIC.VRLPOS = label, CMNDIC.VLSNUM = set;
+  std::copy(std::begin(missing), std::end(missing), std::begin(CMNDIC.MISVAL));
+  return err;
+}
+
 }  // namespace
 
 std::int32_t area_of(std::string_view name) {
@@ -155,7 +181,8 @@ std::int32_t store_variable(Workspace w, std::int32_t n, std::int32_t flag) {
   CMNTLC.CURARE = area;
   AreaAccess access(w, area);
   std::int32_t err = 0;
-  DICPT2(&n, &flag, &err, cells(w));
+  if (area == kScratchArea && n == 0) err = skip_merge_area(w);
+  if (err == 0) DICPT2(&n, &flag, &err, cells(w));
   if (err != 0) {
     // 403: the dictionary has no room for the entry.
     report_compile_error(err, 1, 3);

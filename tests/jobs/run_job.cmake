@@ -66,6 +66,8 @@ function(mask text out)
   string(REGEX REPLACE "cases were written to [^\n]*" "cases were written to FILE" text "${text}")
   # So does the file line of a file fault's report.
   string(REGEX REPLACE "\nFile: /[^\n]*" "\nFile: FILE" text "${text}")
+  # The file line of a merge error names the file by its full path too.
+  string(REGEX REPLACE "\nFILE /[^\n]*/" "\nFILE RUN/" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 mask("${actual}" actual)
