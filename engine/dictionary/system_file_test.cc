@@ -3,6 +3,8 @@
 // counts, which must end in a message number with the session going on.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -317,6 +319,277 @@ TEST_F(SystemFileTest, BadFilesEndInTheirNumbers) {
   for (std::size_t n = 4; n < good.size() - 4; ++n) {
     write("cut.sav", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
     EXPECT_EQ(read("cut.sav", hdr), 5203) << n;
+  }
+}
+
+// Where each record of file B (written on this machine, layout 2) starts:
+// its type, a general record's subtype, and its offset.
+struct Record {
+  std::int32_t type, subtype;
+  std::size_t at;
+};
+std::vector<Record> records(const Bytes& b) {
+  std::vector<Record> out;
+  std::size_t at = 176;
+  for (std::int32_t v = 0; v < word_at(b, 68); ++v) {
+    out.push_back({2, 0, at});
+    const std::int32_t has = word_at(b, at + 8), code = word_at(b, at + 12);
+    at += 32;
+    if (has) at += 4 + static_cast<std::size_t>((word_at(b, at) + 3) / 4 * 4);
+    at += 8 * static_cast<std::size_t>(std::abs(code));
+  }
+  for (;;) {
+    const std::int32_t type = word_at(b, at);
+    out.push_back({type, type == 7 ? word_at(b, at + 4) : 0, at});
+    if (type == 999) return out;
+    if (type == 3) {
+      const std::int32_t m = word_at(b, at + 4);
+      at += 8;
+      for (std::int32_t i = 0; i < m; ++i) at += 8 * static_cast<std::size_t>(1 + (b[at + 8] + 8) / 8);
+    } else if (type == 4) {
+      at += 8 + 4 * static_cast<std::size_t>(word_at(b, at + 4));
+    } else if (type == 6) {
+      at += 8 + 80 * static_cast<std::size_t>(word_at(b, at + 4));
+    } else if (type == 7) {
+      at += 16 + static_cast<std::size_t>(word_at(b, at + 8)) * static_cast<std::size_t>(word_at(b, at + 12));
+    } else {
+      ADD_FAILURE() << "record " << type;
+      return out;
+    }
+  }
+}
+Record record(const Bytes& b, std::int32_t type, std::int32_t subtype = 0) {
+  for (const Record& r : records(b))
+    if (r.type == type && r.subtype == subtype) return r;
+  ADD_FAILURE() << "no record " << type << "/" << subtype;
+  return {0, 0, 0};
+}
+void put_word(Bytes& b, std::size_t at, std::int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+void put_double(Bytes& b, std::size_t at, double v) { std::memcpy(b.data() + at, &v, 8); }
+void replace(Bytes& b, std::size_t at, std::size_t n, const Bytes& with) {
+  b.erase(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));
+  b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), with.begin(), with.end());
+}
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// The file in layout 1: the variable label a 40-character field, each value
+// label 32 bytes (the value, a 24-byte field of which 20 are the label).
+// The last four characters of every field are not blank.
+Bytes layout_1(Bytes b) {
+  put_word(b, 64, 1);
+  std::size_t at = record(b, 3).at + 8;
+  const std::size_t label = record(b, 2).at + 32;
+  const std::int32_t n = word_at(b, label);
+  std::string field(b.begin() + static_cast<std::ptrdiff_t>(label) + 4,
+                    b.begin() + static_cast<std::ptrdiff_t>(label) + 4 + n);
+  field.resize(40, ' ');
+  const std::size_t padded = 4 + static_cast<std::size_t>((n + 3) / 4 * 4);
+  replace(b, label, padded, text(field));
+  at = at + 40 - padded;
+  for (std::int32_t i = 0, m = word_at(b, at - 4); i < m; ++i) {
+    const std::size_t length = b[at + 8], size = 8 * static_cast<std::size_t>(1 + (length + 8) / 8);
+    std::string label_field(b.begin() + static_cast<std::ptrdiff_t>(at) + 9,
+                            b.begin() + static_cast<std::ptrdiff_t>(at + 9 + length));
+    label_field.resize(20, ' ');
+    label_field += "ZZZZ";
+    Bytes pair(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at) + 8);
+    pair.insert(pair.end(), label_field.begin(), label_field.end());
+    replace(b, at, size, pair);
+    at += 32;
+  }
+  return b;
+}
+
+// The two value labels of the set swapped: the values descending.
+Bytes descending(Bytes b) {
+  const std::size_t at = record(b, 3).at + 8;
+  std::rotate(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at) + 16,
+              b.begin() + static_cast<std::ptrdiff_t>(at) + 32);
+  return b;
+}
+
+// A general record of subtype 9, 10 elements of one byte, before the end.
+Bytes subtype_9(Bytes b) {
+  Bytes rec(16 + 10, 'q');
+  put_word(rec, 0, 7), put_word(rec, 4, 9), put_word(rec, 8, 1), put_word(rec, 12, 10);
+  replace(b, record(b, 999).at, 0, rec);
+  return b;
+}
+
+// The machine record (subtype 4) left out.
+Bytes no_machine_record(Bytes b) {
+  replace(b, record(b, 7, 4).at, 16 + 24, {});
+  return b;
+}
+
+TEST_F(SystemFileTest, ReadsTheSameDictionaryFromOtherWritersFiles) {
+  age_and_name();
+  give_value_labels(w(), 1, {{num(1), "One"}, {num(2), "Two"}});
+  ASSERT_EQ(save("base.sav"), 0);
+  const Bytes base = bytes("base.sav");
+  struct Case {
+    const char* what;
+    Bytes (*edit)(Bytes);
+    std::int32_t layout;
+  };
+  const Case cases[] = {
+      {"as written", [](Bytes b) { return b; }, 2},
+      {"layout 1", layout_1, 1},
+      {"value labels in descending order", descending, 2},
+      {"a general record of subtype 9", subtype_9, 2},
+      {"no machine record", no_machine_record, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes edited = c.edit(base);
+    if (c.edit != cases[0].edit) {
+      ASSERT_NE(edited, base);
+    }
+    write("edited.sav", edited);
+    std::int32_t hdr[7];
+    errors.clear();
+    ASSERT_EQ(read("edited.sav", hdr), 0);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(hdr[0], 2);
+    EXPECT_EQ(hdr[4], 3);
+    std::int32_t one = 1, two = 2;
+    DICGET(&one, w());
+    EXPECT_EQ(std::string(CMADIC.NAME, 8), "AGE     ");
+    EXPECT_EQ(CMNDIC.MISCOD, 1);
+    EXPECT_EQ(CMNDIC.MISVAL[0], 99);
+    EXPECT_EQ(CMNDIC.PRTFMT, 5 * 65536 + 8 * 256);
+    char label[40];
+    std::int32_t room = 40, len = 0;
+    VRLABG(&room, label, 40, &len);
+    EXPECT_EQ(std::string(label, static_cast<std::size_t>(len)), "Age in years");
+    EXPECT_EQ(labels_of(1), (std::vector<Label>{{num(1), "One"}, {num(2), "Two"}}));
+    DICGET(&two, w());
+    EXPECT_EQ(std::string(CMADIC.NAME, 8), "NAME    ");
+    EXPECT_EQ(CMNDIC.WIDTH, 10);
+  }
+}
+
+// Labels longer than a file may hold, as another writer may have put them
+// down: the variable label is kept as its first 120 characters, the value
+// label as its first 60, and what follows each is read as it stands.
+TEST_F(SystemFileTest, KeepsTheHeadOfAnOversizeLabel) {
+  age_and_name();
+  give_value_labels(w(), 1, {{num(1), "One"}, {num(2), "Two"}});
+  ASSERT_EQ(save("base.sav"), 0);
+  Bytes b = bytes("base.sav");
+  std::string long_label;
+  for (int i = 0; long_label.size() < 150; ++i) long_label += static_cast<char>('a' + i % 26);
+  Bytes field = text(long_label);
+  field.resize(152, ' ');
+  field.insert(field.begin(), 4, 0);
+  put_word(field, 0, 150);
+  const std::size_t label = record(b, 2).at + 32;
+  replace(b, label, 4 + 12, field);
+  std::string long_value_label(70, 'v');
+  long_value_label.replace(55, 10, "0123456789");
+  Bytes pair(8 + 1 + 70 + 1, ' ');
+  put_double(pair, 0, 1);
+  pair[8] = 70;
+  std::memcpy(pair.data() + 9, long_value_label.data(), 70);
+  replace(b, record(b, 3).at + 8, 16, pair);
+  write("long.sav", b);
+  std::int32_t hdr[7];
+  ASSERT_EQ(read("long.sav", hdr), 0);
+  std::int32_t one = 1;
+  DICGET(&one, w());
+  EXPECT_EQ(CMNDIC.MISVAL[0], 99);
+  char got[200];
+  std::int32_t room = 200, len = 0;
+  VRLABG(&room, got, 200, &len);
+  EXPECT_EQ(std::string(got, static_cast<std::size_t>(len)), long_label.substr(0, 120));
+  EXPECT_EQ(labels_of(1), (std::vector<Label>{{num(1), long_value_label.substr(0, 60)}, {num(2), "Two"}}));
+}
+
+// A range written from the writing machine's lowest value keeps that
+// meaning here: its low end becomes this machine's lowest value. Without
+// the machine record the file's lowest is taken as the reader's own.
+TEST_F(SystemFileTest, ARangeFromTheWritersLowestStartsAtThisMachinesLowest) {
+  const double own_lowest = CMNMCH.LOWEST, other_lowest = -1.0e300;
+  ASSERT_NE(own_lowest, other_lowest);
+  put("X");
+  std::int32_t one = 1, e = 0;
+  DICGET(&one, w());
+  CMNDIC.MISCOD = -2;
+  CMNDIC.MISVAL[0] = own_lowest;
+  CMNDIC.MISVAL[1] = 5;
+  DICPUT(&one, &e, w());
+  ASSERT_EQ(save("range.sav"), 0);
+  const Bytes base = bytes("range.sav");
+  const std::size_t low_end = record(base, 2).at + 32;
+  ASSERT_EQ(std::memcmp(base.data() + low_end, &own_lowest, 8), 0);
+
+  Bytes other = base;
+  put_double(other, low_end, other_lowest);
+  put_double(other, record(other, 7, 4).at + 32, other_lowest);
+  Bytes unrecorded = no_machine_record(base);
+  put_double(unrecorded, low_end, other_lowest);
+  const double reader_lowest = CMNOFL.LOWEST;
+  struct Case {
+    const char* what;
+    const Bytes& file;
+    double file_lowest;  // CMNOFL.LOWEST while reading
+    double low_end;      // as read
+  };
+  const Case cases[] = {
+      {"this machine's file", base, reader_lowest, own_lowest},
+      {"another machine's lowest", other, reader_lowest, own_lowest},
+      {"no machine record: the reader's assumption", unrecorded, other_lowest, own_lowest},
+      {"no machine record: a value that is not it", unrecorded, reader_lowest, other_lowest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("edited.sav", c.file);
+    CMNOFL.LOWEST = c.file_lowest;
+    std::int32_t hdr[7];
+    ASSERT_EQ(read("edited.sav", hdr), 0);
+    CMNOFL.LOWEST = reader_lowest;
+    DICGET(&one, w());
+    EXPECT_EQ(CMNDIC.MISCOD, -2);
+    EXPECT_EQ(CMNDIC.MISVAL[0], c.low_end);
+    EXPECT_EQ(CMNDIC.MISVAL[1], 5);
+  }
+}
+
+// SFOPRD: a file too short to tell is refused and left closed; a text file
+// is not a system file and is left open at its start.
+TEST_F(SystemFileTest, OpeningTellsASystemFile) {
+  put("X");
+  ASSERT_EQ(save("sys.sav"), 0);
+  write("short.sav", text("$FL"));
+  write("text.txt", text(std::string(99, 'x') + "\n"));
+  struct Case {
+    const char* file;
+    std::int32_t rc;
+    bool issys, left_open;
+  };
+  const Case cases[] = {
+      {"sys.sav", 0, true, true},
+      {"short.sav", 5260, false, false},
+      {"text.txt", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    describe(path(c.file), 2);
+    std::int32_t handle = define("P"), rc = -1;
+    std::uint8_t issys = 2;
+    SFOPRD(&handle, &issys, &rc);
+    EXPECT_EQ(rc, c.rc);
+    if (rc == 0) {
+      EXPECT_EQ(issys != 0, c.issys);
+    }
+    if (c.left_open) {
+      std::int32_t position = -1;
+      FBNOTE(&handle, &position);
+      EXPECT_EQ(position, 0);
+    }
+    SFOPRD(&handle, &issys, &rc);
+    EXPECT_EQ(rc, c.left_open ? 5258 : 5260);
+    FUNDEF(&handle);
   }
 }
 
