@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -152,8 +153,14 @@ void list_merge_key(std::int32_t handle, const double* key, const std::int32_t* 
     if (number) {
       char text[32];
       const double v = *key;
-      const bool whole = v == static_cast<double>(static_cast<long long>(v));
-      std::snprintf(text, sizeof text, "%8.*f", whole ? 0 : 2, v);
+      if (v == CMNGLB.SYSMIS) {
+        std::snprintf(text, sizeof text, "%8s", ".");
+      } else {
+        // Whole values below 2^53 without decimals; the test keeps the
+        // conversion inside the range of an integer.
+        const bool whole = std::fabs(v) < 9007199254740992.0 && v == std::trunc(v);
+        std::snprintf(text, sizeof text, "%8.*f", whole ? 0 : 2, v);
+      }
       std::memcpy(line.data() + at - 1, text, std::min<std::size_t>(8, std::strlen(text)));
       ++key;
     } else {
