@@ -22,6 +22,7 @@
 #include "engine/casepass/split_file_heading.h"
 #include "engine/casepass/pass_areas.h"
 #include "engine/files/binary_records.h"
+#include "engine/files/earlier_product_records.h"
 #include "engine/kernel/error_report.h"
 #include "engine/memory/workspace.h"
 #include "zevo/casepass.h"
@@ -166,8 +167,10 @@ bool read_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   if (count <= 0) return false;
   bool eof = false;
   const bool compressed = static_cast<bool>(CMNSYS.CMPWRK);
+  // A file of the earlier product is read in place with its own case reader.
   const std::int32_t status =
-      files::read_binary_reported(CMNSYS.INHDL, slot_bytes(w, first), count, 8, compressed, eof);
+      CMNSYS.PCFILE ? files::read_earlier_case_reported(CMNSYS.INHDL, slot_bytes(w, first), count, 8, compressed, eof)
+                    : files::read_binary_reported(CMNSYS.INHDL, slot_bytes(w, first), count, 8, compressed, eof);
   if (status != 0) give_up_pass(w, status, 2);
   return eof;
 }

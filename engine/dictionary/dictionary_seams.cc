@@ -17,9 +17,4 @@ void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t d
 std::vector<std::int32_t> date_definition_words() { return {}; }
 void restore_date_definition(const std::vector<std::int32_t>&) {}
 
-bool read_earlier_product_file(memory::Workspace) {
-  kernel::report_error(5201, 2, -4);
-  return false;
-}
-
 }  // namespace zevo::dict

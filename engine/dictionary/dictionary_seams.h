@@ -24,9 +24,4 @@ void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t d
 std::vector<std::int32_t> date_definition_words();
 void restore_date_definition(const std::vector<std::int32_t>& words);
 
-// FILPC: reads the open file CMNFIL.HANDLE, at its start, as a file of the
-// earlier personal-computer product; false when it is not one (reported).
-// SEAM: that reader is not built; every file is refused with 5201.
-bool read_earlier_product_file(memory::Workspace w);
-
 }  // namespace zevo::dict

@@ -5,11 +5,14 @@
 #include <string_view>
 
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/file_blocks.h"
 #include "engine/dictionary/dictionary_store.h"
+#include "engine/dictionary/earlier_product_files.h"
 #include "engine/dictionary/system_file_reader.h"
 #include "engine/dictionary/system_file_writer.h"
 #include "engine/dictionary/variable_sets.h"
 #include "engine/kernel/error_report.h"
+#include "zevo/files.h"
 #include "zevo/system_files.h"
 
 using zevo::dict::guarded;
@@ -65,6 +68,17 @@ ZEVO_API void FIDIC(uint8_t* newset, int32_t*, int32_t* unit, uint8_t* issys, ui
   guarded([&] { ok = zevo::dict::describe_and_read(Workspace(static_cast<void*>(w)), *newset != 0, *unit, is_system); });
   *issys = is_system ? 1 : 0;
   *failed = ok ? 0 : 1;
+}
+
+ZEVO_API void FILPC(uint8_t* failed, int32_t* w) {
+  bool ok = false;
+  guarded([&] { ok = zevo::dict::read_earlier_product_file(Workspace(static_cast<void*>(w))); });
+  *failed = ok ? 0 : 1;
+  if (!ok && CMNFIL.HANDLE > 0) {
+    int32_t handle = CMNFIL.HANDLE;
+    FICLOS(&handle);
+    CMNFIL.HANDLE = 0;
+  }
 }
 
 ZEVO_API void FIVISF(int32_t* w, uint8_t* newset, int32_t*, uint8_t* issys, uint8_t* failed) {

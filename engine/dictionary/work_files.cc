@@ -65,10 +65,9 @@ void rewind_input() {
   std::int32_t input = CMNSYS.INHDL, position = CMNSYS.EXTPOS;
   if (position == 0)
     FRWIND(&input);
+  else if (CMNSYS.PCFILE)
+    FPCSET(&input, &position);
   else
-    // SEAM: an earlier product's file read in place is positioned by its
-    // own reader (FPCSET), not built yet; the compressed stream's
-    // positioning serves meanwhile.
     FBPNT(&input, &position);
 }
 

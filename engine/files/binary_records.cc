@@ -75,12 +75,16 @@ std::size_t block_read(FileInfoBlock& block, void* dest, std::size_t bytes, int&
   return done;
 }
 
-// Reads from a pseudo file's channel or the block buffer.
+
+}  // namespace
+
 std::size_t source_read(FileInfoBlock& block, void* dest, std::size_t bytes, int& error) {
   if (block.is_pseudo()) return channel_read(block, dest, 1, bytes);
   if (block.buffer.empty()) return 0;
   return block_read(block, dest, bytes, error);
 }
+
+namespace {
 
 void reverse8(std::uint8_t* p) {
   for (int i = 0; i < 4; ++i) std::swap(p[i], p[7 - i]);
@@ -631,15 +635,7 @@ std::int32_t read_binary(std::int32_t handle, void* buf, std::int32_t count, std
 
 std::int32_t read_binary_reported(std::int32_t handle, void* buf, std::int32_t count,
                                   std::int32_t size, bool compress, bool& eof) {
-  count_file_call();
-  try {
-    read_binary(handle, buf, count, size, compress, eof);
-    return 0;
-  } catch (const FileFault& fault) {
-    eof = true;
-    io_report(fault.routine, fault.text, fault.block, 0, -4);
-    return fault.number;
-  }
+  return reported_read([&] { read_binary(handle, buf, count, size, compress, eof); }, eof);
 }
 
 std::int32_t read_binary_partial(std::int32_t handle, void* buf,

@@ -9,6 +9,7 @@
 
 #include "engine/blocks/file_blocks.h"
 #include "engine/files/binary_records.h"
+#include "engine/files/earlier_product_records.h"
 #include "engine/files/file_handles.h"
 #include "engine/files/file_names.h"
 #include "engine/files/file_references.h"
@@ -396,6 +397,59 @@ ZEVO_API int32_t FSetTp(int32_t* handle, int32_t* n, const int32_t* types) {
     result = set_type_map(*handle, map);
   });
   return result;
+}
+
+ZEVO_API int32_t FPCRIN(int32_t* handle, void* buf, int32_t* n, int32_t* size, uint8_t* eof) {
+  int32_t read = 0;
+  set_logical(eof, false);
+  edge([&] {
+    bool at_end = false;
+    read = read_earlier_raw(*handle, buf, *n, *size, at_end);
+    set_logical(eof, at_end);
+  });
+  return read;
+}
+
+ZEVO_API void FPCSTP(int32_t* handle, const int32_t* lengths, int32_t* n, int32_t* rc) {
+  *rc = 0;
+  edge([&] {
+    std::span<const std::int32_t> map(lengths, static_cast<std::size_t>(std::max<int32_t>(*n, 0)));
+    *rc = set_earlier_lengths(*handle, map);
+  });
+}
+
+ZEVO_API int32_t FPCRD(int32_t* handle, void* buf, int32_t* n, int32_t* size, uint8_t* compress,
+                       uint8_t* eof) {
+  int32_t state = kAtEnd;
+  set_logical(eof, true);
+  edge([&] {
+    bool at_end = false;
+    state = read_earlier_case(*handle, buf, *n, *size, compress && *compress, at_end);
+    set_logical(eof, at_end);
+  });
+  return state;
+}
+
+ZEVO_API int32_t FPCPRD(int32_t* handle, void* buf, const int32_t* list, int32_t* nlist, int32_t* size,
+                        uint8_t* compress, uint8_t* eof) {
+  int32_t state = kAtEnd;
+  set_logical(eof, true);
+  edge([&] {
+    bool at_end = false;
+    std::span<const std::int32_t> triples(list, 3 * static_cast<std::size_t>(std::max<int32_t>(*nlist, 0)));
+    state = read_earlier_partial(*handle, buf, triples, *size, compress && *compress, at_end);
+    set_logical(eof, at_end);
+  });
+  return state;
+}
+
+ZEVO_API void FPCNOTE(int32_t* handle, int32_t* pos) {
+  *pos = 0;
+  edge([&] { *pos = note_earlier(*handle); });
+}
+
+ZEVO_API void FPCSET(int32_t* handle, int32_t* pos) {
+  edge([&] { point_earlier(*handle, *pos); });
 }
 
 // ---- Direct-access and virtual record files --------------------------------

@@ -243,6 +243,23 @@ bool guarded(Body&& body) {
 // Counts an exported call; yields to the front end at every 10th.
 void count_file_call();
 
+// A case read for the data pass, which gives its pass up on a failed read
+// instead of ending the session: READ runs; a fault is written to the
+// listing as a failed write is (the file's line and the error text, no
+// ERROR), EOF set and its message number returned; 0 after a read.
+template <class Read>
+std::int32_t reported_read(Read&& read, bool& eof) {
+  count_file_call();
+  try {
+    read();
+    return 0;
+  } catch (const FileFault& fault) {
+    eof = true;
+    io_report(fault.routine, fault.text, fault.block, 0, -4);
+    return fault.number;
+  }
+}
+
 // The state check of a record routine: one action per state 0..6.
 using StateTable = std::array<std::int8_t, 7>;
 namespace tables {
@@ -336,6 +353,11 @@ int block_write(FileInfoBlock& block, const void* src, std::size_t bytes);
 bool make_block_buffer(FileInfoBlock& block);
 // Writes the pending control block (ended with 252) with its raw values.
 int write_pending_group(FileInfoBlock& block);
+
+// Moves up to BYTES bytes of a binary file, from a pseudo file's channel or
+// through the block buffer, to DEST (null: skips them); the bytes delivered,
+// fewer at the end of the file. ERROR gets the platform's code of a failure.
+std::size_t source_read(FileInfoBlock& block, void* dest, std::size_t bytes, int& error);
 
 // Channel reads of pseudo files (pseudo_files.cc); items delivered.
 std::size_t channel_read(FileInfoBlock& block, void* dest, std::size_t size, std::size_t count);

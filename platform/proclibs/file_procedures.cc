@@ -104,8 +104,13 @@ void get_file(int32_t* w) {
     DICGNV(w);
     return;
   }
+  // A file of the earlier product is read in place by its own case reader.
+  const bool earlier_product = !issys;
   int32_t dictionary = CMNDIC.HANDLE, file = CMNFIL.HANDLE, position = 0;
-  FBNOTE(&file, &position);
+  if (earlier_product)
+    FPCNOTE(&file, &position);
+  else
+    FBNOTE(&file, &position);
   CMNDIC.HANDLE = old;
   uint8_t compressed = CMNFIL.COMPRS ? 1 : 0, notify = 1;
   int32_t count = CMNFIL.NCASES;
@@ -118,6 +123,7 @@ void get_file(int32_t* w) {
   std::memcpy(CMAFIL.DATE, date, 9);
   std::memcpy(CMAFIL.TIME, time, 8);
   std::memcpy(CMAFIL.LABEL, label, 64);
+  CMNSYS.PCFILE.set(earlier_product);
 }
 
 // SAVE's output file: a handle of its own even when the file named is the

@@ -24,6 +24,13 @@ std::size_t cp1252_char_to_utf8(unsigned char byte, char out[3]);
 // The CP1252 code of code point CP, or -1 when CP1252 has none.
 int cp1252_code(char32_t cp);
 
+// Text of the earlier product's files is in the OEM code page CP437. Each
+// character CP1252 also has maps to it; the line and block graphics become
+// '|', '-', '+' or '#', and the Greek and mathematical signs '?'.
+unsigned char cp437_to_cp1252(unsigned char byte);
+// Converts the N bytes at TEXT in place.
+void cp437_to_cp1252(char* text, std::size_t n);
+
 // UTF-8 decoded a byte at a time into CP1252 characters. A character that
 // CP1252 lacks becomes the replacement. Bytes that are no UTF-8 (a file
 // written in the code page, a binary field) are taken as the CP1252 bytes

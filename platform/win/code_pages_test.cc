@@ -1,6 +1,8 @@
 // CP1252 <-> UTF-8 at the front end's boundary.
 #include "platform/win/code_pages.h"
 
+#include <iconv.h>
+
 #include <gtest/gtest.h>
 
 namespace zevo::win {
@@ -41,6 +43,34 @@ TEST(CodePages, BytesThatAreNoUtf8StayAsTheyAre) {
       {"\xE9\xC3\xA9", "\xE9\xE9"},       // a stray byte, then a real character
   };
   for (const auto& c : cases) EXPECT_EQ(utf8_to_cp1252(c.in), c.out) << c.in;
+}
+
+// The OEM table agrees with the C library's own CP437 and CP1252 tables on
+// every character both code pages have; a character CP1252 lacks gets a
+// printable stand-in, never a control code.
+TEST(CodePages, Cp437ToCp1252AgreesWithIconv) {
+  iconv_t cd = iconv_open("CP1252", "CP437");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  int stand_ins = 0;
+  for (int b = 0; b < 256; ++b) {
+    char in = static_cast<char>(b), out = 0;
+    char* ip = &in;
+    char* op = &out;
+    std::size_t il = 1, ol = 1;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const unsigned char ours = cp437_to_cp1252(static_cast<unsigned char>(b));
+    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1)) {
+      EXPECT_EQ(ours, static_cast<unsigned char>(out)) << "byte " << b;
+    } else {
+      ++stand_ins;
+      EXPECT_TRUE(ours == '|' || ours == '-' || ours == '+' || ours == '#' || ours == '?') << "byte " << b;
+    }
+  }
+  iconv_close(cd);
+  EXPECT_EQ(stand_ins, 74);  // the graphics and signs CP1252 lacks
+  char text[] = "\x81" "ber \x9B" "5";
+  cp437_to_cp1252(text, 6);
+  EXPECT_STREQ(text, "\xFC" "ber \xA2" "5");
 }
 
 }  // namespace

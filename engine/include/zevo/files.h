@@ -289,6 +289,47 @@ ZEVO_API void FSETSM(int32_t *handle, double *sysmis);
  * or 1 without memory (no map). */
 ZEVO_API int32_t FSetTp(int32_t *handle, int32_t *n, const int32_t *types);
 
+/* ---- The earlier personal-computer product's files ----------------------
+ * Binary handles (kind 2) opened for reading. Every case of such a file
+ * starts with three system values, which the case reads drop. Its compressed
+ * stream codes: 0, 4, 5 its missing value; 1 a raw 8-byte value behind the
+ * control block; 2 the end of the data; 3 the session date text (mm/dd/yy);
+ * 6..255 the number code - 105. Fatal reports end the job; a platform read
+ * error is fatal 1209 with step "StreamRead". */
+
+/* FPCRIN: reads the header or dictionary record of N items of SIZE bytes.
+ * handle  in   an open kind-2 handle.
+ * buf     out  N x SIZE bytes.
+ * n, size in   counts; either at most 0: nothing is read, result 0.
+ * eof     out  1 when nothing was left to read, else 0.
+ * Result N when all were read, 0 at the end. Some but not all: fatal 1275. */
+ZEVO_API int32_t FPCRIN(int32_t *handle, void *buf, int32_t *n, int32_t *size, uint8_t *eof);
+/* FPCSTP: the length map of the case reads: one value per variable, 0 for
+ * a number, L above 0 for a string of L characters over (L + 7) div 8
+ * values; the low 16 bits of each of the N values of LENGTHS are kept.
+ * N at most 0: no map. rc out: 0, or 1274 without memory (no map). */
+ZEVO_API void FPCSTP(int32_t *handle, const int32_t *lengths, int32_t *n, int32_t *rc);
+/* FPCRD: reads the next case: its three system values are dropped, then N
+ * values of SIZE bytes go to BUF (compress 1: SIZE must be 8, else fatal
+ * 1203). With a length map, a string's characters are converted from the
+ * OEM code page and a number equal to the file's missing value becomes the
+ * system-missing value. eof out 1 at the end of the data. Result 3 (reading)
+ * or 6 (at end). Fatal: 1240 a raw value missing behind a control block, 1241
+ * the end inside a compressed case, 1242 the end inside a raw read. */
+ZEVO_API int32_t FPCRD(int32_t *handle, void *buf, int32_t *n, int32_t *size, uint8_t *compress,
+                       uint8_t *eof);
+/* FPCPRD: FPCRD of the values LIST's NLIST triples (FIRST, COUNT, SKIP)
+ * name: COUNT values to BUF at value FIRST (1-based), then SKIP values
+ * skipped, the length map walked over both. Fatal 1243 when the data ends
+ * inside a later triple, not the last, after values were read. */
+ZEVO_API int32_t FPCPRD(int32_t *handle, void *buf, const int32_t *list, int32_t *nlist, int32_t *size,
+                        uint8_t *compress, uint8_t *eof);
+/* FPCNOTE: pos out: the position (0-based byte) of the next byte to read. */
+ZEVO_API void FPCNOTE(int32_t *handle, int32_t *pos);
+/* FPCSET: returns to POS, noted by FPCNOTE; the next case read starts a new
+ * control block there. Beyond the end of the file: fatal 1209. */
+ZEVO_API void FPCSET(int32_t *handle, int32_t *pos);
+
 /* ---- Direct-access and virtual record files ------------------------------ */
 
 /* FDLOAD: kind 4. Appends a record: COUNT x SIZE bytes, zero-padded to the

@@ -109,6 +109,26 @@ ZEVO_API void SFDICR(int32_t *handle, uint8_t *store, uint8_t *newset, int32_t *
 ZEVO_API void FIDIC(uint8_t *newset, int32_t *spare, int32_t *unit, uint8_t *issys,
                     uint8_t *failed, int32_t *w);
 
+/* FILPC: reads the open file CMNFIL.HANDLE, from its start, as a data file
+ * (first bytes 01 00 "PC") or a version-2 or version-3 system file (first
+ * words 2 or 3, 0, 0, 0) of the earlier personal-computer product: its
+ * dictionary into the active dictionary, its header into CMNFIL, CMAFIL and
+ * CMNGLB.WGTVAR; lists the file's description and the names it renames on
+ * unit 3; gives the length map to FPCSTP and leaves the file at its first
+ * case for FPCRD.
+ * failed  out     1 after an error, reported with ERROR(number, 3, -4), the
+ *                 handle then closed and CMNFIL.HANDLE 0; else 0.
+ * w       in/out  the workspace.
+ * Errors: 5201 no such file or one too short; data files 9510 header cut
+ * short, 9511 not a data file (or fewer than 3 values per case, or a weight
+ * outside them), 9512 label record cut short, 9513 label record of another
+ * type, 9515 labels cut short or a label position or length outside them,
+ * 9516 variable records cut short, 9517 a variable record of another type;
+ * system files 9500 directory, 9501 header cut short, 9502 not a system
+ * file (as 9511), 9504 labels (as 9515), 9505 variable records cut short or
+ * a position beyond the end of the file; 5211 (kind 2) no SYS name left. */
+ZEVO_API void FILPC(uint8_t *failed, int32_t *w);
+
 /* FIVISF: opens the file of the command's current token (FILREF, reading),
  * reads its dictionary with FIDIC and leaves CMNFIL.HANDLE open at the
  * first case. A file that is not a system file goes to the earlier
