@@ -14,9 +14,9 @@
 #include "engine/blocks/locale_block.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/input_records.h"
+#include "engine/casepass/numeric_field_reader.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/transform/operations.h"
-#include "zevo/conversion.h"
 #include "zevo/errors.h"
 
 namespace zevo::casepass {
@@ -31,7 +31,8 @@ constexpr std::size_t kMaxField = 255;
 
 class Reader {
  public:
-  Reader(std::byte* workspace, bool list, std::int32_t slot) : ws_(workspace), list_(list), slot_(slot) {
+  Reader(std::byte* workspace, bool list, std::int32_t slot)
+      : ws_(workspace), list_(list), slot_(slot), settings_(current_reader_settings()) {
     comma_delimits_ = CMNLOC.DECPT != ',';
   }
 
@@ -53,11 +54,9 @@ class Reader {
     } else if (quoted) {
       result = kQuotedNumber;
     } else {
-      std::int32_t type = kFixedFormat, decimals = 0;
-      auto w = static_cast<std::int32_t>(std::min(field.size(), kMaxField));
-      double value = CMNGLB.SYSMIS;
-      OBICV(field.data(), &type, &w, &decimals, &value, &result);
-      std::memcpy(target, &value, 8);
+      const FieldValue v = read_numeric_field(field.substr(0, kMaxField), kFixedFormat, 0, settings_);
+      result = v.error;
+      std::memcpy(target, &v.value, 8);
     }
     if (result != 0) report_field_error(result, field, true, first_column, length_);
     return true;
@@ -71,12 +70,24 @@ class Reader {
   const std::byte* record() const { return ws_ + (static_cast<std::int64_t>(CMNOLC.BUFPOS) - 1) * 4; }
   bool delimiter(char c) const { return c == ' ' || (c == ',' && comma_delimits_); }
 
+  // The columns of RECORD (LENGTH bytes) up to its last non-blank: the
+  // blanks that pad a record to its length are skipped without a scan.
+  static std::int32_t used_length(const std::byte* record, std::int32_t length) {
+    std::int32_t n = length;
+    std::uint64_t word;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    while (n >= 8 && (std::memcpy(&word, record + n - 8, 8), word == kBlanks)) n -= 8;
+    while (n > 0 && record[n - 1] == std::byte{' '}) --n;
+    return n;
+  }
+
   // Skips blanks and delimiters, reading records as needed. False at the end
   // of the case: the data ended, or a LIST record ran out.
   bool find_field() {
     for (;;) {
-      while (column_ <= length_ && delimiter(at(column_))) ++column_;
-      if (column_ <= length_) return true;
+      while (column_ <= used_ && delimiter(at(column_))) ++column_;
+      if (column_ <= used_) return true;
+      column_ = std::max(column_, length_ + 1);
       if (list_ && records_ > 0) {
         if (warning_allowed()) {
           std::int32_t number = kListRecordEnded, kind = 1, level = 2;
@@ -120,6 +131,7 @@ class Reader {
       length_ = CMNOLC.BUFLEN;
     }
     CMNOLC.RECLEN = length_;
+    used_ = used_length(buffer, record_text_length(CMNOLC.HANDLE, length_));
     return !at_end;
   }
 
@@ -142,9 +154,11 @@ class Reader {
   std::byte* ws_;
   bool list_;
   std::int32_t slot_;
+  ReaderSettings settings_;
   bool comma_delimits_ = true;
   std::int32_t column_ = 1;  // scan position
   std::int32_t length_ = 0;  // usable length of the record; 0 before the first
+  std::int32_t used_ = 0;    // its columns up to the last non-blank
   std::int32_t records_ = 0;
   std::int32_t fields_ = 0;
   bool ended_ = false;

@@ -15,6 +15,7 @@
 #include "engine/command/command_source.h"
 #include "engine/command/source_lines.h"
 #include "engine/command/source_stack.h"
+#include "engine/files/text_records.h"
 #include "engine/kernel/error_report.h"
 #include "zevo/errors.h"
 #include "zevo/files.h"
@@ -100,6 +101,12 @@ void read_record(std::int32_t handle, std::byte* buffer, std::int32_t length, bo
 
 void read_bypassed_record(std::int32_t handle, std::byte* buffer, std::int32_t length, bool& eof) {
   read_any_record(handle, buffer, length, eof, true);
+}
+
+std::int32_t record_text_length(std::int32_t handle, std::int32_t length) {
+  if (handle == kInlineHandle) return length;
+  const std::int32_t filled = files::text_record_filled(handle);
+  return filled >= 0 && filled < length ? filled : length;
 }
 
 void step_back_record(std::int32_t handle) {

@@ -31,6 +31,11 @@ void read_record(std::int32_t handle, std::byte* buffer, std::int32_t length, bo
 // read_record for data that are passed over unread: no line is cut.
 void read_bypassed_record(std::int32_t handle, std::byte* buffer, std::int32_t length, bool& eof);
 
+// The columns of the record just read from HANDLE (LENGTH bytes) that can
+// hold a non-blank: LENGTH unless the file layer knows where its padding
+// begins.
+std::int32_t record_text_length(std::int32_t handle, std::int32_t length);
+
 // OBBSP: the next read of HANDLE returns the last record again.
 void step_back_record(std::int32_t handle);
 

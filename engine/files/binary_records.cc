@@ -22,13 +22,18 @@ using namespace compression;
 // ---------------------------------------------------------------------------
 // The block buffer.
 
+// A pass over a file of cases moves it through this buffer: large enough
+// that a pass costs memory bandwidth rather than system calls, small enough
+// that a seek's refill (a whole block) stays cheap.
+constexpr std::size_t kBlockBuffer = 128 * 1024;
+
 bool make_block_buffer(FileInfoBlock& block) {
   if (!block.buffer.empty()) return true;
-  std::size_t size = 4096;
+  std::size_t size = kBlockBuffer;
   struct stat info;
   if (block.stream && fstat(fileno(block.stream), &info) == 0 && info.st_blksize > 0) {
     std::size_t cluster = std::min<std::size_t>(static_cast<std::size_t>(info.st_blksize), 16384);
-    size = (4096 + cluster - 1) / cluster * cluster;
+    size = (kBlockBuffer + cluster - 1) / cluster * cluster;
   }
   return block.buffer.allocate(size);
 }

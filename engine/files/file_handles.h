@@ -88,6 +88,9 @@ struct FileInfoBlock {
   // less these (kept instead of asking the system for the position of every
   // line); -1 when line_pos holds the start itself.
   std::int64_t line_bytes = -1;
+  // Bytes of the last text record before its blank padding; -1 when the
+  // record's mode pads otherwise or the length is not known.
+  std::int32_t record_filled = -1;
   std::int64_t rec_count = 0;   // direct access: records; virtual: bytes
   std::int64_t buf_pos = 0;     // file position of buffer[0]
   FileBytes buffer;             // block buffer of a binary file

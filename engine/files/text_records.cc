@@ -197,6 +197,7 @@ bool read_stream_line(FileInfoBlock& block, std::span<std::uint8_t> out) {
 
   block.line_pos = 0;
   block.line_bytes = taken;
+  block.record_filled = 0;
   if (!any) {
     if (error) fail_platform("FcGMv (getc)", "", errno, &block);
     std::memset(out.data(), ' ', out.size());
@@ -210,6 +211,7 @@ bool read_stream_line(FileInfoBlock& block, std::span<std::uint8_t> out) {
     }
   }
   if (at < out.size()) std::memset(out.data() + at, ' ', out.size() - at);
+  block.record_filled = static_cast<std::int32_t>(std::min(at, out.size()));
   return false;
 }
 
@@ -476,6 +478,7 @@ std::int32_t read_text_record(std::int32_t handle, std::span<std::uint8_t> out, 
   check_state(block, tables::kTextRead, "FcGMv");
   bool is_stdin = block.std_name == "stdin";
   block.line_bytes = -1;
+  block.record_filled = -1;
   block.block_left_saved = block.block_left;
   if (block.mode == kModeCharacter || block.mode == 0) {
     block.line_pos = -1;
@@ -486,6 +489,12 @@ std::int32_t read_text_record(std::int32_t handle, std::span<std::uint8_t> out, 
   }
   block.state = eof ? kAtEnd : kReading;
   return block.state;
+}
+
+std::int32_t text_record_filled(std::int32_t handle) {
+  if (handle < 1 || handle > kMaxHandle) return -1;
+  const FileInfoBlock* block = file_layer().handles[handle].get();
+  return block ? block->record_filled : -1;
 }
 
 std::int32_t read_stream_bytes(std::int32_t handle, std::span<std::uint8_t> out) {

@@ -13,6 +13,9 @@ namespace zevo::files {
 
 // Reads the next record into OUT (padded); returns the new state.
 std::int32_t read_text_record(std::int32_t handle, std::span<std::uint8_t> out, bool& eof);
+// The bytes of the last record read from HANDLE before its blank padding, or
+// -1 when not known; a reader need not look at the padding.
+std::int32_t text_record_filled(std::int32_t handle);
 // Reads up to OUT.size() raw bytes; the count read.
 std::int32_t read_stream_bytes(std::int32_t handle, std::span<std::uint8_t> out);
 void write_text_record(std::int32_t handle, std::string_view text);

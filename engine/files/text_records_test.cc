@@ -2,6 +2,7 @@
 // MODE=BINARY segments, image records, the console line with ASA control,
 // and reading the standard input from the front end.
 #include "engine/files/file_layer_test_support.h"
+#include "engine/files/text_records.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::testing {
@@ -138,6 +139,30 @@ TEST_F(FileLayerTest, TextFilesAreUtf8AndColumnsCountCharacters) {
   }
   start_layer();
   EXPECT_TRUE(capture.errors.empty());
+}
+
+// The readers of records skip what lies after the length the file layer
+// reports as filled, so every byte after it must be a blank: through tabs,
+// CR LF, zero bytes, Ctrl-Z, lines cut to the record and a reread.
+TEST_F(FileLayerTest, ARecordIsBlankAfterItsFilledLength) {
+  write_contents(path("f.txt"), std::string("12 34  \r\n\tx\n\nabcdefghij\na\0b\t\nlast\x1a", 34));
+  std::int32_t handle = open_file("F", path("f.txt"), 1, 1);
+  const struct {
+    std::int32_t len;
+    std::string record;
+  } cases[] = {{10, "12 34     "}, {6, "    x "}, {4, "    "}, {5, "abcde"}, {8, "ab      "}, {6, "last  "}};
+  for (const auto& c : cases) {
+    const std::string record = read_line(handle, c.len);
+    EXPECT_EQ(record, c.record);
+    const std::int32_t filled = files::text_record_filled(handle);
+    ASSERT_GE(filled, 0) << c.record;
+    EXPECT_LE(filled, c.len) << c.record;
+    EXPECT_EQ(record.find_first_not_of(' ', static_cast<std::size_t>(filled)), std::string::npos) << c.record;
+  }
+  FCBSP(&handle);
+  EXPECT_EQ(read_line(handle, 6), "last  ");
+  EXPECT_EQ(files::text_record_filled(handle), 4) << "the reread record reports its own length";
+  EXPECT_EQ(files::text_record_filled(998), -1) << "no file";
 }
 
 TEST_F(FileLayerTest, BinaryModeRecordIsWrittenAsSegments) {

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The standard job: DATA LIST FREE of a text file of 10^6 lines of ten
+# integers 1..999, a chain of ten operations in six COMPUTEs and EXECUTE.
+# Times, five runs each and alternating: A the job in zevo; B the same chain
+# in mawk; C job A followed by six COMPUTE/EXECUTE pairs, each a pass over the
+# work file; D the job written by hand in C++ (standard_job_limit.cc), the
+# machine's limit. Prints the medians and the ratios A/B, A/D and
+# (work-file pass)/A, where a work-file pass costs (C - A) / 6.
+# bench/standard_job.sh [LINES] (default 1000000); builds the release
+# configuration first and keeps the data file in $ZEVO_BENCH_DIR (default
+# /tmp/zevo-standard-job) so that later runs reuse it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+lines="${1:-1000000}"
+cd "$root"
+source scripts/packages.sh
+# mawk serves the benchmarks alone.
+ZEVO_PACKAGES=(mawk)
+zevo_install_packages
+cmake --preset release >/dev/null
+cmake --build --preset release -j4 >/dev/null
+zevo="$root/build/release/bin/zevo"
+
+dir="${ZEVO_BENCH_DIR:-/tmp/zevo-standard-job}"
+mkdir -p "$dir"
+data="$dir/data-$lines.txt"
+if [[ ! -s "$data" ]]; then
+  mawk -v n="$lines" 'BEGIN {
+    srand(1)
+    for (i = 0; i < n; i++) {
+      line = int(1 + rand() * 999)
+      for (j = 2; j <= 10; j++) line = line " " int(1 + rand() * 999)
+      print line
+    }
+  }' >"$data.part"
+  mv "$data.part" "$data"
+fi
+g++ -O2 -std=c++20 -o "$dir/standard_job_limit" "$root/bench/standard_job_limit.cc"
+
+chain='COMPUTE A = V1 + V2.
+COMPUTE B = A * V3.
+COMPUTE C = B - V4.
+COMPUTE D = C / V5.
+COMPUTE E = D + V6 * V7.
+COMPUTE F = E - V8 + V9 * V10.'
+{
+  echo "DATA LIST FILE='$data' FREE / V1 TO V10."
+  echo "$chain"
+  echo "EXECUTE."
+} >"$dir/job_a.zvs"
+{
+  cat "$dir/job_a.zvs"
+  for k in 1 2 3 4 5 6; do
+    echo "COMPUTE G$k = F + $k."
+    echo "EXECUTE."
+  done
+} >"$dir/job_c.zvs"
+
+calc() { mawk "BEGIN { print ($1) }"; }
+seconds() {
+  local start end
+  start=$(date +%s%N)
+  "$@"
+  end=$(date +%s%N)
+  calc "($end - $start) / 1e9"
+}
+job_a() { "$zevo" "$dir/job_a.zvs" >"$dir/listing_a.txt" 2>&1; }
+job_b() {
+  mawk '{
+    a = $1 + $2; b = a * $3; c = b - $4; d = c / $5; e = d + $6 * $7
+    f = e - $8 + $9 * $10; s += f
+  } END { printf "%d cases, sum of F %.6f\n", NR, s }' "$data" >"$dir/mawk.txt"
+}
+job_c() { "$zevo" "$dir/job_c.zvs" >"$dir/listing_c.txt" 2>&1; }
+job_d() { "$dir/standard_job_limit" "$data" >"$dir/limit.txt"; }
+
+# Warm the page cache, then alternate the four jobs five times.
+cat "$data" >/dev/null
+declare -A times
+for run in 1 2 3 4 5; do
+  for job in a b c d; do
+    times[$job]+="$(seconds "job_$job") "
+  done
+done
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | sed -n 3p; }
+a=$(median "${times[a]}")
+b=$(median "${times[b]}")
+c=$(median "${times[c]}")
+d=$(median "${times[d]}")
+pass=$(calc "($c - $a) / 6")
+grep -q "Error" "$dir/listing_c.txt" && { echo "job C failed:"; tail -20 "$dir/listing_c.txt"; exit 1; }
+echo "data: $(stat -c %s "$data") bytes, $lines lines; load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "mawk: $(cat "$dir/mawk.txt"); by hand: $(cat "$dir/limit.txt")"
+echo "A zevo text job:        $a s   (runs: ${times[a]})"
+echo "B mawk:                 $b s   (runs: ${times[b]})"
+echo "C zevo + 6 work passes: $c s   (runs: ${times[c]})"
+echo "D by hand in C++:       $d s   (runs: ${times[d]})"
+echo "one work-file pass:     $pass s"
+echo "A/B $(calc "$a / $b") (target at most 0.67)"
+echo "A/D $(calc "$a / $d") (aim 2)"
+echo "work-file pass / A $(calc "$pass / $a") (target at most 0.2)"
