@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# MATCH FILES and ADD FILES by keys against coreutils on the same keys as
+# text: MATCH FILES BY of two sorted system files of CASES cases x 5 values,
+# then EXECUTE, against `join`; ADD FILES BY of 50 files x 20,000 cases
+# against `sort -m -n`. The system files are written before the clock
+# starts; each merge must take at most twice its yardstick's time.
+# bench/merge_vs_join_sort.sh [CASES] (default 1000000); builds the release
+# configuration first.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cases="${1:-1000000}"
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release -j4 >/dev/null
+zevo="$root/build/release/bin/zevo"
+
+dir="$(mktemp -d /tmp/zevo-merge-bench-XXXXXX)"
+trap 'rm -rf "$dir"' EXIT
+export LC_ALL=C
+
+# Keys zero-padded so that their text order, which join needs, is their
+# numeric order.
+for f in a b; do
+  awk -v n="$cases" -v s="$f" 'BEGIN {
+    srand(s == "a" ? 1 : 2)
+    for (i = 1; i <= n; i++) printf "%08d %d %d %d %d\n", i, int(rand() * 1000), int(rand() * 1000), int(rand() * 1000), int(rand() * 1000)
+  }' >"$dir/$f.txt"
+done
+for f in $(seq 1 50); do
+  awk -v n=20000 -v s="$f" 'BEGIN { srand(s); k = 0; for (i = 0; i < n; i++) { k += int(rand() * 3); print k } }' >"$dir/k$f.txt"
+done
+
+{
+  echo "DATA LIST FILE='$dir/a.txt' FREE / K V1 TO V4."
+  echo "SAVE OUTFILE='$dir/a.sav'."
+  echo "DATA LIST FILE='$dir/b.txt' FREE / K W1 TO W4."
+  echo "SAVE OUTFILE='$dir/b.sav'."
+  for f in $(seq 1 50); do
+    echo "DATA LIST FILE='$dir/k$f.txt' FREE / K."
+    echo "SAVE OUTFILE='$dir/k$f.sav'."
+  done
+} >"$dir/prepare.zvs"
+"$zevo" "$dir/prepare.zvs" >"$dir/prepare.lst" 2>&1
+
+cat >"$dir/match.zvs" <<EOF
+MATCH FILES FILE='$dir/a.sav' /FILE='$dir/b.sav' /BY K.
+EXECUTE.
+EOF
+{
+  printf "ADD FILES"
+  for f in $(seq 1 50); do printf " /FILE='%s/k%d.sav'" "$dir" "$f"; done
+  echo " /BY K."
+  echo "EXECUTE."
+} >"$dir/add.zvs"
+
+calc() { awk "BEGIN { print ($1) }"; }
+seconds() {
+  local start end
+  start=$(date +%s%N)
+  "$@"
+  end=$(date +%s%N)
+  calc "($end - $start) / 1e9"
+}
+best() {
+  local best="" t
+  for _ in 1 2 3; do
+    t=$(seconds "$@")
+    if [[ -z "$best" ]] || (($(calc "$t < $best"))); then best=$t; fi
+  done
+  echo "$best"
+}
+
+match_job() { "$zevo" "$dir/match.zvs" >"$dir/match.lst" 2>&1; }
+join_job() { join "$dir/a.txt" "$dir/b.txt" >"$dir/join.txt"; }
+add_job() { "$zevo" "$dir/add.zvs" >"$dir/add.lst" 2>&1; }
+sort_job() { sort -m -n "$dir"/k*.txt >"$dir/sort.txt"; }
+
+cat "$dir"/*.txt "$dir"/*.sav >/dev/null
+status=0
+report() {
+  local what="$1" ours="$2" theirs="$3" listing="$4" ratio
+  if grep -q '^>' "$listing"; then
+    echo "$what: the job listed an error:" && cat "$listing"
+    status=1
+  fi
+  ratio=$(calc "$ours / $theirs")
+  printf '%s: %.3f s against %.3f s, ratio %.2f\n' "$what" "$ours" "$theirs" "$ratio"
+  if (($(calc "$ratio > 2"))); then
+    echo "$what: more than twice the yardstick's time"
+    status=1
+  fi
+}
+report "MATCH FILES BY, $cases cases x 5 values (join)" "$(best match_job)" "$(best join_job)" "$dir/match.lst"
+report "ADD FILES BY, 50 files x 20000 cases (sort -m -n)" "$(best add_job)" "$(best sort_job)" "$dir/add.lst"
+exit "$status"
