@@ -130,8 +130,8 @@ TEST_F(MergeExecutorTest, KeyLinesContinueWhenTheyDoNotFitTheWidth) {
   } cases[] = {
       {"all fit", 80, {1, 2, 3, 4, 5, 6}, nullptr,
        {" FILE *", "      KEY:        1        2        3        4        5        6"}},
-      {"width 40 wraps after three", 40, {1, 2, 3, 4, 5, 6}, nullptr,
-       {" FILE *", "      KEY:        1        2        3 '", " " + cont + "       4        5 '",
+      {"width 40 wraps after three, then one a line", 40, {1, 2, 3, 4, 5, 6}, nullptr,
+       {" FILE *", "      KEY:        1        2        3 '", " " + cont + "       4 '", " " + cont + "       5 '",
         " " + cont + "       6"}},
       {"a narrower width counts as 40", 20, {1, 2, 3, 4}, nullptr,
        {" FILE *", "      KEY:        1        2        3 '", " " + cont + "       4"}},
