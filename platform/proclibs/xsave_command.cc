@@ -73,6 +73,11 @@ bool read_keep(int32_t* w, std::vector<Kept>& kept) {
     }
     next(w);
   }
+  // KEEP names at least one variable.
+  if (kept.empty()) {
+    fail(706, w);
+    return false;
+  }
   return true;
 }
 
@@ -122,6 +127,8 @@ void write_dictionary(int32_t* w, int32_t handle, bool keep, std::vector<Kept> k
 }  // namespace
 
 void compile_xsave(int32_t* w) {
+  // Cases need a dictionary: none while a new file's definition is open.
+  if (CMNDIC.HANDLE == 0) return fail(100, w);
   next(w);
   if (!keyword("OUTFILE")) return fail(5257, w);
   next(w);
