@@ -244,5 +244,62 @@ TEST_F(MatrixFiles, InputRefusesWhatLiesOutsideTheRowAndTheSavedValues) {
   (void)none;
 }
 
+// The lookups by name: MTXMCH in the active dictionary, MTXDIJ from the
+// working file into another dictionary, QMXSVM the split variables against
+// the input's first entries; the working dictionary active after each.
+TEST_F(MatrixFiles, LooksVariablesUpByName) {
+  const std::int32_t list[3] = {3, 1, 2};
+  struct Match {
+    const char* name;
+    std::int32_t n, position;
+  };
+  for (const Match& m : {Match{"X       ", 3, 2}, Match{"Z       ", 3, 1}, Match{"Y       ", 3, 3},
+                         Match{"Y       ", 2, 0}, Match{"W       ", 3, 0}, Match{"X       ", 0, 0}}) {
+    std::int32_t n = m.n;
+    EXPECT_EQ(MTXMCH(m.name, &n, list, w()), m.position) << m.name << " of " << m.n;
+  }
+  std::int32_t ncont = 3, nfac = 0, level = 3;
+  MTXMRD(&ncont, w(), &nfac, nullptr, &level);
+  three_continuous();
+  for (const auto& [var, found] : std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 3}, {3, 5}, {0, 0}, {4, 0}}) {
+    std::int32_t v = var;
+    EXPECT_EQ(MTXDIJ(&v, &CMNMTX.DICT, w()), found) << var;
+    EXPECT_EQ(CMNDIC.HANDLE, working) << var;
+  }
+  // The matrix dictionary as the input: no split variables either side.
+  CMNMTI.DICT = CMNMTX.DICT;
+  CMNMTI.RTPOS = 1;
+  EXPECT_EQ(QMXSVM(w()), 1);
+  CMNGLB.NSPLIT = 1;
+  CMNGLB.SPLVAR[0] = 1;
+  EXPECT_EQ(QMXSVM(w()), 0) << "a split variable the input lacks";
+  CMNMTI.RTPOS = 2;
+  EXPECT_EQ(QMXSVM(w()), 0) << "X against ROWTYPE_";
+  EXPECT_EQ(CMNDIC.HANDLE, working);
+  CMNMTI.DICT = 0;
+  CMNGLB.NSPLIT = 0;
+  MTXCLS(w());
+}
+
+// A factor matrix: ROWTYPE_, FACTOR_ (F8.0), the continuous variables.
+TEST_F(MatrixFiles, AFactorMatrixNumbersItsFactors) {
+  std::int32_t ncont = 3;
+  MTXFAC(&ncont, w());
+  three_continuous();
+  EXPECT_EQ(CMNMTX.NVALS, 5);
+  EXPECT_EQ(entry(CMNMTX.DICT, 1), (std::pair<std::string, std::int32_t>{"ROWTYPE_", 8}));
+  EXPECT_EQ(entry(CMNMTX.DICT, 2), (std::pair<std::string, std::int32_t>{"FACTOR_ ", 0}));
+  EXPECT_EQ(entry(CMNMTX.DICT, 3).first, "X       ");
+  std::int32_t factor = 2;
+  MTXFTR(&factor, "PATTERN ", w());
+  for (double v : {0.5, 0.25, 0.125}) MTXVOB(&v, w());
+  EXPECT_EQ(row(1), text8("PATTERN "));
+  EXPECT_EQ(row(2), 2.0);
+  EXPECT_EQ(row(5), 0.125);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(CMNDIC.HANDLE, working);
+  MTXCLS(w());
+}
+
 }  // namespace
 }  // namespace zevo::dict::testing

@@ -16,6 +16,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/label_test_support.h"
 #include "engine/files/binary_records.h"
+#include "engine/files/write_pieces_test_support.h"
 #include "engine/kernel/error_report.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
@@ -163,9 +164,15 @@ TEST_F(SystemFileTest, DocumentsGoAsOneRecordOfTheirLines) {
     FVLODN(&file, line.data(), &count, &one, &pos);
     DICDSV(&pos, &len, w());
   }
+  files::testing::WritePieces writes;
   ASSERT_EQ(save("docs.sav"), 0);
   const Bytes b = bytes("docs.sav");
   EXPECT_EQ(b.size(), 304u + 8 + 2000);
+  // The head, then pieces of ten lines, ten and five; the machine records follow.
+  const std::vector<std::int64_t> pieces = writes.from(208, static_cast<std::int64_t>(b.size()));
+  ASSERT_GE(pieces.size(), 4u);
+  EXPECT_EQ(std::vector<std::int64_t>(pieces.begin(), pieces.begin() + 4),
+            (std::vector<std::int64_t>{8, 10 * 80, 10 * 80, 5 * 80}));
   EXPECT_EQ(word_at(b, 208), 6);
   EXPECT_EQ(word_at(b, 212), 25);
   EXPECT_EQ(std::string(b.begin() + 216 + 24 * 80, b.begin() + 216 + 24 * 80 + 7), "line 25");

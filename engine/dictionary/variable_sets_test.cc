@@ -3,12 +3,14 @@
 // system file, and what a new active file does to the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/files/file_layer_test_support.h"
+#include "engine/files/write_pieces_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
@@ -155,10 +157,20 @@ TEST_F(VariableSets, SavesTheStoreAsOneRecord) {
     with_store(text.c_str(), [&] {
       const std::string file = path("out.sav");
       std::int32_t handle = open_file("OUT", file, 2, 2);
-      EXPECT_EQ(VSSAVE(&handle), 0) << length;
+      std::vector<std::int64_t> pieces;
+      {
+        files::testing::WritePieces writes;
+        EXPECT_EQ(VSSAVE(&handle), 0) << length;
+        pieces = writes.from(0, static_cast<std::int64_t>(16 + length));
+      }
       FICLOS(&handle);
       FUNDEF(&handle);
       const std::string bytes = contents(file);
+      // The head as one write, then the text in pieces of at most 512 bytes.
+      std::vector<std::int64_t> expected;
+      if (length > 0) expected.push_back(16);
+      for (std::size_t done = 0; done < length; done += 512) expected.push_back(static_cast<std::int64_t>(std::min<std::size_t>(512, length - done)));
+      EXPECT_EQ(pieces, expected) << length;
       if (length == 0) {
         EXPECT_EQ(bytes.size(), 0u) << "an empty store writes no record";
         return;
