@@ -136,6 +136,8 @@ TEST_F(EarlierFileTest, DamagedFilesEndInTheirNumbers) {
   Bytes cut = good.substr(0, 150);
   Bytes sys_far = system_file(2, {{"x", 5, 8, 0}}, cases_stream({}, {}));
   put32(sys_far, 8 + 8, 1 << 30);  // variable records far beyond the end
+  Bytes sys_huge_labels = system_file(2, {{"x", 5, 8, 0}}, cases_stream({}, {}));
+  put32(sys_huge_labels, 8 + 20, 0x7FFFFFF0);  // a label block of 2 GB is never allocated
   Bytes text = "DATA LIST FREE / X.\n";
   const struct {
     const char* what;
@@ -143,7 +145,8 @@ TEST_F(EarlierFileTest, DamagedFilesEndInTheirNumbers) {
     std::int32_t number;
   } cases[] = {{"V below 3", &few_values, 9511},  {"V too large", &many_values, 9516},
                {"label outside", &label_outside, 9515}, {"header cut", &cut, 9510},
-               {"position beyond", &sys_far, 9505}, {"text file", &text, 5201}};
+               {"position beyond", &sys_far, 9505}, {"labels beyond", &sys_huge_labels, 9504},
+               {"text file", &text, 5201}};
   for (const auto& c : cases) {
     EXPECT_TRUE(read(*c.bytes)) << c.what;
     EXPECT_EQ(errors, std::vector<std::int32_t>{c.number}) << c.what;
