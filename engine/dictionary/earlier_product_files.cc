@@ -141,6 +141,14 @@ class EarlierReader {
   void need(void* out, std::int64_t n, std::int32_t number) {
     if (!raw(out, n)) throw Refused{number};
   }
+  // N bytes into BYTES, which is sized only once the file is known to hold
+  // them: a size from a damaged file must not become an allocation.
+  void need(std::vector<std::uint8_t>& bytes, std::int64_t n, std::int32_t number) {
+    const std::int64_t left = files::binary_bytes_left(handle_);
+    if (n < 0 || (left >= 0 && n > left)) throw Refused{number};
+    bytes.resize(static_cast<std::size_t>(n));
+    need(bytes.data(), n, number);
+  }
   std::int64_t file_size() {
     std::int32_t h = handle_, at = 0;
     FPCNOTE(&h, &at);
@@ -162,16 +170,15 @@ class EarlierReader {
     if (int16_at(header) != 1 || header[2] != 'P' || header[3] != 'C') throw Refused{numbers_.not_kind};
     take_header(header, true);
     const std::int64_t records = std::int64_t{32} * values_;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records));
-    need(bytes.data(), records, 9516);
+    std::vector<std::uint8_t> bytes;
+    need(bytes, records, 9516);
     std::uint8_t label_record[8];
     need(label_record, 8, 9512);
     if (int16_at(label_record) != 3) throw Refused{9513};
     const std::int32_t length = int16_at(label_record + 2) - 1;
     if (length < 0) throw Refused{9515};
     const std::int64_t padded = (std::int64_t{length} + 7) / 8 * 8;
-    labels_.resize(static_cast<std::size_t>(padded));
-    need(labels_.data(), padded, 9515);
+    need(labels_, padded, 9515);
     labels_.resize(static_cast<std::size_t>(length));
     have_labels_ = true;
     for (std::int32_t v = 0; v < values_; ++v) {
@@ -206,14 +213,13 @@ class EarlierReader {
     if (directory_[4] > 0 && directory_[5] > 0) {
       const std::int64_t length = (std::int64_t{directory_[5]} - 1) / 8 * 8;
       seek(std::int64_t{directory_[4]} + 8, 9504);
-      labels_.resize(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
-      need(labels_.data(), length, 9504);
+      need(labels_, std::max<std::int64_t>(length, 0), 9504);
       have_labels_ = true;
     }
     const std::int64_t size = version == 2 ? 32 : 48;
     seek(directory_[2], 9505);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size * values_));
-    need(bytes.data(), size * values_, 9505);
+    std::vector<std::uint8_t> bytes;
+    need(bytes, size * values_, 9505);
     for (std::int32_t v = 3; v < values_; ++v) {
       const std::uint8_t* r = bytes.data() + static_cast<std::size_t>(size * v);
       VariableRecord record;

@@ -1,0 +1,92 @@
+// A data file of the earlier personal-computer product opened with GET FILE
+// in a whole session of the scripted front end: the listing of what was
+// read, both cases through DUMP, a second pass that reads the file again
+// from its first case, and a text file refused with 5201.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/dictionary/earlier_product_fixtures.h"
+#include "frontend/scripted_front_end.h"
+#include "zevo/frontend_link.h"
+
+namespace zevo::dict::testing {
+namespace {
+
+class EarlierFileSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zevo-earlier-session-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    setenv("ZEVOTMP", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("ZEVOTMP");
+    std::filesystem::remove_all(dir_);
+  }
+  std::string write(const std::string& name, const Bytes& bytes) const {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // The console lines of an attached session running LINES. The reader
+  // lists on unit 3, which an attached session does not show; here it goes
+  // where unit 1 goes.
+  static std::vector<std::string> run(const std::vector<std::string>& lines) {
+    frontend::ScriptedFrontEnd fe;
+    fe.on_put = [&fe](const frontend::Message& m) {
+      if (m.type == IPCT_SYNC) fe.queue_answer(IPCT_SYNCACK, {0, {}});
+    };
+    fe.on_get = [](std::int32_t type) {
+      if (type == IPCT_LINE) CMNSYS.OUTUNT[2] = CMNSYS.OUTUNT[0];
+    };
+    for (const std::string& line : lines) fe.queue_line(line);
+    fe.run();
+    std::vector<std::string> console;
+    for (const frontend::Message& m : fe.messages)
+      if (m.type == IPCT_CONSOLE) console.emplace_back(m.text());
+    return console;
+  }
+  static std::size_t count(const std::vector<std::string>& console, const std::string& text) {
+    std::size_t n = 0;
+    for (const std::string& line : console) n += line.find(text) != std::string::npos;
+    return n;
+  }
+  std::string dir_;
+};
+
+TEST_F(EarlierFileSession, GetFileListsTheFileAndEveryPassReadsItsCases) {
+  // 1abc F8.2 and name A8: 2 and "bob", then 2.5 and "üve" (CP437 81).
+  const Bytes stream = cases_stream({{107, 1}, {1, 1}}, {"bob     ", std::string("\0\0\0\0\0\0\x04@", 8), "\x81ve     "});
+  const std::string file = write("pc.dat", data_file({{"1abc", 5, 8, 2}, {"name", 1, 8, 0}}, "", stream, 2));
+  const std::vector<std::string> console = run({"GET FILE='" + file + "'.", "DUMP.", "DUMP."});
+  for (const char* line : {"  This is an ZEVO-M data file created on 15-JAN-90 at 10:30:00.",
+                           "  It contains 2 variables and 2 cases.", "  Variable 1abc renamed as @ABC.",
+                           "  Variable name renamed as NAME."})
+    EXPECT_EQ(count(console, line), 1u) << line;
+  // Each DUMP is a pass of its own over the file, from its first case.
+  EXPECT_EQ(count(console, "End of dump, total cases dumped -    2"), 2u);
+  EXPECT_EQ(count(console, "Case number :    1"), 2u);
+  EXPECT_EQ(count(console, "Case number :    2"), 2u);
+  EXPECT_EQ(count(console, "bob"), 2u);
+  EXPECT_EQ(count(console, "\xFCve"), 2u);
+  EXPECT_EQ(count(console, "2.00"), 2u);
+  EXPECT_EQ(count(console, "2.50"), 2u);
+  EXPECT_EQ(count(console, "Error #"), 0u);
+}
+
+TEST_F(EarlierFileSession, GetFileOfATextFileGives5201) {
+  const std::string file = write("text.dat", "DATA LIST FREE / X.\n1\n");
+  const std::vector<std::string> console = run({"GET FILE='" + file + "'.", "DUMP."});
+  EXPECT_EQ(count(console, "Error # 5201"), 1u);
+  EXPECT_EQ(count(console, "Case number"), 0u) << "no active file was made";
+}
+
+}  // namespace
+}  // namespace zevo::dict::testing
