@@ -32,7 +32,6 @@ namespace {
 
 constexpr std::int32_t kDocumentWidth = 80;
 constexpr std::size_t kTitleWidth = 60;
-constexpr std::size_t kFileLabelWidth = 64;
 constexpr std::int32_t kResultsUnit = 1;
 
 std::string_view token_text() {
