@@ -459,6 +459,7 @@ class RecordType {
   void close_previous();
   void record_id_test(const VariableRef& id);
   void read_case_id();
+  void compare_case_ids(std::int32_t& first_done, std::int32_t& same);
   void grouped_case_change();
   void grouped_checks();
   void nested_case_id_check();
@@ -735,8 +736,11 @@ void RecordType::read_case_id() {
                   target, false);
 }
 
-// TRGCID: a record of another case ends the case before it is used.
-void RecordType::grouped_case_change() {
+// The case-ID test of GROUPED and NESTED files: the case's first record
+// gives the case its ID; a later record's ID is compared with it. FIRST_DONE
+// (the jump past the test) and SAME (the jump taken when the IDs agree) are
+// patched by the caller after what it emits for an ID that differs.
+void RecordType::compare_case_ids(std::int32_t& first_done, std::int32_t& same) {
   const VariableRef flag{kScratchArea, entry_.get(26), 0};
   emit(w_, Op::LDDV, {flag.area, flag.cell});
   std::int32_t not_first = 0;
@@ -744,11 +748,16 @@ void RecordType::grouped_case_change() {
   emit_copy(w_, entry_.case_id(), entry_.record_case_id());
   emit(w_, Op::SETZ, {flag.area, flag.cell});
   emit(w_, Op::GOTO, {0});
-  const std::int32_t first_done = CMNTLC.LSTPOS;
+  first_done = CMNTLC.LSTPOS;
   target_for(not_first);
   emit_not_equal(w_, entry_.case_id(), entry_.record_case_id());
-  std::int32_t same = 0;
   jump_if(0, same);
+}
+
+// TRGCID: a record of another case ends the case before it is used.
+void RecordType::grouped_case_change() {
+  std::int32_t first_done = 0, same = 0;
+  compare_case_ids(first_done, same);
   emit(w_, Op::ENDC);
   emit_jump_target(w_);
   fix_operand(w_, same, 2, CMNTLC.LSTLAB);
@@ -828,18 +837,8 @@ void RecordType::grouped_checks() {
 
 // TRNCID: a NESTED record whose case ID differs is reported and skipped.
 void RecordType::nested_case_id_check() {
-  const VariableRef flag{kScratchArea, entry_.get(26), 0};
-  emit(w_, Op::LDDV, {flag.area, flag.cell});
-  std::int32_t not_first = 0;
-  jump_if(0, not_first);
-  emit_copy(w_, entry_.case_id(), entry_.record_case_id());
-  emit(w_, Op::SETZ, {flag.area, flag.cell});
-  emit(w_, Op::GOTO, {0});
-  const std::int32_t first_done = CMNTLC.LSTPOS;
-  target_for(not_first);
-  emit_not_equal(w_, entry_.case_id(), entry_.record_case_id());
-  std::int32_t same = 0;
-  jump_if(0, same);
+  std::int32_t first_done = 0, same = 0;
+  compare_case_ids(first_done, same);
   const VariableRef c = entry_.case_id(), r = entry_.record_case_id();
   const std::int32_t cf = entry_.get(6);
   emit(w_, Op::CNEQ, {c.area, c.cell, r.area, r.cell, type_of(cf), width_of(cf), decimals_of(cf)});
