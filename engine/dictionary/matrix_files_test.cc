@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,10 @@ class MatrixFiles : public LabelTest {
   void SetUp() override {
     LabelTest::SetUp();
     saved_glb_ = CMNGLB;
-    kernel::set_error_hook([this](std::int32_t number, std::int32_t, std::int32_t) { errors.push_back(number); });
+    kernel::set_error_hook([this](std::int32_t number, std::int32_t kind, std::int32_t level) {
+      errors.push_back(number);
+      reports.push_back({number, kind, level});
+    });
     put("X");
     put("Y");
     put("Z");
@@ -63,7 +68,20 @@ class MatrixFiles : public LabelTest {
     }
   }
 
+  // The entries of dictionary DICT as name and width.
+  std::vector<std::pair<std::string, std::int32_t>> entries(std::int32_t dict) {
+    CMNDIC.HANDLE = dict;
+    DICGNV(w());
+    const std::int32_t n = CMNDIC.NENTRY;
+    CMNDIC.HANDLE = working;
+    DICGNV(w());
+    std::vector<std::pair<std::string, std::int32_t>> out;
+    for (std::int32_t k = 1; k <= n; ++k) out.push_back(entry(dict, k));
+    return out;
+  }
+
   std::vector<std::int32_t> errors;
+  std::vector<kernel::ReportedError> reports;
   std::int32_t working = 0;
   blocks::CmnGlb saved_glb_;
 };
@@ -298,6 +316,233 @@ TEST_F(MatrixFiles, AFactorMatrixNumbersItsFactors) {
   EXPECT_EQ(row(5), 0.125);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(CMNDIC.HANDLE, working);
+  MTXCLS(w());
+}
+
+using Entries = std::vector<std::pair<std::string, std::int32_t>>;
+
+// A proximity matrix with one split variable: ROWTYPE_, the identifier
+// (the generic ID, a copy of the labelling variable at the caller's width,
+// or none), VARNAME_, then the continuous variables.
+TEST_F(MatrixFiles, AProximityMatrixHoldsItsIdentifier) {
+  put("NAME", 12);  // entries 4 and 5
+  put("S");         // entry 6
+  const std::int32_t labels = store_set({{str("AB"), "Ab"}});
+  give(4, labels);
+  CMNGLB.NSPLIT = 1;
+  CMNGLB.SPLVAR[0] = 6;
+  const Entries head = {{"S       ", 0}, {"ROWTYPE_", 8}};
+  const Entries tail = {{"VARNAME_", 8}, {"X       ", 0}, {"Y       ", 0}, {"Z       ", 0}};
+  struct Case {
+    const char* what;
+    std::uint8_t generic;
+    std::int32_t idvar, idwidth;
+    Entries identifier;
+    std::int32_t format;  // the identifier's print and write format, 0 none
+  };
+  const Case cases[] = {
+      {"the generic identifier", 1, 0, 0, {{"ID      ", 8}}, (1 << 16) + (8 << 8)},
+      {"the generic identifier wins over a variable", 1, 4, 20, {{"ID      ", 8}}, (1 << 16) + (8 << 8)},
+      {"the labelling variable made 20 wide", 0, 4, 20, {{"NAME    ", 20}, {"        ", -1}, {"        ", -1}},
+       (1 << 16) + (20 << 8)},
+      {"the labelling variable made 4 wide", 0, 4, 4, {{"NAME    ", 4}}, (1 << 16) + (4 << 8)},
+      {"no identifier", 0, 0, 20, {}, 0},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    std::int32_t ncont = 3, level = 3, idvar = c.idvar, idwidth = c.idwidth;
+    std::uint8_t generic = c.generic;
+    MTXMPD(&ncont, w(), &idwidth, &idvar, &level, &generic);
+    three_continuous();
+    Entries expected = head;
+    expected.insert(expected.end(), c.identifier.begin(), c.identifier.end());
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(entries(CMNMTX.DICT), expected) << c.what;
+    // One value per entry: NCONT + NSPLIT + 2 + the identifier's values.
+    EXPECT_EQ(CMNMTX.NVALS, static_cast<std::int32_t>(expected.size())) << c.what;
+    EXPECT_NE(CMNMTX.ROWBUF, 0) << c.what;
+    if (c.format != 0) {
+      CMNDIC.HANDLE = CMNMTX.DICT;
+      std::int32_t k = 3;
+      DICGET(&k, w());
+      EXPECT_EQ(CMNDIC.PRTFMT, c.format) << c.what;
+      EXPECT_EQ(CMNDIC.WRTFMT, c.format) << c.what;
+      // A copy keeps the variable's value labels; the generic one has none.
+      EXPECT_EQ(CMNDIC.VLSNUM, c.generic ? 0 : labels) << c.what;
+      CMNDIC.HANDLE = working;
+      DICGNV(w());
+    }
+    EXPECT_TRUE(errors.empty()) << c.what;
+    EXPECT_EQ(CMNDIC.HANDLE, working) << c.what;
+    // The working file's labelling variable is as it was.
+    EXPECT_EQ(entry(working, 4), (std::pair<std::string, std::int32_t>{"NAME    ", 12})) << c.what;
+    MTXCLS(w());
+  }
+}
+
+// A workspace without room for the row: 10627 of kind 2 at the caller's
+// level (a factor matrix: level 4) and no row; the row routines then refuse
+// what they are given and MTXWRT writes nothing.
+TEST_F(MatrixFiles, NoRoomForTheRowLeavesNoRow) {
+  struct Case {
+    const char* what;
+    std::function<void(std::int32_t*)> begin;
+    std::int32_t level;
+  };
+  std::int32_t huge = 1000000, nfac = 0, three = 3, two = 2, none = 0, width = 0;
+  std::uint8_t generic = 1;
+  const Case cases[] = {
+      {"MTXMRD", [&](std::int32_t* w) { MTXMRD(&huge, w, &nfac, nullptr, &three); }, 3},
+      {"MTXMPD", [&](std::int32_t* w) { MTXMPD(&huge, w, &width, &none, &two, &generic); }, 2},
+      {"MTXFAC", [&](std::int32_t* w) { MTXFAC(&huge, w); }, 4},
+  };
+  for (const Case& c : cases) {
+    reports.clear();
+    c.begin(w());
+    EXPECT_EQ(reports, (std::vector<kernel::ReportedError>{{10627, 2, c.level}})) << c.what;
+    EXPECT_EQ(CMNMTX.ROWBUF, 0) << c.what;
+    reports.clear();
+    double v = 1;
+    MTXVOB(&v, w());
+    MTXWRT(w());
+    EXPECT_EQ(reports, (std::vector<kernel::ReportedError>{{5274, 1, 3}})) << c.what;
+    EXPECT_EQ(CMNMTX.NROWS, 0) << c.what;
+    EXPECT_EQ(CMNDIC.HANDLE, working) << c.what;
+    MTXCLS(w());
+    EXPECT_EQ(CMNMTX.DICT, 0) << c.what;
+  }
+}
+
+// The matrix dictionary written as a file's header and dictionary: the
+// label "MATRIX FILE" and blanks (MTXDIC) or "MATRIX FILE " and the
+// caller's 52 characters (MTXDI2), no weight, no case count; the working
+// file's own label, date, time, count, compression and weight stay. An
+// output file that cannot be opened is reported (MTXDI2 names the file:
+// kind 2) and nothing is written.
+TEST_F(MatrixFiles, TheDictionaryWrittenToAFileCarriesTheMatrixLabel) {
+  const std::string text = "Distances between the cities of the survey, 1990    ";
+  ASSERT_EQ(text.size(), 52u);
+  struct Case {
+    const char* what;
+    const char* text;  // null: MTXDIC
+    std::string label;
+    const char* file;
+    std::int32_t kind;  // of the open failure, 0 none
+  };
+  const Case cases[] = {
+      {"MTXDIC", nullptr, "MATRIX FILE" + std::string(53, ' '), "m.sav", 0},
+      {"MTXDI2", text.c_str(), "MATRIX FILE " + text, "m2.sav", 0},
+      {"MTXDIC, no such directory", nullptr, "", "none/m.sav", 1},
+      {"MTXDI2, no such directory", text.c_str(), "", "none/m2.sav", 2},
+  };
+  const std::string own_label(60, 'L');
+  for (const Case& c : cases) {
+    reports.clear();
+    std::memset(CMAFIL.LABEL, ' ', 64);
+    std::memcpy(CMAFIL.LABEL, own_label.data(), own_label.size());
+    std::memcpy(CMAFIL.DATE, "01 Jan 80", 9);
+    std::memcpy(CMAFIL.TIME, "01:02:03", 8);
+    CMNFIL.NCASES = 17;
+    CMNFIL.COMPRS.set(true);
+    CMNSYS.CMPSET.set(false);
+    CMNGLB.WGTVAR = 2;
+    std::int32_t ncont = 3, nfac = 0, level = 3;
+    MTXMRD(&ncont, w(), &nfac, nullptr, &level);
+    three_continuous();
+    describe(path(c.file), 2);
+    CMNMTX.HANDLE = define(c.file);
+    if (c.text == nullptr)
+      MTXDIC(w());
+    else
+      MTXDI2(w(), c.text);
+    if (c.kind != 0) {
+      ASSERT_EQ(reports.size(), 1u) << c.what;
+      EXPECT_NE(reports[0].number, 0) << c.what;
+      EXPECT_EQ(reports[0].kind, c.kind) << c.what;
+      EXPECT_EQ(reports[0].level, 3) << c.what;
+    } else {
+      EXPECT_TRUE(reports.empty()) << c.what;
+    }
+    MTXCLS(w());
+    EXPECT_EQ(std::string(CMAFIL.LABEL, 64), own_label + "    ") << c.what;
+    EXPECT_EQ(std::string(CMAFIL.DATE, 9), "01 Jan 80") << c.what;
+    EXPECT_EQ(std::string(CMAFIL.TIME, 8), "01:02:03") << c.what;
+    EXPECT_EQ(CMNFIL.NCASES, 17) << c.what;
+    EXPECT_TRUE(CMNFIL.COMPRS) << c.what;
+    EXPECT_EQ(CMNGLB.WGTVAR, 2) << c.what;
+    EXPECT_EQ(CMNDIC.HANDLE, working) << c.what;
+    const std::string bytes = contents(path(c.file));
+    if (c.kind != 0) {
+      EXPECT_FALSE(std::filesystem::exists(path(c.file))) << c.what;
+      continue;
+    }
+    ASSERT_GE(bytes.size(), 176u) << c.what;
+    auto word = [&](std::size_t at) {
+      std::int32_t v;
+      std::memcpy(&v, bytes.data() + at, 4);
+      return v;
+    };
+    EXPECT_EQ(bytes.substr(109, 64), c.label) << c.what;
+    EXPECT_EQ(word(72), 0) << "uncompressed, as CMPSET was: " << c.what;
+    EXPECT_EQ(word(76), 0) << "no weight: " << c.what;
+    EXPECT_EQ(word(80), -1) << "no case count: " << c.what;
+    EXPECT_NE(bytes.substr(92, 9), "01 Jan 80") << "the file's own date: " << c.what;
+  }
+}
+
+// MTXMAP: the matrix input's numbers of working-file variables ARR(FIRST
+// ..): the working file's own numbers when it is the input; a variable the
+// input lacks and a workspace without room are reported with the caller's
+// numbers (kind 2, level 3). The map is a block the caller frees.
+TEST_F(MatrixFiles, MapsWorkingFileVariablesToTheMatrixInput) {
+  put("W");  // entry 4: not in the matrix
+  std::int32_t ncont = 3, nfac = 0, level = 3;
+  MTXMRD(&ncont, w(), &nfac, nullptr, &level);
+  three_continuous();  // ROWTYPE_, VARNAME_, X, Y, Z
+  CMNMTI.DICT = CMNMTX.DICT;
+  CMNMTI.RTPOS = 1;
+  const std::int32_t arr[] = {2, 3, 1, 4, 0, 9};
+  constexpr std::int32_t kNoMemory = 7001, kMissing = 7002;
+  struct Case {
+    const char* what;
+    bool active;
+    std::int32_t first, n;
+    std::vector<std::int32_t> map;  // what the map holds
+    std::int32_t error;             // 0 none
+  };
+  const Case cases[] = {
+      {"by name in the input's dictionary", false, 1, 3, {4, 5, 3}, 0},
+      {"from FIRST on", false, 3, 1, {3}, 0},
+      {"the working file itself", true, 2, 5, {3, 1, 4, 0, 9}, 0},
+      {"a variable the input lacks", false, 2, 3, {5, 3, 0}, kMissing},
+      {"no such working-file variable", false, 5, 1, {0}, kMissing},
+      {"no room", false, 1, 100000000, {}, kNoMemory},
+  };
+  for (const Case& c : cases) {
+    reports.clear();
+    CMNMTI.ACTIVE.set(c.active);
+    std::int32_t first = c.first, n = c.n, map = -1, got = -1, nomem = kNoMemory, missing = kMissing;
+    MTXMAP(arr, &first, &n, &map, &got, w(), &nomem, &missing);
+    const std::vector<kernel::ReportedError> expected =
+        c.error ? std::vector<kernel::ReportedError>{{c.error, 2, 3}} : std::vector<kernel::ReportedError>{};
+    EXPECT_EQ(reports, expected) << c.what;
+    EXPECT_EQ(CMNDIC.HANDLE, working) << c.what;
+    if (c.error == kNoMemory) {
+      EXPECT_LT(got, n) << c.what;
+    } else {
+      ASSERT_GE(got, n) << c.what;
+      ASSERT_GT(map, 0) << c.what;
+      std::vector<std::int32_t> held;
+      for (std::int32_t i = 0; i < static_cast<std::int32_t>(c.map.size()); ++i)
+        held.push_back(zevo::memory::Workspace(w()).cell(2 * (map - 1) + 1 + i));
+      EXPECT_EQ(held, c.map) << c.what;
+    }
+    std::int32_t eight = 8, four = 4;
+    FREMEM(&map, &eight, &four, &got, w());
+    EXPECT_TRUE(reports.size() <= 1) << "the map freed as given: " << c.what;
+  }
+  CMNMTI.ACTIVE.set(false);
+  CMNMTI.DICT = 0;
   MTXCLS(w());
 }
 
