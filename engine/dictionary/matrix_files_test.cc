@@ -14,11 +14,15 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/label_test_support.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/session_record.h"
 #include "engine/memory/workspace.h"
 #include "zevo/dictionary.h"
+#include "frontend/scripted_front_end.h"
 #include "zevo/files.h"
+#include "zevo/frontend_link.h"
 #include "zevo/matrix_files.h"
 #include "zevo/system_files.h"
+#include "zevo/transform.h"
 
 namespace zevo::dict::testing {
 namespace {
@@ -544,6 +548,140 @@ TEST_F(MatrixFiles, MapsWorkingFileVariablesToTheMatrixInput) {
   CMNMTI.ACTIVE.set(false);
   CMNMTI.DICT = 0;
   MTXCLS(w());
+}
+
+// A procedure's matrix made the working file inside an attached session:
+// rows written to the engine's output work file become the cases, the
+// matrix dictionary the dictionary; the committed split variables are its
+// first variables, the weight is gone, and the label is the matrix label.
+// The next procedure (DUMP) reads the rows as cases.
+class MatrixWorkingFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zevo-matrix-session-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    setenv("ZEVOTMP", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("ZEVOTMP");
+    std::filesystem::remove_all(dir_);
+  }
+  // Runs LINES in an attached session, BODY before the line numbered
+  // BEFORE (from 1) is read; the console lines.
+  static std::vector<std::string> run(const std::vector<std::string>& lines, std::size_t before,
+                                      const std::function<void(std::int32_t*)>& body) {
+    frontend::ScriptedFrontEnd fe;
+    fe.on_put = [&fe](const frontend::Message& m) {
+      if (m.type == IPCT_SYNC) fe.queue_answer(IPCT_SYNCACK, {0, {}});
+    };
+    std::size_t gets = 0;
+    fe.on_get = [&](std::int32_t type) {
+      if (type == IPCT_LINE && ++gets == before)
+        body(reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()));
+    };
+    for (const std::string& line : lines) fe.queue_line(line);
+    fe.run();
+    EXPECT_GE(gets, before);
+    std::vector<std::string> console;
+    for (const frontend::Message& m : fe.messages)
+      if (m.type == IPCT_CONSOLE) console.emplace_back(m.text());
+    return console;
+  }
+  static std::size_t count(const std::vector<std::string>& console, const std::string& text) {
+    std::size_t n = 0;
+    for (const std::string& line : console) n += line.find(text) != std::string::npos;
+    return n;
+  }
+  std::string dir_;
+};
+
+TEST_F(MatrixWorkingFile, TheRowsBecomeTheWorkingFile) {
+  const std::string text(52, 'T');
+  struct Case {
+    const char* what;
+    bool split;
+    const char* text;  // null: MTXNDI
+    std::string label;
+  };
+  const Case cases[] = {
+      {"MTXNDI, split by S", true, nullptr, "MATRIX FILE" + std::string(53, ' ')},
+      {"MTXND2, no split", false, text.c_str(), "MATRIX FILE " + text},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = {"DATA LIST LIST / S X Y Z.", "BEGIN DATA.", "1 1 20 30", "2 1 21 31",
+                                      "END DATA.", "WEIGHT BY X."};
+    if (c.split) lines.push_back("SPLIT FILE BY S.");
+    lines.push_back("DUMP.");
+    std::vector<kernel::ReportedError> reports;
+    const std::vector<std::string> console = run(lines, lines.size(), [&](std::int32_t* w) {
+      ASSERT_EQ(CMNGLB.WGTCOM, 2) << c.what;
+      ASSERT_EQ(CMNGLB.NSPLCM, c.split ? 1 : 0) << c.what;
+      kernel::ErrorCapture capture;
+      // The procedure opens the output work file as a pass does.
+      CMNIO.KIND = 2;
+      CMNIO.LRECL = CMNIO.ASA = CMNIO.MODE = 0;
+      std::int32_t out = CMNSYS.OUTHDL, write = 2, rc = -1;
+      FOPEN2(&out, &write, &rc);
+      ASSERT_EQ(rc, 0) << c.what;
+      MTXINI();
+      std::int32_t ncont = 2, nfac = 0, level = 3;
+      MTXMRD(&ncont, w, &nfac, nullptr, &level);
+      for (std::int32_t v : {3, 4}) {
+        std::uint8_t exists = 1;
+        MTXVAR(&v, &exists, w);
+      }
+      CMNMTX.TOWORK.set(true);
+      CMNMTX.HANDLE = CMNSYS.OUTHDL;
+      for (double group : {1.0, 2.0}) {
+        CMNGLB.SPLVAL[0] = group;
+        MTXMEA(w, &nfac, nullptr);
+        for (double v : {20 + group, 30 + group}) MTXVOB(&v, w);
+        MTXWRT(w);
+      }
+      const std::int32_t dict = CMNMTX.DICT;
+      if (c.text == nullptr)
+        MTXNDI(w);
+      else
+        MTXND2(w, c.text);
+      MTXCLS(w);
+      EXPECT_EQ(CMNDIC.HANDLE, dict) << c.what;
+      EXPECT_EQ(CMNDIC.NENTRY, c.split ? 5 : 4) << c.what;
+      EXPECT_EQ(CMNSYS.NCASES, 2) << c.what;
+      EXPECT_EQ(CMNGLB.NSPLCM, c.split ? 1 : 0) << c.what;
+      if (c.split) {
+        EXPECT_EQ(CMNGLB.SPLCOM[0], 1) << c.what;
+        EXPECT_EQ(CMNGLB.SPLVAR[0], 1) << c.what;
+      } else {
+        EXPECT_EQ(CMNGLB.NSPLIT, 0) << c.what;
+      }
+      EXPECT_EQ(CMNGLB.WGTVAR, 0) << c.what;
+      EXPECT_EQ(CMNGLB.WGTCOM, 0) << c.what;
+      EXPECT_EQ(std::string(CMAFIL.FHNAME, 8), std::string(8, ' ')) << c.what;
+      EXPECT_EQ(std::string(CMAFIL.LABEL, 64), c.label) << c.what;
+      EXPECT_NE(std::string(CMAFIL.DATE, 9), std::string(9, ' ')) << c.what;
+      reports = capture.errors;
+      // As the end of the procedure does: the restore point, then the reset
+      // that puts the committed split in effect.
+      TRFLSV(w);
+      std::uint8_t keep_file = 1, keep_labels = 0;
+      TRESET(w, &keep_file, &keep_labels);
+      EXPECT_EQ(CMNGLB.NSPLIT, c.split ? 1 : 0) << c.what;
+    });
+    EXPECT_TRUE(reports.empty()) << c.what;
+    EXPECT_EQ(count(console, "End of dump, total cases dumped -    2"), 1u) << c.what;
+    EXPECT_EQ(count(console, "     2  ROWTYPE_  A           8    0"), c.split ? 1u : 0u) << c.what;
+    EXPECT_EQ(count(console, "     1  ROWTYPE_  A           8    0"), c.split ? 0u : 1u) << c.what;
+    EXPECT_EQ(count(console, "  VARNAME_  A           8    0"), 1u) << c.what;
+    EXPECT_EQ(count(console, "  Z         F          10    7"), 1u) << c.what;
+    EXPECT_EQ(count(console, "MEAN"), 2u) << c.what;
+    EXPECT_EQ(count(console, "21.0000000"), 1u) << c.what;
+    EXPECT_EQ(count(console, "32.0000000"), 1u) << c.what;
+    // The last group ends at the end of the file either way.
+    EXPECT_EQ(count(console, "End of subfile group."), c.split ? 2u : 1u) << c.what;
+    EXPECT_EQ(count(console, "Error #"), 0u) << c.what;
+    EXPECT_EQ(count(console, "Warning #"), 0u) << c.what;
+  }
 }
 
 }  // namespace
