@@ -3,7 +3,10 @@
 // system file, and what a new active file does to the store.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -130,22 +133,29 @@ TEST_F(VariableSets, ASetTooLongIsLeftOutAlone) {
   });
 }
 
+// A store whose new text cannot be written whole stays as it was, with
+// nothing left beside it. The write is made to fail by a file-size limit,
+// which holds for the superuser too: at the first byte, or halfway.
 TEST_F(VariableSets, AStoreThatCannotBeWrittenStaysAsItWas) {
-  with_store("A=1\n", [&] {
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    VSSNEW();
-    const std::int32_t loaded = load_from_sysfile("B=2\n");
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-    ASSERT_EQ(loaded, 0);
-    ASSERT_EQ(VSSLLF(), 0);
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const std::int32_t rc = VSSPUT();
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
-    EXPECT_EQ(rc, 5453);
-    EXPECT_EQ(contents(store), "A=1\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3) << "scratch, store, sets.bin";
-  });
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{4}}) {
+    with_store("A=1\n", [&] {
+      VSSNEW();
+      ASSERT_EQ(load_from_sysfile("B=2\n"), 0);
+      ASSERT_EQ(VSSLLF(), 0);
+      struct rlimit before;
+      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+      struct rlimit small = before;
+      small.rlim_cur = limit;
+      void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+      const std::int32_t rc = VSSPUT();
+      setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, handler);
+      EXPECT_EQ(rc, 5453) << limit;
+      EXPECT_EQ(contents(store), "A=1\n") << limit;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3) << "scratch, store, sets.bin";
+    });
+  }
 }
 
 // The store goes into a system file as one record (7, 5, 1, L) and its text.
