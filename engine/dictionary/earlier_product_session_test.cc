@@ -3,62 +3,33 @@
 // read, both cases through DUMP, a second pass that reads the file again
 // from its first case, and a text file refused with 5201.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/dictionary/attached_session_test_support.h"
 #include "engine/dictionary/earlier_product_fixtures.h"
-#include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::dict::testing {
 namespace {
 
-class EarlierFileSession : public ::testing::Test {
+class EarlierFileSession : public AttachedSessionTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zevo-earlier-session-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("ZEVOTMP", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("ZEVOTMP");
-    std::filesystem::remove_all(dir_);
-  }
   std::string write(const std::string& name, const Bytes& bytes) const {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  // The console lines of an attached session running LINES. The reader
-  // lists on unit 3, which an attached session does not show; here it goes
-  // where unit 1 goes.
+  // The reader lists on unit 3, which an attached session does not show;
+  // here it goes where unit 1 goes.
   static std::vector<std::string> run(const std::vector<std::string>& lines) {
-    frontend::ScriptedFrontEnd fe;
-    fe.on_put = [&fe](const frontend::Message& m) {
-      if (m.type == IPCT_SYNC) fe.queue_answer(IPCT_SYNCACK, {0, {}});
-    };
-    fe.on_get = [](std::int32_t type) {
+    return AttachedSessionTest::run(lines, [](std::int32_t type) {
       if (type == IPCT_LINE) CMNSYS.OUTUNT[2] = CMNSYS.OUTUNT[0];
-    };
-    for (const std::string& line : lines) fe.queue_line(line);
-    fe.run();
-    std::vector<std::string> console;
-    for (const frontend::Message& m : fe.messages)
-      if (m.type == IPCT_CONSOLE) console.emplace_back(m.text());
-    return console;
+    });
   }
-  static std::size_t count(const std::vector<std::string>& console, const std::string& text) {
-    std::size_t n = 0;
-    for (const std::string& line : console) n += line.find(text) != std::string::npos;
-    return n;
-  }
-  std::string dir_;
 };
 
 TEST_F(EarlierFileSession, GetFileListsTheFileAndEveryPassReadsItsCases) {

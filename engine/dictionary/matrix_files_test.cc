@@ -12,12 +12,12 @@
 
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/dictionary/attached_session_test_support.h"
 #include "engine/dictionary/label_test_support.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/session_record.h"
 #include "engine/memory/workspace.h"
 #include "zevo/dictionary.h"
-#include "frontend/scripted_front_end.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/matrix_files.h"
@@ -555,45 +555,20 @@ TEST_F(MatrixFiles, MapsWorkingFileVariablesToTheMatrixInput) {
 // matrix dictionary the dictionary; the committed split variables are its
 // first variables, the weight is gone, and the label is the matrix label.
 // The next procedure (DUMP) reads the rows as cases.
-class MatrixWorkingFile : public ::testing::Test {
+class MatrixWorkingFile : public AttachedSessionTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zevo-matrix-session-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("ZEVOTMP", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("ZEVOTMP");
-    std::filesystem::remove_all(dir_);
-  }
-  // Runs LINES in an attached session, BODY before the line numbered
-  // BEFORE (from 1) is read; the console lines.
+  // Runs LINES, BODY before the line numbered BEFORE (from 1) is read,
+  // with the session's workspace.
   static std::vector<std::string> run(const std::vector<std::string>& lines, std::size_t before,
                                       const std::function<void(std::int32_t*)>& body) {
-    frontend::ScriptedFrontEnd fe;
-    fe.on_put = [&fe](const frontend::Message& m) {
-      if (m.type == IPCT_SYNC) fe.queue_answer(IPCT_SYNCACK, {0, {}});
-    };
     std::size_t gets = 0;
-    fe.on_get = [&](std::int32_t type) {
+    std::vector<std::string> console = AttachedSessionTest::run(lines, [&](std::int32_t type) {
       if (type == IPCT_LINE && ++gets == before)
         body(reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()));
-    };
-    for (const std::string& line : lines) fe.queue_line(line);
-    fe.run();
+    });
     EXPECT_GE(gets, before);
-    std::vector<std::string> console;
-    for (const frontend::Message& m : fe.messages)
-      if (m.type == IPCT_CONSOLE) console.emplace_back(m.text());
     return console;
   }
-  static std::size_t count(const std::vector<std::string>& console, const std::string& text) {
-    std::size_t n = 0;
-    for (const std::string& line : console) n += line.find(text) != std::string::npos;
-    return n;
-  }
-  std::string dir_;
 };
 
 TEST_F(MatrixWorkingFile, TheRowsBecomeTheWorkingFile) {
