@@ -351,9 +351,12 @@ void start_pass(std::int32_t* w) {
     error = 550;
   if (error == 0) {
     // Without a work file the cases come from the input program in Main.
-    // When Main holds nothing that reads or ends the input, no case can
-    // come: the pass ends at once instead of building cases without end.
-    if (CMNOBV.READY && !CMNSYS.WRKFIL && !(present(kMainSection) && reads_or_ends_input(w, kMainSection)))
+    // When Main holds nothing that reads or ends the input, or rereads one
+    // record for every case (without N OF CASES to end it), no input ends
+    // the cases: the pass ends at once instead of building cases without end.
+    if (CMNOBV.READY && !CMNSYS.WRKFIL &&
+        (!(present(kMainSection) && reads_or_ends_input(w, kMainSection)) ||
+         (!(CMNOBV.NCSPRM && CMNGLB.NCASLM >= 0) && rereads_one_record_for_ever(w, kMainSection))))
       CMNOBV.NOCASE.set(true);
     CMNOBV.RUNCIN.set(present(kCaseInitSection) && (CMNOBV.READY || CMNSYS.NVDICT > CMNSYS.NVPC));
     CMNOBV.PCRLST = CMNOBV.PCRPOS + CMNGLB.NPCRT - 1;
