@@ -550,7 +550,7 @@ bool rereads_one_record_for_ever(std::int32_t* w, std::int32_t section) {
   std::vector<RecordOperation> in_order;
   bool only_records = true;
   Memory m(w);
-  walk_section(
+  const bool walked = walk_section(
       m, CMNOBV.FSTBLK[section - 1], CMNOBV.LABCNT[section - 1] - 1,
       [&](std::int64_t pc, std::int32_t opcode) {
         const auto is = [opcode](Op op) { return opcode == code(op); };
@@ -558,12 +558,12 @@ bool rereads_one_record_for_ever(std::int32_t* w, std::int32_t section) {
           in_order.push_back({m.cell(pc + 1), is(Op::RERD)});
         } else if (!(is(Op::SETC) || is(Op::LDCN) || is(Op::CARD) || is(Op::CONV) || is(Op::CBCV) ||
                      is(Op::SNGD) || is(Op::RNGD) || is(Op::DYST) ||
-                     (opcode >= code(Op::LFPR) && opcode <= transform::kHighestOpcode))) {
+                     (opcode >= code(Op::LFPR) && transform::operation(opcode).valid()))) {
           only_records = false;
         }
       },
       false);
-  if (!only_records) return false;
+  if (!walked || !only_records) return false;
   // Every read must take a reread pending from the slot's operation before
   // it, counting round from the section's end to its start.
   bool reads = false;
