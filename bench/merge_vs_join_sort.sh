@@ -30,28 +30,35 @@ for f in $(seq 1 50); do
   awk -v n=20000 -v s="$f" 'BEGIN { srand(s); k = 0; for (i = 0; i < n; i++) { k += int(rand() * 3); print k } }' >"$dir/k$f.txt"
 done
 
+# The jobs run in the scratch directory and name their files relatively, so
+# that no command line grows beyond the 80 columns of a command line.
+cd "$dir"
 {
-  echo "DATA LIST FILE='$dir/a.txt' FREE / K V1 TO V4."
-  echo "SAVE OUTFILE='$dir/a.sav'."
-  echo "DATA LIST FILE='$dir/b.txt' FREE / K W1 TO W4."
-  echo "SAVE OUTFILE='$dir/b.sav'."
+  echo "DATA LIST FILE='a.txt' FREE / K V1 TO V4."
+  echo "SAVE OUTFILE='a.sav'."
+  echo "DATA LIST FILE='b.txt' FREE / K W1 TO W4."
+  echo "SAVE OUTFILE='b.sav'."
   for f in $(seq 1 50); do
-    echo "DATA LIST FILE='$dir/k$f.txt' FREE / K."
-    echo "SAVE OUTFILE='$dir/k$f.sav'."
+    echo "DATA LIST FILE='k$f.txt' FREE / K."
+    echo "SAVE OUTFILE='k$f.sav'."
   done
-} >"$dir/prepare.zvs"
-"$zevo" "$dir/prepare.zvs" >"$dir/prepare.lst" 2>&1
+} >prepare.zvs
+"$zevo" prepare.zvs >prepare.lst 2>&1
+if grep -q '^>' prepare.lst; then
+  echo "writing the system files listed an error:" && cat prepare.lst
+  exit 1
+fi
 
-cat >"$dir/match.zvs" <<EOF
-MATCH FILES FILE='$dir/a.sav' /FILE='$dir/b.sav' /BY K.
+cat >match.zvs <<EOF
+MATCH FILES FILE='a.sav' /FILE='b.sav' /BY K.
 EXECUTE.
 EOF
 {
-  printf "ADD FILES"
-  for f in $(seq 1 50); do printf " /FILE='%s/k%d.sav'" "$dir" "$f"; done
-  echo " /BY K."
+  echo "ADD FILES FILE='k1.sav'"
+  for f in $(seq 2 50); do echo "  /FILE='k$f.sav'"; done
+  echo "  /BY K."
   echo "EXECUTE."
-} >"$dir/add.zvs"
+} >add.zvs
 
 calc() { awk "BEGIN { print ($1) }"; }
 seconds() {
@@ -70,12 +77,12 @@ best() {
   echo "$best"
 }
 
-match_job() { "$zevo" "$dir/match.zvs" >"$dir/match.lst" 2>&1; }
-join_job() { join "$dir/a.txt" "$dir/b.txt" >"$dir/join.txt"; }
-add_job() { "$zevo" "$dir/add.zvs" >"$dir/add.lst" 2>&1; }
-sort_job() { sort -m -n "$dir"/k*.txt >"$dir/sort.txt"; }
+match_job() { "$zevo" match.zvs >match.lst 2>&1; }
+join_job() { join a.txt b.txt >join.txt; }
+add_job() { "$zevo" add.zvs >add.lst 2>&1; }
+sort_job() { sort -m -n k*.txt >sort.txt; }
 
-cat "$dir"/*.txt "$dir"/*.sav >/dev/null
+cat ./*.txt ./*.sav >/dev/null
 status=0
 report() {
   local what="$1" ours="$2" theirs="$3" listing="$4" ratio
@@ -90,6 +97,6 @@ report() {
     status=1
   fi
 }
-report "MATCH FILES BY, $cases cases x 5 values (join)" "$(best match_job)" "$(best join_job)" "$dir/match.lst"
-report "ADD FILES BY, 50 files x 20000 cases (sort -m -n)" "$(best add_job)" "$(best sort_job)" "$dir/add.lst"
+report "MATCH FILES BY, $cases cases x 5 values (join)" "$(best match_job)" "$(best join_job)" match.lst
+report "ADD FILES BY, 50 files x 20000 cases (sort -m -n)" "$(best add_job)" "$(best sort_job)" add.lst
 exit "$status"

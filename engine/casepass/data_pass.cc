@@ -280,6 +280,9 @@ void apply_filter(std::int32_t* w) {
     CMNOBV.REJECT.set(true);
 }
 
+// N OF CASES bounds the pass (UNKNOWN gives the limit -1: no bound).
+bool cases_bounded() { return CMNOBV.NCSPRM && CMNGLB.NCASLM >= 0; }
+
 }  // namespace
 
 void start_procedure(std::int32_t* w) {
@@ -351,9 +354,12 @@ void start_pass(std::int32_t* w) {
     error = 550;
   if (error == 0) {
     // Without a work file the cases come from the input program in Main.
-    // When Main holds nothing that reads or ends the input, no case can
-    // come: the pass ends at once instead of building cases without end.
-    if (CMNOBV.READY && !CMNSYS.WRKFIL && !(present(kMainSection) && reads_or_ends_input(w, kMainSection)))
+    // When Main holds nothing that reads or ends the input, or rereads one
+    // record for every case (without N OF CASES to end it), no input ends
+    // the cases: the pass ends at once instead of building cases without end.
+    if (CMNOBV.READY && !CMNSYS.WRKFIL &&
+        (!(present(kMainSection) && reads_or_ends_input(w, kMainSection)) ||
+         (!cases_bounded() && rereads_one_record_for_ever(w, kMainSection))))
       CMNOBV.NOCASE.set(true);
     CMNOBV.RUNCIN.set(present(kCaseInitSection) && (CMNOBV.READY || CMNSYS.NVDICT > CMNSYS.NVPC));
     CMNOBV.PCRLST = CMNOBV.PCRPOS + CMNGLB.NPCRT - 1;
@@ -444,8 +450,7 @@ void next_case(std::int32_t* w) {
     }
     ++CMNOBV.NCREAD;
     if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], static_cast<double>(CMNOBV.NCREAD));
-    // N OF CASES UNKNOWN gives the limit -1: no limit.
-    CMNGLB.ENDDAT.set(CMNOBV.NOCASE || (CMNOBV.NCSPRM && CMNGLB.NCASLM >= 0 && CMNOBV.NCREAD > CMNGLB.NCASLM));
+    CMNGLB.ENDDAT.set(CMNOBV.NOCASE || (cases_bounded() && CMNOBV.NCREAD > CMNGLB.NCASLM));
     if (CMNGLB.ENDDAT) break;
     if (CMNSYS.CASPRG) {
       std::int32_t n = CMNOBV.NCREAD;

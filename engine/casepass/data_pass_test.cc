@@ -11,6 +11,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
+#include "engine/casepass/data_pass.h"
 #include "engine/casepass/data_pass_test_support.h"
 #include "engine/files/file_layer_test_support.h"
 #include "engine/memory/workspace_memory.h"
@@ -395,6 +396,67 @@ TEST_F(DataPassTest, AProgramWithNothingToReadEndsAtOnce) {
     EXPECT_EQ(got.back().kind, Delivery::kEnd);
     std::uint8_t due = 0;
     TRENDP(w(), &due);
+  }
+}
+
+// An input program that rereads, for every case, the record the case before
+// it read never meets the end of its input: its pass ends at once, like a
+// program with nothing to read. A program whose reads take a fresh record,
+// whose flow can branch or end, or that N OF CASES bounds, runs as written.
+TEST_F(DataPassTest, AProgramThatRereadsOneRecordForEveryCaseEndsAtOnce) {
+  struct Op {
+    std::int32_t opcode;
+    std::vector<std::int32_t> operands;
+  };
+  const auto reread = [](std::int32_t slot) { return Op{o::RERD, {slot}}; };
+  const auto read = [](std::int32_t slot) { return Op{o::READ, {slot}}; };
+  const auto column = [](std::int32_t slot) { return Op{o::SETC, {slot, 0}}; };
+  struct Case {
+    const char* what;
+    std::vector<Op> main;
+    bool bounded;  // N OF CASES 5
+    bool ends_at_once;
+  } cases[] = {
+      {"DATA LIST then REREAD", {read(1), reread(1)}, false, true},
+      {"DATA LIST then REREAD COLUMN", {read(1), reread(1), {o::LDCN, {0}}, column(1)}, false, true},
+      {"REREAD first", {reread(1), read(1)}, false, true},
+      {"a continuation record after the reread one", {read(1), {o::RDNE, {1}}, reread(1)}, false, false},
+      {"a second DATA LIST takes the reread, the next case a new record", {read(1), reread(1), read(1)},
+       false, false},
+      {"two slots, both reread", {read(1), read(2), reread(2), reread(1)}, false, true},
+      {"two slots, one read afresh", {read(1), read(2), reread(1)}, false, false},
+      {"a computation", {read(1), {o::LDDA, {1, 1}}, {o::LDCN, {0}}, {o::ASGN, {}}, reread(1)}, false, false},
+      {"SELECT IF", {read(1), {o::SELC, {}}, reread(1)}, false, false},
+      {"N OF CASES", {read(1), reread(1)}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program(0, 4);
+    DIINIT();
+    variable("X");
+    active_file({});
+    CMNSYS.WRKFIL.set(false);
+    CMNOBV.NOCASE.set(false);
+    for (const Op& op : c.main) {
+      const std::vector<std::int32_t>& p = op.operands;
+      if (op.opcode == o::LDCN)
+        emit(blocks::kMainSection, op.opcode, {constant(3)});
+      else if (p.size() == 2)
+        emit(blocks::kMainSection, op.opcode, {p[0], p[1]});
+      else if (p.size() == 1)
+        emit(blocks::kMainSection, op.opcode, {p[0]});
+      else
+        emit(blocks::kMainSection, op.opcode);
+    }
+    close_program();
+    CMNOBV.NCSPRM = c.bounded ? 1 : 0;
+    CMNGLB.NCASLM = c.bounded ? 5 : -1;
+    OBINIT(w());
+    OBPINI(w());
+    EXPECT_EQ(static_cast<bool>(CMNOBV.NOCASE), c.ends_at_once);
+    CMNGLB.NCASLM = -1;
+    CMNOBV.NCSPRM = 0;
+    casepass::abandon_pass();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
@@ -536,6 +537,49 @@ bool reads_or_ends_input(std::int32_t* w, std::int32_t section) {
       },
       false);
   return found;
+}
+
+bool rereads_one_record_for_ever(std::int32_t* w, std::int32_t section) {
+  if (section < 1 || section > blocks::kProgramSections || CMNOBV.FSTBLK[section - 1] == 0) return false;
+  // The record operations of the section in their order: a read (READ,
+  // RDNE) or a reread (RERD) of a slot.
+  struct RecordOperation {
+    std::int32_t slot;
+    bool reread;
+  };
+  std::vector<RecordOperation> in_order;
+  bool only_records = true;
+  Memory m(w);
+  const bool walked = walk_section(
+      m, CMNOBV.FSTBLK[section - 1], CMNOBV.LABCNT[section - 1] - 1,
+      [&](std::int64_t pc, std::int32_t opcode) {
+        const auto is = [opcode](Op op) { return opcode == code(op); };
+        if (is(Op::READ) || is(Op::RDNE) || is(Op::RERD)) {
+          in_order.push_back({m.cell(pc + 1), is(Op::RERD)});
+        } else if (!(is(Op::SETC) || is(Op::LDCN) || is(Op::CARD) || is(Op::CONV) || is(Op::CBCV) ||
+                     is(Op::SNGD) || is(Op::RNGD) || is(Op::DYST) ||
+                     (opcode >= code(Op::LFPR) && transform::operation(opcode).valid()))) {
+          only_records = false;
+        }
+      },
+      false);
+  if (!walked || !only_records) return false;
+  // Every read must take a reread pending from the slot's operation before
+  // it, counting round from the section's end to its start.
+  bool reads = false;
+  for (std::size_t i = 0; i < in_order.size(); ++i) {
+    if (in_order[i].reread) continue;
+    reads = true;
+    bool pending = false;
+    for (std::size_t k = 1; k <= in_order.size(); ++k) {
+      const RecordOperation& before = in_order[(i + in_order.size() - k) % in_order.size()];
+      if (before.slot != in_order[i].slot) continue;
+      pending = before.reread;
+      break;
+    }
+    if (!pending) return false;
+  }
+  return reads;
 }
 
 }  // namespace zevo::casepass

@@ -35,6 +35,15 @@ void collect_model_variables(std::int32_t* w, std::int32_t block, std::int32_t l
 // libraries, END FILE). An input program without one delivers no case.
 bool reads_or_ends_input(std::int32_t* w, std::int32_t section);
 
+// Whether loaded section SECTION, run case after case, can only read one
+// record again and again: it holds nothing but record reads, rereads and the
+// conversion of the record's fields (no branch, no computation, nothing that
+// ends the input), and every read of a slot takes the reread that the slot's
+// operation before it left pending, counting round from the section's end to
+// its start. From the second case on every read takes the same record, so
+// no end of the input ever comes.
+bool rereads_one_record_for_ever(std::int32_t* w, std::int32_t section);
+
 // OBPFRE: frees the sections and areas; see zevo/casepass.h.
 void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas);
 
