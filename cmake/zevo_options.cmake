@@ -3,6 +3,9 @@ add_compile_options(
   -Wall -Wextra -Wshadow
   -ffp-contract=off          # results must not depend on fused multiply-add
   -fno-fast-math
+  # A shared library's own functions are not replaced from outside, so the
+  # compiler may inline them and call them directly within a file.
+  -fno-semantic-interposition
 )
 if(ZEVO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined

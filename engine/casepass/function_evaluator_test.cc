@@ -19,6 +19,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/function_evaluator.h"
 #include "engine/casepass/function_numbers.h"
+#include "engine/casepass/inverse_normal.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_test_support.h"
 #include "engine/transform/expression_functions.h"
@@ -738,6 +739,31 @@ TEST(Probit, InvertsTheDistributionFunction) {
     const double q = 1.0 - p;
     EXPECT_NEAR(PROBIT(&q), -z, 1e-12) << p;
   }
+}
+
+// The central tail probabilities are read from polynomials fitted to the
+// formula: across every piece, at its ends and on both sides of where the
+// table stops (2^-10 and 0.4999), the table answers what the formula does.
+TEST(Probit, TheCentralTableAnswersWhatTheFormulaDoes) {
+  double worst = 0.0, worst_q = 0.0;
+  const auto check = [&](double q) {
+    const double d = std::fabs(inverse_normal(q, M) + tail_quantile(q));
+    if (d > worst) {
+      worst = d;
+      worst_q = q;
+    }
+  };
+  for (double q = 0x1p-11; q < 0.5; q *= 1.0 + 1e-5) check(q);
+  for (int octave = 1; octave <= 11; ++octave) {
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      const double end = std::ldexp(1.0 + quarter / 4.0, -octave);
+      if (end > 0.5) break;
+      check(end);
+      check(std::nextafter(end, 0.0));
+    }
+  }
+  for (double q = 0.4998; q < 0.5; q += 1e-9) check(q);
+  EXPECT_LT(worst, 1e-12) << "at q = " << worst_q;
 }
 
 }  // namespace

@@ -10,4 +10,8 @@ namespace zevo::casepass {
 // about 1e-7.
 double inverse_normal(double p, double missing);
 
+// That z for P = 1 - Q, 0 < Q <= 0.5, always from the formula (inverse_normal
+// reads the central Q from a table fitted to it).
+double tail_quantile(double q);
+
 }  // namespace zevo::casepass
