@@ -1049,9 +1049,8 @@ void execute_section(std::byte* workspace, std::int32_t section) {
   // effect.
   std::byte* const ws = workspace;
   const double sysmis = CMNGLB.SYSMIS;
-  const std::int64_t last_position = memory::Workspace(workspace).last_usable() / 2;
-  const double last_value = static_cast<double>(last_position);
-  const double lowest = CMNMCH.LOWEST, highest = CMNMCH.HIGHST;
+  // The highest value position inside the workspace.
+  auto last_position = [ws] { return memory::Workspace(ws).last_usable() / 2; };
   const std::int32_t start = CMNOBV.FSTBLK[k];
   const std::int32_t end = start + CMNOBV.LABCNT[k] - 1;
   const std::int32_t stack_base = CMNOBV.CURBLK[k];
@@ -1227,9 +1226,9 @@ op_lddm: {
 op_asgn: {
   const double v = top, t = value(sp - 2);
   // In line only what stores nothing or stores the value as it stands.
-  if (missing(t) || !(t >= 1.0 && t <= last_value)) {
+  if (missing(t) || !(t >= 1.0 && t <= static_cast<double>(last_position()))) {
     sp -= 2;
-  } else if (missing(v) || (v >= lowest && v <= highest)) {
+  } else if (missing(v) || (v >= CMNMCH.LOWEST && v <= CMNMCH.HIGHST)) {
     set_value(static_cast<std::int64_t>(t), v);
     sp -= 2;
   } else {
@@ -1283,7 +1282,7 @@ handler: {
           .count = CMNTOP.COUNT[opcode - 1],
           .reg = reg,
           .section = section,
-          .last_value = last_position,
+          .last_value = last_position(),
           .sysmis = sysmis};
   // Opcode 30 has no row of its own (count -3) and runs as AND: one cell.
   if (run.count < -2) run.count = 0;
