@@ -1,7 +1,8 @@
 // The transformation executor (see executor.h): the instruction cycle, the
 // value stack, the logical register, the section run with its resume point,
 // and one handler per operation, dispatched through a table indexed by
-// opcode. Every position an operand holds was made absolute by the loader,
+// opcode; the most common operations also run in line in the threaded
+// instruction cycle, handing their uncommon cases to the handler. Every position an operand holds was made absolute by the loader,
 // so handlers add no bases. No handler allocates: the stacks, the lag area
 // and the data areas are laid out before the pass.
 #include "engine/casepass/executor.h"
@@ -117,10 +118,11 @@ bool subscript(double x, std::int32_t length, std::int32_t& n) {
   return true;
 }
 
-bool user_missing(Run& run, double value, std::int32_t variable) {
+bool user_missing(std::byte* ws, double value, std::int32_t variable) {
   std::uint8_t sysonly = 0;
-  return QAMISS(&value, &variable, &sysonly, reinterpret_cast<std::int32_t*>(run.ws)) != 0;
+  return QAMISS(&value, &variable, &sysonly, reinterpret_cast<std::int32_t*>(ws)) != 0;
 }
+bool user_missing(Run& run, double value, std::int32_t variable) { return user_missing(run.ws, value, variable); }
 
 // ---- Arithmetic, comparison and logical operations ----
 
@@ -986,6 +988,49 @@ constexpr std::array<Handler, 211> make_handlers() {
 
 constexpr std::array<Handler, 211> kHandlers = make_handlers();
 
+// The cells an operation of fixed length takes, from the one table.
+template <Op op>
+constexpr std::int32_t kLength = [] {
+  static_assert(transform::operation(code(op)).count >= 0);
+  return transform::operation(code(op)).count + 1;
+}();
+
+// The operations the instruction cycle runs in line (see execute_section);
+// every other number goes to its handler.
+enum class Inline : std::uint8_t {
+  kNone, kLT, kGT, kEQ, kLE, kGE, kNE, kADD, kSUB, kMULT, kDIV, kUNMI, kLDCN, kLDDV, kLDDA, kLDDM,
+  kASGN, kNOOP, kCARD, kTRGT, kGOTO, kCNGO, kLGCL,
+};
+
+constexpr Inline inlined(std::int32_t opcode) {
+  switch (opcode) {
+#define ZEVO_INLINED(op) \
+  case code(Op::op):     \
+    return Inline::k##op;
+    ZEVO_INLINED(LT) ZEVO_INLINED(GT) ZEVO_INLINED(EQ) ZEVO_INLINED(LE) ZEVO_INLINED(GE) ZEVO_INLINED(NE)
+    ZEVO_INLINED(ADD) ZEVO_INLINED(SUB) ZEVO_INLINED(MULT) ZEVO_INLINED(DIV) ZEVO_INLINED(UNMI)
+    ZEVO_INLINED(LDCN) ZEVO_INLINED(LDDV) ZEVO_INLINED(LDDA) ZEVO_INLINED(LDDM) ZEVO_INLINED(ASGN)
+    ZEVO_INLINED(NOOP) ZEVO_INLINED(CARD) ZEVO_INLINED(TRGT) ZEVO_INLINED(GOTO) ZEVO_INLINED(CNGO)
+    ZEVO_INLINED(LGCL)
+#undef ZEVO_INLINED
+    default:
+      return Inline::kNone;
+  }
+}
+
+// The counter and stack pointer where the out-of-line routines and the
+// messages read them (as Run::publish).
+void publish(std::int64_t pc, std::int64_t sp) {
+  CMNOLC.IPC = static_cast<std::int32_t>(pc);
+  CMNOLC.ISP = static_cast<std::int32_t>(sp);
+}
+
+// Ends the run on ERROR with the counter and stack pointer at PC and SP.
+void fail(std::int64_t pc, std::int64_t sp, std::int32_t error) {
+  publish(pc, sp);
+  run_time_error(error);
+}
+
 }  // namespace
 
 void execute_section(std::byte* workspace, std::int32_t section) {
@@ -994,64 +1039,276 @@ void execute_section(std::byte* workspace, std::int32_t section) {
     return;
   }
   const int k = section - 1;
-  Run run{};
-  run.ws = workspace;
-  run.section = section;
-  run.sysmis = CMNGLB.SYSMIS;
-  {
-    const memory::Workspace w(workspace);
-    run.last_value = w.last_usable() / 2;
-  }
-  run.start = CMNOBV.FSTBLK[k];
-  run.end = run.start + CMNOBV.LABCNT[k] - 1;
-  run.stack_base = CMNOBV.CURBLK[k];
-  run.stack_limit = run.stack_base + CMNOBV.MAXSTK;
-  run.pc = CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : run.start;
-  run.sp = CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : run.stack_base;
-  run.reg = 0;
+  // The instruction cycle is threaded: each operation run in line ends in
+  // its own dispatch of the next (a computed goto, so that the branch
+  // predictor sees each operation's successor). The counter, the stack
+  // pointer and the register live in locals. Any other operation, and
+  // every case of an inlined one off its common path (a missing value, a
+  // warning, a flag to set), goes to its handler with a Run made from
+  // them, so the handler stays the one definition of each operation's
+  // effect.
+  std::byte* const ws = workspace;
+  const double sysmis = CMNGLB.SYSMIS;
+  // The highest value position inside the workspace.
+  auto last_position = [ws] { return memory::Workspace(ws).last_usable() / 2; };
+  const std::int32_t start = CMNOBV.FSTBLK[k];
+  const std::int32_t end = start + CMNOBV.LABCNT[k] - 1;
+  const std::int32_t stack_base = CMNOBV.CURBLK[k];
+  const std::int32_t stack_limit = stack_base + CMNOBV.MAXSTK;
+  std::int64_t pc = CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : start;
+  std::int64_t sp = CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : stack_base;
+  std::int32_t reg = 0;
+  std::int32_t opcode = 0;
+  auto cell = [ws](std::int64_t i) {
+    std::int32_t v;
+    std::memcpy(&v, ws + (i - 1) * 4, sizeof v);
+    return v;
+  };
+  auto value = [ws](std::int64_t i) {
+    double v;
+    std::memcpy(&v, ws + (i - 1) * 8, sizeof v);
+    return v;
+  };
+  auto set_value = [ws](std::int64_t i, double v) { std::memcpy(ws + (i - 1) * 8, &v, sizeof v); };
+  auto missing = [sysmis](double x) { return x == sysmis; };
+  auto zero = [](double x) { return x == 0.0; };
 
-  for (;;) {
-    while (run.pc < run.end) {
-      if (run.pc < run.start) {
-        run.publish();
-        run_time_error(kCounterBelowStart);
-        return;
-      }
-      const std::int32_t opcode = run.cell(run.pc);
-      if (opcode < 1 || opcode > blocks::kOperationCodes) {
-        run.publish();
-        run_time_error(kBadOperation);
-        return;
-      }
-      run.count = CMNTOP.COUNT[opcode - 1];
-      // Opcode 30 has no row of its own (count -3) and runs as AND: one cell.
-      if (run.count < -2) run.count = 0;
-      if (run.sp < run.stack_base || run.sp > run.stack_limit) {
-        run.publish();
-        run_time_error(kStackOutOfBounds);
-        return;
-      }
-      const Flow flow = kHandlers[static_cast<std::size_t>(opcode)](run);
-      if (flow == Flow::kNext) {
-        run.pc += run.count >= 0 ? run.count + 1 : run.operand(1);
-      } else if (flow == Flow::kStop) {
-        run.publish();
-        return;
-      }
-    }
-    // The section's end.
-    if (section == kInputProgram && CMNOBV.ENDCAS && run.start < run.end) {
-      run.pc = run.start;
-      run.sp = run.stack_base;
-      continue;
-    }
-    if (section == kEndFile) {
-      CMNGLB.ENDDAT.set(true);
-      CMNOBV.ENDSLT = 0;
-    }
+  // The entry of each opcode 0 .. 210.
+#define ZEVO_ENTRY(n)                                                                            \
+  (inlined(n) == Inline::kLT     ? &&op_lt                                                       \
+   : inlined(n) == Inline::kGT   ? &&op_gt                                                       \
+   : inlined(n) == Inline::kEQ   ? &&op_eq                                                       \
+   : inlined(n) == Inline::kLE   ? &&op_le                                                       \
+   : inlined(n) == Inline::kGE   ? &&op_ge                                                       \
+   : inlined(n) == Inline::kNE   ? &&op_ne                                                       \
+   : inlined(n) == Inline::kADD  ? &&op_add                                                      \
+   : inlined(n) == Inline::kSUB  ? &&op_sub                                                      \
+   : inlined(n) == Inline::kMULT ? &&op_mult                                                     \
+   : inlined(n) == Inline::kDIV  ? &&op_div                                                      \
+   : inlined(n) == Inline::kUNMI ? &&op_unmi                                                     \
+   : inlined(n) == Inline::kLDCN ? &&op_ldcn                                                     \
+   : inlined(n) == Inline::kLDDV ? &&op_lddv                                                     \
+   : inlined(n) == Inline::kLDDA ? &&op_ldda                                                     \
+   : inlined(n) == Inline::kLDDM ? &&op_lddm                                                     \
+   : inlined(n) == Inline::kASGN ? &&op_asgn                                                     \
+   : inlined(n) == Inline::kNOOP ? &&op_noop                                                     \
+   : inlined(n) == Inline::kCARD ? &&op_card                                                     \
+   : inlined(n) == Inline::kTRGT ? &&op_trgt                                                     \
+   : inlined(n) == Inline::kGOTO ? &&op_goto                                                     \
+   : inlined(n) == Inline::kCNGO ? &&op_cngo                                                     \
+   : inlined(n) == Inline::kLGCL ? &&op_lgcl                                                     \
+                                 : &&handler),
+#define ZEVO_TEN(E, t) E(10 * t) E(10 * t + 1) E(10 * t + 2) E(10 * t + 3) E(10 * t + 4) E(10 * t + 5) \
+  E(10 * t + 6) E(10 * t + 7) E(10 * t + 8) E(10 * t + 9)
+#define ZEVO_TABLE(E)                                                                                  \
+  {ZEVO_TEN(E, 0) ZEVO_TEN(E, 1) ZEVO_TEN(E, 2) ZEVO_TEN(E, 3) ZEVO_TEN(E, 4) ZEVO_TEN(E, 5)           \
+   ZEVO_TEN(E, 6) ZEVO_TEN(E, 7) ZEVO_TEN(E, 8) ZEVO_TEN(E, 9) ZEVO_TEN(E, 10) ZEVO_TEN(E, 11)         \
+   ZEVO_TEN(E, 12) ZEVO_TEN(E, 13) ZEVO_TEN(E, 14) ZEVO_TEN(E, 15) ZEVO_TEN(E, 16) ZEVO_TEN(E, 17)     \
+   ZEVO_TEN(E, 18) ZEVO_TEN(E, 19) ZEVO_TEN(E, 20) E(210)}
+  static const void* const entry[blocks::kOperationCodes + 1] = ZEVO_TABLE(ZEVO_ENTRY);
+#undef ZEVO_TABLE
+#undef ZEVO_TEN
+#undef ZEVO_ENTRY
+  static_assert(blocks::kOperationCodes == 210);
+
+  // After an inlined operation that only advanced the counter (so that it
+  // cannot have fallen below the start): the next operation, or the checks
+  // of every cycle in their order when one would fail. The stack pointer
+  // was inside its bounds before the operation, so STACK_OUT tests only the
+  // bound its move can have crossed.
+#define ZEVO_NEXT(length, stack_out)                                                \
+  do {                                                                              \
+    pc += (length);                                                                 \
+    if (pc >= end) goto section_end;                                                \
+    opcode = cell(pc);                                                              \
+    if (opcode < 1 || opcode > blocks::kOperationCodes || (stack_out)) goto checks; \
+    goto* entry[opcode];                                                            \
+  } while (false)
+  // The stack checks an operation's move of the pointer can fail: none when
+  // it stays, the limit after a push, the base after a pop.
+#define ZEVO_STAYED false
+#define ZEVO_PUSHED sp > stack_limit
+#define ZEVO_POPPED sp < stack_base
+  // The top of the stack, cell SP - 1, is also held in TOP while inlined
+  // operations run (written through: the cell always holds it too, so a
+  // handler or a load from any position sees what the old order gave).
+  // After a store that may hit the stack, TOP is read again.
+  double top = 0.0;
+  auto reload_top = [&] { top = sp >= 2 ? value(sp - 1) : 0.0; };
+  auto push = [&](double v) {
+    set_value(sp++, v);
+    top = v;
+  };
+  // A binary operation's result replaces its two operands.
+  auto replace_two = [&](double v) {
+    set_value(sp - 2, v);
+    --sp;
+    top = v;
+  };
+  // A numeric relation on two values neither of them system-missing.
+#define ZEVO_RELATION(op, relation)               \
+  {                                               \
+    const double a = value(sp - 2);               \
+    if (missing(a) || missing(top)) goto handler; \
+    replace_two(a relation top ? 1.0 : 0.0);      \
+    ZEVO_NEXT(kLength<Op::op>, ZEVO_POPPED);      \
+  }
+
+cycle:  // after a jump or a handler
+  if (pc >= end) goto section_end;
+  if (pc < start) return fail(pc, sp, kCounterBelowStart);
+  opcode = cell(pc);
+checks:
+  if (opcode < 1 || opcode > blocks::kOperationCodes) return fail(pc, sp, kBadOperation);
+  if (sp < stack_base || sp > stack_limit) return fail(pc, sp, kStackOutOfBounds);
+  reload_top();
+  goto* entry[opcode];
+
+op_lt:
+  ZEVO_RELATION(LT, <)
+op_gt:
+  ZEVO_RELATION(GT, >)
+op_eq:
+  ZEVO_RELATION(EQ, ==)
+op_le:
+  ZEVO_RELATION(LE, <=)
+op_ge:
+  ZEVO_RELATION(GE, >=)
+op_ne:
+  ZEVO_RELATION(NE, !=)
+#undef ZEVO_RELATION
+op_add: {
+  const double a = value(sp - 2);
+  if (missing(a) || missing(top)) goto handler;
+  replace_two(a + top);
+  ZEVO_NEXT(kLength<Op::ADD>, ZEVO_POPPED);
+}
+op_sub: {
+  const double a = value(sp - 2);
+  if (missing(a) || missing(top)) goto handler;
+  replace_two(a - top);
+  ZEVO_NEXT(kLength<Op::SUB>, ZEVO_POPPED);
+}
+op_mult: {
+  const double a = value(sp - 2);
+  if (zero(a) || zero(top) || missing(a) || missing(top)) goto handler;
+  replace_two(a * top);
+  ZEVO_NEXT(kLength<Op::MULT>, ZEVO_POPPED);
+}
+op_div: {
+  const double a = value(sp - 2);
+  if (zero(a) || zero(top) || missing(a) || missing(top)) goto handler;
+  replace_two(a / top);
+  ZEVO_NEXT(kLength<Op::DIV>, ZEVO_POPPED);
+}
+op_unmi:
+  if (!missing(top)) {
+    top = -top;
+    set_value(sp - 1, top);
+  }
+  ZEVO_NEXT(kLength<Op::UNMI>, ZEVO_STAYED);
+op_ldcn:
+  push(value(cell(pc + 1)));
+  ZEVO_NEXT(kLength<Op::LDCN>, ZEVO_PUSHED);
+op_lddv:
+  push(value(cell(pc + 2)));
+  ZEVO_NEXT(kLength<Op::LDDV>, ZEVO_PUSHED);
+op_ldda:
+  push(static_cast<double>(cell(pc + 2)));
+  ZEVO_NEXT(kLength<Op::LDDA>, ZEVO_PUSHED);
+op_lddm: {
+  double v = value(cell(pc + 3));
+  const std::int32_t area = cell(pc + 1);
+  if (area != 2 && area != 3 && !missing(v) && user_missing(ws, v, cell(pc + 2))) v = sysmis;
+  push(v);
+  ZEVO_NEXT(kLength<Op::LDDM>, ZEVO_PUSHED);
+}
+op_asgn: {
+  const double v = top, t = value(sp - 2);
+  // In line only what stores nothing or stores the value as it stands.
+  if (missing(t) || !(t >= 1.0 && t <= static_cast<double>(last_position()))) {
+    sp -= 2;
+  } else if (missing(v) || (v >= CMNMCH.LOWEST && v <= CMNMCH.HIGHST)) {
+    set_value(static_cast<std::int64_t>(t), v);
+    sp -= 2;
+  } else {
+    goto handler;
+  }
+  reload_top();
+  ZEVO_NEXT(kLength<Op::ASGN>, ZEVO_POPPED);
+}
+op_noop:
+  ZEVO_NEXT(kLength<Op::NOOP>, ZEVO_STAYED);
+op_card:
+  CMNOLC.CMDLIN = cell(pc + 1);
+  CMNOLC.CMDCOD = cell(pc + 2);
+  ZEVO_NEXT(kLength<Op::CARD>, ZEVO_STAYED);
+op_trgt:
+  CMNOLC.CMDLIN = cell(pc + 2);
+  CMNOLC.CMDCOD = cell(pc + 3);
+  ZEVO_NEXT(kLength<Op::TRGT>, ZEVO_STAYED);
+op_goto:
+  pc = cell(pc + 1);
+  goto cycle;
+op_cngo:
+  if (reg != cell(pc + 1)) ZEVO_NEXT(kLength<Op::CNGO>, ZEVO_STAYED);
+  pc = cell(pc + 2);
+  goto cycle;
+op_lgcl:
+  if (missing(top))
+    reg = -1;
+  else if (top == 0.0)
+    reg = 0;
+  else if (top == 1.0)
+    reg = 1;
+  else
+    goto handler;
+  --sp;
+  reload_top();
+  ZEVO_NEXT(kLength<Op::LGCL>, ZEVO_POPPED);
+#undef ZEVO_NEXT
+#undef ZEVO_STAYED
+#undef ZEVO_PUSHED
+#undef ZEVO_POPPED
+
+handler: {
+  Run run{.ws = ws,
+          .pc = static_cast<std::int32_t>(pc),
+          .sp = static_cast<std::int32_t>(sp),
+          .start = start,
+          .end = end,
+          .stack_base = stack_base,
+          .stack_limit = stack_limit,
+          .count = CMNTOP.COUNT[opcode - 1],
+          .reg = reg,
+          .section = section,
+          .last_value = last_position(),
+          .sysmis = sysmis};
+  // Opcode 30 has no row of its own (count -3) and runs as AND: one cell.
+  if (run.count < -2) run.count = 0;
+  const Flow flow = kHandlers[static_cast<std::size_t>(opcode)](run);
+  if (flow == Flow::kStop) {
     run.publish();
     return;
   }
+  if (flow == Flow::kNext) run.pc += run.count >= 0 ? run.count + 1 : run.operand(1);
+  pc = run.pc;
+  sp = run.sp;
+  reg = run.reg;
+  goto cycle;
+}
+
+section_end:
+  if (section == kInputProgram && CMNOBV.ENDCAS && start < end) {
+    pc = start;
+    sp = stack_base;
+    goto cycle;
+  }
+  if (section == kEndFile) {
+    CMNGLB.ENDDAT.set(true);
+    CMNOBV.ENDSLT = 0;
+  }
+  publish(pc, sp);
 }
 
 }  // namespace zevo::casepass

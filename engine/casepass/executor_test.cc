@@ -118,6 +118,51 @@ TEST_F(Executor, OperatorsFollowTheMissingValueRules) {
   }
 }
 
+// Operations in a chain hand the top of the stack on whether each runs in
+// the instruction cycle or by its handler (a missing value, a zero, a
+// warning): X1 := the chain over A = X2.
+TEST_F(Executor, ChainsMixingEveryPathKeepTheStack) {
+  struct Step {
+    std::int32_t code;
+    double constant;  // pushed before CODE (none for UNMI)
+  };
+  struct Case {
+    const char* what;
+    double a;
+    std::vector<Step> steps;
+    double expected;
+    std::int32_t warning;
+  };
+  const Case cases[] = {
+      {"-(((A + 1) * 2) / 4)", 5, {{o::ADD, 1}, {o::MULT, 2}, {o::DIV, 4}, {o::UNMI, 0}}, -3, 0},
+      {"(A / 0) + 1", 5, {{o::DIV, 0}, {o::ADD, 1}}, kSysmis, 511},
+      {"((A / 0) * 0) + 1", 5, {{o::DIV, 0}, {o::MULT, 0}, {o::ADD, 1}}, 1, 511},
+      {"((A ** 2) + 1) LT 30", 5, {{o::EXPN, 2}, {o::ADD, 1}, {o::LT, 30}}, 1, 0},
+      {"((A + 1) ** 2) - 6", 5, {{o::ADD, 1}, {o::EXPN, 2}, {o::SUB, 6}}, 30, 0},
+      {"(A AND 1) + 2", 1, {{o::AND, 1}, {o::ADD, 2}}, 3, 0},
+      {"-(A * 0) - 1 with A missing", kSysmis, {{o::MULT, 0}, {o::UNMI, 0}, {o::SUB, 1}}, -1, 0},
+      {"(A - 1) * 3 with A missing", kSysmis, {{o::SUB, 1}, {o::MULT, 3}}, kSysmis, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    emit(kEndCase, o::LDDA, {1, 1});
+    emit(kEndCase, o::LDDV, {1, 2});
+    for (const Step& step : c.steps) {
+      if (step.code != o::UNMI) emit(kEndCase, o::LDCN, {constant(step.constant)});
+      emit(kEndCase, step.code);
+    }
+    emit(kEndCase, o::ASGN);
+    ASSERT_EQ(load(), 0);
+    reported().clear();
+    set_slot(1, 1, 99.0);
+    set_slot(1, 2, c.a);
+    run(kEndCase);
+    EXPECT_EQ(slot(1, 1), c.expected);
+    EXPECT_EQ(numbers(), c.warning == 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{c.warning});
+  }
+}
+
 struct RefusedCase {
   const char* what;
   std::int32_t code;

@@ -5,6 +5,8 @@
 // a procedure made the active file (OBNEWF), the input program's files
 // (TRREFL) and the dictionary reloaded after closing (TRRDIC).
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <cstring>
 #include <string_view>
 
@@ -151,7 +153,9 @@ void close_program_files(Workspace w) {
 }
 
 void reset_program(Workspace w, bool keep_file, bool keep_labels) {
-  for (std::int32_t k = 1; k <= blocks::kProgramSections; ++k) free_section(w, k);
+  std::array<std::int32_t, blocks::kProgramSections> sections;
+  std::iota(sections.begin(), sections.end(), 1);
+  free_sections(w, sections);
   report_unrun_xsaves();
   unwind_structures(w, 0);
   free_repeat_collection(w);

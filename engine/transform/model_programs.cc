@@ -7,6 +7,7 @@
 #include "engine/transform/model_programs.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "engine/blocks/dictionary_blocks.h"
@@ -213,8 +214,9 @@ void compile_time_program(Workspace w, std::int32_t stream, std::int32_t) {
 
 void compile_clear_model_programs(Workspace w, std::int32_t, std::int32_t) {
   if (!CMNOBV.MODLON) return;
-  for (std::int32_t s : {kParameterSection, kModelSection, kDerivativeSection, kConstraintSection})
-    free_section(w, s);
+  const std::array<std::int32_t, 4> sections{kParameterSection, kModelSection, kDerivativeSection,
+                                             kConstraintSection};
+  free_sections(w, sections);
   cut_section_back(w, blocks::kInitListSection, {CMNTLC.MSIBLK, CMNTLC.MSINXT, CMNTLC.MSILAB, CMNTLC.MSILFT});
   CMNTPM.CURSEC = CMNTLC.MSSECT;
   CMNTPM.STKDEP = CMNTLC.MSSTKD;

@@ -231,6 +231,7 @@ void move_lag_updates(Workspace w) {
 void write_sections(Workspace w) {
   const bool write = !CMNGLB.NOPASS;
   std::int32_t handle = CMNGLB.PRGHDL;
+  SectionBlocks written;
   for (std::int32_t k = 1; k <= blocks::kProgramSections; ++k) {
     const bool slots = k == blocks::kNumericConstantSection;
     std::int32_t position = 0;
@@ -244,14 +245,15 @@ void write_sections(Workspace w) {
         FVLODN(&handle, w.address(data), &count, &unit, &at);
         if (position == 0) position = at;
       }
-      memory::release(w, block, slots ? 8 : 4, slots ? 8 : 4, size);
+      written.add(k, block, size);
       block = link;
     }
-    if (slots) drop_constant_index(w);
     CMNOBV.FSTBLK[k - 1] = CMNOBV.CURBLK[k - 1] = CMNOBV.NEXTPS[k - 1] = 0;
     CMNOBV.CLEFT[k - 1] = 0;
     CMNOBV.FILPOS[k - 1] = position;
   }
+  written.release(w);
+  drop_constant_index(w);
 }
 
 void close_program(Workspace w) {

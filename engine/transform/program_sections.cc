@@ -218,22 +218,40 @@ std::int32_t read_op(Workspace w, std::int32_t& next, std::int32_t& block, std::
   return opcode;
 }
 
-void free_section(Workspace w, std::int32_t k) {
-  SectionState s = section(k);
-  if (!s.valid()) {
-    report_compile_error(kInternalInconsistency, 1, 5);
-    return;
-  }
-  const bool slots = k == blocks::kNumericConstantSection;
-  BlockUnit unit{w, slots};
-  for (std::int32_t block = s.first_block(); block != 0;) {
-    const std::int32_t link = unit.get(block);
-    const std::int32_t size = unit.get(block + 2);
-    memory::release(w, block, slots ? 8 : 4, slots ? 8 : 4, size);
-    block = link;
-  }
-  s.reset();
-  if (slots) drop_constant_index(w);
+void SectionBlocks::add(std::int32_t k, std::int32_t block, std::int32_t size) {
+  const std::int32_t unit = k == blocks::kNumericConstantSection ? 8 : 4;
+  blocks_.push_back({(std::int64_t{block} - 1) * unit / 4 + 1, block, unit, size});
 }
+
+void SectionBlocks::add_chain(Workspace w, std::int32_t k) {
+  const BlockUnit unit{w, k == blocks::kNumericConstantSection};
+  for (std::int32_t block = section(k).first_block(); block != 0; block = unit.get(block))
+    add(k, block, unit.get(block + 2));
+}
+
+void SectionBlocks::release(Workspace w) {
+  std::sort(blocks_.begin(), blocks_.end(),
+            [](const Block& a, const Block& b) { return a.first_cell < b.first_cell; });
+  for (const Block& b : blocks_) memory::release(w, b.index, b.unit, b.unit, b.size);
+  blocks_.clear();
+}
+
+void free_sections(Workspace w, std::span<const std::int32_t> sections) {
+  SectionBlocks freed;
+  for (const std::int32_t k : sections) {
+    if (!section(k).valid()) {
+      report_compile_error(kInternalInconsistency, 1, 5);
+      return;
+    }
+    freed.add_chain(w, k);
+  }
+  freed.release(w);
+  for (const std::int32_t k : sections) {
+    section(k).reset();
+    if (k == blocks::kNumericConstantSection) drop_constant_index(w);
+  }
+}
+
+void free_section(Workspace w, std::int32_t k) { free_sections(w, {&k, 1}); }
 
 }  // namespace zevo::transform

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
@@ -73,6 +75,31 @@ std::int32_t numeric_constant_count();
 
 // TRSFRE: frees every block of section K and resets its table entries.
 void free_section(Workspace w, std::int32_t k);
+// Frees the sections SECTIONS as free_section does, their blocks together.
+void free_sections(Workspace w, std::span<const std::int32_t> sections);
+
+// Blocks of section chains freed together, lowest address first. The
+// workspace's free list is kept in address order from the top and a freed
+// block finds its place by walking the free blocks above it; the chains of a
+// program lie interleaved, so freeing them one after the other walks past
+// every block freed from the chains before (quadratic in the program's
+// size), where lowest first every block finds at most a few above it.
+class SectionBlocks {
+ public:
+  // Adds BLOCK of SIZE units (cells, or slots in section 15) of section K.
+  void add(std::int32_t k, std::int32_t block, std::int32_t size);
+  // Adds every block of section K's chain.
+  void add_chain(Workspace w, std::int32_t k);
+  // Frees the blocks added; none is held after.
+  void release(Workspace w);
+
+ private:
+  struct Block {
+    std::int64_t first_cell;
+    std::int32_t index, unit, size;
+  };
+  std::vector<Block> blocks_;
+};
 
 // The ops of SECTION, one line each: the name, then the operands ("LDDA 1
 // 3"); a counted op shows every cell of its length. Section 13 lists its

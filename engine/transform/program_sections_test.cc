@@ -3,6 +3,8 @@
 // and the listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/program_sections.h"
+#include "engine/transform/program_state.h"
 #include "engine/transform/transform_test_support.h"
 #include "zevo/transform.h"
 
@@ -316,6 +319,47 @@ TEST_F(SmallWorkspace, ConstantsWithoutRoomForTheIndexStillPool) {
   EXPECT_EQ(capture.errors.front(), (ReportedError{4195, 2, 3}));
   EXPECT_EQ(CMNTPM.CMDERR, kFailedForRoom);
   EXPECT_EQ(CMNTLC.RESULT, 0);
+}
+
+class LargeProgram : public ProgramTest {
+ protected:
+  LargeProgram() : ProgramTest(1500000) {}
+  // Seconds to free a program of BLOCKS blocks in each of sections 2, 3 and
+  // 15, their blocks interleaved as a job's commands leave them (the best of
+  // three runs).
+  double seconds_to_free(std::int32_t blocks) {
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      reset();
+      // Six ten-cell ops fill a 64-cell block; one constant slot stands for
+      // the pool's growth beside them.
+      for (std::int32_t op = 0; op < blocks * 6; ++op) {
+        for (std::int32_t k : {2, 3}) {
+          CMNTPM.CURSEC = k;
+          emit(w(), Op::DUPE, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+        }
+        if (op % 10 == 0) numeric_constant(w(), op);
+      }
+      EXPECT_EQ(CMNTPM.CMDERR, 0);
+      CMNGLB.NOPASS.set(true);  // freed without being written
+      const auto start = std::chrono::steady_clock::now();
+      write_sections(w());
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      CMNGLB.NOPASS.set(false);
+      best = std::min(best, took.count());
+      EXPECT_EQ(w().free_cells(), w().usable_cells());
+    }
+    return best;
+  }
+};
+
+// Freed section after section, each block of a later chain walked the free
+// list past every block of the earlier ones: eight times the program took
+// sixty times as long to close.
+TEST_F(LargeProgram, ClosingTakesTimeInProportionToTheProgram) {
+  const double small = seconds_to_free(500);
+  const double large = seconds_to_free(4000);
+  EXPECT_LT(large, 24 * std::max(small, 1e-4)) << small << " s against " << large << " s";
 }
 
 }  // namespace
