@@ -202,7 +202,23 @@ bool start_case(FileInfoBlock& block, std::int32_t size, bool compress) {
   return skip_values(block, kSystemValues, size, compress);
 }
 
+// Reads COUNT values of SIZE bytes to OUT, the values from FIRST on of the
+// case, and converts them by the length map; false at the end.
+bool read_converted(FileInfoBlock& block, std::uint8_t* out, std::int64_t first, std::int32_t count,
+                    std::int32_t size, bool compress) {
+  if (!read_values(block, out, count, size, compress)) return false;
+  LengthWalk walk(block);
+  if (count > 0 && walk.active()) {
+    // The map counts 8-byte values; values of another size are not walked
+    // beyond the bytes read.
+    walk.convert(nullptr, 0, first);
+    walk.convert(out, first, std::int64_t{count} * std::max(size, 0) / 8);
+  }
+  return true;
+}
+
 }  // namespace
+
 
 std::int32_t read_earlier_raw(std::int32_t handle, void* buf, std::int32_t count, std::int32_t size,
                               bool& eof) {
@@ -242,16 +258,23 @@ std::int32_t read_earlier_case(std::int32_t handle, void* buf, std::int32_t coun
   eof = false;
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kBinaryRead, "FPcRd");
-  auto* out = static_cast<std::uint8_t*>(buf);
-  eof = !start_case(block, size, compress) || !read_values(block, out, count, size, compress);
-  if (!eof && count > 0) {
-    LengthWalk walk(block);
-    // The map counts 8-byte values; values of another size are not walked
-    // beyond the bytes read.
-    if (walk.active()) walk.convert(out, 0, std::int64_t{count} * std::max(size, 0) / 8);
-  }
+  eof = !start_case(block, size, compress) ||
+        !read_converted(block, static_cast<std::uint8_t*>(buf), 0, count, size, compress);
   block.state = eof ? kAtEnd : kReading;
   return block.state;
+}
+
+std::int32_t read_earlier_rest_reported(std::int32_t handle, void* buf, std::int32_t first, std::int32_t count,
+                                        bool compress, bool& eof) {
+  return reported_read(
+      [&] {
+        eof = false;
+        FileInfoBlock& block = fisetup(handle, kBinary);
+        check_state(block, tables::kBinaryRead, "FPcRd");
+        eof = !read_converted(block, static_cast<std::uint8_t*>(buf), first, count, 8, compress);
+        block.state = eof ? kAtEnd : kReading;
+      },
+      eof);
 }
 
 std::int32_t read_earlier_case_reported(std::int32_t handle, void* buf, std::int32_t count,
