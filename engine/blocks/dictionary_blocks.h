@@ -57,12 +57,18 @@ struct CmaDic {
   char NAME[8];
 };
 
-// Change flags; the readers of other products' files add their fields later.
+// Change flags, and the data-entry information of an earlier product's
+// system file, stored as read for the front end (FILPC).
 struct CmnPde {
   std::uint8_t DICCHG;  // a dictionary entry or label was stored
   std::uint8_t FILCHG;  // the working file changed
   std::uint8_t DATCHG;  // the pending program changes data values (ASGN, COUN, RECD, CNVR)
-  std::uint8_t PAD[1];
+  std::uint8_t DEREQ;   // the front end asks for the whole data-entry block
+  std::int32_t DEW4;    // int32 4 of the data-entry block
+  std::int32_t DEW6;    // int32 6 of the data-entry block
+  std::int32_t DELEN;   // length of the data-entry block copied to the label file
+  std::int32_t DEPOS;   // its position in the label file, 0 none
+  std::uint8_t DEHDR[48];  // the data-entry header record
 };
 
 // The active file's header texts: where it came from (date, time, the
@@ -164,6 +170,13 @@ static_assert(sizeof(CmaDic) == 8);
 ZEVO_FIELD_AT(CmnPde, DICCHG, 0);
 ZEVO_FIELD_AT(CmnPde, FILCHG, 1);
 ZEVO_FIELD_AT(CmnPde, DATCHG, 2);
+ZEVO_FIELD_AT(CmnPde, DEREQ, 3);
+ZEVO_FIELD_AT(CmnPde, DEW4, 4);
+ZEVO_FIELD_AT(CmnPde, DEW6, 8);
+ZEVO_FIELD_AT(CmnPde, DELEN, 12);
+ZEVO_FIELD_AT(CmnPde, DEPOS, 16);
+ZEVO_FIELD_AT(CmnPde, DEHDR, 20);
+static_assert(sizeof(CmnPde) == 68);
 ZEVO_FIELD_AT(CmaFil, DATE, 0);
 ZEVO_FIELD_AT(CmaFil, TIME, 9);
 ZEVO_FIELD_AT(CmaFil, LABEL, 17);

@@ -161,16 +161,20 @@ void give_up_pass(std::int32_t* w, std::int32_t status, std::int32_t kind) {
   RESTRT(w);
 }
 
-// Reads COUNT slots of the next case from the active input into the vector
-// at slot FIRST; true at the end of the file.
+// Reads COUNT slots from the active input into the vector at slot FIRST:
+// from slot 1 the next case, from a later slot the rest of the case being
+// read; true at the end of the file.
 bool read_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   if (count <= 0) return false;
   bool eof = false;
   const bool compressed = static_cast<bool>(CMNSYS.CMPWRK);
-  // A file of the earlier product is read in place with its own case reader.
+  // A file of the earlier product is read in place with its own case
+  // reader, which drops the system values at the start of a case only.
+  std::byte* into = slot_bytes(w, first);
   const std::int32_t status =
-      CMNSYS.PCFILE ? files::read_earlier_case_reported(CMNSYS.INHDL, slot_bytes(w, first), count, 8, compressed, eof)
-                    : files::read_binary_reported(CMNSYS.INHDL, slot_bytes(w, first), count, 8, compressed, eof);
+      !CMNSYS.PCFILE ? files::read_binary_reported(CMNSYS.INHDL, into, count, 8, compressed, eof)
+      : first == 1   ? files::read_earlier_case_reported(CMNSYS.INHDL, into, count, 8, compressed, eof)
+                     : files::read_earlier_rest_reported(CMNSYS.INHDL, into, first - 1, count, compressed, eof);
   if (status != 0) give_up_pass(w, status, 2);
   return eof;
 }

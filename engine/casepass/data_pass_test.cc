@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/casepass/data_pass.h"
 #include "engine/casepass/data_pass_test_support.h"
+#include "engine/dictionary/earlier_product_fixtures.h"
 #include "engine/files/file_layer_test_support.h"
 #include "engine/memory/workspace_memory.h"
 #include "frontend/scripted_front_end.h"
@@ -311,6 +313,44 @@ TEST_F(DataPassTest, ValuesAProcedureCreatesAreReadByItsNextPass) {
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
   DICGNV(w());
   EXPECT_EQ(CMNDIC.NENTRY, 2);
+}
+
+TEST_F(DataPassTest, TheSecondPartOfACaseContinuesAnEarlierProductsCase) {
+  variable("X");
+  variable("Y");
+  // X, Y = 1, 10 / 2, 20 / 3, 30, each case behind its three system values.
+  const dict::testing::Bytes stream = dict::testing::cases_stream({{106, 115}, {107, 125}, {108, 135}}, {});
+  // The cases start behind 8 bytes of header, where the file is read in place.
+  std::ofstream(path("data2.wrk"), std::ios::binary | std::ios::trunc) << std::string(8, 'H') << stream;
+  std::int32_t handle = CMNSYS.INHDL, mode = 1, rc = -1, first_case = 8;
+  CMNIO.KIND = 2;
+  FOPEN2(&handle, &mode, &rc);
+  ASSERT_EQ(rc, 0);
+  FPCSET(&handle, &first_case);
+  CMNSYS.PCFILE.set(true);
+  CMNSYS.EXTPOS = first_case;
+  CMNSYS.DATDEF.set(true);
+  CMNSYS.WRKFIL.set(true);
+  CMNSYS.NVPC = CMNSYS.NVDICT = CMNSYS.RECLEN = 2;
+  CMNSYS.NCASES = 3;
+  CMNOBV.NOCASE.set(false);
+  OBINIT(w());
+  // Y read as the second part of each case, as values an earlier pass of
+  // the procedure kept are.
+  CMNSYS.NVPC = 1;
+  CMNOBV.NSECND = 1;
+  OBPINI(w());
+  std::vector<std::vector<double>> cases;
+  for (;;) {
+    OBSERV(w());
+    if (CMNGLB.ENDDAT) break;
+    if (!CMNGLB.NEWSPL) cases.push_back({case_slot(1), case_slot(2)});
+  }
+  OBPEND(w());
+  EXPECT_EQ(cases, (std::vector<std::vector<double>>{{1, 10}, {2, 20}, {3, 30}}));
+  EXPECT_TRUE(numbers().empty());
+  CMNSYS.PCFILE.set(false);
+  CMNSYS.EXTPOS = 0;
 }
 
 struct RefusalCase {

@@ -60,15 +60,14 @@ struct Keyed {
     if (r[keyed::kEnded]) return false;
     std::uint8_t eof = r[keyed::kCasesLeft] == 0 ? 1 : 0;
     if (!eof) {
-      // SEAM: the earlier product's data files (record field 40) need its
-      // reader; such a file reads as ended.
-      if (r[keyed::kPcCells] != 0) {
-        eof = 1;
-      } else {
-        std::int32_t n = r[keyed::kReadEntries], size = 8;
-        std::uint8_t compress = r[keyed::kPartial] ? 1 : 0;
-        FBPRD(&r[keyed::kHandle], buffer(i), run.lists + r[keyed::kReadMap] - 1, &n, &size, &compress, &eof);
-      }
+      // A file of the earlier product (record field 40) has its own reader.
+      std::int32_t n = r[keyed::kReadEntries], size = 8;
+      std::uint8_t compress = r[keyed::kPartial] ? 1 : 0;
+      const std::int32_t* map = run.lists + r[keyed::kReadMap] - 1;
+      if (r[keyed::kPcCells] != 0)
+        FPCPRD(&r[keyed::kHandle], buffer(i), map, &n, &size, &compress, &eof);
+      else
+        FBPRD(&r[keyed::kHandle], buffer(i), map, &n, &size, &compress, &eof);
     }
     if (eof) {
       r[keyed::kEnded] = 1;
@@ -378,12 +377,14 @@ void merge_without_keys(const MergeRun& run, bool& end_of_data) {
     if (head[kFirstCall] && r[kHandle] == CMNSYS.INHDL && r[kState] != 0) r[kState] = -1;
     if (r[kState] == 0) continue;
     std::uint8_t eof = 1;
-    // SEAM: an earlier-product data file needs its reader; it reads as ended.
-    if (r[kPcFlag] == 0) {
-      std::int32_t n = r[kReadEntries], size = 8;
-      std::uint8_t compress = r[kPartial] ? 1 : 0;
-      FBPRD(&r[kHandle], run.case_vector, run.lists + r[kReadMap] - 1, &n, &size, &compress, &eof);
-    }
+    std::int32_t n = r[kReadEntries], size = 8;
+    std::uint8_t compress = r[kPartial] ? 1 : 0;
+    const std::int32_t* map = run.lists + r[kReadMap] - 1;
+    // A file of the earlier product has its own reader, by the same map.
+    if (r[kPcFlag] != 0)
+      FPCPRD(&r[kHandle], run.case_vector, map, &n, &size, &compress, &eof);
+    else
+      FBPRD(&r[kHandle], run.case_vector, map, &n, &size, &compress, &eof);
     if (eof) {
       r[kState] = 0;
       continue;

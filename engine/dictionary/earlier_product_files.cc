@@ -41,6 +41,11 @@ constexpr std::int32_t kHeaderBytes = 176;
 constexpr std::int32_t kMostVariableLabel = 120;
 constexpr std::int32_t kMostValueLabel = 60;
 constexpr std::int32_t kDataEntryBytes = 24;
+constexpr std::int32_t kDataEntryHeaderBytes = 48;
+constexpr std::int32_t kDataEntryHeaderType = 5;
+constexpr std::int32_t kDataEntryPiece = 512;
+constexpr std::int32_t kDataEntryCutShort = 9507;
+constexpr std::int32_t kDataEntryHeaderWrong = 9508;
 
 // A failure of the reading: its message number, reported at level -4.
 struct Refused {
@@ -114,6 +119,7 @@ class EarlierReader {
   EarlierReader(Workspace w, std::int32_t handle) : w_(w), handle_(handle) {}
 
   void read() {
+    if (CMNPDE.DEREQ) CMNPDE.DEPOS = 0;
     std::uint8_t probe[8];
     if (!raw(probe, 8)) throw Refused{kNotEarlierFile};
     std::int32_t h = handle_;
@@ -204,20 +210,20 @@ class EarlierReader {
     std::uint8_t directory[48];
     need(directory, 48, 9500);
     for (int i = 0; i < 12; ++i) directory_[i] = int32_at(directory + 4 * i);
-    seek(directory_[0], 9501);
+    seek(pair_position(1), 9501);
     std::uint8_t header[kHeaderBytes];
     need(header, kHeaderBytes, 9501);
     if (int16_at(header) != 1) throw Refused{9502};
     take_header(header, false);
     // The label block: its usable length is whole 8-byte units.
-    if (directory_[4] > 0 && directory_[5] > 0) {
-      const std::int64_t length = (std::int64_t{directory_[5]} - 1) / 8 * 8;
-      seek(std::int64_t{directory_[4]} + 8, 9504);
+    if (pair_position(3) > 0 && pair_length(3) > 0) {
+      const std::int64_t length = (std::int64_t{pair_length(3)} - 1) / 8 * 8;
+      seek(std::int64_t{pair_position(3)} + 8, 9504);
       need(labels_, std::max<std::int64_t>(length, 0), 9504);
       have_labels_ = true;
     }
     const std::int64_t size = version == 2 ? 32 : 48;
-    seek(directory_[2], 9505);
+    seek(pair_position(2), 9505);
     std::vector<std::uint8_t> bytes;
     need(bytes, size * values_, 9505);
     for (std::int32_t v = 3; v < values_; ++v) {
@@ -233,7 +239,61 @@ class EarlierReader {
       take_format(record, format);
       add_variable(record, version == 2 ? 1 : 3);
     }
-    finish(directory_[6]);
+    finish(pair_position(4));
+  }
+
+  // Directory pair N (1-based): position and length.
+  std::int32_t pair_position(int n) const { return directory_[2 * (n - 1)]; }
+  std::int32_t pair_length(int n) const { return directory_[2 * (n - 1) + 1]; }
+  bool has_data_entry_block() const { return pair_position(6) > 0 && pair_length(6) >= kDataEntryBytes; }
+
+  // The data-entry information, kept for the front end as read. Without a
+  // request only words 4 and 6 of the block are taken; with one the header
+  // record is kept and the whole block is copied into the label file. A
+  // damaged part is reported and left out; the dictionary is read on.
+  void read_data_entry() {
+    try {
+      if (!CMNPDE.DEREQ) {
+        if (!has_data_entry_block()) return;
+        std::uint8_t head[kDataEntryBytes];
+        seek(pair_position(6), kDataEntryCutShort);
+        need(head, kDataEntryBytes, kDataEntryCutShort);
+        CMNPDE.DEW4 = int32_at(head + 12);
+        CMNPDE.DEW6 = int32_at(head + 20);
+        return;
+      }
+      CMNPDE.DELEN = CMNPDE.DEPOS = 0;
+      CMNPDE.DICCHG = CMNPDE.FILCHG = 0;
+      if (!(pair_position(5) > 0 && pair_length(5) > 2 && has_data_entry_block())) return;
+      seek(pair_position(5), kDataEntryCutShort);
+      need(CMNPDE.DEHDR, kDataEntryHeaderBytes, kDataEntryCutShort);
+      if (int32_at(CMNPDE.DEHDR) != kDataEntryHeaderType) throw Refused{kDataEntryHeaderWrong};
+      copy_data_entry_block();
+    } catch (const Refused& refused) {
+      kernel::report_error(refused.number, 3, 2);
+      CMNPDE.DEW6 = CMNPDE.DEW4 = CMNPDE.DELEN = CMNPDE.DEPOS = 0;
+    }
+  }
+
+  // The block into the label file in pieces of at most 512 bytes, each
+  // stored as whole 8-byte units, the last one completed with zero bytes.
+  void copy_data_entry_block() {
+    const std::int32_t length = pair_length(6);
+    CMNPDE.DELEN = length;
+    seek(pair_position(6), kDataEntryCutShort);
+    std::uint8_t piece[kDataEntryPiece];
+    for (std::int32_t done = 0; done < length; done += kDataEntryPiece) {
+      const std::int32_t n = std::min(kDataEntryPiece, length - done);
+      std::memset(piece, 0, sizeof piece);
+      need(piece, n, kDataEntryCutShort);
+      std::int32_t handle = CMNGLB.LABFIL, units = (n + 7) / 8, size = 8, pos = 0;
+      FVLODN(&handle, piece, &units, &size, &pos);
+      if (done == 0) {
+        CMNPDE.DEPOS = pos;
+        CMNPDE.DEW4 = int32_at(piece + 12);
+        CMNPDE.DEW6 = int32_at(piece + 20);
+      }
+    }
   }
 
   void take_header(const std::uint8_t* header, bool data_file) {
@@ -433,7 +493,7 @@ class EarlierReader {
     list_line(unit, std::string(data_file_ ? "  This is an ZEVO-M data file created on "
                                            : "  This is an ZEVO-MX system file created on ") +
                         when + ".");
-    const bool data_entry = !data_file_ && directory_[10] > 0 && directory_[11] >= kDataEntryBytes;
+    const bool data_entry = !data_file_ && has_data_entry_block();
     list_line(unit, "  It contains " + number_text(values_ - 3) + " variables and " + number_text(CMNFIL.NCASES) +
                         " cases" + (data_entry ? " plus Data Entry information." : "."));
     const std::string label = without_blanks(CMAFIL.LABEL, 64);
@@ -447,6 +507,9 @@ class EarlierReader {
     std::int32_t h = handle_, n = static_cast<std::int32_t>(lengths_.size()), rc = 0;
     FPCSTP(&h, lengths_.data(), &n, &rc);
     if (rc != 0) kernel::report_error(rc, 3, -4);
+    // Read last, so that the change flags a request clears describe the
+    // dictionary as the file gave it.
+    if (!data_file_) read_data_entry();
     seek(data_position, data_file_ ? 9515 : 9505);
   }
 

@@ -154,5 +154,71 @@ TEST_F(EarlierFileTest, DamagedFilesEndInTheirNumbers) {
   }
 }
 
+TEST_F(EarlierFileTest, DataEntryInformationIsKeptAsRead) {
+  const Bytes stream = cases_stream({{112}}, {});
+  const std::vector<Var> x = {{"x", 5, 8, 0}};
+  // Without a request only words 4 and 6 of the block are taken.
+  CMNPDE = {};
+  ASSERT_FALSE(read(system_file(2, x, stream, 24)));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(CMNPDE.DEW4, 123456);
+  EXPECT_EQ(CMNPDE.DEW6, 654321);
+  EXPECT_EQ(CMNPDE.DELEN, 0);
+  EXPECT_EQ(CMNPDE.DEPOS, 0);
+  bool eof = false;
+  EXPECT_EQ(next_case(1, eof)[0], 7) << "the file is still at its first case";
+
+  // With a request the header record is kept and the whole block of 601
+  // bytes is copied into the label file: a piece of 512, then one of 89
+  // completed to 96 with zero bytes.
+  CMNPDE = {};
+  CMNPDE.DEREQ = 1;
+  ASSERT_FALSE(read(system_file(3, x, stream, 601)));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(CMNPDE.DELEN, 601);
+  ASSERT_GT(CMNPDE.DEPOS, 0);
+  EXPECT_EQ(CMNPDE.DEW4, 123456);
+  EXPECT_EQ(CMNPDE.DEW6, 654321);
+  EXPECT_EQ(CMNPDE.DEHDR[0], 5);
+  EXPECT_EQ(CMNPDE.DICCHG, 0) << "the dictionary is as the file gave it";
+  EXPECT_EQ(CMNPDE.FILCHG, 0);
+  std::string copied(608, '?');
+  std::int32_t handle = CMNGLB.LABFIL, pos = CMNPDE.DEPOS, units = 76, size = 8;
+  FVPNT(&handle, &pos);
+  FVRDXN(&handle, copied.data(), &units, &size);
+  EXPECT_EQ(copied, data_entry_records(601).substr(48) + std::string(7, '\0'));
+  EXPECT_EQ(next_case(1, eof)[0], 7);
+
+  // A damaged part is reported at level 2 and left out; the file is read.
+  Bytes wrong_type = system_file(3, x, stream, 24);
+  put32(wrong_type, wrong_type.size() - 72, 4);
+  Bytes block_beyond = system_file(2, x, stream, 24);
+  put32(block_beyond, 52, 4000);
+  Bytes block_far = system_file(2, x, stream, 24);
+  put32(block_far, 48, 1 << 30);
+  const struct {
+    const char* what;
+    const Bytes* bytes;
+    bool request;
+    std::int32_t number;
+  } damaged[] = {{"header of another type", &wrong_type, true, 9508},
+                 {"block longer than the file", &block_beyond, true, 9507},
+                 {"block beyond the file", &block_far, false, 9507},
+                 {"block beyond the file, requested", &block_far, true, 9507}};
+  for (const auto& c : damaged) {
+    CMNPDE = {};
+    CMNPDE.DEREQ = c.request;
+    CMNPDE.DEW4 = CMNPDE.DEW6 = CMNPDE.DELEN = CMNPDE.DEPOS = 1;
+    ASSERT_FALSE(read(*c.bytes)) << c.what;
+    EXPECT_EQ(errors, std::vector<std::int32_t>{c.number}) << c.what;
+    EXPECT_EQ(CMNPDE.DEW4, 0) << c.what;
+    EXPECT_EQ(CMNPDE.DEW6, 0) << c.what;
+    EXPECT_EQ(CMNPDE.DELEN, 0) << c.what;
+    EXPECT_EQ(CMNPDE.DEPOS, 0) << c.what;
+    EXPECT_EQ(next_case(1, eof)[0], 7) << c.what;
+  }
+  CMNPDE = {};
+}
+
 }  // namespace
 }  // namespace zevo::dict::testing

@@ -105,6 +105,20 @@ inline Bytes data_file(const std::vector<Var>& vars, const Bytes& labels, const 
   return f + lr + block + stream;
 }
 
+// The data-entry header record (type 5) and a block of BYTES bytes, byte k
+// being k mod 251, with int32 4 = 123456 and int32 6 = 654321; none when 0.
+inline Bytes data_entry_records(std::size_t bytes) {
+  if (bytes == 0) return {};
+  Bytes de(48 + bytes, '\0');
+  put32(de, 0, 5);
+  for (std::size_t k = 0; k < bytes; ++k) de[48 + k] = static_cast<char>(k % 251);
+  if (bytes >= 24) {
+    put32(de, 48 + 12, 123456);
+    put32(de, 48 + 20, 654321);
+  }
+  return de;
+}
+
 // A system file of VERSION with a directory, header, variables, labels
 // and cases; DATA_ENTRY bytes of data-entry block.
 inline Bytes system_file(int version, const std::vector<Var>& vars, const Bytes& stream, std::size_t data_entry = 0,
@@ -143,8 +157,7 @@ inline Bytes system_file(int version, const std::vector<Var>& vars, const Bytes&
   for (int i = 0; i < 12; ++i) put32(f, 8 + 4 * static_cast<std::size_t>(i), dir[i]);
   Bytes h = header(values, 2, false, label);
   Bytes labels(16, '\0');
-  Bytes de(data_entry ? 48 + data_entry : 0, '\0');
-  return f + h + records + labels + stream + de;
+  return f + h + records + labels + stream + data_entry_records(data_entry);
 }
 
 }  // namespace zevo::dict::testing

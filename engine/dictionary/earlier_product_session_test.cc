@@ -52,6 +52,35 @@ TEST_F(EarlierFileSession, GetFileListsTheFileAndEveryPassReadsItsCases) {
   EXPECT_EQ(count(console, "Error #"), 0u);
 }
 
+TEST_F(EarlierFileSession, TheDescriptionShowsTheLabelAndTheDataEntryBlock) {
+  const Bytes stream = cases_stream({{106}, {107}}, {});
+  const struct {
+    const char* what;
+    int version;
+    std::size_t data_entry;
+    const char* label;
+    const char* contains;
+    const char* label_line;  // null: no label line
+  } cases[] = {
+      {"blank label", 2, 0, "    ", "  It contains 1 variables and 2 cases.", nullptr},
+      {"label and data entry", 3, 24, "  Survey 1989", "  It contains 1 variables and 2 cases plus Data Entry information.",
+       "  Label:  Survey 1989"},
+      {"data-entry block too short", 2, 23, "", "  It contains 1 variables and 2 cases.", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string file = write("pc.sys", system_file(c.version, {{"x", 5, 8, 0}}, stream, c.data_entry, c.label));
+    const std::vector<std::string> console = run({"GET FILE='" + file + "'.", "DUMP."});
+    EXPECT_EQ(count(console, "  This is an ZEVO-MX system file created on 15-JAN-90 at 10:30:00."), 1u) << c.what;
+    EXPECT_EQ(count(console, c.contains), 1u) << c.what;
+    EXPECT_EQ(count(console, "Data Entry"), std::string(c.contains).find("Data Entry") != std::string::npos ? 1u : 0u)
+        << c.what;
+    EXPECT_EQ(count(console, "Label:"), c.label_line ? 1u : 0u) << c.what;
+    if (c.label_line) EXPECT_EQ(count(console, c.label_line), 1u) << c.what;
+    EXPECT_EQ(count(console, "End of dump, total cases dumped -    2"), 1u) << c.what;
+    EXPECT_EQ(count(console, "Error #"), 0u) << c.what;
+  }
+}
+
 TEST_F(EarlierFileSession, GetFileOfATextFileGives5201) {
   const std::string file = write("text.dat", "DATA LIST FREE / X.\n1\n");
   const std::vector<std::string> console = run({"GET FILE='" + file + "'.", "DUMP."});

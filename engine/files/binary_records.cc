@@ -373,58 +373,6 @@ Step read_one(FileInfoBlock& block, std::uint8_t* item, double sysmis) {
   return Step::kStored;
 }
 
-// The eight codes of a control block as one word, code k in bits 8k..8k+7.
-std::uint64_t code_word(const std::uint8_t* codes) {
-  std::uint64_t word;
-  std::memcpy(&word, codes, 8);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-void store_code_word(std::uint8_t* codes, std::uint64_t word) {
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  std::memcpy(codes, &word, 8);
-}
-
-constexpr std::uint64_t kLanes = 0x0101010101010101ull;
-constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-
-// 0x80 in every byte lane of WORD that is zero, 0 in the others (exact).
-constexpr std::uint64_t zero_lanes(std::uint64_t word) {
-  return ~(((word & kLow7) + kLow7) | word | kLow7);
-}
-
-// Lanes FIRST .. FIRST + N - 1 (N 1..8, FIRST + N at most 8).
-constexpr std::uint64_t lane_range(int first, int n) {
-  std::uint64_t lanes = n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
-  return lanes << (8 * first);
-}
-
-// The items of the N codes of WORD from lane FIRST on, none of them padding
-// or the end code, with their raw items from AT on (the caller has made sure
-// that N raw items would fit). Each item finds its raw value from the count
-// of raw codes before it, so the items do not wait on each other, and is
-// chosen with a select, not a branch: raw and coded items mix unpredictably.
-// Returns the bytes of raw items taken.
-inline std::size_t decode_codes(std::uint64_t word, int first, int n, const std::uint8_t* at,
-                                const std::uint64_t* values, std::uint8_t* out) {
-  // 1 in the lanes of raw codes; then in lane k the raw codes below lane k.
-  const std::uint64_t raw_lanes = (zero_lanes(word ^ (kLanes * kRaw)) >> 7) & lane_range(first, n);
-  const std::uint64_t raw_before = (raw_lanes << 8) * kLanes;
-  for (int k = 0; k < n; ++k) {
-    const int shift = 8 * (first + k);
-    const auto code = static_cast<std::uint8_t>(word >> shift);
-    std::uint64_t raw;
-    std::memcpy(&raw, at + 8 * ((raw_before >> shift) & 0xFF), 8);
-    const std::uint64_t coded = values[code];
-    const std::uint64_t value = code == kRaw ? raw : coded;
-    std::memcpy(out + 8 * static_cast<std::size_t>(k), &value, 8);
-  }
-  // The top lane of the running sum counts them all (no popcount instruction
-  // in the baseline instruction set).
-  return 8 * static_cast<std::size_t>((raw_lanes * kLanes) >> 56);
-}
-
 // Item values of the codes for the block's bias and the engine's missing
 // value; made again only when either changed.
 const std::uint64_t* decode_values(FileLayerState& layer, const FileInfoBlock& block) {
@@ -444,7 +392,7 @@ const std::uint64_t* decode_values(FileLayerState& layer, const FileInfoBlock& b
 
 // Whether any of the lanes RANGE of WORD holds padding or the end code.
 constexpr bool has_stop(std::uint64_t word, std::uint64_t range) {
-  return ((zero_lanes(word) | zero_lanes(word ^ (kLanes * kEndOfData))) & range) != 0;
+  return ((zero_lanes(word) | code_lanes(word, kEndOfData)) & range) != 0;
 }
 
 // Compressed read of a file without type map or own missing value, the
@@ -469,7 +417,7 @@ std::int32_t read_plain(FileLayerState& layer, FileInfoBlock& block, std::uint8_
       while (count - done >= 8 && end - cur >= kGroup) {
         const std::uint64_t next = code_word(buf + cur);
         if (has_stop(next, ~0ull)) break;
-        cur += 8 + decode_codes(next, 0, 8, buf + cur + 8, values,
+        cur += 8 + decode_codes(next, 0, 8, kRaw, buf + cur + 8, values,
                                 out + 8 * static_cast<std::size_t>(done));
         done += 8;
       }
@@ -483,7 +431,7 @@ std::int32_t read_plain(FileLayerState& layer, FileInfoBlock& block, std::uint8_
     if (index < 8) {
       const int n = static_cast<int>(std::min<std::int32_t>(8 - index, count - done));
       if (!has_stop(word, lane_range(index, n)) && end - cur >= 8 * static_cast<std::size_t>(n)) {
-        cur += decode_codes(word, index, n, buf + cur, values,
+        cur += decode_codes(word, index, n, kRaw, buf + cur, values,
                             out + 8 * static_cast<std::size_t>(done));
         index += n;
         done += n;

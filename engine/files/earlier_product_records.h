@@ -28,6 +28,11 @@ std::int32_t read_earlier_case(std::int32_t handle, void* buf, std::int32_t coun
 // listed (no ERROR) with EOF set, as read_binary_reported does.
 std::int32_t read_earlier_case_reported(std::int32_t handle, void* buf, std::int32_t count,
                                         std::int32_t size, bool compress, bool& eof);
+// The rest of the case being read: COUNT values from value FIRST (0-based,
+// the system values not counted) on, with the conversions of FPCRD and no
+// system values dropped; 0 or a fault's number as read_earlier_case_reported.
+std::int32_t read_earlier_rest_reported(std::int32_t handle, void* buf, std::int32_t first, std::int32_t count,
+                                        bool compress, bool& eof);
 // FPCPRD: the next case by triples (FIRST, COUNT, SKIP); state 3 or 6.
 std::int32_t read_earlier_partial(std::int32_t handle, void* buf, std::span<const std::int32_t> triples,
                                   std::int32_t size, bool compress, bool& eof);

@@ -1,6 +1,7 @@
 // The earlier product's record routines through their exported interface:
 // the codes of its compressed stream, the system values dropped, the length
 // map's conversions, raw header reads and positions.
+#include <bit>
 #include <cmath>
 
 #include "engine/files/earlier_product_records.h"
@@ -140,6 +141,97 @@ TEST_F(EarlierRecordsTest, ARawValueCutShortIsFatal) {
   std::vector<double> one(1);
   read(handle, one);
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{1240});
+}
+
+// A stream of many cases, long enough to cross the block buffer several
+// times, with every kind of code at every position of a control block: read
+// whole with FPCRD (cases of 1, 7, 13 and 20 values) and in pieces with
+// FPCPRD, each value must be the one written.
+TEST_F(EarlierRecordsTest, LongStreamsReadBackValueForValue) {
+  std::uint64_t state = 12345;
+  auto next = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 33;
+  };
+  std::uint64_t date;
+  std::string text = files::file_layer().date;
+  text.resize(8, ' ');
+  std::memcpy(&date, text.data(), 8);
+  const double sysmis = -DBL_MAX;
+  // Writes CASES of the sizes SIZES (cycled) as a stream; EXPECTED gets the
+  // values read back with a map of numbers.
+  auto build = [&](std::initializer_list<int> sizes, int cases, std::vector<std::vector<std::uint64_t>>& expected) {
+    std::string out, block, raws;
+    auto put = [&](int code, const std::string& raw) {
+      block += static_cast<char>(code);
+      raws += raw;
+      if (block.size() == 8) {
+        out += block + raws;
+        block.clear();
+        raws.clear();
+      }
+    };
+    const std::vector<int> cycle(sizes);
+    for (int c = 0; c < cases; ++c) {
+      // The system values: raw ones too, which the reader steps over.
+      for (int k = 0; k < 3; ++k) {
+        if (next() % 2) put(1, value_bytes(static_cast<double>(k)));
+        else put(6 + static_cast<int>(next() % 250), "");
+      }
+      std::vector<std::uint64_t> values;
+      for (int k = 0; k < cycle[static_cast<std::size_t>(c) % cycle.size()]; ++k) {
+        const std::uint64_t pick = next() % 10;
+        if (pick < 4) {
+          const int code = 6 + static_cast<int>(next() % 250);
+          put(code, "");
+          values.push_back(std::bit_cast<std::uint64_t>(static_cast<double>(code - 105)));
+        } else if (pick < 8) {
+          const double v = static_cast<double>(next()) / 1024.0;
+          put(1, value_bytes(v));
+          values.push_back(std::bit_cast<std::uint64_t>(v));
+        } else if (pick < 9) {
+          put(pick == 8 && next() % 2 ? 4 : 0, "");
+          values.push_back(std::bit_cast<std::uint64_t>(sysmis));
+        } else {
+          put(3, "");
+          values.push_back(date);
+        }
+      }
+      expected.push_back(values);
+    }
+    put(2, "");
+    while (!block.empty()) put(2, "");
+    return out;
+  };
+  std::vector<std::vector<std::uint64_t>> expected;
+  std::int32_t handle = open_with(build({1, 7, 13, 20}, 40000, expected));
+  std::int32_t map[20] = {}, n = 20, rc = -1;
+  FPCSTP(&handle, map, &n, &rc);
+  ASSERT_EQ(rc, 0);
+  for (std::size_t c = 0; c < expected.size(); ++c) {
+    std::vector<double> out(expected[c].size());
+    ASSERT_TRUE(read(handle, out)) << "case " << c;
+    for (std::size_t k = 0; k < out.size(); ++k)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(out[k]), expected[c][k]) << "case " << c << " value " << k;
+  }
+  std::vector<double> one(1);
+  EXPECT_FALSE(read(handle, one));
+
+  // Values 1-5 and 9-13 of cases of 13, the three between skipped.
+  expected.clear();
+  write_contents(path("pc2.dat"), build({13}, 20000, expected));
+  handle = open_file("PC2", path("pc2.dat"), 2, 1);
+  FPCSTP(&handle, map, &n, &rc);
+  std::int32_t list[] = {1, 5, 3, 9, 5, 0}, nlist = 2, size = 8;
+  for (std::size_t c = 0; c < expected.size(); ++c) {
+    std::vector<double> out(13, 0.0);
+    std::uint8_t compress = 1, eof = 0;
+    FPCPRD(&handle, out.data(), list, &nlist, &size, &compress, &eof);
+    ASSERT_EQ(eof, 0) << "case " << c;
+    for (std::size_t k : {0, 1, 2, 3, 4, 8, 9, 10, 11, 12})
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(out[k]), expected[c][k]) << "case " << c << " value " << k;
+  }
+  EXPECT_TRUE(capture.errors.empty());
 }
 
 }  // namespace

@@ -512,6 +512,7 @@ bool closit(FileInfoBlock& block, bool quiet) {
   block.type_map_on = false;
   block.type_map_cur = 0;
   block.pc_lengths.reset();
+  block.pc_numbers_only = false;
   block.block_left = block.block_left_saved = 0;
   block.stream = nullptr;
   block.trunc_pending = false;

@@ -128,6 +128,7 @@ struct FileInfoBlock {
   FileBytes type_map;         // 1 numeric, 2 string, then 0
   std::size_t type_map_cur = 0;
   FileBytes pc_lengths;
+  bool pc_numbers_only = false;  // the length map holds no string
   std::int16_t rec_form = kRecNone;
   std::int32_t block_left = 0;
   std::int32_t block_left_saved = 0;

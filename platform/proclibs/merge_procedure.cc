@@ -32,8 +32,7 @@ namespace {
 constexpr int32_t kSubcommandExpected = 3015;
 constexpr int32_t kFileExpected = 5101, kTooManyFiles = 5102, kByMissing = 5103, kTypeDiffers = 5104,
                   kTableOnlyInMatch = 5105, kNoFirstLastInUpdate = 5106, kNameInUse = 5107,
-                  kNameExpected = 5108, kByNeeded = 5109, kActiveFileUnusable = 5110, kNotSystemFile = 5111,
-                  kNoRoom = 5112;
+                  kNameExpected = 5108, kByNeeded = 5109, kActiveFileUnusable = 5110, kNoRoom = 5112;
 constexpr int32_t kEqualsCode = 3, kAsteriskCode = 10, kSlashCode = 11;
 constexpr int32_t kMatch = 0, kAdd = 1, kUpdate = 2;
 constexpr int32_t kMfaf = 92, kMfby = 93, kAfby = 124, kBlnk = 88;
@@ -93,6 +92,7 @@ struct Input {
   bool table = false;
   bool compressed = false;
   bool active = false;
+  bool earlier = false;          // a file of the earlier product, read by its own reader
   std::string in;                // the IN variable's name, empty for none
   int32_t in_position = 0;
   std::vector<int32_t> target;   // per entry of the file: its position in the new dictionary
@@ -178,6 +178,7 @@ bool Merge::open_input(Tokens& in, bool table) {
     file.handle = CMNSYS.INHDL;
     file.cases = CMNSYS.NCASES;
     file.compressed = static_cast<bool>(CMNSYS.CMPWRK);
+    file.earlier = static_cast<bool>(CMNSYS.PCFILE);
   } else {
     uint8_t fail = 0;
     DICNEW(w_, &fail);
@@ -194,15 +195,14 @@ bool Merge::open_input(Tokens& in, bool table) {
       file.handle = CMNFIL.HANDLE;
       file.cases = CMNFIL.NCASES;
       file.compressed = static_cast<bool>(CMNFIL.COMPRS);
+      // A file that is not a system file was read by the earlier product's
+      // reader, which refuses any other file.
+      file.earlier = !issys;
     }
     CMNFIL.HANDLE = 0;
     inputs_.push_back(file);
     use_dictionary(w_, old_);
     if (failed) return false;
-    if (!issys) {
-      report(kNotSystemFile, 3);
-      return false;
-    }
     in.next();
     return true;
   }
@@ -497,6 +497,8 @@ bool Merge::emit_operation() {
     describe_keyed(src);
   else
     describe_unkeyed(src);
+  for (int32_t i = 0; i < n; ++i)
+    if (inputs_[static_cast<size_t>(i)].earlier) CMNMFB.PCCELL[i] = std::max(1, CMNMFB.BUFCEL[i]);
   int32_t update_position = 0, update_length = 0;
   if (mode_ == kUpdate) {
     std::vector<int32_t> types;

@@ -115,7 +115,10 @@ ZEVO_API void FIDIC(uint8_t *newset, int32_t *spare, int32_t *unit, uint8_t *iss
  * dictionary into the active dictionary, its header into CMNFIL, CMAFIL and
  * CMNGLB.WGTVAR; lists the file's description and the names it renames on
  * unit 3; gives the length map to FPCSTP and leaves the file at its first
- * case for FPCRD.
+ * case for FPCRD. A system file's data-entry block (24 bytes or more) gives
+ * its int32 4 and 6 to CMNPDE.DEW4 and DEW6; with CMNPDE.DEREQ set, the
+ * header record goes to CMNPDE.DEHDR and the whole block into the label
+ * file (CMNPDE.DEPOS, CMNPDE.DELEN), and the change flags are cleared.
  * failed  out     1 after an error, reported with ERROR(number, 3, -4), the
  *                 handle then closed and CMNFIL.HANDLE 0; else 0.
  * w       in/out  the workspace.
@@ -126,7 +129,10 @@ ZEVO_API void FIDIC(uint8_t *newset, int32_t *spare, int32_t *unit, uint8_t *iss
  * 9516 variable records cut short, 9517 a variable record of another type;
  * system files 9500 directory, 9501 header cut short, 9502 not a system
  * file (as 9511), 9504 labels (as 9515), 9505 variable records cut short or
- * a position beyond the end of the file; 5211 (kind 2) no SYS name left. */
+ * a position beyond the end of the file; 5211 (kind 2) no SYS name left.
+ * At level 2, the file read on without its data-entry information (the
+ * CMNPDE fields 0): 9507 the block or its header cut short, 9508 a header
+ * record of another type. */
 ZEVO_API void FILPC(uint8_t *failed, int32_t *w);
 
 /* FIVISF: opens the file of the command's current token (FILREF, reading),
