@@ -75,7 +75,9 @@ TEST_F(EarlierFileSession, TheDescriptionShowsTheLabelAndTheDataEntryBlock) {
     EXPECT_EQ(count(console, "Data Entry"), std::string(c.contains).find("Data Entry") != std::string::npos ? 1u : 0u)
         << c.what;
     EXPECT_EQ(count(console, "Label:"), c.label_line ? 1u : 0u) << c.what;
-    if (c.label_line) EXPECT_EQ(count(console, c.label_line), 1u) << c.what;
+    if (c.label_line) {
+      EXPECT_EQ(count(console, c.label_line), 1u) << c.what;
+    }
     EXPECT_EQ(count(console, "End of dump, total cases dumped -    2"), 1u) << c.what;
     EXPECT_EQ(count(console, "Error #"), 0u) << c.what;
   }
