@@ -1,9 +1,12 @@
 // The workspace allocator and its requirement lines. The free list lives in the
 // workspace: a free block holds its size and the next (lower) free block in
 // its first two cells, and the header (cells 1 to 4) holds the head and the
-// free total. Every check below stays inside the area the header describes,
-// and every error is reported before anything is written, so a catastrophic
-// report that returns (under a test hook) leaves the list as it was.
+// free total. The blocks a call takes or merges with are found through the
+// free index (free_index.h) and checked against the list's cells; the list
+// is walked as before when it cannot be indexed. Every check below stays
+// inside the area the header describes, and every error is reported before
+// anything is written, so a catastrophic report that returns (under a test
+// hook) leaves the list as it was.
 #include "engine/memory/workspace_memory.h"
 
 #include <algorithm>
@@ -15,10 +18,13 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/memory/free_index.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/session_record.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/listing_seam.h"
 
@@ -34,18 +40,6 @@ std::int32_t clamp32(std::int64_t value) {
 }
 
 void catastrophic(std::int32_t number) { kernel::report_error(number, 1, 5); }
-
-// The free block at CUR, met after PREV (0 for the head): its size is at
-// least 2, it lies in the area, the next block lies lower, and it ends at
-// least one cell below PREV (touching blocks are always merged).
-bool block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev) {
-  if (!w.holds(cur, 2)) return false;
-  const std::int64_t size = w.cell(cur);
-  const std::int64_t next = w.cell(cur + 1);
-  if (size < 2 || !w.holds(cur, size)) return false;
-  if (next < 0 || next >= cur) return false;
-  return prev == 0 || cur + size < prev;
-}
 
 // The next link of PRED, or the list head when PRED is 0.
 void set_link(Workspace& w, std::int64_t pred, std::int64_t value) {
@@ -71,6 +65,107 @@ void lay_out_one_free_block(Workspace& w) {
     w.set_cell(1, 0);
     w.set_cell(2, 0);
   }
+  kernel::session().free_index.rebuild(w);
+}
+
+// The index of W's free list, built afresh when it was left by another
+// workspace or the header changed behind the allocator; null when the list
+// cannot be indexed (it is broken) and must be walked.
+FreeIndex* index_of(const Workspace& w) {
+  FreeIndex& index = kernel::session().free_index;
+  return index.describes(w) || index.rebuild(w) ? &index : nullptr;
+}
+
+// FIND through the index; when what it names disagrees with the cells the
+// index is rebuilt and asked once more. Nothing when the list must be walked.
+template <typename Find>
+auto through_index(const Workspace& w, Find find) -> decltype(find(std::declval<FreeIndex&>())) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    FreeIndex* index = index_of(w);
+    if (index == nullptr) break;
+    if (auto found = find(*index)) return found;
+    index->forget();
+  }
+  return std::nullopt;
+}
+
+// The next link of the block above BLOCK in the list, or the head.
+std::int64_t link_to(const Workspace& w, std::int64_t pred) { return w.cell(pred == 0 ? 1 : pred + 1); }
+
+// The block a request takes: the first in the list of at least NEED cells,
+// else the largest (the highest of equal ones), with its predecessor.
+struct Fit {
+  std::int64_t block = 0, pred = 0, size = 0;
+  FreeIndex* index = nullptr;  // to be told of the change; null after a walk
+};
+
+std::optional<Fit> fit_by_index(const Workspace& w, FreeIndex& index, std::int64_t need) {
+  const std::int64_t block = index.first_fit(w, std::min(need, index.largest()));
+  if (block <= 0) return std::nullopt;
+  const std::int64_t pred = index.above(block);
+  if (link_to(w, pred) != block || w.cell(block + 1) != index.below(block) ||
+      !free_block_is_sound(w, block, pred)) {
+    return std::nullopt;
+  }
+  return Fit{block, pred, w.cell(block), &index};
+}
+
+// The walk the index stands in for, checking every block it passes.
+std::optional<Fit> fit_by_walk(const Workspace& w, std::int64_t need) {
+  std::int64_t prev = 0;
+  std::optional<Fit> largest;
+  for (std::int64_t cur = w.free_head(); cur != 0; prev = cur, cur = w.cell(cur + 1)) {
+    if (!free_block_is_sound(w, cur, prev)) {
+      catastrophic(kBrokenListOnAllocate);
+      return std::nullopt;
+    }
+    const std::int64_t size = w.cell(cur);
+    if (size >= need) return Fit{cur, prev, size};
+    // Strictly greater: among equal sizes the highest block wins.
+    if (!largest || size > largest->size) largest = Fit{cur, prev, size};
+  }
+  return largest;
+}
+
+// The free blocks around a block Q being freed: the one just above it (0
+// when Q lies above all), its predecessor, and the one below (the head when
+// Q lies above all; 0 when none). Only the blocks above Q are checked here.
+struct Neighbours {
+  std::int64_t prev = 0, above = 0, below = 0;
+  FreeIndex* index = nullptr;  // to be told of the change; null after a walk
+};
+
+std::optional<Neighbours> neighbours_by_index(const Workspace& w, FreeIndex& index, std::int64_t q) {
+  Neighbours n{0, index.above(q), index.below(q + 1), &index};
+  if (n.above == 0) {
+    if (n.below == 0 || w.free_head() != n.below || !free_block_is_sound(w, n.below, 0)) return std::nullopt;
+    return n;
+  }
+  n.prev = index.above(n.above);
+  if (link_to(w, n.prev) != n.above || w.cell(n.above + 1) != n.below ||
+      !free_block_is_sound(w, n.above, n.prev) || (n.below != 0 && !free_block_is_sound(w, n.below, n.above))) {
+    return std::nullopt;
+  }
+  return n;
+}
+
+std::optional<Neighbours> neighbours_by_walk(const Workspace& w, std::int64_t q) {
+  std::int64_t prev = 0;
+  std::int64_t cur = w.free_head();
+  if (!free_block_is_sound(w, cur, prev)) {
+    catastrophic(kBrokenListOnFree);
+    return std::nullopt;
+  }
+  while (w.cell(cur + 1) > q) {
+    prev = cur;
+    cur = w.cell(cur + 1);
+    if (!free_block_is_sound(w, cur, prev)) {
+      catastrophic(kBrokenListOnFree);
+      return std::nullopt;
+    }
+  }
+  if (cur <= q) return Neighbours{0, 0, cur};  // only the head can be
+  return Neighbours{prev, cur, w.cell(cur + 1)};
 }
 
 // Composes one line in a caller's buffer, cut at its end.
@@ -161,46 +256,31 @@ void init_workspace(Workspace w, std::int32_t cells) {
 
 Allocation allocate(Workspace w, std::int32_t unit, std::int32_t count, std::int32_t elsize) {
   if (unit <= 0 || elsize <= 0) return {};
-  const std::int32_t head = w.free_head();
-  if (head == 0 || count == 0) return {};
+  if (w.free_head() == 0 || count == 0) return {};
   std::int64_t need = count >= 0 && count <= kInt32Max / elsize - 2
                           ? cells_for_bytes(static_cast<std::int64_t>(count) * elsize)
                           : w.free_cells();  // only a single block can satisfy it: the largest
   need = std::max<std::int64_t>(need, 2);
 
-  std::int64_t prev = 0;
-  std::int64_t cur = head;
-  std::int64_t taken = 0, taken_prev = 0, taken_size = 0;
-  std::int64_t largest = 0, largest_prev = 0, largest_size = 0;
-  while (cur != 0) {
-    if (!block_is_sound(w, cur, prev)) {
-      catastrophic(kBrokenListOnAllocate);
-      return {};
-    }
-    const std::int64_t size = w.cell(cur);
-    if (size >= need) {
-      taken = cur, taken_prev = prev, taken_size = size;
-      break;
-    }
-    // Strictly greater: among equal sizes the highest block wins.
-    if (size > largest_size) largest = cur, largest_prev = prev, largest_size = size;
-    prev = cur;
-    cur = w.cell(cur + 1);
-  }
-  if (taken == 0) taken = largest, taken_prev = largest_prev, taken_size = largest_size;
+  std::optional<Fit> fit = through_index(w, [&](FreeIndex& index) { return fit_by_index(w, index, need); });
+  if (!fit) fit = fit_by_walk(w, need);
+  if (!fit) return {};
 
   std::int64_t first, given;
-  if (taken_size > need) {
+  if (fit->size > need) {
     // Carve from the top so the lowest free block keeps its place.
-    w.set_cell(taken, static_cast<std::int32_t>(taken_size - need));
-    first = taken + taken_size - need;
+    w.set_cell(fit->block, static_cast<std::int32_t>(fit->size - need));
+    if (fit->index) fit->index->resized(w, fit->block);
+    first = fit->block + fit->size - need;
     given = need;
   } else {
-    set_link(w, taken_prev, w.cell(taken + 1));
-    first = taken;
-    given = taken_size;
+    set_link(w, fit->pred, w.cell(fit->block + 1));
+    if (fit->index) fit->index->erase(w, fit->block);
+    first = fit->block;
+    given = fit->size;
   }
   w.set_cell(2, static_cast<std::int32_t>(w.free_cells() - given));
+  if (fit->index) fit->index->note_header(w);
   Allocation a;
   a.first = static_cast<std::int32_t>(first);
   a.cells = static_cast<std::int32_t>(given);
@@ -236,53 +316,39 @@ bool release_cells(Workspace w, std::int64_t q, std::int64_t k) {
     catastrophic(kFreedBlockOverlaps);
     return false;
   }
-  const std::int64_t head = w.free_head();
-  if (head == 0) {
+  if (w.free_head() == 0) {
+    FreeIndex* index = index_of(w);
     w.set_cell(q, static_cast<std::int32_t>(k));
     w.set_cell(q + 1, 0);
     w.set_cell(1, static_cast<std::int32_t>(q));
     w.set_cell(2, static_cast<std::int32_t>(k));
+    if (index) {
+      index->insert(w, q);
+      index->note_header(w);
+    }
     return true;
   }
 
-  // Find the free block directly above Q (or learn that Q lies above all).
-  std::int64_t prev = 0;
-  std::int64_t cur = head;
-  if (!block_is_sound(w, cur, prev)) {
-    catastrophic(kBrokenListOnFree);
-    return false;
-  }
-  while (w.cell(cur + 1) > q) {
-    prev = cur;
-    cur = w.cell(cur + 1);
-    if (!block_is_sound(w, cur, prev)) {
-      catastrophic(kBrokenListOnFree);
-      return false;
-    }
-  }
-
-  std::int64_t above;  // the free block just above Q, 0 when none
-  std::int64_t below;  // the free block just below Q, 0 when none
-  bool merge_above = false;
-  if (cur <= q) {  // only the head can be: Q lies above every free block
-    if (cur + w.cell(cur) > q) {
+  std::optional<Neighbours> around =
+      through_index(w, [&](FreeIndex& index) { return neighbours_by_index(w, index, q); });
+  if (!around) around = neighbours_by_walk(w, q);
+  if (!around) return false;
+  const std::int64_t above = around->above;
+  const std::int64_t below = around->below;
+  if (above == 0) {  // Q lies above every free block
+    if (below + w.cell(below) > q) {
       catastrophic(kFreedBlockOverlaps);
       return false;
     }
-    above = 0;
-    below = cur;
   } else {
-    if (q + k > cur) {
+    if (q + k > above) {
       catastrophic(kFreedBlockOverlaps);
       return false;
     }
-    above = cur;
-    below = w.cell(cur + 1);
-    if (below != 0 && !block_is_sound(w, below, cur)) {
+    if (below != 0 && !free_block_is_sound(w, below, above)) {
       catastrophic(kBrokenListOnFree);
       return false;
     }
-    merge_above = q + k == cur;
   }
   if (below != 0 && below + w.cell(below) > q) {
     catastrophic(kFreedBlockOverlaps);
@@ -290,23 +356,34 @@ bool release_cells(Workspace w, std::int64_t q, std::int64_t k) {
   }
 
   // Every check passed: link Q in, then merge with its neighbours.
+  const bool merge_above = above != 0 && q + k == above;
   std::int64_t size = k;
   std::int64_t pred = above;
   if (merge_above) {
     size += w.cell(above);
     w.set_cell(above, kMergedFill);
-    pred = prev;  // ABOVE leaves the list; its predecessor points at Q
+    pred = around->prev;  // ABOVE leaves the list; its predecessor points at Q
   }
   w.set_cell(q, static_cast<std::int32_t>(size));
   w.set_cell(q + 1, static_cast<std::int32_t>(below));
   set_link(w, pred, q);
-  if (below != 0 && below + w.cell(below) == q) {
+  const bool merge_below = below != 0 && below + w.cell(below) == q;
+  if (merge_below) {
     w.set_cell(below, static_cast<std::int32_t>(w.cell(below) + size));
     w.set_cell(q, kMergedFill);
     w.set_cell(q + 1, kMergedFill);
     set_link(w, pred, below);
   }
   w.set_cell(2, static_cast<std::int32_t>(w.free_cells() + k));
+  if (FreeIndex* index = around->index) {
+    if (merge_above) index->erase(w, above);
+    if (merge_below) {
+      index->resized(w, below);
+    } else {
+      index->insert(w, q);
+    }
+    index->note_header(w);
+  }
   return true;
 }
 
@@ -369,7 +446,7 @@ std::int32_t limit_workspace(Workspace w, std::int32_t n, std::int32_t elsize) {
 std::optional<std::vector<std::int64_t>> free_block_list(Workspace w) {
   std::vector<std::int64_t> free_blocks;
   for (std::int64_t cur = w.free_head(), prev = 0; cur != 0; prev = cur, cur = w.cell(cur + 1)) {
-    if (!block_is_sound(w, cur, prev)) {
+    if (!free_block_is_sound(w, cur, prev)) {
       catastrophic(kBrokenListOnAllocate);
       return std::nullopt;
     }

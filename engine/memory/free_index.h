@@ -1,0 +1,77 @@
+// The allocator's search index over the workspace's free list, so that first
+// fit and the neighbours of a freed block are found without walking the list.
+// The list in the workspace stays the authority: the index is a cache the
+// allocator rebuilds from it whenever the header is not what the allocator
+// last left, and every block it names is checked against the list's cells
+// before it is used. It lives beside the workspace block (session record),
+// sized once per workspace.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/memory/workspace.h"
+
+namespace zevo::memory {
+
+// The free block at CUR, met after PREV (0 for the head): its size is at
+// least 2, it lies in the area, the next block lies lower, and it ends at
+// least one cell below PREV (touching blocks are always merged).
+bool free_block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev);
+
+// Free blocks start on 8-byte units counted from the first usable cell. A bit
+// per unit marks the starts; a max tree over buckets of 64 units holds the
+// largest block starting in each bucket, so the highest block of at least a
+// size is found in O(log n) plus one bucket's blocks (at most 32, since free
+// blocks never touch).
+class FreeIndex {
+ public:
+  // True when the index was built for W and the header (cells 1 to 4) is as
+  // the last change left it.
+  bool describes(const Workspace& w) const;
+  // Builds the index from W's free list. False, leaving no index, when the
+  // list is broken or a block does not start on a unit; the caller then
+  // walks the list, which reports what it meets as before.
+  bool rebuild(const Workspace& w);
+  // Forgets the index; the next use rebuilds it.
+  void forget() { base_ = nullptr; }
+  // Records the header after a change made through the index.
+  void note_header(const Workspace& w);
+
+  // The highest free block of at least NEED cells; 0 when none is that
+  // large; -1 when the index and the cells disagree.
+  std::int64_t first_fit(const Workspace& w, std::int64_t need) const;
+  // The size of the largest free block, 0 when nothing is free.
+  std::int64_t largest() const { return tree_.empty() ? 0 : tree_[1]; }
+  // The lowest free block starting above CELL, and the highest starting
+  // below it; 0 when there is none. CELL lies in the usable area.
+  std::int64_t above(std::int64_t cell) const;
+  std::int64_t below(std::int64_t cell) const;
+
+  // After the list changed: a block starts at CELL (its size cell written),
+  // no longer starts there, or its size cell changed.
+  void insert(const Workspace& w, std::int64_t cell);
+  void erase(const Workspace& w, std::int64_t cell);
+  void resized(const Workspace& w, std::int64_t cell);
+
+ private:
+  static constexpr int kBucketUnits = 64;
+  std::int64_t unit_of(std::int64_t cell) const { return (cell - first_) / 2; }
+  std::int64_t cell_of(std::int64_t unit) const { return first_ + 2 * unit; }
+  void refresh_bucket(const Workspace& w, std::size_t bucket);
+  // Leftmost (lowest) or rightmost (highest) non-empty bucket after or
+  // before BUCKET, or -1.
+  std::int64_t next_bucket(std::size_t bucket) const;
+  std::int64_t previous_bucket(std::size_t bucket) const;
+
+  const std::byte* base_ = nullptr;  // W's first cell; null: no index
+  std::int32_t header_[4] = {};
+  std::int64_t first_ = 0;     // first usable cell
+  std::int64_t units_ = 0;     // 8-byte units of the usable area
+  std::size_t leaves_ = 0;     // a power of two, at least the number of buckets
+  std::vector<std::uint64_t> starts_;  // bit u of word u / 64: a free block starts at unit u
+  std::vector<std::int32_t> tree_;     // tree_[leaves_ + b]: largest block of bucket b; 1 is the root
+};
+
+}  // namespace zevo::memory
