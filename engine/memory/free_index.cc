@@ -1,10 +1,12 @@
 // The search index over the workspace's free list: a bit per 8-byte unit for
-// the starts of free blocks and a max tree over buckets of 64 units. Sizes
+// the starts of free blocks and a max tree of fan-out 16 over buckets of 64
+// units. Sizes
 // are read from the blocks' own cells, so the index holds no copy of them.
 #include "engine/memory/free_index.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 namespace zevo::memory {
 namespace {
@@ -17,6 +19,15 @@ constexpr std::uint64_t bits_up_to(int bit) { return bit == 63 ? kAll : (std::ui
 
 int highest_bit(std::uint64_t word) { return 63 - std::countl_zero(word); }
 int lowest_bit(std::uint64_t word) { return std::countr_zero(word); }
+
+// Bit j set when entry j of a tree node is at least LEAST.
+unsigned entries_at_least(const std::int32_t* node, std::int64_t least) {
+  unsigned mask = 0;
+  for (unsigned j = 0; j < 16; ++j) mask |= static_cast<unsigned>(node[j] >= least) << j;
+  return mask;
+}
+
+std::int32_t node_largest(const std::int32_t* node) { return *std::max_element(node, node + 16); }
 
 }  // namespace
 
@@ -43,21 +54,28 @@ void FreeIndex::note_header(const Workspace& w) {
 
 bool FreeIndex::rebuild(const Workspace& w) {
   forget();
+  largest_ = 0;
   first_ = w.first_usable();
   units_ = std::max<std::int64_t>(w.usable_cells(), 0) / 2;
   const auto buckets = static_cast<std::size_t>((units_ + kBucketUnits - 1) / kBucketUnits);
-  leaves_ = std::bit_ceil(std::max<std::size_t>(buckets, 1));
+  auto whole_nodes = [](std::size_t entries) { return std::max<std::size_t>((entries + kFanOut - 1) / kFanOut, 1) * kFanOut; };
+  std::size_t levels = 1;
+  for (std::size_t n = whole_nodes(buckets); n > kFanOut; n = whole_nodes(n / kFanOut)) ++levels;
   // assign keeps the capacity: a workspace laid out again costs no allocation.
   starts_.assign(buckets, 0);
-  tree_.assign(2 * leaves_, 0);
+  levels_.resize(levels);
+  for (std::size_t k = 0, n = whole_nodes(buckets); k < levels; ++k, n = whole_nodes(n / kFanOut)) levels_[k].assign(n, 0);
   for (std::int64_t cur = w.free_head(), prev = 0; cur != 0; prev = cur, cur = w.cell(cur + 1)) {
     if (!free_block_is_sound(w, cur, prev) || (cur - first_) % 2 != 0) return false;
     const std::int64_t unit = unit_of(cur);
-    starts_[static_cast<std::size_t>(unit / kBucketUnits)] |= std::uint64_t{1} << (unit % kBucketUnits);
-    std::int32_t& leaf = tree_[leaves_ + static_cast<std::size_t>(unit / kBucketUnits)];
-    leaf = std::max(leaf, w.cell(cur));
+    const auto bucket = static_cast<std::size_t>(unit / kBucketUnits);
+    starts_[bucket] |= std::uint64_t{1} << (unit % kBucketUnits);
+    levels_[0][bucket] = std::max(levels_[0][bucket], w.cell(cur));
   }
-  for (std::size_t i = leaves_ - 1; i >= 1; --i) tree_[i] = std::max(tree_[2 * i], tree_[2 * i + 1]);
+  for (std::size_t k = 0; k + 1 < levels; ++k) {
+    for (std::size_t e = 0; e < levels_[k].size() / kFanOut; ++e) levels_[k + 1][e] = node_largest(&levels_[k][e * kFanOut]);
+  }
+  largest_ = node_largest(levels_.back().data());
   base_ = w.address(1);
   note_header(w);
   return true;
@@ -71,46 +89,74 @@ void FreeIndex::refresh_bucket(const Workspace& w, std::size_t bucket) {
     // neighbour searches whatever its cells hold.
     largest = std::max({largest, w.cell(cell), std::int32_t{1}});
   }
-  std::size_t i = leaves_ + bucket;
-  tree_[i] = largest;
-  for (i /= 2; i >= 1; i /= 2) {
-    const std::int32_t value = std::max(tree_[2 * i], tree_[2 * i + 1]);
-    if (tree_[i] == value) break;
-    tree_[i] = value;
+  set_bucket(bucket, largest);
+}
+
+void FreeIndex::set_bucket(std::size_t bucket, std::int32_t largest) {
+  levels_[0][bucket] = largest;
+  std::size_t e = bucket;
+  for (std::size_t k = 0; k + 1 < levels_.size(); ++k, e /= kFanOut) {
+    const std::int32_t value = node_largest(&levels_[k][e / kFanOut * kFanOut]);
+    if (levels_[k + 1][e / kFanOut] == value) return;
+    levels_[k + 1][e / kFanOut] = value;
   }
+  largest_ = node_largest(levels_.back().data());
+}
+
+void FreeIndex::raise_bucket(std::size_t bucket, std::int64_t size) {
+  const auto value = static_cast<std::int32_t>(std::clamp<std::int64_t>(size, 1, INT32_MAX));
+  std::size_t e = bucket;
+  for (std::size_t k = 0; k < levels_.size(); ++k, e /= kFanOut) {
+    if (levels_[k][e] >= value) return;
+    levels_[k][e] = value;
+  }
+  largest_ = std::max(largest_, value);
 }
 
 std::int64_t FreeIndex::first_fit(const Workspace& w, std::int64_t need) const {
-  if (largest() < need) return 0;
+  if (largest_ < need) return 0;
   // The rightmost bucket holding a block that large: its highest such block
   // is the first the list meets from its head.
-  std::size_t i = 1;
-  while (i < leaves_) i = tree_[2 * i + 1] >= need ? 2 * i + 1 : 2 * i;
-  const std::size_t bucket = i - leaves_;
-  for (std::uint64_t word = starts_[bucket]; word != 0;) {
+  std::size_t e = 0;
+  for (std::size_t k = levels_.size(); k-- > 0;) {
+    const unsigned fits = entries_at_least(&levels_[k][e * kFanOut], need);
+    if (fits == 0) return -1;
+    e = e * kFanOut + static_cast<std::size_t>(31 - std::countl_zero(fits));
+  }
+  for (std::uint64_t word = starts_[e]; word != 0;) {
     const int bit = highest_bit(word);
-    const std::int64_t cell = cell_of(static_cast<std::int64_t>(bucket) * kBucketUnits + bit);
-    if (w.cell(cell) >= need) return cell;
+    const std::int64_t cell = cell_of(static_cast<std::int64_t>(e) * kBucketUnits + bit);
+    const std::int32_t size = w.cell(cell);
+    if (size >= need) return cell;
+    if (size < 2) return -1;  // a block the list cannot hold: let the walk judge it
     word &= ~(std::uint64_t{1} << bit);
   }
   return -1;  // the tree promised a block the cells do not hold
 }
 
 std::int64_t FreeIndex::next_bucket(std::size_t bucket) const {
-  for (std::size_t i = leaves_ + bucket; i > 1; i /= 2) {
-    if (i % 2 == 0 && tree_[i + 1] > 0) {
-      for (++i; i < leaves_;) i = tree_[2 * i] > 0 ? 2 * i : 2 * i + 1;
-      return static_cast<std::int64_t>(i - leaves_);
+  std::size_t e = bucket;
+  for (std::size_t k = 0; k < levels_.size(); ++k, e /= kFanOut) {
+    const std::size_t node = e / kFanOut * kFanOut;
+    const unsigned later = entries_at_least(&levels_[k][node], 1) & (~0u << (e % kFanOut + 1));
+    if (later != 0) {
+      e = node + static_cast<std::size_t>(std::countr_zero(later));
+      for (; k > 0; --k) e = e * kFanOut + static_cast<std::size_t>(std::countr_zero(entries_at_least(&levels_[k - 1][e * kFanOut], 1)));
+      return static_cast<std::int64_t>(e);
     }
   }
   return -1;
 }
 
 std::int64_t FreeIndex::previous_bucket(std::size_t bucket) const {
-  for (std::size_t i = leaves_ + bucket; i > 1; i /= 2) {
-    if (i % 2 == 1 && tree_[i - 1] > 0) {
-      for (--i; i < leaves_;) i = tree_[2 * i + 1] > 0 ? 2 * i + 1 : 2 * i;
-      return static_cast<std::int64_t>(i - leaves_);
+  std::size_t e = bucket;
+  for (std::size_t k = 0; k < levels_.size(); ++k, e /= kFanOut) {
+    const std::size_t node = e / kFanOut * kFanOut;
+    const unsigned earlier = entries_at_least(&levels_[k][node], 1) & ((1u << (e % kFanOut)) - 1);
+    if (earlier != 0) {
+      e = node + static_cast<std::size_t>(31 - std::countl_zero(earlier));
+      for (; k > 0; --k) e = e * kFanOut + static_cast<std::size_t>(31 - std::countl_zero(entries_at_least(&levels_[k - 1][e * kFanOut], 1)));
+      return static_cast<std::int64_t>(e);
     }
   }
   return -1;
@@ -138,22 +184,30 @@ std::int64_t FreeIndex::below(std::int64_t cell) const {
   return cell_of(previous * kBucketUnits + highest_bit(starts_[static_cast<std::size_t>(previous)]));
 }
 
-void FreeIndex::insert(const Workspace& w, std::int64_t cell) {
+void FreeIndex::insert(std::int64_t cell, std::int64_t size) {
   const std::int64_t unit = unit_of(cell);
-  const auto bucket = static_cast<std::size_t>(unit / kBucketUnits);
-  starts_[bucket] |= std::uint64_t{1} << (unit % kBucketUnits);
-  refresh_bucket(w, bucket);
+  starts_[bucket_of(cell)] |= std::uint64_t{1} << (unit % kBucketUnits);
+  raise_bucket(bucket_of(cell), size);
 }
 
-void FreeIndex::erase(const Workspace& w, std::int64_t cell) {
-  const std::int64_t unit = unit_of(cell);
-  const auto bucket = static_cast<std::size_t>(unit / kBucketUnits);
-  starts_[bucket] &= ~(std::uint64_t{1} << (unit % kBucketUnits));
-  refresh_bucket(w, bucket);
+void FreeIndex::erase(const Workspace& w, std::int64_t cell, std::int64_t old) {
+  const std::size_t bucket = bucket_of(cell);
+  starts_[bucket] &= ~(std::uint64_t{1} << (unit_of(cell) % kBucketUnits));
+  if (starts_[bucket] == 0) {
+    set_bucket(bucket, 0);
+  } else if (old >= levels_[0][bucket]) {
+    refresh_bucket(w, bucket);
+  }
 }
 
-void FreeIndex::resized(const Workspace& w, std::int64_t cell) {
-  refresh_bucket(w, static_cast<std::size_t>(unit_of(cell) / kBucketUnits));
+void FreeIndex::resized(const Workspace& w, std::int64_t cell, std::int64_t old) {
+  const std::size_t bucket = bucket_of(cell);
+  const std::int64_t now = w.cell(cell);
+  if (now > old) {
+    raise_bucket(bucket, now);
+  } else if (old >= levels_[0][bucket]) {
+    refresh_bucket(w, bucket);
+  }
 }
 
 }  // namespace zevo::memory

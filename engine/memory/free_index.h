@@ -21,9 +21,10 @@ namespace zevo::memory {
 bool free_block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev);
 
 // Free blocks start on 8-byte units counted from the first usable cell. A bit
-// per unit marks the starts; a max tree over buckets of 64 units holds the
-// largest block starting in each bucket, so the highest block of at least a
-// size is found in O(log n) plus one bucket's blocks (at most 32, since free
+// per unit marks the starts; a max tree of fan-out 16 over buckets of 64
+// units holds the largest block starting under each node, so the highest
+// block of at least a size is found by one cache line per level (four levels
+// for a 16 MB workspace) plus one bucket's blocks (at most 32, since free
 // blocks never touch).
 class FreeIndex {
  public:
@@ -43,35 +44,44 @@ class FreeIndex {
   // large; -1 when the index and the cells disagree.
   std::int64_t first_fit(const Workspace& w, std::int64_t need) const;
   // The size of the largest free block, 0 when nothing is free.
-  std::int64_t largest() const { return tree_.empty() ? 0 : tree_[1]; }
+  std::int64_t largest() const { return largest_; }
   // The lowest free block starting above CELL, and the highest starting
   // below it; 0 when there is none. CELL lies in the usable area.
   std::int64_t above(std::int64_t cell) const;
   std::int64_t below(std::int64_t cell) const;
 
-  // After the list changed: a block starts at CELL (its size cell written),
-  // no longer starts there, or its size cell changed.
-  void insert(const Workspace& w, std::int64_t cell);
-  void erase(const Workspace& w, std::int64_t cell);
-  void resized(const Workspace& w, std::int64_t cell);
+  // After the list changed, told the block's size as it was and is now, so
+  // that the bucket's other blocks are read only when its largest shrinks: a
+  // block of SIZE cells now starts at CELL; the block at CELL left the list;
+  // its size changed from OLD (the new size is in its cell).
+  void insert(std::int64_t cell, std::int64_t size);
+  void erase(const Workspace& w, std::int64_t cell, std::int64_t old);
+  void resized(const Workspace& w, std::int64_t cell, std::int64_t old);
 
  private:
   static constexpr int kBucketUnits = 64;
+  static constexpr std::size_t kFanOut = 16;  // 16 int32: one cache line a node
   std::int64_t unit_of(std::int64_t cell) const { return (cell - first_) / 2; }
   std::int64_t cell_of(std::int64_t unit) const { return first_ + 2 * unit; }
+  std::size_t bucket_of(std::int64_t cell) const { return static_cast<std::size_t>(unit_of(cell) / kBucketUnits); }
+  // The bucket's largest block read afresh from the cells, or raised to SIZE.
   void refresh_bucket(const Workspace& w, std::size_t bucket);
-  // Leftmost (lowest) or rightmost (highest) non-empty bucket after or
-  // before BUCKET, or -1.
+  void raise_bucket(std::size_t bucket, std::int64_t size);
+  void set_bucket(std::size_t bucket, std::int32_t largest);
+  // The lowest (highest) non-empty bucket after (before) BUCKET, or -1.
   std::int64_t next_bucket(std::size_t bucket) const;
   std::int64_t previous_bucket(std::size_t bucket) const;
 
   const std::byte* base_ = nullptr;  // W's first cell; null: no index
   std::int32_t header_[4] = {};
-  std::int64_t first_ = 0;     // first usable cell
-  std::int64_t units_ = 0;     // 8-byte units of the usable area
-  std::size_t leaves_ = 0;     // a power of two, at least the number of buckets
+  std::int64_t first_ = 0;   // first usable cell
+  std::int64_t units_ = 0;   // 8-byte units of the usable area
   std::vector<std::uint64_t> starts_;  // bit u of word u / 64: a free block starts at unit u
-  std::vector<std::int32_t> tree_;     // tree_[leaves_ + b]: largest block of bucket b; 1 is the root
+  // levels_[0][b]: the largest block starting in bucket b (0: none); entry e
+  // of level k + 1 is the largest of node e of level k, its entries 16e to
+  // 16e + 15. Every level is a whole number of nodes; the last is one node.
+  std::vector<std::vector<std::int32_t>> levels_;
+  std::int32_t largest_ = 0;
 };
 
 }  // namespace zevo::memory

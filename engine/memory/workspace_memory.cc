@@ -270,12 +270,12 @@ Allocation allocate(Workspace w, std::int32_t unit, std::int32_t count, std::int
   if (fit->size > need) {
     // Carve from the top so the lowest free block keeps its place.
     w.set_cell(fit->block, static_cast<std::int32_t>(fit->size - need));
-    if (fit->index) fit->index->resized(w, fit->block);
+    if (fit->index) fit->index->resized(w, fit->block, fit->size);
     first = fit->block + fit->size - need;
     given = need;
   } else {
     set_link(w, fit->pred, w.cell(fit->block + 1));
-    if (fit->index) fit->index->erase(w, fit->block);
+    if (fit->index) fit->index->erase(w, fit->block, fit->size);
     first = fit->block;
     given = fit->size;
   }
@@ -323,7 +323,7 @@ bool release_cells(Workspace w, std::int64_t q, std::int64_t k) {
     w.set_cell(1, static_cast<std::int32_t>(q));
     w.set_cell(2, static_cast<std::int32_t>(k));
     if (index) {
-      index->insert(w, q);
+      index->insert(q, k);
       index->note_header(w);
     }
     return true;
@@ -357,30 +357,32 @@ bool release_cells(Workspace w, std::int64_t q, std::int64_t k) {
 
   // Every check passed: link Q in, then merge with its neighbours.
   const bool merge_above = above != 0 && q + k == above;
+  const std::int64_t above_size = above != 0 ? w.cell(above) : 0;
   std::int64_t size = k;
   std::int64_t pred = above;
   if (merge_above) {
-    size += w.cell(above);
+    size += above_size;
     w.set_cell(above, kMergedFill);
     pred = around->prev;  // ABOVE leaves the list; its predecessor points at Q
   }
   w.set_cell(q, static_cast<std::int32_t>(size));
   w.set_cell(q + 1, static_cast<std::int32_t>(below));
   set_link(w, pred, q);
-  const bool merge_below = below != 0 && below + w.cell(below) == q;
+  const std::int64_t below_size = below != 0 ? w.cell(below) : 0;
+  const bool merge_below = below != 0 && below + below_size == q;
   if (merge_below) {
-    w.set_cell(below, static_cast<std::int32_t>(w.cell(below) + size));
+    w.set_cell(below, static_cast<std::int32_t>(below_size + size));
     w.set_cell(q, kMergedFill);
     w.set_cell(q + 1, kMergedFill);
     set_link(w, pred, below);
   }
   w.set_cell(2, static_cast<std::int32_t>(w.free_cells() + k));
   if (FreeIndex* index = around->index) {
-    if (merge_above) index->erase(w, above);
+    if (merge_above) index->erase(w, above, above_size);
     if (merge_below) {
-      index->resized(w, below);
+      index->resized(w, below, below_size);
     } else {
-      index->insert(w, q);
+      index->insert(q, size);
     }
     index->note_header(w);
   }
