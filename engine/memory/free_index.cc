@@ -13,18 +13,19 @@ namespace {
 
 constexpr std::uint64_t kAll = ~std::uint64_t{0};
 
-// Bits above BIT, and bits at or below it.
-constexpr std::uint64_t bits_above(int bit) { return bit == 63 ? 0 : kAll << (bit + 1); }
-constexpr std::uint64_t bits_up_to(int bit) { return bit == 63 ? kAll : (std::uint64_t{1} << (bit + 1)) - 1; }
+// Bits above BIT, below it, and at or below it.
+constexpr std::uint64_t bits_above(std::uint64_t bit) { return bit == 63 ? 0 : kAll << (bit + 1); }
+constexpr std::uint64_t bits_below(std::uint64_t bit) { return (std::uint64_t{1} << bit) - 1; }
+constexpr std::uint64_t bits_up_to(std::uint64_t bit) { return bit == 63 ? kAll : (std::uint64_t{1} << (bit + 1)) - 1; }
 
 int highest_bit(std::uint64_t word) { return 63 - std::countl_zero(word); }
 int lowest_bit(std::uint64_t word) { return std::countr_zero(word); }
 
-// Bit j set when entry j of a tree node is at least LEAST.
-unsigned entries_at_least(const std::int32_t* node, std::int64_t least) {
-  unsigned mask = 0;
-  for (unsigned j = 0; j < 16; ++j) mask |= static_cast<unsigned>(node[j] >= least) << j;
-  return mask;
+// The last entry of a tree node that is at least LEAST, or -1.
+int last_at_least(const std::int32_t* node, std::int64_t least) {
+  int j = 15;
+  while (j >= 0 && node[j] < least) --j;
+  return j;
 }
 
 std::int32_t node_largest(const std::int32_t* node) { return *std::max_element(node, node + 16); }
@@ -62,15 +63,16 @@ bool FreeIndex::rebuild(const Workspace& w) {
   std::size_t levels = 1;
   for (std::size_t n = whole_nodes(buckets); n > kFanOut; n = whole_nodes(n / kFanOut)) ++levels;
   // assign keeps the capacity: a workspace laid out again costs no allocation.
-  starts_.assign(buckets, 0);
+  std::size_t words = std::max<std::size_t>(buckets, 1), bit_levels = 1;
+  for (std::size_t n = words; n > 1; n = (n + 63) / 64) ++bit_levels;
+  bits_.resize(bit_levels);
+  for (std::size_t k = 0; k < bit_levels; ++k, words = (words + 63) / 64) bits_[k].assign(words, 0);
   levels_.resize(levels);
   for (std::size_t k = 0, n = whole_nodes(buckets); k < levels; ++k, n = whole_nodes(n / kFanOut)) levels_[k].assign(n, 0);
   for (std::int64_t cur = w.free_head(), prev = 0; cur != 0; prev = cur, cur = w.cell(cur + 1)) {
     if (!free_block_is_sound(w, cur, prev) || (cur - first_) % 2 != 0) return false;
-    const std::int64_t unit = unit_of(cur);
-    const auto bucket = static_cast<std::size_t>(unit / kBucketUnits);
-    starts_[bucket] |= std::uint64_t{1} << (unit % kBucketUnits);
-    levels_[0][bucket] = std::max(levels_[0][bucket], w.cell(cur));
+    set_start(unit_of(cur));
+    levels_[0][bucket_of(cur)] = std::max(levels_[0][bucket_of(cur)], w.cell(cur));
   }
   for (std::size_t k = 0; k + 1 < levels; ++k) {
     for (std::size_t e = 0; e < levels_[k].size() / kFanOut; ++e) levels_[k + 1][e] = node_largest(&levels_[k][e * kFanOut]);
@@ -83,7 +85,7 @@ bool FreeIndex::rebuild(const Workspace& w) {
 
 void FreeIndex::refresh_bucket(const Workspace& w, std::size_t bucket) {
   std::int32_t largest = 0;
-  for (std::uint64_t word = starts_[bucket]; word != 0; word &= word - 1) {
+  for (std::uint64_t word = bits_[0][bucket]; word != 0; word &= word - 1) {
     const std::int64_t cell = cell_of(static_cast<std::int64_t>(bucket) * kBucketUnits + lowest_bit(word));
     // At least 1, so that a bucket with blocks never looks empty to the
     // neighbour searches whatever its cells hold.
@@ -119,11 +121,11 @@ std::int64_t FreeIndex::first_fit(const Workspace& w, std::int64_t need) const {
   // is the first the list meets from its head.
   std::size_t e = 0;
   for (std::size_t k = levels_.size(); k-- > 0;) {
-    const unsigned fits = entries_at_least(&levels_[k][e * kFanOut], need);
-    if (fits == 0) return -1;
-    e = e * kFanOut + static_cast<std::size_t>(31 - std::countl_zero(fits));
+    const int j = last_at_least(&levels_[k][e * kFanOut], need);
+    if (j < 0) return -1;
+    e = e * kFanOut + static_cast<std::size_t>(j);
   }
-  for (std::uint64_t word = starts_[e]; word != 0;) {
+  for (std::uint64_t word = bits_[0][e]; word != 0;) {
     const int bit = highest_bit(word);
     const std::int64_t cell = cell_of(static_cast<std::int64_t>(e) * kBucketUnits + bit);
     const std::int32_t size = w.cell(cell);
@@ -134,66 +136,78 @@ std::int64_t FreeIndex::first_fit(const Workspace& w, std::int64_t need) const {
   return -1;  // the tree promised a block the cells do not hold
 }
 
-std::int64_t FreeIndex::next_bucket(std::size_t bucket) const {
-  std::size_t e = bucket;
-  for (std::size_t k = 0; k < levels_.size(); ++k, e /= kFanOut) {
-    const std::size_t node = e / kFanOut * kFanOut;
-    const unsigned later = entries_at_least(&levels_[k][node], 1) & (~0u << (e % kFanOut + 1));
-    if (later != 0) {
-      e = node + static_cast<std::size_t>(std::countr_zero(later));
-      for (; k > 0; --k) e = e * kFanOut + static_cast<std::size_t>(std::countr_zero(entries_at_least(&levels_[k - 1][e * kFanOut], 1)));
-      return static_cast<std::int64_t>(e);
-    }
+void FreeIndex::set_start(std::int64_t unit) {
+  auto i = static_cast<std::uint64_t>(unit);
+  for (auto& level : bits_) {
+    const std::uint64_t was = level[i / 64];
+    level[i / 64] = was | std::uint64_t{1} << (i % 64);
+    if (was != 0) return;
+    i /= 64;
   }
-  return -1;
 }
 
-std::int64_t FreeIndex::previous_bucket(std::size_t bucket) const {
-  std::size_t e = bucket;
-  for (std::size_t k = 0; k < levels_.size(); ++k, e /= kFanOut) {
-    const std::size_t node = e / kFanOut * kFanOut;
-    const unsigned earlier = entries_at_least(&levels_[k][node], 1) & ((1u << (e % kFanOut)) - 1);
-    if (earlier != 0) {
-      e = node + static_cast<std::size_t>(31 - std::countl_zero(earlier));
-      for (; k > 0; --k) e = e * kFanOut + static_cast<std::size_t>(31 - std::countl_zero(entries_at_least(&levels_[k - 1][e * kFanOut], 1)));
-      return static_cast<std::int64_t>(e);
+void FreeIndex::clear_start(std::int64_t unit) {
+  auto i = static_cast<std::uint64_t>(unit);
+  for (auto& level : bits_) {
+    level[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+    if (level[i / 64] != 0) return;
+    i /= 64;
+  }
+}
+
+std::int64_t FreeIndex::next_start(std::int64_t unit) const {
+  auto i = static_cast<std::uint64_t>(unit);
+  std::size_t k = 0;
+  for (;; ++k, i /= 64) {
+    if (k == bits_.size()) return -1;
+    const std::uint64_t word = bits_[k][i / 64] & bits_above(i % 64);
+    if (word != 0) {
+      i = i / 64 * 64 + static_cast<std::uint64_t>(lowest_bit(word));
+      break;
     }
   }
-  return -1;
+  for (; k > 0; --k) i = i * 64 + static_cast<std::uint64_t>(lowest_bit(bits_[k - 1][i]));
+  return static_cast<std::int64_t>(i);
+}
+
+std::int64_t FreeIndex::last_start(std::int64_t unit) const {
+  auto i = static_cast<std::uint64_t>(unit);
+  std::size_t k = 0;
+  for (;; ++k, i /= 64) {
+    if (k == bits_.size()) return -1;
+    // UNIT itself counts; above the first level the word holding it is
+    // known to be empty below it.
+    const std::uint64_t word = bits_[k][i / 64] & (k == 0 ? bits_up_to(i % 64) : bits_below(i % 64));
+    if (word != 0) {
+      i = i / 64 * 64 + static_cast<std::uint64_t>(highest_bit(word));
+      break;
+    }
+  }
+  for (; k > 0; --k) i = i * 64 + static_cast<std::uint64_t>(highest_bit(bits_[k - 1][i]));
+  return static_cast<std::int64_t>(i);
 }
 
 std::int64_t FreeIndex::above(std::int64_t cell) const {
-  const std::int64_t unit = unit_of(cell);
-  auto bucket = static_cast<std::size_t>(unit / kBucketUnits);
-  const std::uint64_t here = starts_[bucket] & bits_above(static_cast<int>(unit % kBucketUnits));
-  if (here != 0) return cell_of(static_cast<std::int64_t>(bucket) * kBucketUnits + lowest_bit(here));
-  const std::int64_t next = next_bucket(bucket);
-  if (next < 0) return 0;
-  return cell_of(next * kBucketUnits + lowest_bit(starts_[static_cast<std::size_t>(next)]));
+  const std::int64_t unit = next_start(unit_of(cell));
+  return unit < 0 ? 0 : cell_of(unit);
 }
 
 std::int64_t FreeIndex::below(std::int64_t cell) const {
   if (cell <= first_) return 0;
   // The starts below CELL are the units up to the one holding CELL - 1.
-  const std::int64_t unit = unit_of(cell - 1);
-  auto bucket = static_cast<std::size_t>(unit / kBucketUnits);
-  const std::uint64_t here = starts_[bucket] & bits_up_to(static_cast<int>(unit % kBucketUnits));
-  if (here != 0) return cell_of(static_cast<std::int64_t>(bucket) * kBucketUnits + highest_bit(here));
-  const std::int64_t previous = previous_bucket(bucket);
-  if (previous < 0) return 0;
-  return cell_of(previous * kBucketUnits + highest_bit(starts_[static_cast<std::size_t>(previous)]));
+  const std::int64_t unit = last_start(unit_of(cell - 1));
+  return unit < 0 ? 0 : cell_of(unit);
 }
 
 void FreeIndex::insert(std::int64_t cell, std::int64_t size) {
-  const std::int64_t unit = unit_of(cell);
-  starts_[bucket_of(cell)] |= std::uint64_t{1} << (unit % kBucketUnits);
+  set_start(unit_of(cell));
   raise_bucket(bucket_of(cell), size);
 }
 
 void FreeIndex::erase(const Workspace& w, std::int64_t cell, std::int64_t old) {
   const std::size_t bucket = bucket_of(cell);
-  starts_[bucket] &= ~(std::uint64_t{1} << (unit_of(cell) % kBucketUnits));
-  if (starts_[bucket] == 0) {
+  clear_start(unit_of(cell));
+  if (bits_[0][bucket] == 0) {
     set_bucket(bucket, 0);
   } else if (old >= levels_[0][bucket]) {
     refresh_bucket(w, bucket);

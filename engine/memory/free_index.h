@@ -21,7 +21,9 @@ namespace zevo::memory {
 bool free_block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev);
 
 // Free blocks start on 8-byte units counted from the first usable cell. A bit
-// per unit marks the starts; a max tree of fan-out 16 over buckets of 64
+// per unit marks the starts, with a bit per non-empty word above them (64
+// to a word, three levels for a 16 MB workspace) so that the next block up
+// or down is a few word operations away; a max tree of fan-out 16 over buckets of 64
 // units holds the largest block starting under each node, so the highest
 // block of at least a size is found by one cache line per level (four levels
 // for a 16 MB workspace) plus one bucket's blocks (at most 32, since free
@@ -68,15 +70,21 @@ class FreeIndex {
   void refresh_bucket(const Workspace& w, std::size_t bucket);
   void raise_bucket(std::size_t bucket, std::int64_t size);
   void set_bucket(std::size_t bucket, std::int32_t largest);
-  // The lowest (highest) non-empty bucket after (before) BUCKET, or -1.
-  std::int64_t next_bucket(std::size_t bucket) const;
-  std::int64_t previous_bucket(std::size_t bucket) const;
+  // Marks or clears the start at UNIT, and every summary bit above it.
+  void set_start(std::int64_t unit);
+  void clear_start(std::int64_t unit);
+  // The lowest start above UNIT, the highest at or below it; -1 when none.
+  std::int64_t next_start(std::int64_t unit) const;
+  std::int64_t last_start(std::int64_t unit) const;
 
   const std::byte* base_ = nullptr;  // W's first cell; null: no index
   std::int32_t header_[4] = {};
   std::int64_t first_ = 0;   // first usable cell
   std::int64_t units_ = 0;   // 8-byte units of the usable area
-  std::vector<std::uint64_t> starts_;  // bit u of word u / 64: a free block starts at unit u
+  // bits_[0]: bit u of word u / 64 set when a free block starts at unit u;
+  // bit i of bits_[k + 1] set when word i of bits_[k] is not 0. The last
+  // level is one word. Word b of bits_[0] is bucket b.
+  std::vector<std::vector<std::uint64_t>> bits_;
   // levels_[0][b]: the largest block starting in bucket b (0: none); entry e
   // of level k + 1 is the largest of node e of level k, its entries 16e to
   // 16e + 15. Every level is a whole number of nodes; the last is one node.
