@@ -1,7 +1,7 @@
 // The search index over the workspace's free list: a bit per 8-byte unit for
-// the starts of free blocks and a max tree of fan-out 16 over buckets of 64
-// units. Sizes
-// are read from the blocks' own cells, so the index holds no copy of them.
+// the starts of free blocks, summary bits above them, and a max tree of
+// fan-out 16 over buckets of 64 units. Sizes are read from the blocks' own
+// cells, so the index holds no copy of them.
 #include "engine/memory/free_index.h"
 
 #include <algorithm>
@@ -57,8 +57,8 @@ bool FreeIndex::rebuild(const Workspace& w) {
   forget();
   largest_ = 0;
   first_ = w.first_usable();
-  units_ = std::max<std::int64_t>(w.usable_cells(), 0) / 2;
-  const auto buckets = static_cast<std::size_t>((units_ + kBucketUnits - 1) / kBucketUnits);
+  const std::int64_t units = std::max<std::int64_t>(w.usable_cells(), 0) / 2;
+  const auto buckets = static_cast<std::size_t>((units + kBucketUnits - 1) / kBucketUnits);
   auto whole_nodes = [](std::size_t entries) { return std::max<std::size_t>((entries + kFanOut - 1) / kFanOut, 1) * kFanOut; };
   std::size_t levels = 1;
   for (std::size_t n = whole_nodes(buckets); n > kFanOut; n = whole_nodes(n / kFanOut)) ++levels;
@@ -87,9 +87,7 @@ void FreeIndex::refresh_bucket(const Workspace& w, std::size_t bucket) {
   std::int32_t largest = 0;
   for (std::uint64_t word = bits_[0][bucket]; word != 0; word &= word - 1) {
     const std::int64_t cell = cell_of(static_cast<std::int64_t>(bucket) * kBucketUnits + lowest_bit(word));
-    // At least 1, so that a bucket with blocks never looks empty to the
-    // neighbour searches whatever its cells hold.
-    largest = std::max({largest, w.cell(cell), std::int32_t{1}});
+    largest = std::max(largest, w.cell(cell));
   }
   set_bucket(bucket, largest);
 }
@@ -106,7 +104,7 @@ void FreeIndex::set_bucket(std::size_t bucket, std::int32_t largest) {
 }
 
 void FreeIndex::raise_bucket(std::size_t bucket, std::int64_t size) {
-  const auto value = static_cast<std::int32_t>(std::clamp<std::int64_t>(size, 1, INT32_MAX));
+  const auto value = static_cast<std::int32_t>(std::clamp<std::int64_t>(size, 0, INT32_MAX));
   std::size_t e = bucket;
   for (std::size_t k = 0; k < levels_.size(); ++k, e /= kFanOut) {
     if (levels_[k][e] >= value) return;

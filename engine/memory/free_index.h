@@ -21,13 +21,13 @@ namespace zevo::memory {
 bool free_block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev);
 
 // Free blocks start on 8-byte units counted from the first usable cell. A bit
-// per unit marks the starts, with a bit per non-empty word above them (64
-// to a word, three levels for a 16 MB workspace) so that the next block up
-// or down is a few word operations away; a max tree of fan-out 16 over buckets of 64
-// units holds the largest block starting under each node, so the highest
-// block of at least a size is found by one cache line per level (four levels
-// for a 16 MB workspace) plus one bucket's blocks (at most 32, since free
-// blocks never touch).
+// per unit marks the starts, with a bit per non-empty word above them (64 to
+// a word), so the next block up or down is a few word operations away. A max
+// tree of fan-out 16 over buckets of 64 units holds the largest block
+// starting under each node, so the highest block of at least a size is found
+// with one cache line per level (four for a 16 MB workspace) and one bucket's
+// blocks (at most 32, since free blocks never touch). The whole index is
+// about 1/40 of the workspace (390 KB for 16 MB), allocated when it is built.
 class FreeIndex {
  public:
   // True when the index was built for W and the header (cells 1 to 4) is as
@@ -80,7 +80,6 @@ class FreeIndex {
   const std::byte* base_ = nullptr;  // W's first cell; null: no index
   std::int32_t header_[4] = {};
   std::int64_t first_ = 0;   // first usable cell
-  std::int64_t units_ = 0;   // 8-byte units of the usable area
   // bits_[0]: bit u of word u / 64 set when a free block starts at unit u;
   // bit i of bits_[k + 1] set when word i of bits_[k] is not 0. The last
   // level is one word. Word b of bits_[0] is bucket b.

@@ -230,8 +230,11 @@ TEST(FreeIndex, PlacesEveryBlockAsTheListWalk) {
       // Full often: most requests meet a workspace without a block that
       // large, and buckets hold many small fragments.
       {"small and crowded", 2048, 20000, 64, 1},
-      // Three tree levels; fragments spread over many buckets.
+      // Three levels of tree and of summary bits; fragments spread over
+      // many buckets.
       {"large and fragmented", 200000, 20000, 600, 50},
+      // The benchmark's 16 MB: four tree levels, three of summary bits.
+      {"sixteen megabytes", 4 * 1024 * 1024, 20000, 8000, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
