@@ -153,47 +153,32 @@ void FreeIndex::clear_start(std::int64_t unit) {
   }
 }
 
-std::int64_t FreeIndex::next_start(std::int64_t unit) const {
+std::int64_t FreeIndex::nearest_start(std::int64_t unit, bool upward) const {
+  auto pick = [upward](std::uint64_t word) {
+    return static_cast<std::uint64_t>(upward ? lowest_bit(word) : highest_bit(word));
+  };
   auto i = static_cast<std::uint64_t>(unit);
-  std::size_t k = 0;
-  for (;; ++k, i /= 64) {
-    if (k == bits_.size()) return -1;
-    const std::uint64_t word = bits_[k][i / 64] & bits_above(i % 64);
-    if (word != 0) {
-      i = i / 64 * 64 + static_cast<std::uint64_t>(lowest_bit(word));
-      break;
-    }
+  for (std::size_t k = 0; k < bits_.size(); ++k, i /= 64) {
+    // Downward UNIT itself counts; above the first level the word holding
+    // it is known to be empty on the searched side.
+    const std::uint64_t side = upward ? bits_above(i % 64) : k == 0 ? bits_up_to(i % 64) : bits_below(i % 64);
+    const std::uint64_t word = bits_[k][i / 64] & side;
+    if (word == 0) continue;
+    for (i = i / 64 * 64 + pick(word); k > 0; --k) i = i * 64 + pick(bits_[k - 1][i]);
+    return static_cast<std::int64_t>(i);
   }
-  for (; k > 0; --k) i = i * 64 + static_cast<std::uint64_t>(lowest_bit(bits_[k - 1][i]));
-  return static_cast<std::int64_t>(i);
-}
-
-std::int64_t FreeIndex::last_start(std::int64_t unit) const {
-  auto i = static_cast<std::uint64_t>(unit);
-  std::size_t k = 0;
-  for (;; ++k, i /= 64) {
-    if (k == bits_.size()) return -1;
-    // UNIT itself counts; above the first level the word holding it is
-    // known to be empty below it.
-    const std::uint64_t word = bits_[k][i / 64] & (k == 0 ? bits_up_to(i % 64) : bits_below(i % 64));
-    if (word != 0) {
-      i = i / 64 * 64 + static_cast<std::uint64_t>(highest_bit(word));
-      break;
-    }
-  }
-  for (; k > 0; --k) i = i * 64 + static_cast<std::uint64_t>(highest_bit(bits_[k - 1][i]));
-  return static_cast<std::int64_t>(i);
+  return -1;
 }
 
 std::int64_t FreeIndex::above(std::int64_t cell) const {
-  const std::int64_t unit = next_start(unit_of(cell));
+  const std::int64_t unit = nearest_start(unit_of(cell), true);
   return unit < 0 ? 0 : cell_of(unit);
 }
 
 std::int64_t FreeIndex::below(std::int64_t cell) const {
   if (cell <= first_) return 0;
   // The starts below CELL are the units up to the one holding CELL - 1.
-  const std::int64_t unit = last_start(unit_of(cell - 1));
+  const std::int64_t unit = nearest_start(unit_of(cell - 1), false);
   return unit < 0 ? 0 : cell_of(unit);
 }
 

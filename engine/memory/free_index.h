@@ -73,9 +73,9 @@ class FreeIndex {
   // Marks or clears the start at UNIT, and every summary bit above it.
   void set_start(std::int64_t unit);
   void clear_start(std::int64_t unit);
-  // The lowest start above UNIT, the highest at or below it; -1 when none.
-  std::int64_t next_start(std::int64_t unit) const;
-  std::int64_t last_start(std::int64_t unit) const;
+  // The lowest start above UNIT (UPWARD), or the highest at or below it;
+  // -1 when none.
+  std::int64_t nearest_start(std::int64_t unit, bool upward) const;
 
   const std::byte* base_ = nullptr;  // W's first cell; null: no index
   std::int32_t header_[4] = {};
