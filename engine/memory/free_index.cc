@@ -123,6 +123,7 @@ std::int64_t FreeIndex::first_fit(const Workspace& w, std::int64_t need) const {
     if (j < 0) return -1;
     e = e * kFanOut + static_cast<std::size_t>(j);
   }
+  if (e >= bits_[0].size()) return -1;
   for (std::uint64_t word = bits_[0][e]; word != 0;) {
     const int bit = highest_bit(word);
     const std::int64_t cell = cell_of(static_cast<std::int64_t>(e) * kBucketUnits + bit);

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/memory/free_index.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/session_record.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/listing_seam.h"
+#include "engine/kernel/session_record.h"
+#include "engine/memory/free_index.h"
 
 namespace zevo::memory {
 namespace {
@@ -41,9 +41,11 @@ std::int32_t clamp32(std::int64_t value) {
 
 void catastrophic(std::int32_t number) { kernel::report_error(number, 1, 5); }
 
-// The next link of PRED, or the list head when PRED is 0.
+// The cell holding the next link of PRED: the list head when PRED is 0.
+std::int64_t link_cell(std::int64_t pred) { return pred == 0 ? 1 : pred + 1; }
+
 void set_link(Workspace& w, std::int64_t pred, std::int64_t value) {
-  w.set_cell(pred == 0 ? 1 : pred + 1, static_cast<std::int32_t>(value));
+  w.set_cell(link_cell(pred), static_cast<std::int32_t>(value));
 }
 
 // A fresh workspace has no withdrawn blocks and no pool chains: both would
@@ -89,9 +91,6 @@ auto through_index(const Workspace& w, Find find) -> decltype(find(std::declval<
   return std::nullopt;
 }
 
-// The next link of the block above BLOCK in the list, or the head.
-std::int64_t link_to(const Workspace& w, std::int64_t pred) { return w.cell(pred == 0 ? 1 : pred + 1); }
-
 // The block a request takes: the first in the list of at least NEED cells,
 // else the largest (the highest of equal ones), with its predecessor.
 struct Fit {
@@ -100,10 +99,11 @@ struct Fit {
 };
 
 std::optional<Fit> fit_by_index(const Workspace& w, FreeIndex& index, std::int64_t need) {
+  if (index.largest() < 2) return std::nullopt;  // the list has a head: the index is out of step
   const std::int64_t block = index.first_fit(w, std::min(need, index.largest()));
   if (block <= 0) return std::nullopt;
   const std::int64_t pred = index.above(block);
-  if (link_to(w, pred) != block || w.cell(block + 1) != index.below(block) ||
+  if (w.cell(link_cell(pred)) != block || w.cell(block + 1) != index.below(block) ||
       !free_block_is_sound(w, block, pred)) {
     return std::nullopt;
   }
@@ -142,7 +142,7 @@ std::optional<Neighbours> neighbours_by_index(const Workspace& w, FreeIndex& ind
     return n;
   }
   n.prev = index.above(n.above);
-  if (link_to(w, n.prev) != n.above || w.cell(n.above + 1) != n.below ||
+  if (w.cell(link_cell(n.prev)) != n.above || w.cell(n.above + 1) != n.below ||
       !free_block_is_sound(w, n.above, n.prev) || (n.below != 0 && !free_block_is_sound(w, n.below, n.above))) {
     return std::nullopt;
   }
