@@ -32,30 +32,14 @@ std::int32_t node_largest(const std::int32_t* node) { return *std::max_element(n
 
 }  // namespace
 
-bool free_block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev) {
-  if (!w.holds(cur, 2)) return false;
-  const std::int64_t size = w.cell(cur);
-  const std::int64_t next = w.cell(cur + 1);
-  if (size < 2 || !w.holds(cur, size)) return false;
-  if (next < 0 || next >= cur) return false;
-  return prev == 0 || cur + size < prev;
-}
-
-bool FreeIndex::describes(const Workspace& w) const {
-  if (base_ != w.address(1)) return false;
-  for (int i = 0; i < 4; ++i) {
-    if (header_[i] != w.cell(i + 1)) return false;
-  }
-  return true;
-}
-
 void FreeIndex::note_header(const Workspace& w) {
   for (int i = 0; i < 4; ++i) header_[i] = w.cell(i + 1);
 }
 
-bool FreeIndex::rebuild(const Workspace& w) {
+void FreeIndex::prepare(const Workspace& w) {
   forget();
   largest_ = 0;
+  blocks_ = 0;
   first_ = w.first_usable();
   const std::int64_t units = std::max<std::int64_t>(w.usable_cells(), 0) / 2;
   const auto buckets = static_cast<std::size_t>((units + kBucketUnits - 1) / kBucketUnits);
@@ -69,12 +53,17 @@ bool FreeIndex::rebuild(const Workspace& w) {
   for (std::size_t k = 0; k < bit_levels; ++k, words = (words + 63) / 64) bits_[k].assign(words, 0);
   levels_.resize(levels);
   for (std::size_t k = 0, n = whole_nodes(buckets); k < levels; ++k, n = whole_nodes(n / kFanOut)) levels_[k].assign(n, 0);
+}
+
+bool FreeIndex::rebuild(const Workspace& w) {
+  prepare(w);
   for (std::int64_t cur = w.free_head(), prev = 0; cur != 0; prev = cur, cur = w.cell(cur + 1)) {
     if (!free_block_is_sound(w, cur, prev) || (cur - first_) % 2 != 0) return false;
     set_start(unit_of(cur));
     levels_[0][bucket_of(cur)] = std::max(levels_[0][bucket_of(cur)], w.cell(cur));
+    ++blocks_;
   }
-  for (std::size_t k = 0; k + 1 < levels; ++k) {
+  for (std::size_t k = 0; k + 1 < levels_.size(); ++k) {
     for (std::size_t e = 0; e < levels_[k].size() / kFanOut; ++e) levels_[k + 1][e] = node_largest(&levels_[k][e * kFanOut]);
   }
   largest_ = node_largest(levels_.back().data());
@@ -184,12 +173,14 @@ std::int64_t FreeIndex::below(std::int64_t cell) const {
 }
 
 void FreeIndex::insert(std::int64_t cell, std::int64_t size) {
+  ++blocks_;
   set_start(unit_of(cell));
   raise_bucket(bucket_of(cell), size);
 }
 
 void FreeIndex::erase(const Workspace& w, std::int64_t cell, std::int64_t old) {
   const std::size_t bucket = bucket_of(cell);
+  --blocks_;
   clear_start(unit_of(cell));
   if (bits_[0][bucket] == 0) {
     set_bucket(bucket, 0);

@@ -18,7 +18,15 @@ namespace zevo::memory {
 // The free block at CUR, met after PREV (0 for the head): its size is at
 // least 2, it lies in the area, the next block lies lower, and it ends at
 // least one cell below PREV (touching blocks are always merged).
-bool free_block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev);
+// Inline: the walk calls it for every block it passes.
+inline bool free_block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev) {
+  if (!w.holds(cur, 2)) return false;
+  const std::int64_t size = w.cell(cur);
+  const std::int64_t next = w.cell(cur + 1);
+  if (size < 2 || !w.holds(cur, size)) return false;
+  if (next < 0 || next >= cur) return false;
+  return prev == 0 || cur + size < prev;
+}
 
 // Free blocks start on 8-byte units counted from the first usable cell. A bit
 // per unit marks the starts, with a bit per non-empty word above them (64 to
@@ -27,18 +35,27 @@ bool free_block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev
 // starting under each node, so the highest block of at least a size is found
 // with one cache line per level (four for a 16 MB workspace) and one bucket's
 // blocks (at most 32, since free blocks never touch). The whole index is
-// about 1/40 of the workspace (390 KB for 16 MB), allocated when it is built.
+// about 1/40 of the workspace (390 KB for 16 MB), sized when the workspace
+// is laid out.
 class FreeIndex {
  public:
   // True when the index was built for W and the header (cells 1 to 4) is as
   // the last change left it.
-  bool describes(const Workspace& w) const;
+  bool describes(const Workspace& w) const {
+    return base_ == w.address(1) && header_[0] == w.cell(1) && header_[1] == w.cell(2) &&
+           header_[2] == w.cell(3) && header_[3] == w.cell(4);
+  }
+  // Sizes the storage for W and leaves no index, so that building one later
+  // allocates nothing.
+  void prepare(const Workspace& w);
   // Builds the index from W's free list. False, leaving no index, when the
   // list is broken or a block does not start on a unit; the caller then
   // walks the list, which reports what it meets as before.
   bool rebuild(const Workspace& w);
-  // Forgets the index; the next use rebuilds it.
+  // Leaves no index; the storage stays.
   void forget() { base_ = nullptr; }
+  // Free blocks in the index.
+  std::int64_t blocks() const { return blocks_; }
   // Records the header after a change made through the index.
   void note_header(const Workspace& w);
 
@@ -89,6 +106,7 @@ class FreeIndex {
   // 16e + 15. Every level is a whole number of nodes; the last is one node.
   std::vector<std::vector<std::int32_t>> levels_;
   std::int32_t largest_ = 0;
+  std::int64_t blocks_ = 0;
 };
 
 }  // namespace zevo::memory

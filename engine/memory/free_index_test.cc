@@ -1,8 +1,8 @@
-// GETMEM, QNOMEM, FREMEM and KPMEM find blocks through the free index; these
-// tests run long random sequences through the exported interface beside a
-// plain walk of the free list written here from the allocator's rules, and
-// require the same answers and the same cells (sizes, links, merge fills)
-// after every call.
+// GETMEM, QNOMEM, FREMEM and KPMEM find blocks in a long free list through
+// the free index and walk a short one; these tests run long random sequences
+// through the exported interface beside a plain walk of the free list
+// written here from the allocator's rules, and require the same answers and
+// the same cells (sizes, links, merge fills) after every call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/session_record.h"
 #include "zevo/workspace.h"
 
 namespace zevo::memory {
@@ -131,6 +132,7 @@ struct Tally {
   int largest = 0;   // a negative count
   int no_memory = 0; // QNOMEM said no
   int frees = 0;
+  int indexed = 0;   // calls made while the index described the workspace
 };
 
 // Runs STEPS random calls on an engine workspace and the walk side by side.
@@ -150,6 +152,7 @@ void run_sequence(std::int32_t cells, int steps, std::int32_t largest_request, s
   std::vector<Live> live;
   for (int step = 0; step < steps; ++step) {
     SCOPED_TRACE(::testing::Message() << "step " << step);
+    if (kernel::session().free_index.describes(Workspace(engine.data()))) ++tally.indexed;
     const int what = pick(0, 99);
     if (what < 50 || live.empty()) {
       Live b{0, units[pick(0, 3)], elsizes[pick(0, 3)], 0};
@@ -246,6 +249,9 @@ TEST(FreeIndex, PlacesEveryBlockAsTheListWalk) {
     EXPECT_GT(tally.largest, 100) << c.what;
     EXPECT_GT(tally.no_memory, 20) << c.what;
     EXPECT_GT(tally.frees, 1000) << c.what;
+    // Both ways of finding blocks served, and the switches between them.
+    EXPECT_GT(tally.indexed, c.steps / 10) << c.what;
+    EXPECT_GT(c.steps - tally.indexed, c.steps / 20) << c.what;
   }
 }
 
@@ -256,33 +262,38 @@ TEST(FreeIndex, ABlockSpoiltBehindTheAllocatorIsTheWalksError) {
   struct Case {
     const char* what;
     std::int32_t cell, value;  // written after the set-up
-    bool free;                 // FREMEM the block at 101 (else GETMEM 4 cells)
+    bool free;                 // FREMEM the block at 1981 (else GETMEM 4 cells)
     std::int32_t error;
   };
-  // Set-up: blocks at 111 and 101 taken (10 cells each), 111 freed again, so
-  // the free list is 111 (10 cells), 5 (96 cells).
+  // Set-up: 81 blocks of 10 cells taken from the top (1991, 1981 ... 1191),
+  // every other one from the top freed again: 40 free blocks from the head
+  // at 1991 down to 1211, which the frees walk past until the index is
+  // built, and the rest of the workspace below 1191.
   const Case cases[] = {
-      {"the size of the head below 2", 111, 1, false, 2},
-      {"the head's link pointing up", 112, 115, false, 2},
-      {"the size of the head below 2, freeing below it", 111, 1, true, 3},
-      {"the lowest block grown up to the block above it", 5, 106, true, 3},
+      {"the size of the head below 2", 1991, 1, false, 2},
+      {"the head's link pointing up", 1992, 1995, false, 2},
+      {"the size of the head below 2, freeing below it", 1991, 1, true, 3},
+      {"the block below grown up to the head", 1971, 20, true, 3},
   };
   for (const Case& c : cases) {
-    std::vector<std::int32_t> w(120, 0);
-    std::int32_t n = 120, index = 0, unit = 4, count = 10, elsize = 4, got = 0;
+    std::vector<std::int32_t> w(2000, 0);
+    std::int32_t n = 2000, unit = 4, count = 10, elsize = 4, got = 0;
     INMEM(&n, w.data());
-    std::int32_t taken[2] = {0, 0};
+    std::vector<std::int32_t> taken(81);
     for (std::int32_t& t : taken) GETMEM(&t, &unit, &count, &elsize, &got, w.data());
-    ASSERT_EQ(taken[0], 111);
-    ASSERT_EQ(taken[1], 101);
-    FREMEM(&taken[0], &unit, &elsize, &count, w.data());
+    ASSERT_EQ(taken.front(), 1991);
+    ASSERT_EQ(taken.back(), 1191);
+    for (std::size_t i = 0; i < 80; i += 2) FREMEM(&taken[i], &unit, &elsize, &count, w.data());
+    ASSERT_TRUE(kernel::session().free_index.describes(Workspace(w.data()))) << c.what;
+
     w[static_cast<std::size_t>(c.cell - 1)] = c.value;
     const std::vector<std::int32_t> before = w;
     kernel::ErrorCapture capture;
+    std::int32_t index = 0;
     if (c.free) {
-      index = 101;
+      index = 1981;
       FREMEM(&index, &unit, &elsize, &count, w.data());
-      EXPECT_EQ(index, 101) << c.what;
+      EXPECT_EQ(index, 1981) << c.what;
     } else {
       count = 4;
       GETMEM(&index, &unit, &count, &elsize, &got, w.data());

@@ -1,9 +1,9 @@
 // The workspace allocator and its requirement lines. The free list lives in the
 // workspace: a free block holds its size and the next (lower) free block in
 // its first two cells, and the header (cells 1 to 4) holds the head and the
-// free total. The blocks a call takes or merges with are found through the
-// free index (free_index.h) and checked against the list's cells; the list
-// is walked as before when it cannot be indexed. Every check below stays
+// free total. In a long list the blocks a call takes or merges with are
+// found through the free index (free_index.h) and checked against the
+// list's cells; a short list is walked. Every check below stays
 // inside the area the header describes, and every error is reported before
 // anything is written, so a catastrophic report that returns (under a test
 // hook) leaves the list as it was.
@@ -67,28 +67,43 @@ void lay_out_one_free_block(Workspace& w) {
     w.set_cell(1, 0);
     w.set_cell(2, 0);
   }
-  kernel::session().free_index.rebuild(w);
+  kernel::session().free_index.prepare(w);
 }
 
-// The index of W's free list, built afresh when it was left by another
-// workspace or the header changed behind the allocator; null when the list
-// cannot be indexed (it is broken) and must be walked.
+// A walk that passes more free blocks than this builds the index for the
+// calls after it; an index left with fewer blocks than that is dropped. A
+// short list is walked, which costs less than keeping the index up to date
+// (and checks every block it passes, as the index cannot).
+constexpr std::int64_t kIndexAfterWalking = 32;
+constexpr std::int64_t kWalkBelow = 8;
+
+// The index of W's free list; null when there is none for W or the header
+// changed behind the allocator: the list is then walked.
 FreeIndex* index_of(const Workspace& w) {
   FreeIndex& index = kernel::session().free_index;
-  return index.describes(w) || index.rebuild(w) ? &index : nullptr;
+  return index.describes(w) ? &index : nullptr;
 }
 
-// FIND through the index; when what it names disagrees with the cells the
-// index is rebuilt and asked once more. Nothing when the list must be walked.
+// FIND through the index. Nothing when there is none, or when what it
+// names disagrees with the cells (it is then dropped): the list is walked.
 template <typename Find>
 auto through_index(const Workspace& w, Find find) -> decltype(find(std::declval<FreeIndex&>())) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    FreeIndex* index = index_of(w);
-    if (index == nullptr) break;
-    if (auto found = find(*index)) return found;
-    index->forget();
+  FreeIndex* index = index_of(w);
+  if (index == nullptr) return std::nullopt;
+  auto found = find(*index);
+  if (!found) index->forget();
+  return found;
+}
+
+// After a change: the index that found the blocks notes the header (or is
+// dropped when the list has grown short); a long walk builds one.
+void settle_index(const Workspace& w, FreeIndex* index, std::int64_t walked) {
+  if (index != nullptr) {
+    index->note_header(w);
+    if (index->blocks() < kWalkBelow) index->forget();
+  } else if (walked > kIndexAfterWalking) {
+    kernel::session().free_index.rebuild(w);
   }
-  return std::nullopt;
 }
 
 // The block a request takes: the first in the list of at least NEED cells,
@@ -96,6 +111,7 @@ auto through_index(const Workspace& w, Find find) -> decltype(find(std::declval<
 struct Fit {
   std::int64_t block = 0, pred = 0, size = 0;
   FreeIndex* index = nullptr;  // to be told of the change; null after a walk
+  std::int64_t walked = 0;     // blocks the walk passed
 };
 
 std::optional<Fit> fit_by_index(const Workspace& w, FreeIndex& index, std::int64_t need) {
@@ -107,24 +123,24 @@ std::optional<Fit> fit_by_index(const Workspace& w, FreeIndex& index, std::int64
       !free_block_is_sound(w, block, pred)) {
     return std::nullopt;
   }
-  return Fit{block, pred, w.cell(block), &index};
+  return Fit{block, pred, w.cell(block), &index, 0};
 }
 
 // The walk the index stands in for, checking every block it passes.
 std::optional<Fit> fit_by_walk(const Workspace& w, std::int64_t need) {
-  std::int64_t prev = 0;
-  std::optional<Fit> largest;
-  for (std::int64_t cur = w.free_head(); cur != 0; prev = cur, cur = w.cell(cur + 1)) {
+  std::int64_t prev = 0, walked = 0;
+  std::int64_t largest = 0, largest_prev = 0, largest_size = 0;
+  for (std::int64_t cur = w.free_head(); cur != 0; prev = cur, cur = w.cell(cur + 1), ++walked) {
     if (!free_block_is_sound(w, cur, prev)) {
       catastrophic(kBrokenListOnAllocate);
       return std::nullopt;
     }
     const std::int64_t size = w.cell(cur);
-    if (size >= need) return Fit{cur, prev, size};
+    if (size >= need) return Fit{cur, prev, size, nullptr, walked};
     // Strictly greater: among equal sizes the highest block wins.
-    if (!largest || size > largest->size) largest = Fit{cur, prev, size};
+    if (size > largest_size) largest = cur, largest_prev = prev, largest_size = size;
   }
-  return largest;
+  return Fit{largest, largest_prev, largest_size, nullptr, walked};
 }
 
 // The free blocks around a block Q being freed: the one just above it (0
@@ -133,6 +149,7 @@ std::optional<Fit> fit_by_walk(const Workspace& w, std::int64_t need) {
 struct Neighbours {
   std::int64_t prev = 0, above = 0, below = 0;
   FreeIndex* index = nullptr;  // to be told of the change; null after a walk
+  std::int64_t walked = 0;     // blocks the walk passed
 };
 
 std::optional<Neighbours> neighbours_by_index(const Workspace& w, FreeIndex& index, std::int64_t q) {
@@ -156,16 +173,18 @@ std::optional<Neighbours> neighbours_by_walk(const Workspace& w, std::int64_t q)
     catastrophic(kBrokenListOnFree);
     return std::nullopt;
   }
+  std::int64_t walked = 0;
   while (w.cell(cur + 1) > q) {
     prev = cur;
     cur = w.cell(cur + 1);
+    ++walked;
     if (!free_block_is_sound(w, cur, prev)) {
       catastrophic(kBrokenListOnFree);
       return std::nullopt;
     }
   }
-  if (cur <= q) return Neighbours{0, 0, cur};  // only the head can be
-  return Neighbours{prev, cur, w.cell(cur + 1)};
+  if (cur <= q) return Neighbours{0, 0, cur, nullptr, walked};  // only the head can be
+  return Neighbours{prev, cur, w.cell(cur + 1), nullptr, walked};
 }
 
 // Composes one line in a caller's buffer, cut at its end.
@@ -280,7 +299,7 @@ Allocation allocate(Workspace w, std::int32_t unit, std::int32_t count, std::int
     given = fit->size;
   }
   w.set_cell(2, static_cast<std::int32_t>(w.free_cells() - given));
-  if (fit->index) fit->index->note_header(w);
+  settle_index(w, fit->index, fit->walked);
   Allocation a;
   a.first = static_cast<std::int32_t>(first);
   a.cells = static_cast<std::int32_t>(given);
@@ -322,10 +341,8 @@ bool release_cells(Workspace w, std::int64_t q, std::int64_t k) {
     w.set_cell(q + 1, 0);
     w.set_cell(1, static_cast<std::int32_t>(q));
     w.set_cell(2, static_cast<std::int32_t>(k));
-    if (index) {
-      index->insert(q, k);
-      index->note_header(w);
-    }
+    if (index) index->insert(q, k);
+    settle_index(w, index, 0);
     return true;
   }
 
@@ -384,8 +401,8 @@ bool release_cells(Workspace w, std::int64_t q, std::int64_t k) {
     } else {
       index->insert(q, size);
     }
-    index->note_header(w);
   }
+  settle_index(w, around->index, around->walked);
   return true;
 }
 
