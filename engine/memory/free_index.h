@@ -1,10 +1,10 @@
-// The allocator's search index over the workspace's free list, so that first
-// fit and the neighbours of a freed block are found without walking the list.
-// The list in the workspace stays the authority: the index is a cache the
-// allocator rebuilds from it whenever the header is not what the allocator
-// last left, and every block it names is checked against the list's cells
-// before it is used. It lives beside the workspace block (session record),
-// sized once per workspace.
+// The allocator's search index over the workspace's free list, so that in a
+// long list the first fit and the neighbours of a freed block are found
+// without walking it. The list in the workspace stays the authority: the
+// index is a cache built from it after a long walk, dropped whenever the
+// header is not what the allocator last left, and every block it names is
+// checked against the list's cells before it is used. It lives beside the
+// workspace block (session record), sized once per workspace.
 #pragma once
 
 #include <cstddef>
