@@ -1,34 +1,15 @@
-// GETMEM and FREMEM allocate nothing on the heap once the free index of the
-// workspace is built: its storage is sized when INMEM lays the workspace out.
-// The test binary counts allocations by replacing the global allocation
-// functions.
+// GETMEM and FREMEM allocate nothing on the heap, also when they build the
+// free index of a long list: its storage is sized when INMEM lays the
+// workspace out.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "engine/kernel/session_record.h"
+#include "engine/memory/heap_allocations_test_support.h"
 #include "zevo/workspace.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace zevo::memory {
 namespace {
@@ -44,7 +25,12 @@ TEST(WorkspaceAllocations, NoneWhileBlocksComeAndGo) {
 
   std::int32_t n = static_cast<std::int32_t>(w.size()), unit = 8, elsize = 8, got = 0;
   INMEM(&n, w.data());
-  const long before = allocations.load();
+  // The counter sees allocations at all.
+  const long probe = heap_allocations.load();
+  int* volatile probe_block = new int(1);  // volatile: the pair is not elided
+  delete probe_block;
+  ASSERT_EQ(heap_allocations.load() - probe, 1);
+  const long before = heap_allocations.load();
   for (int i = 0; i < kLive; ++i) {
     count[i] = sizes[static_cast<std::size_t>(i)];
     GETMEM(&index[i], &unit, &count[i], &elsize, &got, w.data());
@@ -57,7 +43,9 @@ TEST(WorkspaceAllocations, NoneWhileBlocksComeAndGo) {
     GETMEM(&index[s], &unit, &count[s], &elsize, &got, w.data());
     ASSERT_EQ(got, count[s]);
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(heap_allocations.load() - before, 0);
+  // The list grew long enough to be searched through the index.
+  EXPECT_TRUE(kernel::session().free_index.describes(Workspace(w.data())));
 }
 
 }  // namespace
