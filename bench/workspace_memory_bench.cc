@@ -1,6 +1,8 @@
 // The workspace allocator against the C library's malloc and free: 10,000
 // live blocks of 1 to 64 doubles, then one block freed at random and a new
 // one allocated in its place, per item. Both run the same pre-drawn pattern.
+// The same with 16 live blocks in the default workspace shows what a call
+// costs when the free list is short, as it mostly is in a session.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,8 +15,10 @@
 namespace {
 
 constexpr int kLiveBlocks = 10000;
+constexpr int kFewBlocks = 16;
 constexpr int kSteps = 1 << 16;
 constexpr std::int32_t kWorkspaceCells = 4 * 1024 * 1024;  // 16 MB, several times the live data
+constexpr std::int32_t kDefaultCells = 65532;              // the default 256 KB workspace
 
 struct Pattern {
   std::vector<std::int32_t> initial;  // doubles per block
@@ -25,25 +29,27 @@ struct Pattern {
   std::vector<Step> steps;
 };
 
+Pattern make_pattern(int live) {
+  Pattern out;
+  std::mt19937 rng(20240601);
+  std::uniform_int_distribution<std::int32_t> size(1, 64), slot(0, live - 1);
+  for (int i = 0; i < live; ++i) out.initial.push_back(size(rng));
+  for (int i = 0; i < kSteps; ++i) out.steps.push_back({slot(rng), size(rng)});
+  return out;
+}
+
 const Pattern& pattern() {
-  static const Pattern p = [] {
-    Pattern out;
-    std::mt19937 rng(20240601);
-    std::uniform_int_distribution<std::int32_t> size(1, 64), slot(0, kLiveBlocks - 1);
-    for (int i = 0; i < kLiveBlocks; ++i) out.initial.push_back(size(rng));
-    for (int i = 0; i < kSteps; ++i) out.steps.push_back({slot(rng), size(rng)});
-    return out;
-  }();
+  static const Pattern p = make_pattern(kLiveBlocks);
   return p;
 }
 
-void BM_WorkspaceGetmemFremem(benchmark::State& state) {
-  const Pattern& p = pattern();
-  std::vector<std::int32_t> w(kWorkspaceCells);
-  std::int32_t cells = kWorkspaceCells, unit = 8, elsize = 8;
+void run_workspace(benchmark::State& state, const Pattern& p, std::int32_t workspace_cells) {
+  const int live = static_cast<int>(p.initial.size());
+  std::vector<std::int32_t> w(static_cast<std::size_t>(workspace_cells));
+  std::int32_t cells = workspace_cells, unit = 8, elsize = 8;
   INMEM(&cells, w.data());
-  std::vector<std::int32_t> index(kLiveBlocks), count(p.initial);
-  for (int i = 0; i < kLiveBlocks; ++i) {
+  std::vector<std::int32_t> index(static_cast<std::size_t>(live)), count(p.initial);
+  for (int i = 0; i < live; ++i) {
     std::int32_t got = 0;
     GETMEM(&index[i], &unit, &count[i], &elsize, &got, w.data());
   }
@@ -65,7 +71,15 @@ void BM_WorkspaceGetmemFremem(benchmark::State& state) {
   state.counters["free_blocks"] = blocks;
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_WorkspaceGetmemFremem(benchmark::State& state) { run_workspace(state, pattern(), kWorkspaceCells); }
 BENCHMARK(BM_WorkspaceGetmemFremem);
+
+void BM_WorkspaceFewBlocks(benchmark::State& state) {
+  static const Pattern p = make_pattern(kFewBlocks);
+  run_workspace(state, p, kDefaultCells);
+}
+BENCHMARK(BM_WorkspaceFewBlocks);
 
 void BM_MallocFree(benchmark::State& state) {
   const Pattern& p = pattern();

@@ -6,31 +6,9 @@
 // allocation functions.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/casepass/data_pass_test_support.h"
 #include "engine/casepass/program_test_support.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// The non-throwing form too (std::stable_sort's buffer takes it), so that
-// every allocation the deletes below free came from malloc.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "engine/memory/heap_allocations_test_support.h"
 
 namespace zevo::casepass {
 namespace {
@@ -66,17 +44,17 @@ TEST_F(ExecutorAllocations, NoneWhileCasesRun) {
   ASSERT_EQ(load(), 0);
   set_slot(2, 2, 42.0);
   // The counter sees allocations at all.
-  const long probe = allocations.load();
+  const long probe = heap_allocations.load();
   int* volatile probe_block = new int(1);  // volatile: the pair is not elided
   delete probe_block;
-  ASSERT_EQ(allocations.load() - probe, 1);
-  const long before = allocations.load();
+  ASSERT_EQ(heap_allocations.load() - probe, 1);
+  const long before = heap_allocations.load();
   for (std::int32_t n = 1; n <= 1000; ++n) {
     CMNOBV.NCREAD = n;
     set_slot(1, 1, n % 3 == 0 ? -1.0 : n);
     run(3);
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(heap_allocations.load() - before, 0);
   EXPECT_EQ(slot(1, 2), 2.0 * (1000 + 1));
   EXPECT_EQ(slot(1, 3), 42.0);
   EXPECT_EQ(text(1, 5, 8), "AB      ");
@@ -128,13 +106,13 @@ TEST_F(ExecutorAllocations, NoneWhileFunctionsRun) {
   emit(3, kFuncOp, {19, 1, 1});
   emit(3, o::ASGS);
   ASSERT_EQ(load(), 0);
-  const long before = allocations.load();
+  const long before = heap_allocations.load();
   for (std::int32_t n = 1; n <= 1000; ++n) {
     CMNOBV.NCREAD = n;
     set_slot(1, 1, n);
     run(3);
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(heap_allocations.load() - before, 0);
   EXPECT_EQ(slot(1, 2), (1000.0 + 2 + 4) / 3);
   EXPECT_EQ(text(1, 5, 8), "bcdxy   ");
   EXPECT_EQ(slot(1, 3), 3.0);
@@ -156,12 +134,12 @@ TEST_F(ExecutorAllocations, NoneWhileRecordsAreWritten) {
   patch(3, conversion, 2, emit(3, o::RTPR));
   emit(3, o::OUTP);
   ASSERT_EQ(load(), 0);
-  const long before = allocations.load();
+  const long before = heap_allocations.load();
   for (std::int32_t n = 1; n <= kCases; ++n) {
     for (std::int32_t k = 1; k <= 10; ++k) set_slot(1, k, n + k / 100.0);
     run(3);
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(heap_allocations.load() - before, 0);
   std::int32_t handle = CMNOBV.FHANDL[1];
   FICLOS(&handle);
   const std::string file = contents(path("write.txt"));
@@ -184,14 +162,14 @@ TEST_F(DataPassAllocations, NoneWhileThePassDeliversCases) {
   OBINIT(w());
   OBPINI(w());
   OBSERV(w());  // the first case may set up what the file layer keeps
-  const long before = allocations.load();
+  const long before = heap_allocations.load();
   std::int32_t delivered = 1;
   for (;;) {
     OBSERV(w());
     if (CMNGLB.ENDDAT) break;
     if (!CMNGLB.NEWSPL) ++delivered;
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(heap_allocations.load() - before, 0);
   EXPECT_EQ(delivered, 500);
   OBPEND(w());
   std::uint8_t due = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/memory/free_index.h"
 #include "engine/memory/workspace_block.h"
 #include "platform/win/format_text.h"
 #include "platform/win/modules.h"
@@ -98,6 +99,7 @@ struct SessionRecord {
   std::int16_t interrupt_armed = 0;
   StartOptionValues options;
   memory::WorkspaceBlock workspace;
+  memory::FreeIndex free_index;  // the allocator's index of the free list it last used
   MessageCache message_cache;
   JobClock clock;
   ProcedureLibraryState libraries;

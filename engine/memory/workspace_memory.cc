@@ -1,9 +1,12 @@
 // The workspace allocator and its requirement lines. The free list lives in the
 // workspace: a free block holds its size and the next (lower) free block in
 // its first two cells, and the header (cells 1 to 4) holds the head and the
-// free total. Every check below stays inside the area the header describes,
-// and every error is reported before anything is written, so a catastrophic
-// report that returns (under a test hook) leaves the list as it was.
+// free total. In a long list the blocks a call takes or merges with are
+// found through the free index (free_index.h) and checked against the
+// list's cells; a short list is walked. Every check below stays
+// inside the area the header describes, and every error is reported before
+// anything is written, so a catastrophic report that returns (under a test
+// hook) leaves the list as it was.
 #include "engine/memory/workspace_memory.h"
 
 #include <algorithm>
@@ -15,12 +18,15 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/listing_seam.h"
+#include "engine/kernel/session_record.h"
+#include "engine/memory/free_index.h"
 
 namespace zevo::memory {
 namespace {
@@ -35,21 +41,11 @@ std::int32_t clamp32(std::int64_t value) {
 
 void catastrophic(std::int32_t number) { kernel::report_error(number, 1, 5); }
 
-// The free block at CUR, met after PREV (0 for the head): its size is at
-// least 2, it lies in the area, the next block lies lower, and it ends at
-// least one cell below PREV (touching blocks are always merged).
-bool block_is_sound(const Workspace& w, std::int64_t cur, std::int64_t prev) {
-  if (!w.holds(cur, 2)) return false;
-  const std::int64_t size = w.cell(cur);
-  const std::int64_t next = w.cell(cur + 1);
-  if (size < 2 || !w.holds(cur, size)) return false;
-  if (next < 0 || next >= cur) return false;
-  return prev == 0 || cur + size < prev;
-}
+// The cell holding the next link of PRED: the list head when PRED is 0.
+std::int64_t link_cell(std::int64_t pred) { return pred == 0 ? 1 : pred + 1; }
 
-// The next link of PRED, or the list head when PRED is 0.
 void set_link(Workspace& w, std::int64_t pred, std::int64_t value) {
-  w.set_cell(pred == 0 ? 1 : pred + 1, static_cast<std::int32_t>(value));
+  w.set_cell(link_cell(pred), static_cast<std::int32_t>(value));
 }
 
 // A fresh workspace has no withdrawn blocks and no pool chains: both would
@@ -71,6 +67,124 @@ void lay_out_one_free_block(Workspace& w) {
     w.set_cell(1, 0);
     w.set_cell(2, 0);
   }
+  kernel::session().free_index.prepare(w);
+}
+
+// A walk that passes more free blocks than this builds the index for the
+// calls after it; an index left with fewer blocks than that is dropped. A
+// short list is walked, which costs less than keeping the index up to date
+// (and checks every block it passes, as the index cannot).
+constexpr std::int64_t kIndexAfterWalking = 32;
+constexpr std::int64_t kWalkBelow = 8;
+
+// The index of W's free list; null when there is none for W or the header
+// changed behind the allocator: the list is then walked.
+FreeIndex* index_of(const Workspace& w) {
+  FreeIndex& index = kernel::session().free_index;
+  return index.describes(w) ? &index : nullptr;
+}
+
+// FIND through the index. Nothing when there is none, or when what it
+// names disagrees with the cells (it is then dropped): the list is walked.
+template <typename Find>
+auto through_index(const Workspace& w, Find find) -> decltype(find(std::declval<FreeIndex&>())) {
+  FreeIndex* index = index_of(w);
+  if (index == nullptr) return std::nullopt;
+  auto found = find(*index);
+  if (!found) index->forget();
+  return found;
+}
+
+// After a change: the index that found the blocks notes the header (or is
+// dropped when the list has grown short); a long walk builds one.
+void settle_index(const Workspace& w, FreeIndex* index, std::int64_t walked) {
+  if (index != nullptr) {
+    index->note_header(w);
+    if (index->blocks() < kWalkBelow) index->forget();
+  } else if (walked > kIndexAfterWalking) {
+    kernel::session().free_index.rebuild(w);
+  }
+}
+
+// The block a request takes: the first in the list of at least NEED cells,
+// else the largest (the highest of equal ones), with its predecessor.
+struct Fit {
+  std::int64_t block = 0, pred = 0, size = 0;
+  FreeIndex* index = nullptr;  // to be told of the change; null after a walk
+  std::int64_t walked = 0;     // blocks the walk passed
+};
+
+std::optional<Fit> fit_by_index(const Workspace& w, FreeIndex& index, std::int64_t need) {
+  if (index.largest() < 2) return std::nullopt;  // the list has a head: the index is out of step
+  const std::int64_t block = index.first_fit(w, std::min(need, index.largest()));
+  if (block <= 0) return std::nullopt;
+  const std::int64_t pred = index.above(block);
+  if (w.cell(link_cell(pred)) != block || w.cell(block + 1) != index.below(block) ||
+      !free_block_is_sound(w, block, pred)) {
+    return std::nullopt;
+  }
+  return Fit{block, pred, w.cell(block), &index, 0};
+}
+
+// The walk the index stands in for, checking every block it passes.
+std::optional<Fit> fit_by_walk(const Workspace& w, std::int64_t need) {
+  std::int64_t prev = 0, walked = 0;
+  std::int64_t largest = 0, largest_prev = 0, largest_size = 0;
+  for (std::int64_t cur = w.free_head(); cur != 0; prev = cur, cur = w.cell(cur + 1), ++walked) {
+    if (!free_block_is_sound(w, cur, prev)) {
+      catastrophic(kBrokenListOnAllocate);
+      return std::nullopt;
+    }
+    const std::int64_t size = w.cell(cur);
+    if (size >= need) return Fit{cur, prev, size, nullptr, walked};
+    // Strictly greater: among equal sizes the highest block wins.
+    if (size > largest_size) largest = cur, largest_prev = prev, largest_size = size;
+  }
+  return Fit{largest, largest_prev, largest_size, nullptr, walked};
+}
+
+// The free blocks around a block Q being freed: the one just above it (0
+// when Q lies above all), its predecessor, and the one below (the head when
+// Q lies above all; 0 when none). Only the blocks above Q are checked here.
+struct Neighbours {
+  std::int64_t prev = 0, above = 0, below = 0;
+  FreeIndex* index = nullptr;  // to be told of the change; null after a walk
+  std::int64_t walked = 0;     // blocks the walk passed
+};
+
+std::optional<Neighbours> neighbours_by_index(const Workspace& w, FreeIndex& index, std::int64_t q) {
+  Neighbours n{0, index.above(q), index.below(q + 1), &index};
+  if (n.above == 0) {
+    if (n.below == 0 || w.free_head() != n.below || !free_block_is_sound(w, n.below, 0)) return std::nullopt;
+    return n;
+  }
+  n.prev = index.above(n.above);
+  if (w.cell(link_cell(n.prev)) != n.above || w.cell(n.above + 1) != n.below ||
+      !free_block_is_sound(w, n.above, n.prev) || (n.below != 0 && !free_block_is_sound(w, n.below, n.above))) {
+    return std::nullopt;
+  }
+  return n;
+}
+
+std::optional<Neighbours> neighbours_by_walk(const Workspace& w, std::int64_t q) {
+  std::int64_t prev = 0;
+  std::int64_t cur = w.free_head();
+  if (!free_block_is_sound(w, cur, prev)) {
+    catastrophic(kBrokenListOnFree);
+    return std::nullopt;
+  }
+  std::int64_t walked = 0;
+  while (w.cell(cur + 1) > q) {
+    prev = cur;
+    cur = w.cell(cur + 1);
+    ++walked;
+    if (!free_block_is_sound(w, cur, prev)) {
+      catastrophic(kBrokenListOnFree);
+      return std::nullopt;
+    }
+  }
+  if (cur <= q) return Neighbours{0, 0, cur, nullptr, walked};  // only the head can be
+  return Neighbours{prev, cur, w.cell(cur + 1), nullptr, walked};
 }
 
 // Composes one line in a caller's buffer, cut at its end.
@@ -161,46 +275,31 @@ void init_workspace(Workspace w, std::int32_t cells) {
 
 Allocation allocate(Workspace w, std::int32_t unit, std::int32_t count, std::int32_t elsize) {
   if (unit <= 0 || elsize <= 0) return {};
-  const std::int32_t head = w.free_head();
-  if (head == 0 || count == 0) return {};
+  if (w.free_head() == 0 || count == 0) return {};
   std::int64_t need = count >= 0 && count <= kInt32Max / elsize - 2
                           ? cells_for_bytes(static_cast<std::int64_t>(count) * elsize)
                           : w.free_cells();  // only a single block can satisfy it: the largest
   need = std::max<std::int64_t>(need, 2);
 
-  std::int64_t prev = 0;
-  std::int64_t cur = head;
-  std::int64_t taken = 0, taken_prev = 0, taken_size = 0;
-  std::int64_t largest = 0, largest_prev = 0, largest_size = 0;
-  while (cur != 0) {
-    if (!block_is_sound(w, cur, prev)) {
-      catastrophic(kBrokenListOnAllocate);
-      return {};
-    }
-    const std::int64_t size = w.cell(cur);
-    if (size >= need) {
-      taken = cur, taken_prev = prev, taken_size = size;
-      break;
-    }
-    // Strictly greater: among equal sizes the highest block wins.
-    if (size > largest_size) largest = cur, largest_prev = prev, largest_size = size;
-    prev = cur;
-    cur = w.cell(cur + 1);
-  }
-  if (taken == 0) taken = largest, taken_prev = largest_prev, taken_size = largest_size;
+  std::optional<Fit> fit = through_index(w, [&](FreeIndex& index) { return fit_by_index(w, index, need); });
+  if (!fit) fit = fit_by_walk(w, need);
+  if (!fit) return {};
 
   std::int64_t first, given;
-  if (taken_size > need) {
+  if (fit->size > need) {
     // Carve from the top so the lowest free block keeps its place.
-    w.set_cell(taken, static_cast<std::int32_t>(taken_size - need));
-    first = taken + taken_size - need;
+    w.set_cell(fit->block, static_cast<std::int32_t>(fit->size - need));
+    if (fit->index) fit->index->resized(w, fit->block, fit->size);
+    first = fit->block + fit->size - need;
     given = need;
   } else {
-    set_link(w, taken_prev, w.cell(taken + 1));
-    first = taken;
-    given = taken_size;
+    set_link(w, fit->pred, w.cell(fit->block + 1));
+    if (fit->index) fit->index->erase(w, fit->block, fit->size);
+    first = fit->block;
+    given = fit->size;
   }
   w.set_cell(2, static_cast<std::int32_t>(w.free_cells() - given));
+  settle_index(w, fit->index, fit->walked);
   Allocation a;
   a.first = static_cast<std::int32_t>(first);
   a.cells = static_cast<std::int32_t>(given);
@@ -236,53 +335,37 @@ bool release_cells(Workspace w, std::int64_t q, std::int64_t k) {
     catastrophic(kFreedBlockOverlaps);
     return false;
   }
-  const std::int64_t head = w.free_head();
-  if (head == 0) {
+  if (w.free_head() == 0) {
+    FreeIndex* index = index_of(w);
     w.set_cell(q, static_cast<std::int32_t>(k));
     w.set_cell(q + 1, 0);
     w.set_cell(1, static_cast<std::int32_t>(q));
     w.set_cell(2, static_cast<std::int32_t>(k));
+    if (index) index->insert(q, k);
+    settle_index(w, index, 0);
     return true;
   }
 
-  // Find the free block directly above Q (or learn that Q lies above all).
-  std::int64_t prev = 0;
-  std::int64_t cur = head;
-  if (!block_is_sound(w, cur, prev)) {
-    catastrophic(kBrokenListOnFree);
-    return false;
-  }
-  while (w.cell(cur + 1) > q) {
-    prev = cur;
-    cur = w.cell(cur + 1);
-    if (!block_is_sound(w, cur, prev)) {
-      catastrophic(kBrokenListOnFree);
-      return false;
-    }
-  }
-
-  std::int64_t above;  // the free block just above Q, 0 when none
-  std::int64_t below;  // the free block just below Q, 0 when none
-  bool merge_above = false;
-  if (cur <= q) {  // only the head can be: Q lies above every free block
-    if (cur + w.cell(cur) > q) {
+  std::optional<Neighbours> around =
+      through_index(w, [&](FreeIndex& index) { return neighbours_by_index(w, index, q); });
+  if (!around) around = neighbours_by_walk(w, q);
+  if (!around) return false;
+  const std::int64_t above = around->above;
+  const std::int64_t below = around->below;
+  if (above == 0) {  // Q lies above every free block
+    if (below + w.cell(below) > q) {
       catastrophic(kFreedBlockOverlaps);
       return false;
     }
-    above = 0;
-    below = cur;
   } else {
-    if (q + k > cur) {
+    if (q + k > above) {
       catastrophic(kFreedBlockOverlaps);
       return false;
     }
-    above = cur;
-    below = w.cell(cur + 1);
-    if (below != 0 && !block_is_sound(w, below, cur)) {
+    if (below != 0 && !free_block_is_sound(w, below, above)) {
       catastrophic(kBrokenListOnFree);
       return false;
     }
-    merge_above = q + k == cur;
   }
   if (below != 0 && below + w.cell(below) > q) {
     catastrophic(kFreedBlockOverlaps);
@@ -290,23 +373,36 @@ bool release_cells(Workspace w, std::int64_t q, std::int64_t k) {
   }
 
   // Every check passed: link Q in, then merge with its neighbours.
+  const bool merge_above = above != 0 && q + k == above;
+  const std::int64_t above_size = above != 0 ? w.cell(above) : 0;
   std::int64_t size = k;
   std::int64_t pred = above;
   if (merge_above) {
-    size += w.cell(above);
+    size += above_size;
     w.set_cell(above, kMergedFill);
-    pred = prev;  // ABOVE leaves the list; its predecessor points at Q
+    pred = around->prev;  // ABOVE leaves the list; its predecessor points at Q
   }
   w.set_cell(q, static_cast<std::int32_t>(size));
   w.set_cell(q + 1, static_cast<std::int32_t>(below));
   set_link(w, pred, q);
-  if (below != 0 && below + w.cell(below) == q) {
-    w.set_cell(below, static_cast<std::int32_t>(w.cell(below) + size));
+  const std::int64_t below_size = below != 0 ? w.cell(below) : 0;
+  const bool merge_below = below != 0 && below + below_size == q;
+  if (merge_below) {
+    w.set_cell(below, static_cast<std::int32_t>(below_size + size));
     w.set_cell(q, kMergedFill);
     w.set_cell(q + 1, kMergedFill);
     set_link(w, pred, below);
   }
   w.set_cell(2, static_cast<std::int32_t>(w.free_cells() + k));
+  if (FreeIndex* index = around->index) {
+    if (merge_above) index->erase(w, above, above_size);
+    if (merge_below) {
+      index->resized(w, below, below_size);
+    } else {
+      index->insert(q, size);
+    }
+  }
+  settle_index(w, around->index, around->walked);
   return true;
 }
 
@@ -369,7 +465,7 @@ std::int32_t limit_workspace(Workspace w, std::int32_t n, std::int32_t elsize) {
 std::optional<std::vector<std::int64_t>> free_block_list(Workspace w) {
   std::vector<std::int64_t> free_blocks;
   for (std::int64_t cur = w.free_head(), prev = 0; cur != 0; prev = cur, cur = w.cell(cur + 1)) {
-    if (!block_is_sound(w, cur, prev)) {
+    if (!free_block_is_sound(w, cur, prev)) {
       catastrophic(kBrokenListOnAllocate);
       return std::nullopt;
     }

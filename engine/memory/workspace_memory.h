@@ -1,8 +1,10 @@
 // The workspace allocator: a free list of blocks kept in decreasing address
 // order inside the workspace itself, first fit carved from the top, merged
-// on every free. Blocks are named by element index in the caller's unit and
-// carry no header, so the owner hands unit, element size and count back when
-// it frees. Also the workspace limit, the free list for the workspace reports
+// on every free. In a long list the free index (free_index.h) finds the
+// first fit and a freed block's neighbours without walking it. Blocks are
+// named by element index in the caller's unit and carry no header, so the
+// owner hands unit, element size and count back when it frees. Also the
+// workspace limit, the free list for the workspace reports
 // (engine/session/workspace_reports.h) and the requirement arithmetic that
 // procedure libraries print.
 #pragma once

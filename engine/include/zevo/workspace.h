@@ -11,6 +11,12 @@
  * UNIT 8 are exact. Blocks carry no header: the owner hands the same unit,
  * element size and count back when it frees.
  *
+ * The free list lives in W (the head in cell 1, the free total in cell 2, a
+ * free block's size and next link in its first two cells). A long list is
+ * searched through an index the allocator keeps beside W; a list changed by
+ * other means is noticed when cells 1 to 4 changed or a block a call
+ * touches does not match. Change it only through these routines.
+ *
  * Lack of memory is never reported here: the routines answer index 0 (or
  * fewer elements) and the caller chooses the message. Misuse is reported by
  * message number as a catastrophic error (ERROR kind 1, level 5), which ends
