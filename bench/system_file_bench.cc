@@ -25,8 +25,12 @@ struct Fixture : zevo::bench::FileLayerSession {
     CMNGLB.LABFIL = zevo::bench::define_file("LABELS", "", 3);
     std::int32_t mode = 2, rc = 0;
     FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
-    for (int v = 0; v < kValues; ++v)
-      zevo::bench::define_numeric_variable(cells.data(), ("V" + std::to_string(v + 1)).c_str());
+    for (int v = 0; v < kValues; ++v) {
+      // Appended, not "V" + ...: GCC 12 gives a false -Wrestrict for that form.
+      std::string name = "V";
+      name += std::to_string(v + 1);
+      zevo::bench::define_numeric_variable(cells.data(), name.c_str());
+    }
     cases.resize(static_cast<std::size_t>(kCases) * kValues);
     std::uint64_t state = 7;
     for (double& v : cases) {
