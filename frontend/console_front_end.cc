@@ -201,8 +201,12 @@ std::int32_t ConsoleFrontEnd::put(const Message& message) {
   switch (message.type) {
     case IPCT_CONSOLE:
     case IPCT_NOTE:
-    case IPCT_ECHO:
       print(out_, message.text());
+      break;
+    case IPCT_ECHO:
+      // The echo notice serves a window of its own beside the listing; here
+      // the listing, printed on the same console, already holds the line
+      // (cut to the output width as in a batch listing), so it is shown once.
       break;
     case IPCT_SYSERR:
       start_failed_ = true;

@@ -235,6 +235,10 @@ void end_procedure(std::int32_t* w, bool due) {
     DICGNV(w);
     if (CMNTPM.DICCPY != 0) carry_created_variables(w, syntax_only);
     if (!syntax_only && !CMNGLB.NOPASS && CMNSYS.WRKFIL && !CMNOBV.CMDREP) check_record_length(w);
+    // The rewritten work file holds every variable: from now on they are
+    // all read from it, which is what LEAVE refuses and case
+    // initialisation leaves alone.
+    if (CMNOBV.WRKCHG && !syntax_only && !CMNGLB.NOPASS) CMNOBV.NVINPT = CMNDIC.NENTRY;
   }
   if (CMNOBV.INLCPY && command_is_begin()) skip_inline_data();
   report_xsave_files();

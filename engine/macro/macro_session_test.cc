@@ -25,6 +25,8 @@ TEST(MacroSession, DefinitionsSurviveTheRestoreAfterAnInterruptedProcedure) {
   std::vector<std::string> lines = {"DEFINE !keep () x !ENDDEFINE.", "DATA LIST FREE /A.", "BEGIN DATA."};
   for (int k = 1; k <= 200; ++k) lines.push_back(std::to_string(k));
   lines.push_back("END DATA.");
+  // A transformation, so that EXECUTE reads the file again.
+  lines.push_back("COMPUTE B = A.");
   const int execute_line = static_cast<int>(lines.size()) + 1;
   lines.push_back("EXECUTE.");
   lines.push_back("DEFINE !keep () y !ENDDEFINE.");
