@@ -130,12 +130,27 @@ int block_write_out(FileInfoBlock& block) {
   if (block.state != kWriting) return 0;
   if (int code = write_pending_bytes(block)) return code;
   if (std::ferror(block.stream)) return EIO;
+  if (block.cut_pending) {
+    if (std::fflush(block.stream) != 0 || ftruncate(fileno(block.stream), static_cast<off_t>(block.buf_pos)) != 0)
+      return errno == 0 ? EIO : errno;
+    block.cut_pending = false;
+  }
   return commit_stream(block.stream);
 }
 
 int block_truncate(FileInfoBlock& block) {
   block.buf_cur = block.buf_end = 0;
   block.buf_pos = 0;
+  // The file keeps its old bytes until the new ones are out, and is cut
+  // then (block_write_out): a work file is rewritten by every pass that
+  // changes the cases, and writing over pages the system holds already
+  // costs a copy, while an emptied file must be given new pages and disk
+  // blocks again.
+  if (block.stream) {
+    if (std::fflush(block.stream) != 0 || std::fseek(block.stream, 0, SEEK_SET) != 0) return errno == 0 ? EIO : errno;
+    block.cut_pending = true;
+    return 0;
+  }
   return truncate_stream(block);
 }
 

@@ -216,6 +216,9 @@ FileInfoBlock& fisetup(std::int32_t handle, std::int16_t kind) {
   // check can report 1217 or reopen a closed file as that kind.
   if (kind != 0 && block->kind == kKindNone) block->kind = kind;
   if (kind != 0 && block->kind != kind) fail(1229, "fisetup", block);
+  // Any operation on the handle but a read of a line makes the last line
+  // read no longer the stream's last (a line read sets it again).
+  block->line_serial = 0;
   return *block;
 }
 
@@ -285,6 +288,10 @@ void check_state_fully(FileInfoBlock& block, const StateTable& table, std::strin
 // Open, flush, close.
 
 namespace {
+
+// The read buffer of a text file: a power of two (the stream seeks to a
+// multiple of it), 16 system blocks.
+constexpr std::size_t kTextReadBuffer = 64 * 1024;
 
 std::int32_t default_record_length(const FileInfoBlock& block) {
   if (block.mode == kModeMultipunch) return 160;
@@ -419,6 +426,10 @@ std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
     } else {
       if (!stream) return 1216;
       block.stream = stream;
+      if (kind == kCharacter && open_mode == kRead) {
+        block.stream_buffer = std::make_unique_for_overwrite<char[]>(kTextReadBuffer);
+        std::setvbuf(stream, block.stream_buffer.get(), _IOFBF, kTextReadBuffer);
+      }
     }
     if (kind == kDirectLoad || kind == kDirect) {
       bool seekable = std::fseek(stream, 16, SEEK_SET) == 0 && std::ftell(stream) == 16 &&
@@ -506,6 +517,8 @@ bool closit(FileInfoBlock& block, bool quiet) {
     block.state = kClosed;
   }
   block.buffer.reset();
+  block.cut_pending = false;
+  block.stream_buffer.reset();
   block.buf_cur = block.buf_end = 0;
   block.buf_pos = 0;
   block.type_map.reset();
