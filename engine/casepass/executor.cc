@@ -27,6 +27,7 @@
 #include "engine/casepass/string_compare.h"
 #include "engine/casepass/value_list_executors.h"
 #include "engine/casepass/xsave_output.h"
+#include "engine/dictionary/missing_values.h"
 #include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
 #include "zevo/dictionary.h"
@@ -118,6 +119,7 @@ bool subscript(double x, std::int32_t length, std::int32_t& n) {
 }
 
 bool user_missing(Run& run, double value, std::int32_t variable) {
+  if (dict::surely_not_missing(memory::Workspace(run.ws), value)) return false;
   std::uint8_t sysonly = 0;
   return QAMISS(&value, &variable, &sysonly, reinterpret_cast<std::int32_t*>(run.ws)) != 0;
 }

@@ -103,8 +103,10 @@ class Reader {
     const bool minus = *p == '-';
     if (minus) ++p;
     const char* const digits = p;
+    // A tenth digit stops the scan and fails the delimiter test below.
+    const char* const stop = end - p > 9 ? p + 9 : end;
     std::int32_t n = 0;
-    for (unsigned d; p < end && p - digits < 9 && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+    for (unsigned d; p < stop && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
       n = n * 10 + static_cast<std::int32_t>(d);
     if (p == digits || (p < end && !delimiter(*p))) return false;
     const double x = static_cast<double>(minus ? -n : n);
