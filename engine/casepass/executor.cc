@@ -118,10 +118,14 @@ bool subscript(double x, std::int32_t length, std::int32_t& n) {
   return true;
 }
 
-bool user_missing(Run& run, double value, std::int32_t variable) {
-  if (dict::surely_not_missing(memory::Workspace(run.ws), value)) return false;
+[[gnu::noinline]] bool asked_user_missing(Run& run, double value, std::int32_t variable) {
   std::uint8_t sysonly = 0;
   return QAMISS(&value, &variable, &sysonly, reinterpret_cast<std::int32_t*>(run.ws)) != 0;
+}
+
+// The dictionary is asked only when it may hold a user-missing value.
+[[gnu::always_inline]] inline bool user_missing(Run& run, double value, std::int32_t variable) {
+  return !dict::surely_not_missing(memory::Workspace(run.ws), value) && asked_user_missing(run, value, variable);
 }
 
 // ---- Arithmetic, comparison and logical operations ----
