@@ -500,10 +500,12 @@ Flow op_leav(Run& run) {
     if (opcode == code(Op::SNGV)) {
       run.set_value(run.cell(item + 1), run.sysmis);
     } else if (opcode == code(Op::RNGV)) {
-      // The bounds are read once: the case vector lies apart from the program.
+      // The bounds and the value are read once: the case vector lies apart
+      // from the program and the run.
       const std::int64_t first = run.cell(item + 1), last = run.cell(item + 2);
+      const double sysmis = run.sysmis;
       std::byte* cell = run.ws + (first - 1) * 8;
-      for (std::int64_t k = first; k <= last; ++k, cell += 8) std::memcpy(cell, &run.sysmis, 8);
+      for (std::int64_t k = first; k <= last; ++k, cell += 8) std::memcpy(cell, &sysmis, 8);
     } else {
       run.publish();
       run_time_error(kBadReinitialisationItem);
