@@ -169,11 +169,13 @@ TEST_F(RecordReading, FreeFieldCases) {
 
 // A free-field case that ends inside its record leaves the rest to the next
 // case, which takes that record again. While the line is still the file's
-// last and whole in the stream's buffer, the record buffer holds what a step
-// back and a second read would give, and the line is not read again: the
-// file layer's line serial rises by one for each new line, never for the
-// same line twice. A line longer than the stream's buffer is stepped back
-// over and read again. Values and record counts are the same either way.
+// last (and a step back would succeed: inside the stream's buffer, or by a
+// seek in a regular file, as for a line longer than the buffer), the record
+// buffer holds what a step back and a second read would give, and the line
+// is not read again: the file layer's line serial rises by one for each new
+// line, never for the same line twice. In-line data are stepped back over as
+// before (FreeFieldCases). Values and record counts are as a second read
+// gives them.
 TEST_F(RecordReading, FreeFieldCasesReadEachLineOnce) {
   struct Case {
     const char* name;
@@ -187,8 +189,8 @@ TEST_F(RecordReading, FreeFieldCasesReadEachLineOnce) {
       {"one case a line", "1 2 3\n4 5 6\n7 8 9\n", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {1, 1}, {1, 2, 3}},
       {"a case across lines, the next in the rest of the last", "1 2\n3 4 5 6\n7 8 9\n",
        {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {0, 1}, {2, 2, 3}},
-      {"a line longer than the stream's buffer is read again", "1 2 3" + long_blanks + "\n4 5 6\n",
-       {{1, 2, 3}, {4, 5, 6}}, {2}, {1, 2}},
+      {"a line longer than the stream's buffer", "1 2 3" + long_blanks + "\n4 5 6\n", {{1, 2, 3}, {4, 5, 6}}, {1},
+       {1, 2}},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);

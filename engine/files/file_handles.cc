@@ -426,9 +426,10 @@ std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
     } else {
       if (!stream) return 1216;
       block.stream = stream;
+      // Without memory for the larger buffer the stream keeps its own.
       if (kind == kCharacter && open_mode == kRead) {
-        block.stream_buffer = std::make_unique_for_overwrite<char[]>(kTextReadBuffer);
-        std::setvbuf(stream, block.stream_buffer.get(), _IOFBF, kTextReadBuffer);
+        block.stream_buffer.reset(new (std::nothrow) char[kTextReadBuffer]);
+        if (block.stream_buffer) std::setvbuf(stream, block.stream_buffer.get(), _IOFBF, kTextReadBuffer);
       }
     }
     if (kind == kDirectLoad || kind == kDirect) {
@@ -449,6 +450,8 @@ std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
     if (length < 0) fail_platform("openit", "", errno, &block);
     block.rec_count = length / block.lrecl;
   }
+  struct stat info;
+  block.regular_file = !standard && fstat(fileno(block.stream), &info) == 0 && S_ISREG(info.st_mode);
   block.state = kOpen;
   block.open_mode = open_mode;
   block.last_length = 0;

@@ -100,6 +100,7 @@ struct FileInfoBlock {
   // The buffer of a text file's read stream: larger than the system's
   // block, so that a pass over the file takes few system calls.
   std::unique_ptr<char[]> stream_buffer;
+  bool regular_file = false;    // the stream is a regular file (it can seek)
   std::size_t buf_cur = 0;      // next byte to read or write
   std::size_t buf_end = 0;      // end of the bytes read into the buffer
   // A binary file rewritten from its start over its old bytes: it is cut

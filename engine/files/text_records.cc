@@ -523,7 +523,10 @@ std::uint64_t text_line_serial(std::int32_t handle) {
 bool text_line_readable_again(std::int32_t handle, std::uint64_t serial) {
   if (handle < 1 || handle > kMaxHandle || serial == 0) return false;
   FileInfoBlock* block = file_layer().handles[handle].get();
-  return block && block->line_serial == serial && block->state == kReading && block->line_pos >= 0 && line_in_buffer(*block);
+  if (!block || block->line_serial != serial || block->state != kReading || block->line_pos < 0) return false;
+  // Where the line is no longer whole in the buffer, the step back seeks to
+  // its start, which a regular file always allows.
+  return line_in_buffer(*block) || (block->regular_file && block->line_bytes >= 0);
 }
 
 std::int32_t read_stream_bytes(std::int32_t handle, std::span<std::uint8_t> out) {

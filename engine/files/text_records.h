@@ -20,7 +20,8 @@ std::int32_t text_record_filled(std::int32_t handle);
 // HANDLE's text stream; 0 when the handle's last operation was no such read.
 std::uint64_t text_line_serial(std::int32_t handle);
 // Whether the line of SERIAL is still the last one read from HANDLE and a
-// step back over it would stay inside the stream's buffer. A reader that
+// step back over it would succeed: inside the stream's buffer, or by a seek
+// in a regular file. A reader that
 // keeps that line in its record buffer may then take it as read again
 // instead of stepping back and reading it: the stream, the record and the
 // file's state end the same either way.
