@@ -35,9 +35,9 @@ constexpr std::size_t kMaxField = 255;
 // read it: the file layer's serial of the line and the slot's record count
 // then (counts start again with each pass). A case that ends before its
 // record's end makes the next case step back and read that record again;
-// while the file's last line is still this one and could be stepped back
-// over inside the stream's buffer, the buffer already holds what the read
-// would give, and the step back and the read are left out.
+// while the file's last line is still this one and a step back over it
+// would succeed (files::text_line_readable_again), the buffer already holds
+// what the read would give, and the step back and the read are left out.
 struct HeldLine {
   std::uint64_t serial = 0;
   std::int32_t records = 0;
