@@ -168,6 +168,9 @@ bool read_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   if (count <= 0) return false;
   bool eof = false;
   const bool compressed = static_cast<bool>(CMNSYS.CMPWRK);
+  if (!compressed && !CMNSYS.PCFILE &&
+      files::read_buffered_case(CMNSYS.INHDL, slot_bytes(w, first), static_cast<std::size_t>(count) * 8))
+    return false;
   // A file of the earlier product is read in place with its own case
   // reader, which drops the system values at the start of a case only.
   std::byte* into = slot_bytes(w, first);
@@ -185,6 +188,8 @@ void write_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   if (count <= 0) return;
   std::int32_t handle = CMNSYS.OUTHDL, size = 8;
   std::uint8_t compressed = CMNSYS.CMPOUT ? 1 : 0;
+  if (!compressed && files::write_buffered_case(handle, slot_bytes(w, first), static_cast<std::size_t>(count) * 8))
+    return;
   const std::int32_t status = FBWRTR(&handle, slot_bytes(w, first), &count, &size, &compressed);
   if (status != 0) give_up_pass(w, status, 2);
 }

@@ -28,6 +28,7 @@
 #include "engine/casepass/string_compare.h"
 #include "engine/casepass/value_list_executors.h"
 #include "engine/casepass/xsave_output.h"
+#include "engine/dictionary/missing_values.h"
 #include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
 #include "zevo/dictionary.h"
@@ -118,11 +119,16 @@ bool subscript(double x, std::int32_t length, std::int32_t& n) {
   return true;
 }
 
-bool user_missing(std::byte* ws, double value, std::int32_t variable) {
+[[gnu::noinline]] bool asked_user_missing(std::byte* ws, double value, std::int32_t variable) {
   std::uint8_t sysonly = 0;
   return QAMISS(&value, &variable, &sysonly, reinterpret_cast<std::int32_t*>(ws)) != 0;
 }
-bool user_missing(Run& run, double value, std::int32_t variable) { return user_missing(run.ws, value, variable); }
+
+// The dictionary is asked only when it may hold a user-missing value.
+[[gnu::always_inline]] inline bool user_missing(std::byte* ws, double value, std::int32_t variable) {
+  return !dict::surely_not_missing(memory::Workspace(ws), value) && asked_user_missing(ws, value, variable);
+}
+inline bool user_missing(Run& run, double value, std::int32_t variable) { return user_missing(run.ws, value, variable); }
 
 // ---- Arithmetic, comparison and logical operations ----
 
@@ -496,7 +502,12 @@ Flow op_leav(Run& run) {
     if (opcode == code(Op::SNGV)) {
       run.set_value(run.cell(item + 1), run.sysmis);
     } else if (opcode == code(Op::RNGV)) {
-      for (std::int64_t k = run.cell(item + 1); k <= run.cell(item + 2); ++k) run.set_value(k, run.sysmis);
+      // The bounds and the value are read once: the case vector lies apart
+      // from the program and the run.
+      const std::int64_t first = run.cell(item + 1), last = run.cell(item + 2);
+      const double sysmis = run.sysmis;
+      std::byte* cell = run.ws + (first - 1) * 8;
+      for (std::int64_t k = first; k <= last; ++k, cell += 8) std::memcpy(cell, &sysmis, 8);
     } else {
       run.publish();
       run_time_error(kBadReinitialisationItem);

@@ -6,6 +6,7 @@
 #include "engine/casepass/free_field_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "engine/casepass/input_records.h"
 #include "engine/casepass/numeric_field_reader.h"
 #include "engine/casepass/run_time_messages.h"
+#include "engine/files/text_records.h"
 #include "engine/transform/operations.h"
 #include "zevo/errors.h"
 
@@ -29,10 +31,27 @@ constexpr std::int32_t kDamagedProgram = 4002;
 constexpr std::int32_t kFixedFormat = 5;  // F
 constexpr std::size_t kMaxField = 255;
 
+// The line each slot's record buffer holds, as the free-field reader last
+// read it: the file layer's serial of the line and the slot's record count
+// then (counts start again with each pass). A case that ends before its
+// record's end makes the next case step back and read that record again;
+// while the file's last line is still this one and a step back over it
+// would succeed (files::text_line_readable_again), the buffer already holds
+// what the read would give, and the step back and the read are left out.
+struct HeldLine {
+  std::uint64_t serial = 0;
+  std::int32_t records = 0;
+};
+std::array<HeldLine, blocks::kInputSlots> held_lines;
+
 class Reader {
  public:
   Reader(std::byte* workspace, bool list, std::int32_t slot)
-      : ws_(workspace), list_(list), slot_(slot), settings_(current_reader_settings()) {
+      : ws_(workspace),
+        record_(reinterpret_cast<const char*>(workspace + (static_cast<std::int64_t>(CMNOLC.BUFPOS) - 1) * 4)),
+        list_(list),
+        slot_(slot),
+        settings_(current_reader_settings()) {
     comma_delimits_ = CMNLOC.DECPT != ',';
   }
 
@@ -40,12 +59,16 @@ class Reader {
   // string of WIDTH bytes (WIDTH > 0) there. False when the case ends here.
   bool next(std::int64_t value_position, std::int32_t width) {
     if (!find_field()) return false;
+    std::byte* target = ws_ + (value_position - 1) * 8;
+    if (width == 0 && take_plain_integer(target)) {
+      ++fields_;
+      return true;
+    }
     const std::int32_t first_column = column_;
     bool quoted = false;
     const std::string_view field = take_field(quoted);
     ++fields_;
     std::int32_t result = 0;
-    std::byte* target = ws_ + (value_position - 1) * 8;
     if (width > 0) {
       const std::size_t n = std::min<std::size_t>(field.size(), static_cast<std::size_t>(width));
       std::memcpy(target, field.data(), n);
@@ -66,9 +89,31 @@ class Reader {
   std::int32_t resume_column() const { return !ended_ && column_ <= length_ ? column_ : 0; }
 
  private:
-  char at(std::int32_t column) const { return static_cast<char>(record()[column - 1]); }
-  const std::byte* record() const { return ws_ + (static_cast<std::int64_t>(CMNOLC.BUFPOS) - 1) * 4; }
+  char at(std::int32_t column) const { return record_[column - 1]; }
   bool delimiter(char c) const { return c == ' ' || (c == ',' && comma_delimits_); }
+
+  // The field at the scan position, when it is an optional minus and one to
+  // nine digits (the field most data hold), read into TARGET in the same
+  // scan that finds its end; read_numeric_field gives such a field the same
+  // value ("-0" is +0). False, with nothing moved, for any other field.
+  bool take_plain_integer(std::byte* target) {
+    const char* const start = record_ + column_ - 1;
+    const char* const end = record_ + length_;
+    const char* p = start;
+    const bool minus = *p == '-';
+    if (minus) ++p;
+    const char* const digits = p;
+    // A tenth digit stops the scan and fails the delimiter test below.
+    const char* const stop = end - p > 9 ? p + 9 : end;
+    std::int32_t n = 0;
+    for (unsigned d; p < stop && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+      n = n * 10 + static_cast<std::int32_t>(d);
+    if (p == digits || (p < end && !delimiter(*p))) return false;
+    const double x = static_cast<double>(minus ? -n : n);
+    std::memcpy(target, &x, 8);
+    column_ += static_cast<std::int32_t>(p - start);
+    return true;
+  }
 
   // The columns of RECORD (LENGTH bytes) up to its last non-blank: the
   // blanks that pad a record to its length are skipped without a scan.
@@ -85,8 +130,13 @@ class Reader {
   // of the case: the data ended, or a LIST record ran out.
   bool find_field() {
     for (;;) {
-      while (column_ <= used_ && delimiter(at(column_))) ++column_;
-      if (column_ <= used_) return true;
+      // The scan runs on locals: the stores of values into the workspace
+      // could otherwise be taken to reach the reader's own members.
+      std::int32_t column = column_;
+      const std::int32_t used = used_;
+      while (column <= used && delimiter(record_[column - 1])) ++column;
+      column_ = column;
+      if (column <= used) return true;
       column_ = std::max(column_, length_ + 1);
       if (list_ && records_ > 0) {
         if (warning_allowed()) {
@@ -110,8 +160,12 @@ class Reader {
 
   bool next_record() {
     const std::int32_t e = slot_ - 1;
+    HeldLine& held = held_lines[static_cast<std::size_t>(e)];
+    bool again = false;
     if (CMNOBV.FRRCOL[e] != 0) {
-      step_back_record(CMNOLC.HANDLE);
+      again = CMNOLC.HANDLE != kInlineHandle && held.records == CMNOBV.FNREAD[e] &&
+              files::text_line_readable_again(CMNOLC.HANDLE, held.serial);
+      if (!again) step_back_record(CMNOLC.HANDLE);
       --CMNOBV.FNREAD[e];
       column_ = CMNOBV.FRRCOL[e];
       CMNOBV.FRRCOL[e] = 0;
@@ -120,8 +174,9 @@ class Reader {
     }
     bool at_end = false;
     std::byte* buffer = ws_ + (static_cast<std::int64_t>(CMNOLC.BUFPOS) - 1) * 4;
-    read_record(CMNOLC.HANDLE, buffer, CMNOLC.BUFLEN, at_end);
+    if (!again) read_record(CMNOLC.HANDLE, buffer, CMNOLC.BUFLEN, at_end);
     ++CMNOBV.FNREAD[e];
+    held = {CMNOLC.HANDLE == kInlineHandle ? 0 : files::text_line_serial(CMNOLC.HANDLE), CMNOBV.FNREAD[e]};
     ++records_;
     if (CMNOLC.HANDLE == kInlineHandle) {
       if (!at_end) at_end = is_end_data_line(buffer, CMNOLC.BUFLEN);
@@ -136,7 +191,7 @@ class Reader {
   }
 
   std::string_view take_field(bool& quoted) {
-    const char* text = reinterpret_cast<const char*>(record());
+    const char* text = record_;
     const char c = at(column_);
     if (c == '\'' || c == '"') {
       quoted = true;
@@ -152,6 +207,7 @@ class Reader {
   }
 
   std::byte* ws_;
+  const char* record_;  // the slot's record buffer
   bool list_;
   std::int32_t slot_;
   ReaderSettings settings_;

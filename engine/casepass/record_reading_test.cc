@@ -14,6 +14,7 @@
 #include "engine/casepass/input_records.h"
 #include "engine/casepass/program_test_support.h"
 #include "engine/files/file_handles.h"
+#include "engine/files/text_records.h"
 #include "engine/session/recovery_frames.h"
 #include "zevo/parsing.h"
 
@@ -163,6 +164,58 @@ TEST_F(RecordReading, FreeFieldCases) {
     reported().clear();
     EXPECT_EQ(cases(c.variables), c.values);
     EXPECT_EQ(numbers(), c.errors);
+  }
+}
+
+// A free-field case that ends inside its record leaves the rest to the next
+// case, which takes that record again. While the line is still the file's
+// last (and a step back would succeed: inside the stream's buffer, or by a
+// seek in a regular file, as for a line longer than the buffer), the record
+// buffer holds what a step back and a second read would give, and the line
+// is not read again: the file layer's line serial rises by one for each new
+// line, never for the same line twice. In-line data are stepped back over as
+// before (FreeFieldCases). Values and record counts are as a second read
+// gives them.
+TEST_F(RecordReading, FreeFieldCasesReadEachLineOnce) {
+  struct Case {
+    const char* name;
+    std::string data;
+    Cases values;
+    std::vector<std::uint64_t> lines_read;  // by each case after the first
+    std::vector<std::int32_t> records;      // FNREAD after each case
+  };
+  const std::string long_blanks(70000, ' ');
+  const Case table[] = {
+      {"one case a line", "1 2 3\n4 5 6\n7 8 9\n", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {1, 1}, {1, 2, 3}},
+      {"a case across lines, the next in the rest of the last", "1 2\n3 4 5 6\n7 8 9\n",
+       {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {0, 1}, {2, 2, 3}},
+      {"a line longer than the stream's buffer", "1 2 3" + long_blanks + "\n4 5 6\n", {{1, 2, 3}, {4, 5, 6}}, {1},
+       {1, 2}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    fresh_program();
+    file_data(c.data);
+    emit_free(o::FREE, {numeric_range(1, 3)});
+    ASSERT_EQ(load(), 0);
+    reported().clear();
+    Cases values;
+    std::vector<std::uint64_t> serials;
+    std::vector<std::int32_t> records;
+    CMNGLB.ENDDAT.set(false);
+    for (int limit = 10; limit > 0; --limit) {
+      run(2);
+      if (CMNGLB.ENDDAT) break;
+      values.push_back({slot(1, 1), slot(1, 2), slot(1, 3)});
+      serials.push_back(files::text_line_serial(CMNOBV.FHANDL[0]));
+      records.push_back(CMNOBV.FNREAD[0]);
+    }
+    std::vector<std::uint64_t> lines_read;
+    for (std::size_t i = 1; i < serials.size(); ++i) lines_read.push_back(serials[i] - serials[i - 1]);
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(lines_read, c.lines_read);
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(numbers(), std::vector<std::int32_t>{});
   }
 }
 

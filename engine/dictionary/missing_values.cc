@@ -17,6 +17,8 @@
 
 namespace zevo::dict {
 
+std::int32_t pass_extension = 0;
+
 namespace {
 
 constexpr std::int32_t kNoDictionary = 422;
@@ -30,13 +32,15 @@ struct PassCopy {
 
 PassCopy copy;
 
+void expose_pass_copy() { pass_extension = copy.valid ? copy.icb.EXTENS : 0; }
+
 void report(std::int32_t number) { kernel::report_error(number, 2, 5); }
 
 bool is_sysmis(const double& x, const double& sysmis) { return std::memcmp(&x, &sysmis, 8) == 0; }
 
 // The pool's position and count, read again from the extension the copy
 // names; false when the extension no longer lies in the workspace.
-bool refresh_pool(Workspace w) {
+[[gnu::always_inline]] inline bool refresh_pool(Workspace w) {
   const std::int32_t ext = copy.icb.EXTENS;
   if (!w.holds(ext, kExtensionCells)) return false;
   copy.icb.MVPOOL = w.cell(ext);
@@ -46,8 +50,9 @@ bool refresh_pool(Workspace w) {
 }
 
 // Ready for a test: a fresh copy outside a pass, the pool refreshed inside
-// one; 0 or 422.
-std::int32_t prepare(Workspace w) {
+// one; 0 or 422. Inlined: the executor's loads of the case vector's values
+// test every value through here.
+[[gnu::always_inline]] inline std::int32_t prepare(Workspace w) {
   if (!copy.valid) return take_copy(w);
   return refresh_pool(w) ? 0 : kNoDictionary;
 }
@@ -181,15 +186,20 @@ std::int32_t take_copy(Workspace w) {
   for (int i = 0; i < kHeaderCells; ++i) all[i] = w.cell(h + i);
   for (int i = 0; i < kExtensionCells; ++i) all[kHeaderCells + i] = w.cell(ext + i);
   std::memcpy(&copy.icb, all, sizeof all);
+  expose_pass_copy();
   return copy.icb.DICID == blocks::kDictionaryId ? 0 : kNoDictionary;
 }
 
 void begin_pass(Workspace w) {
   copy.valid = take_copy(w) == 0;
+  expose_pass_copy();
   if (!copy.valid) report(kNoDictionary);
 }
 
-void end_pass() { copy.valid = false; }
+void end_pass() {
+  copy.valid = false;
+  expose_pass_copy();
+}
 
 bool value_missing(Workspace w, const double& value, std::int32_t n, bool sys_only) {
   if (is_sysmis(value, CMNGLB.SYSMIS)) return true;

@@ -7,11 +7,30 @@
 
 #include <cstdint>
 
+#include <cstring>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/dictionary/dictionary_store.h"
 #include "engine/memory/workspace.h"
 
 namespace zevo::dict {
 
 using memory::Workspace;
+
+// The position of the extension of the pass's copy of the control block
+// while a data pass holds a valid copy, else 0.
+extern std::int32_t pass_extension;
+
+// True when value_missing (not SYS_ONLY) would answer no without a report:
+// a pass is on, VALUE is not the system-missing value and the dictionary's
+// pool of user-missing values, as its extension now counts it, is empty.
+// False means only that value_missing must be asked. Inline: the executor
+// tests every value it loads from the case vector.
+inline bool surely_not_missing(Workspace w, double value) {
+  const std::int32_t ext = pass_extension;
+  return ext != 0 && std::memcmp(&value, &CMNGLB.SYSMIS, 8) != 0 && w.holds(ext, kExtensionCells) &&
+         w.cell(ext + 3) == 0;
+}
 
 // Fills the private copy from the active dictionary; 0 or 422. The valid
 // flag is left alone.

@@ -11,6 +11,7 @@
 
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/dictionary/missing_values.h"
 #include "engine/kernel/error_report.h"
 #include "zevo/dictionary.h"
 #include "zevo/workspace.h"
@@ -294,6 +295,40 @@ TEST_F(MissingValues, PassCopyAndGrowingPool) {
   ErrorCapture capture;
   EXPECT_TRUE(qamiss(30.0, 6, false));  // outside the pass: a fresh copy
   EXPECT_TRUE(capture.errors.empty());
+}
+
+// The loads of the executor ask surely_not_missing first and QAMISS only
+// when it cannot tell: it may say yes only where QAMISS answers no without
+// a report, and says yes during a pass over a dictionary with no
+// user-missing values. A pool that grows in the pass is seen at once.
+TEST_F(MissingValues, TheShortCutOfTheLoadsAgreesWithQamiss) {
+  put({"X", 0, 0, {0.0, 0.0, 0.0}});
+  put({"Y", 0, 0, {0.0, 0.0, 0.0}});
+  const Workspace ws(w());
+  const double sysmis = CMNGLB.SYSMIS;
+  EXPECT_FALSE(surely_not_missing(ws, 5.0)) << "outside a pass every test takes a fresh copy";
+  MSINIT(w());
+  struct Case {
+    const char* when;
+    double value;
+    bool sure;
+  };
+  const Case before[] = {{"an ordinary value", 5.0, true}, {"zero", 0.0, true}, {"system-missing", sysmis, false}};
+  const Case after[] = {{"an ordinary value", 5.0, false}, {"the new missing value", 7.0, false}};
+  auto check = [&](const Case& c) {
+    SCOPED_TRACE(c.when);
+    EXPECT_EQ(surely_not_missing(ws, c.value), c.sure);
+    ErrorCapture capture;
+    if (surely_not_missing(ws, c.value)) {
+      EXPECT_FALSE(qamiss(c.value, 2, false));
+    }
+    EXPECT_TRUE(capture.errors.empty());
+  };
+  for (const Case& c : before) check(c);
+  put({"Z", 0, 1, {7.0, 0.0, 0.0}});
+  for (const Case& c : after) check(c);
+  MSTERM();
+  EXPECT_FALSE(surely_not_missing(ws, 5.0));
 }
 
 TEST_F(MissingValues, PassWithoutDictionary) {

@@ -22,6 +22,15 @@ std::int32_t read_binary(std::int32_t handle, void* buf, std::int32_t count, std
 // number returned; 0 after a read, with EOF set at the end of the file.
 std::int32_t read_binary_reported(std::int32_t handle, void* buf, std::int32_t count,
                                   std::int32_t size, bool compress, bool& eof);
+// The case pass's moves of an uncompressed case of BYTES bytes between BUF
+// and the block buffer, for the common case: the file is reading (writing),
+// the buffer holds the bytes (has room for them), and nothing else is due
+// (no type map or file missing value to apply, no code group pending, no
+// fault hook). Then the bytes move as read_binary (FBWRTR, counted as a
+// call of the file layer as it is) would move them, and the answer is true;
+// false with nothing done otherwise, and the caller makes the full call.
+bool read_buffered_case(std::int32_t handle, void* buf, std::size_t bytes);
+bool write_buffered_case(std::int32_t handle, const void* buf, std::size_t bytes);
 std::int32_t read_binary_partial(std::int32_t handle, void* buf,
                                  std::span<const std::int32_t> triples, std::int32_t size,
                                  bool compress, bool& eof);

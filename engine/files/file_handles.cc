@@ -216,6 +216,9 @@ FileInfoBlock& fisetup(std::int32_t handle, std::int16_t kind) {
   // check can report 1217 or reopen a closed file as that kind.
   if (kind != 0 && block->kind == kKindNone) block->kind = kind;
   if (kind != 0 && block->kind != kind) fail(1229, "fisetup", block);
+  // Any operation on the handle but a read of a line makes the last line
+  // read no longer the stream's last (a line read sets it again).
+  block->line_serial = 0;
   return *block;
 }
 
@@ -285,6 +288,10 @@ void check_state_fully(FileInfoBlock& block, const StateTable& table, std::strin
 // Open, flush, close.
 
 namespace {
+
+// The read buffer of a text file: a power of two (the stream seeks to a
+// multiple of it), 16 system blocks.
+constexpr std::size_t kTextReadBuffer = 64 * 1024;
 
 std::int32_t default_record_length(const FileInfoBlock& block) {
   if (block.mode == kModeMultipunch) return 160;
@@ -419,6 +426,11 @@ std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
     } else {
       if (!stream) return 1216;
       block.stream = stream;
+      // Without memory for the larger buffer the stream keeps its own.
+      if (kind == kCharacter && open_mode == kRead) {
+        block.stream_buffer.reset(new (std::nothrow) char[kTextReadBuffer]);
+        if (block.stream_buffer) std::setvbuf(stream, block.stream_buffer.get(), _IOFBF, kTextReadBuffer);
+      }
     }
     if (kind == kDirectLoad || kind == kDirect) {
       bool seekable = std::fseek(stream, 16, SEEK_SET) == 0 && std::ftell(stream) == 16 &&
@@ -438,6 +450,8 @@ std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
     if (length < 0) fail_platform("openit", "", errno, &block);
     block.rec_count = length / block.lrecl;
   }
+  struct stat info;
+  block.regular_file = !standard && fstat(fileno(block.stream), &info) == 0 && S_ISREG(info.st_mode);
   block.state = kOpen;
   block.open_mode = open_mode;
   block.last_length = 0;
@@ -506,6 +520,8 @@ bool closit(FileInfoBlock& block, bool quiet) {
     block.state = kClosed;
   }
   block.buffer.reset();
+  block.cut_pending = false;
+  block.stream_buffer.reset();
   block.buf_cur = block.buf_end = 0;
   block.buf_pos = 0;
   block.type_map.reset();

@@ -91,11 +91,21 @@ struct FileInfoBlock {
   // Bytes of the last text record before its blank padding; -1 when the
   // record's mode pads otherwise or the length is not known.
   std::int32_t record_filled = -1;
+  // Serial number of the last text line read (text_line_serial), 0 when
+  // the last operation on the stream was no such read.
+  std::uint64_t line_serial = 0;
   std::int64_t rec_count = 0;   // direct access: records; virtual: bytes
   std::int64_t buf_pos = 0;     // file position of buffer[0]
   FileBytes buffer;             // block buffer of a binary file
+  // The buffer of a text file's read stream: larger than the system's
+  // block, so that a pass over the file takes few system calls.
+  std::unique_ptr<char[]> stream_buffer;
+  bool regular_file = false;    // the stream is a regular file (it can seek)
   std::size_t buf_cur = 0;      // next byte to read or write
   std::size_t buf_end = 0;      // end of the bytes read into the buffer
+  // A binary file rewritten from its start over its old bytes: it is cut
+  // at the end of the new ones when they are written out.
+  bool cut_pending = false;
   std::size_t chan_cur = 0;     // next byte of the channel buffer
   std::int32_t chan_avail = 0;  // channel bytes not yet handed out
   bool scratch = false;

@@ -24,6 +24,22 @@ constexpr int kSegmentEnd = 130;
 constexpr int kFileStart = 75;  // 'K'
 constexpr char kCtrlZ = 26;
 
+// glibc's flag for a stream reading from its push-back area (libio's
+// _IO_IN_BACKUP, not in the public headers): its read pointers are not the
+// file's buffer then.
+constexpr int kStreamInBackup = 0x100;
+
+// Serial numbers of the text lines read, never reused in the process.
+std::uint64_t line_serials = 0;
+
+// Whether the last line read from BLOCK's stream (its start known by its
+// length) is still whole in the stream's buffer.
+bool line_in_buffer(FileInfoBlock& block) {
+  std::FILE* stream = block.stream;
+  return stream && block.line_bytes >= 0 && !std::feof(stream) && (stream->_flags & kStreamInBackup) == 0 &&
+         stream->_IO_read_ptr - stream->_IO_read_base >= block.line_bytes;
+}
+
 void send_console(std::string_view text) {
   std::int32_t type = IPCT_CONSOLE;
   std::int32_t flags = 0;
@@ -483,6 +499,7 @@ std::int32_t read_text_record(std::int32_t handle, std::span<std::uint8_t> out, 
   if (block.mode == kModeCharacter || block.mode == 0) {
     block.line_pos = -1;
     eof = is_stdin ? read_console_line(out) : read_stream_line(block, out);
+    if (!is_stdin && !eof) block.line_serial = ++line_serials;
   } else {
     block.line_pos = std::ftell(block.stream);
     eof = block.mode == kMode360 ? read_360_record(block, out) : read_binary_mode(block, out);
@@ -495,6 +512,21 @@ std::int32_t text_record_filled(std::int32_t handle) {
   if (handle < 1 || handle > kMaxHandle) return -1;
   const FileInfoBlock* block = file_layer().handles[handle].get();
   return block ? block->record_filled : -1;
+}
+
+std::uint64_t text_line_serial(std::int32_t handle) {
+  if (handle < 1 || handle > kMaxHandle) return 0;
+  const FileInfoBlock* block = file_layer().handles[handle].get();
+  return block ? block->line_serial : 0;
+}
+
+bool text_line_readable_again(std::int32_t handle, std::uint64_t serial) {
+  if (handle < 1 || handle > kMaxHandle || serial == 0) return false;
+  FileInfoBlock* block = file_layer().handles[handle].get();
+  if (!block || block->line_serial != serial || block->state != kReading || block->line_pos < 0) return false;
+  // Where the line is no longer whole in the buffer, the step back seeks to
+  // its start, which a regular file always allows.
+  return line_in_buffer(*block) || (block->regular_file && block->line_bytes >= 0);
 }
 
 std::int32_t read_stream_bytes(std::int32_t handle, std::span<std::uint8_t> out) {
@@ -565,11 +597,6 @@ void flush_text_file(std::int32_t handle) {
   }
 }
 
-// glibc's flag for a stream reading from its push-back area (libio's
-// _IO_IN_BACKUP, not in the public headers): its read pointers are not the
-// file's buffer then.
-constexpr int kStreamInBackup = 0x100;
-
 void backspace_text(std::int32_t handle) {
   FileInfoBlock& block = fisetup(handle, kCharacter);
   check_state(block, tables::kBackspace, "FcBsp");
@@ -578,8 +605,7 @@ void backspace_text(std::int32_t handle) {
   // A line still whole in the stream's buffer is stepped back over there:
   // a record loop that backs up over every record it tests would otherwise
   // pay a seek and a refill of the buffer for each.
-  if (block.line_bytes >= 0 && !std::feof(stream) && (stream->_flags & kStreamInBackup) == 0 &&
-      stream->_IO_read_ptr - stream->_IO_read_base >= block.line_bytes) {
+  if (line_in_buffer(block)) {
     stream->_IO_read_ptr -= block.line_bytes;
   } else {
     std::int64_t start = block.line_pos;

@@ -16,6 +16,16 @@ std::int32_t read_text_record(std::int32_t handle, std::span<std::uint8_t> out, 
 // The bytes of the last record read from HANDLE before its blank padding, or
 // -1 when not known; a reader need not look at the padding.
 std::int32_t text_record_filled(std::int32_t handle);
+// The serial number, unique in the process, of the last line read from
+// HANDLE's text stream; 0 when the handle's last operation was no such read.
+std::uint64_t text_line_serial(std::int32_t handle);
+// Whether the line of SERIAL is still the last one read from HANDLE and a
+// step back over it would succeed: inside the stream's buffer, or by a seek
+// in a regular file. A reader that
+// keeps that line in its record buffer may then take it as read again
+// instead of stepping back and reading it: the stream, the record and the
+// file's state end the same either way.
+bool text_line_readable_again(std::int32_t handle, std::uint64_t serial);
 // Reads up to OUT.size() raw bytes; the count read.
 std::int32_t read_stream_bytes(std::int32_t handle, std::span<std::uint8_t> out);
 void write_text_record(std::int32_t handle, std::string_view text);

@@ -131,6 +131,32 @@ else
   wait "$pid"
 fi
 
+# Ctrl-C during an attached session's pass over a text file read
+# free-field (each case goes on in the record its predecessor ended in):
+# the pass stops at its next poll, the session goes on at the next command,
+# and the work file the pass was writing is gone.
+awk 'BEGIN { for (i = 0; i < 1500000; i++) print i % 997, i % 991, i % 983 }' > free.txt
+fresh_scratch
+exec 3<> input
+ZEVOTMP="$scratch" "$zevo" < input > free.out 2>&1 3>&- &
+pid=$!
+printf "DATA LIST FILE='%s' FREE / A B C.\nCOMPUTE D = A + B.\nEXECUTE.\n" "$work/free.txt" >&3
+if wait_for_scratch 256; then
+  kill -s INT "$pid"
+  cat short.zvs >&3
+  exec 3>&-
+  wait "$pid"
+  expect_status "attached, SIGINT during a free-field pass" $? 0
+  grep -q "Interrupted" free.out || fail "attached, SIGINT during a free-field pass: the pass was not interrupted"
+  grep -q "Case number" free.out || fail "attached, SIGINT during a free-field pass: the later lines did not run"
+  expect_no_scratch "attached, SIGINT during a free-field pass"
+else
+  fail "attached, SIGINT during a free-field pass: no work file was written"
+  exec 3>&-
+  kill "$pid"
+  wait "$pid"
+fi
+
 # SIGINT and SIGTERM during a batch job's long first pass: the job ends at
 # the pass's next poll, in order, without its end-of-job lines.
 for signal in INT TERM; do
