@@ -550,8 +550,11 @@ bool open_command_file(Workspace w, bool new_set, bool& is_system) {
   std::int32_t handle = 0, read = 1, allow_open = 0, extension = 9, rc = 0;
   FILREF(&handle, &read, &allow_open, &extension, &rc);
   if (rc != 0) {
+    // Nothing was opened: CMNFIL.HANDLE still names the file read before,
+    // which may be the active input, and stays open.
     kernel::report_error(rc, 3, -4);
-    return give_up();
+    CMNFIL.HANDLE = 0;
+    return false;
   }
   CMNFIL.HANDLE = handle;
   CMNIO.KIND = 2;

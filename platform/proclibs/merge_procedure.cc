@@ -92,6 +92,7 @@ struct Input {
   bool table = false;
   bool compressed = false;
   bool active = false;
+  bool outside = false;          // the active file read in place from an outside file
   bool earlier = false;          // a file of the earlier product, read by its own reader
   std::string in;                // the IN variable's name, empty for none
   int32_t in_position = 0;
@@ -113,6 +114,7 @@ class Merge {
   bool add_entries(Input& file);
   bool add_numeric(const std::string& name, int32_t& position);
   bool check_by();
+  void take_over_outside_input();
   void start_new_file();
   void emit_blanks();
   bool emit_operation();
@@ -179,6 +181,7 @@ bool Merge::open_input(Tokens& in, bool table) {
     file.cases = CMNSYS.NCASES;
     file.compressed = static_cast<bool>(CMNSYS.CMPWRK);
     file.earlier = static_cast<bool>(CMNSYS.PCFILE);
+    file.outside = CMNSYS.EXTPOS != 0;
   } else {
     uint8_t fail = 0;
     DICNEW(w_, &fail);
@@ -430,7 +433,23 @@ void Merge::describe_unkeyed(std::vector<int32_t>& src) {
   }
 }
 
+// An active file read in place from an outside file (GET FILE) would be
+// closed with the old active file, and its cases then read from the start
+// of the file, header and all. The merge takes that file over as one of
+// its own inputs instead: it is put at its first case, and the engine's
+// work file becomes the active input again without the file being let go.
+// The file is then closed with the merge's other input files.
+void Merge::take_over_outside_input() {
+  if (std::none_of(inputs_.begin(), inputs_.end(), [](const Input& f) { return f.outside; })) return;
+  WFIREW();
+  CMNSYS.INHDL = CMNSYS.SPRHDL;
+  CMNSYS.EXTPOS = 0;
+  CMNSYS.PCFILE.set(false);
+  CMNSYS.CMPWRK.set(false);
+}
+
 void Merge::start_new_file() {
+  take_over_outside_input();
   // The input dictionaries are not needed any more; the active file's goes
   // with the old file.
   for (Input& file : inputs_) {
@@ -488,7 +507,7 @@ bool Merge::emit_operation() {
     CMNMFL.NCASES[i] = file.cases;
     CMNMFL.TABLE[i] = file.table ? 1 : 0;
     CMNMFL.PARTL[i] = file.compressed ? 1 : 0;
-    CMNMFL.WORKF[i] = file.active ? 1 : 0;
+    CMNMFL.WORKF[i] = file.active && !file.outside ? 1 : 0;
   }
   const bool keyed = !by_.empty();
   CMNMFB.NBY = static_cast<int32_t>(by_.size());
