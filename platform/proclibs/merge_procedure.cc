@@ -33,6 +33,7 @@ constexpr int32_t kSubcommandExpected = 3015;
 constexpr int32_t kFileExpected = 5101, kTooManyFiles = 5102, kByMissing = 5103, kTypeDiffers = 5104,
                   kTableOnlyInMatch = 5105, kNoFirstLastInUpdate = 5106, kNameInUse = 5107,
                   kNameExpected = 5108, kByNeeded = 5109, kActiveFileUnusable = 5110, kNoRoom = 5112;
+constexpr int32_t kFileInUse = 33;
 constexpr int32_t kEqualsCode = 3, kAsteriskCode = 10, kSlashCode = 11;
 constexpr int32_t kMatch = 0, kAdd = 1, kUpdate = 2;
 constexpr int32_t kMfaf = 92, kMfby = 93, kAfby = 124, kBlnk = 88;
@@ -173,6 +174,12 @@ bool Merge::open_input(Tokens& in, bool table) {
                          CMNOBV.FSTBLK[zevo::blocks::kEndCaseSection - 1] != 0 || CMNSYS.TRDICH;
     if (old_ == 0 || !CMNSYS.WRKFIL || pending) {
       report(kActiveFileUnusable, 3);
+      return false;
+    }
+    // The active file has one read position: named twice it would be read
+    // from two places at once.
+    if (std::any_of(inputs_.begin(), inputs_.end(), [](const Input& f) { return f.active; })) {
+      report(kFileInUse, 3);
       return false;
     }
     file.active = true;
