@@ -22,17 +22,20 @@ if(ZEVO_FUZZ)
 endif()
 
 # zevo_unit_test(NAME SOURCES... LIBS ...): one GoogleTest program, its cases
-# registered with ctest one by one.
+# registered with ctest one by one, and the whole program run once as one
+# process (NAME.whole), so that no test depends on what another left behind.
 function(zevo_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  add_test(NAME ${name}.whole COMMAND ${name})
 endfunction()
 
 # zevo_subsystem(NAME TEST_LIBS ...): the engine subsystem in the current
 # folder: every .cc is part of the object library zevo_<NAME>, every *_test.cc
-# part of the test program <NAME>_tests, linked with TEST_LIBS.
+# part of the test program <NAME>_tests, linked with TEST_LIBS; each of its
+# tests starts from a fresh engine (tests/unit_support).
 function(zevo_subsystem name)
   cmake_parse_arguments(ARG "" "" "TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
@@ -41,6 +44,6 @@ function(zevo_subsystem name)
   target_link_libraries(zevo_${name} PUBLIC zevo_engine_headers)
   if(ZEVO_TESTS)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
-    zevo_unit_test(${name}_tests SOURCES ${tests} LIBS ${ARG_TEST_LIBS})
+    zevo_unit_test(${name}_tests SOURCES ${tests} LIBS ${ARG_TEST_LIBS} zevo_fresh_engine_state)
   endif()
 endfunction()

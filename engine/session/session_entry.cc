@@ -130,6 +130,9 @@ void shut_down(kernel::SessionRecord& s) {
 
 std::int32_t run_session(const char* options, const zevo_version_record* caller,
                          const char* module, const kernel::Callbacks& callbacks) {
+  // A session starts from the blocks as loaded, whatever an earlier session
+  // of this process left in them.
+  blocks::restore_load_images();
   kernel::SessionRecord& s = kernel::session();
   auto error_hook = std::move(s.error_hook);
   s = kernel::SessionRecord{};

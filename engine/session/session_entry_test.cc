@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/blocks/block_library.h"
+#include "engine/blocks/casepass_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/macro_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "engine/session/recovery_frames.h"
 #include "engine/kernel/session_record.h"
 #include "frontend/scripted_front_end.h"
@@ -333,6 +338,53 @@ TEST_F(SessionEntryTest, SecondSessionStartsAfresh) {
   EXPECT_EQ(errors, 0);
   EXPECT_EQ(width, 80);
   EXPECT_EQ(CMNSYS.CALLER, 60002);
+}
+
+// Blocks that no start-up step sets whole: each session must find them as
+// the block library was loaded, not as an earlier session left them.
+TEST_F(SessionEntryTest, ASessionFindsTheBlocksAsLoadedAfterAnother) {
+  struct Block {
+    const char* name;
+    const void* at;
+    std::size_t size;
+  };
+  const Block blocks[] = {
+      {"CMNPDE", &CMNPDE, sizeof CMNPDE}, {"CMNTLC", &CMNTLC, sizeof CMNTLC},
+      {"CMNOLC", &CMNOLC, sizeof CMNOLC}, {"CMNMCD", &CMNMCD, sizeof CMNMCD},
+      {"CMNICB", &CMNICB, sizeof CMNICB}, {"CMNMFL", &CMNMFL, sizeof CMNMFL},
+  };
+  using Images = std::vector<std::string>;
+  const auto images_at_first_get = [&](const std::vector<std::string>& lines) {
+    ScriptedFrontEnd session;
+    session.on_put = [&session](const Message& m) {
+      if (m.type == IPCT_SYNC) session.queue_answer(IPCT_SYNCACK, {0, {}});
+    };
+    for (const std::string& line : lines) session.queue_line(line);
+    Images images;
+    session.on_get = [&](std::int32_t) {
+      if (!images.empty()) return;
+      for (const Block& b : blocks) images.emplace_back(static_cast<const char*>(b.at), b.size);
+    };
+    session.run();
+    return images;
+  };
+  const Images first = images_at_first_get({"FINISH."});
+  // A job that defines data, a macro and transformations, passes the data,
+  // and ends with a merge that no procedure ran: its input files' handles
+  // stay in CMNMFL, where the next session's first program reset would
+  // close whatever files then hold those handles.
+  char pattern[] = "/tmp/zevo-second-session-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string a = std::string("'") + pattern + "/a.sys'", b = std::string("'") + pattern + "/b.sys'";
+  images_at_first_get({"DATA LIST FREE / X Y.", "BEGIN DATA.", "1 2", "3 4", "END DATA.",
+                       "DEFINE !m () x !ENDDEFINE.", "COMPUTE Z = X * 2.", "SELECT IF X > 0.",
+                       "SAVE OUTFILE=" + a + ".", "SAVE OUTFILE=" + b + ".",
+                       "MATCH FILES FILE=" + a, "/FILE=" + b, "/BY X.",
+                       "FINISH."});
+  std::filesystem::remove_all(pattern);
+  const Images again = images_at_first_get({"FINISH."});
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(again[i], first[i]) << blocks[i].name;
 }
 
 TEST_F(SessionEntryTest, LinkIsClosedAfterTheSession) {

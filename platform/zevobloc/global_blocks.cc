@@ -2,17 +2,20 @@
 // supplies: the system-missing value, the machine constants and the message
 // file's record length. Everything else starts as zero and is given its start
 // value by the engine at session start. The format table, character classes
-// and month tables are in constant_blocks.cc.
+// and month tables are in constant_blocks.cc. The library keeps the load-time
+// image of every writable block, so that each session starts from it.
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/chart_blocks.h"
 #include "engine/blocks/command_blocks.h"
+#include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -221,3 +224,52 @@ CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;
 
 }  // extern "C"
+
+// Every writable block, those of constant_blocks.cc included. A block added
+// to the library is added here, or a second session in one process starts
+// with what the first left in it.
+#define ZEVO_WRITABLE_BLOCKS(X) \
+    X(CMNDAT) X(CMADAT) X(CMNDTM) X(CMADTM) X(CMNSYS) X(CMNGLB) X(CMNINS) X(CMAINS) X(CMAGLB) \
+    X(CMAMCH) X(CMNMCH) X(CMNHLP) X(CMNERR) X(CMNGOB) X(CMNSPL) X(CMAGRF) X(CMNGRF) X(CMNSQC) \
+    X(CMASQC) X(CMNPRL) X(CMNIO) X(CMNLOC) X(CMNSYM) X(CMASYM) X(CMASYS) X(CMNSTA) X(CMNSTK) \
+    X(CMNINC) X(CMAINC) X(CMNCTB) X(CMNBOX) X(CMNNPI) X(CMNMAC) X(CMNMCD) X(CMNMCS) X(CMNMCR) \
+    X(CMAMCR) X(CMAMCS) X(CMNICB) X(CMNDIC) X(CMADIC) X(CMNPDE) X(CMAFIL) X(CMNFIL) X(CMNOFL) \
+    X(CMNMTX) X(CMNMTI) X(CMNTIM) X(CMNTGO) X(CMNOLC) X(CMAOLC) X(CMNXSV) X(CMNMFL) X(CMNMFB) \
+    X(CMNSPH) X(CMNOBV) X(CMNTPM) X(CMATPM) X(CMNTLC) X(CMATLC) X(CMNMDL) X(CMNDLK) X(CMNHIR) \
+    X(CMAHIR) X(CMNXY)
+
+namespace zevo::blocks {
+namespace {
+
+struct LoadImages {
+#define ZEVO_BLOCK_IMAGE(name) decltype(::name) name;
+  ZEVO_WRITABLE_BLOCKS(ZEVO_BLOCK_IMAGE)
+#undef ZEVO_BLOCK_IMAGE
+};
+
+const LoadImages& load_images() {
+  static const std::unique_ptr<const LoadImages> images = [] {
+    auto taken = std::make_unique<LoadImages>();
+#define ZEVO_TAKE_IMAGE(name) taken->name = ::name;
+    ZEVO_WRITABLE_BLOCKS(ZEVO_TAKE_IMAGE)
+#undef ZEVO_TAKE_IMAGE
+    return std::unique_ptr<const LoadImages>(std::move(taken));
+  }();
+  return *images;
+}
+
+// Taken while the library is loaded: the blocks above are initialised in
+// the order of their definitions, before this, and those of
+// constant_blocks.cc are constant-initialised, before any of them.
+[[maybe_unused]] const LoadImages& kLoadImages = load_images();
+
+}  // namespace
+
+void restore_load_images() {
+  const LoadImages& images = load_images();
+#define ZEVO_RESTORE_IMAGE(name) ::name = images.name;
+  ZEVO_WRITABLE_BLOCKS(ZEVO_RESTORE_IMAGE)
+#undef ZEVO_RESTORE_IMAGE
+}
+
+}  // namespace zevo::blocks
