@@ -383,6 +383,11 @@ void start_pass(std::int32_t* w) {
       CMNIO.LRECL = 0;
       CMNIO.ASA = 0;
       CMNIO.MODE = 0;
+      // The work file stays the scratch file it was defined as, whatever
+      // file the info record described last: a file taken for a user's is
+      // written beside its name and renamed over it at the end, and the
+      // rename sends all its cases to the disk.
+      CMNIO.SCRTCH = 0;
       std::int32_t handle = CMNSYS.OUTHDL, mode = 2, rc = 0;
       FOPEN2(&handle, &mode, &rc);
       if (rc != 0) {
