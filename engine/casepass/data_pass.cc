@@ -53,7 +53,7 @@ constexpr std::int32_t kTemporarySection = 12;
 // take well under a millisecond, so a pass still stops at once. An
 // interrupt already collected (by the case counter's poll) is acted on at
 // the next case.
-constexpr std::int32_t kCasesPerPoll = 1024;
+constexpr std::int32_t kCasesPerPoll = 1 << 10;
 
 // The first words of the commands that replace the active file.
 constexpr std::array<std::string_view, 4> kReplacingCommands = {"FINISH  ", "GET     ", "DATA    ", "INPUT   "};
