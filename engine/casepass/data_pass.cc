@@ -49,10 +49,11 @@ constexpr std::int32_t kTemporarySection = 12;
 
 // Cases between two polls of the front end for an interrupt. A poll at
 // every case would put front-end calls on the hot path (a sixth more time
-// per case in the data pass benchmark); one in 16 cases still stops a pass
-// at once. An interrupt already collected (by the case counter's poll) is
-// acted on at the next case.
-constexpr std::int32_t kCasesPerPoll = 16;
+// per case in the data pass benchmark); 1,024 cases of a work-file pass
+// take well under a millisecond, so a pass still stops at once. An
+// interrupt already collected (by the case counter's poll) is acted on at
+// the next case.
+constexpr std::int32_t kCasesPerPoll = 1 << 10;
 
 // The first words of the commands that replace the active file.
 constexpr std::array<std::string_view, 4> kReplacingCommands = {"FINISH  ", "GET     ", "DATA    ", "INPUT   "};
@@ -383,6 +384,11 @@ void start_pass(std::int32_t* w) {
       CMNIO.LRECL = 0;
       CMNIO.ASA = 0;
       CMNIO.MODE = 0;
+      // The work file stays the scratch file it was defined as, whatever
+      // file the info record described last: a file taken for a user's is
+      // written beside its name and renamed over it at the end, and the
+      // rename sends all its cases to the disk.
+      CMNIO.SCRTCH = 0;
       std::int32_t handle = CMNSYS.OUTHDL, mode = 2, rc = 0;
       FOPEN2(&handle, &mode, &rc);
       if (rc != 0) {
@@ -461,7 +467,8 @@ void next_case(std::int32_t* w) {
     if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], static_cast<double>(CMNOBV.NCREAD));
     CMNGLB.ENDDAT.set(CMNOBV.NOCASE || (cases_bounded() && CMNOBV.NCREAD > CMNGLB.NCASLM));
     if (CMNGLB.ENDDAT) break;
-    if (CMNSYS.CASPRG) {
+    // The case counter shows only in an attached front end.
+    if (CMNSYS.CASPRG && CMNSYS.ATTACH) {
       std::int32_t n = CMNOBV.NCREAD;
       CASCTR(&n);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -197,6 +198,28 @@ TEST_F(DataPassTest, TwoWritingPassesLeaveTheWorkFilesAsTheyStarted) {
     TRENDP(w(), &due);
     fresh_program(0, 4);
   }
+}
+
+// A pass that rewrites the work file after the info record described a
+// user's file: the work file stays a scratch file, written in place, not
+// beside its name for a rename over it (which sends the cases to the disk).
+TEST_F(DataPassTest, AWritingPassKeepsTheWorkFileAScratchFile) {
+  describe(path("scratch.wrk"), 2, 0, 0, 1);
+  CMNSYS.OUTHDL = define("SCRATCH");
+  variable("X");
+  active_file({{1}, {2}});
+  describe(path("user.sav"), 2, 0, 0, -1);
+  CMNGLB.FORCRW.set(true);
+  emit(blocks::kEndCaseSection, o::NOOP);
+  close_program();
+  OBINIT(w());
+  EXPECT_EQ(firsts(pass()), (std::vector<double>{1, 2}));
+  std::int32_t written = CMNSYS.INHDL;
+  char name[8];
+  FINFO2(&written, name);
+  EXPECT_EQ(CMNIO.SCRTCH, 1);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".zvtmp") << entry.path();
 }
 
 TEST_F(DataPassTest, LengthIsThePageLengthPlusSix) {

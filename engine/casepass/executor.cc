@@ -1010,7 +1010,7 @@ constexpr std::int32_t kLength = [] {
 // every other number goes to its handler.
 enum class Inline : std::uint8_t {
   kNone, kLT, kGT, kEQ, kLE, kGE, kNE, kADD, kSUB, kMULT, kDIV, kUNMI, kLDCN, kLDDV, kLDDA, kLDDM,
-  kASGN, kNOOP, kCARD, kTRGT, kGOTO, kCNGO, kLGCL,
+  kASGN, kNOOP, kCARD, kTRGT, kGOTO, kCNGO, kLGCL, kLEAV,
 };
 
 constexpr Inline inlined(std::int32_t opcode) {
@@ -1022,7 +1022,7 @@ constexpr Inline inlined(std::int32_t opcode) {
     ZEVO_INLINED(ADD) ZEVO_INLINED(SUB) ZEVO_INLINED(MULT) ZEVO_INLINED(DIV) ZEVO_INLINED(UNMI)
     ZEVO_INLINED(LDCN) ZEVO_INLINED(LDDV) ZEVO_INLINED(LDDA) ZEVO_INLINED(LDDM) ZEVO_INLINED(ASGN)
     ZEVO_INLINED(NOOP) ZEVO_INLINED(CARD) ZEVO_INLINED(TRGT) ZEVO_INLINED(GOTO) ZEVO_INLINED(CNGO)
-    ZEVO_INLINED(LGCL)
+    ZEVO_INLINED(LGCL) ZEVO_INLINED(LEAV)
 #undef ZEVO_INLINED
     default:
       return Inline::kNone;
@@ -1108,6 +1108,7 @@ void execute_section(std::byte* workspace, std::int32_t section) {
    : inlined(n) == Inline::kGOTO ? &&op_goto                                                     \
    : inlined(n) == Inline::kCNGO ? &&op_cngo                                                     \
    : inlined(n) == Inline::kLGCL ? &&op_lgcl                                                     \
+   : inlined(n) == Inline::kLEAV ? &&op_leav                                                     \
                                  : &&handler),
 #define ZEVO_TEN(E, t) E(10 * t) E(10 * t + 1) E(10 * t + 2) E(10 * t + 3) E(10 * t + 4) E(10 * t + 5) \
   E(10 * t + 6) E(10 * t + 7) E(10 * t + 8) E(10 * t + 9)
@@ -1277,6 +1278,28 @@ op_lgcl:
   --sp;
   reload_top();
   ZEVO_NEXT(kLength<Op::LGCL>, ZEVO_POPPED);
+op_leav: {
+  // The reset of Case Init, run for every case: in line while the items
+  // are SNGV and RNGV. Any other item goes to the handler, which sets the
+  // same cells again and reports the item.
+  const std::int64_t list_end = cell(pc + 1);
+  std::int64_t item = pc + 2;
+  while (item < list_end) {
+    const std::int32_t listed = cell(item);
+    if (listed == code(Op::SNGV)) {
+      set_value(cell(item + 1), sysmis);
+      item += kLength<Op::SNGV>;
+    } else if (listed == code(Op::RNGV)) {
+      const std::int64_t last = cell(item + 2);
+      for (std::int64_t at = cell(item + 1); at <= last; ++at) set_value(at, sysmis);
+      item += kLength<Op::RNGV>;
+    } else {
+      goto handler;
+    }
+  }
+  pc = list_end;
+  goto cycle;
+}
 #undef ZEVO_NEXT
 #undef ZEVO_STAYED
 #undef ZEVO_PUSHED

@@ -339,6 +339,26 @@ std::FILE* open_aside(FileInfoBlock& block, const char* path) {
   return nullptr;
 }
 
+// Opens the binary scratch file PATH for writing as "wb+" does, but cuts it
+// only when it holds bytes: the file system marks a file emptied to nothing
+// for writing out at its close (as a file rewritten in place), and the close
+// of the work file at the session's end would then send every case it holds
+// to the disk, and its removal wait for them.
+std::FILE* open_scratch_for_writing(const char* path) {
+  int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || (info.st_size > 0 && ftruncate(fd, 0) != 0)) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return nullptr;
+  }
+  std::FILE* stream = fdopen(fd, "wb+");
+  if (!stream) close(fd);
+  return stream;
+}
+
 // After the stream of a file written aside is closed: the file goes in
 // place of the file of its name, or away when its writing failed (or
 // CLOSE_FAILED). Returns the platform's error of the rename, 0 none.
@@ -409,9 +429,9 @@ std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
     if (open_mode == kUpdate && access(path, R_OK | W_OK) != 0) return 1216;
     if ((open_mode == kWrite || open_mode == kAppend) && file_exists(path) && access(path, W_OK) != 0)
       return 1216;
-    std::FILE* stream = kind == kBinary && open_mode == kWrite && !block.scratch
-                            ? open_aside(block, path)
-                            : std::fopen(path, how);
+    std::FILE* stream = kind != kBinary || open_mode != kWrite ? std::fopen(path, how)
+                        : block.scratch                         ? open_scratch_for_writing(path)
+                                                                : open_aside(block, path);
     if (kind == kBinary) {
       if (!stream) return 1251;
       std::setvbuf(stream, nullptr, _IONBF, 0);
