@@ -96,7 +96,7 @@ struct CmnObv {
   Logical LSTEJT;                         // listing eject
   Logical TEMPON;                         // TEMPORARY in force
   Logical MODLON;                         // a model or time program in force
-  std::int32_t NSCRCL;                    // scratch variables when the program was last closed
+  std::int32_t NSCRCL;                    // scratch variables at the last close without TEMPORARY or a model
   // Kept here by the case pass (laid out by OBREPL, read by the executor
   // and its out-of-line routines).
   std::int32_t SAVSTK[kProgramSections];  // stack pointer saved by END CASE, 0 none
@@ -152,7 +152,7 @@ struct CmnObv {
   std::int32_t RPSPL[8];                  //   and variables
   std::int32_t RPWGT;                     // committed weight variable
   std::int32_t RPFLT;                     // committed filter variable
-  std::int32_t NSCRAR;                    // scratch-area size at closing
+  std::int32_t NSCRAR;                    // scratch-area size at closing, the pass's area 2
   Logical XSVON;                          // XSAV writes and counts (the pass's first run)
   std::int32_t FENDED[kInputSlots];       // the slot's last read met the end of its data
   // The merge tables' running counter: the last value position (from the

@@ -273,7 +273,7 @@ TEST_F(CompiledCommands, NumberAndStringTakeEveryFormatOfTheTable) {
 // records; the test gives it room for the buffer in its place.
 TEST_F(CompiledCommands, LagReadsTwoCasesBack) {
   compile("COMPUTE Y = LAG(X, 2).", transform::compile_compute, 1);
-  CMNOBV.NSCRCL = 10;
+  CMNOBV.NSCRAR = 10;
   load();
   const double xs[] = {10, 20, 30, 40};
   const double ys[] = {kSysmis, kSysmis, 10, 20};
@@ -378,7 +378,7 @@ TEST_F(CompiledCommands, CountMissingOfAScratchVariableIsSystemMissingOnly) {
   DICPUT(&x, &expected, w());
   compile("COMPUTE #S = 9.", transform::compile_compute, 1);
   compile("COUNT Y = #S (MISSING) X (MISSING).", transform::compile_count, 1);
-  CMNOBV.NSCRCL = 10;
+  CMNOBV.NSCRAR = 10;
   load();
   set_value(1, 9);
   std::int32_t section = blocks::kEndCaseSection;

@@ -426,9 +426,9 @@ void start_pass(std::int32_t* w) {
     CMNOBV.EFRUN.set(false);
     if (CMNGLB.CASVEC != 0 && CMNOBV.NVSLOT > 0)
       std::memset(slot_bytes(w, 1), 0, static_cast<std::size_t>(CMNOBV.NVSLOT) * 8);
-    if (CMNOBV.AREA[1] != 0 && CMNOBV.NSCRCL > 0)
+    if (CMNOBV.AREA[1] != 0 && CMNOBV.NSCRAR > 0)
       std::memset(reinterpret_cast<std::byte*>(w) + (std::int64_t{CMNOBV.AREA[1]} - 1) * 8, 0,
-                  static_cast<std::size_t>(CMNOBV.NSCRCL) * 8);
+                  static_cast<std::size_t>(CMNOBV.NSCRAR) * 8);
     std::fill(std::begin(CMNOBV.RESUME), std::end(CMNOBV.RESUME), 0);
     if (present(kPassInitSection)) run(w, kPassInitSection);
     temporary_save(w, true);

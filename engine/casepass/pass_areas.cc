@@ -259,8 +259,8 @@ std::int32_t lay_out_pass_areas(std::int32_t* w) {
   }
   CMNOBV.AREA[0] = CMNGLB.CASVEC;
   CMNOBV.AREA[1] = 0;
-  if (CMNOBV.NSCRCL != 0) {
-    CMNOBV.AREA[1] = m.take(8, CMNOBV.NSCRCL);
+  if (CMNOBV.NSCRAR != 0) {
+    CMNOBV.AREA[1] = m.take(8, CMNOBV.NSCRAR);
     if (CMNOBV.AREA[1] == 0) return 1;
   }
   CMNOBV.AREA[2] = m.take(8, kSystemVariables);
@@ -516,8 +516,8 @@ void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas) {
     m.give_back(CMNGLB.CASVEC, 8, CMNDIC.NENTRY + CMNGLB.NEXTRA);
     CMNGLB.CASVEC = seam::dictionary_index();
     CMNOBV.AREA[0] = CMNGLB.CASVEC;
-    m.give_back(CMNOBV.AREA[1], 8, CMNOBV.NSCRCL);
-    CMNOBV.NSCRCL = 0;
+    m.give_back(CMNOBV.AREA[1], 8, CMNOBV.NSCRAR);
+    CMNOBV.NSCRAR = 0;
     m.give_back(CMNOBV.AREA[2], 8, kSystemVariables);
     m.give_back(CMNOBV.MODVAR, 4, CMNOBV.NMODVR);
     CMNOBV.NMODVR = 0;

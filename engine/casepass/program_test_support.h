@@ -158,7 +158,7 @@ class ProgramTest : public ListingTest {
     CMNOLC = {};
     CMNGLB.NEXTRA = extra_slots;
     CMNGLB.ENDDAT.set(false);
-    CMNOBV.NSCRCL = scratch;
+    CMNOBV.NSCRAR = scratch;
     CMNOBV.MAXSTK = 16;
     CMNOBV.NCREAD = 1;
     CMNOBV.SPLGRP = 1;

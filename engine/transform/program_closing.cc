@@ -266,7 +266,7 @@ void close_program(Workspace w) {
   refresh_active(w);
   std::int32_t active = CMNDIC.HANDLE;
   if (!CMNOBV.TEMPON && !CMNOBV.MODLON) {
-    CMNOBV.NSCRCL = std::max(variables_of(w, CMNOBV.AREA[1]), CMNOBV.MRGTOP);
+    CMNOBV.NSCRCL = variables_of(w, CMNOBV.AREA[1]);
     // The permanent entries: what the case records of the active file hold.
     CMNSYS.NVLAST = CMNSYS.NVPC = CMNDIC.NENTRY;
   }
@@ -307,9 +307,11 @@ void close_program(Workspace w) {
     DICTRU(&none, cells(w));
     active = CMNDIC.HANDLE;  // none until TRRDIC rebuilds it
   }
-  CMNOBV.NSCRAR = 0;
+  // The pass lays out its scratch area with this size, under TEMPORARY or a
+  // model program too: their scratch variables and a merge area need room.
+  CMNOBV.NSCRAR = CMNOBV.MRGTOP;
   if (CMNOBV.AREA[1] != 0) {
-    CMNOBV.NSCRAR = variables_of(w, CMNOBV.AREA[1]);
+    CMNOBV.NSCRAR = std::max(variables_of(w, CMNOBV.AREA[1]), CMNOBV.MRGTOP);
     empty_dictionary(w, CMNOBV.AREA[1]);
     CMNOBV.AREA[1] = 0;
   }

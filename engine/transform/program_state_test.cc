@@ -21,6 +21,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/command_entry.h"
+#include "engine/transform/compiler_services.h"
 #include "engine/transform/operations.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
@@ -588,7 +589,9 @@ TEST_F(ProgramState, InputFilesAreClosedButTheInlineSlot) {
 }
 
 // Closing under TEMPORARY: the pass seeds are the seed after 20 draws, the
-// generator's own seed stays; the permanent counts are not updated.
+// generator's own seed stays; the permanent counts and the scratch count
+// are not updated, but the scratch area is sized for the program's scratch
+// variables all the same, so that the pass has room for them.
 TEST_F(ProgramState, ClosingSettlesSeedsAndCounts) {
   CMNGLB.PRGHDL = virtual_file("PROGRAM");
   struct Case {
@@ -598,8 +601,12 @@ TEST_F(ProgramState, ClosingSettlesSeedsAndCounts) {
     CMNOBV.SEED = 2000000;
     CMNOBV.TEMPON.set(c.temporary);
     CMNSYS.NVPC = -7;
+    CMNOBV.NSCRCL = -7;
     CMNTPM.CURSEC = 2;
+    ASSERT_NE(expression::new_scratch_variables(w(), 2, 5, 8, 2), 0) << c.temporary;
     TRFINL(w());
+    EXPECT_EQ(CMNOBV.NSCRAR, 2) << c.temporary;
+    EXPECT_EQ(CMNOBV.NSCRCL, c.temporary ? -7 : 2) << c.temporary;
     std::int32_t expected = 2000000;
     if (c.temporary)
       for (int k = 0; k < 20; ++k)

@@ -24,7 +24,7 @@ ZEVO_BEGIN_DECLS
  *             laid out stay until OBPFRE).
  * Area 1, the case vector (the dictionary's value slots plus CMNGLB.NEXTRA;
  * none when both are 0), becomes CMNGLB.CASVEC; area 2 holds the
- * CMNOBV.NSCRCL scratch variables; area 3 the eight system variables
+ * CMNOBV.NSCRAR scratch cells; area 3 the eight system variables
  * (OBSVIN); their first slots go to CMNOBV.AREA. The stored sections are
  * read from the program's virtual record file CMNGLB.PRGHDL at their
  * CMNOBV.FILPOS (0: absent) with CMNOBV.LABCNT - 1 cells: the numeric and
