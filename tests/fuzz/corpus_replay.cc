@@ -37,13 +37,19 @@ void show_first_difference(const std::string& first, const std::string& second) 
 
 int main(int argc, char** argv) {
   std::vector<fs::path> inputs;
+  // Absolute paths: the harness changes into its own job directory before
+  // the inputs are read.
   for (int i = 1; i < argc; ++i) {
-    if (fs::is_directory(argv[i])) {
-      for (const auto& entry : fs::directory_iterator(argv[i])) {
+    const fs::path named = fs::absolute(argv[i]);
+    if (fs::is_directory(named)) {
+      for (const auto& entry : fs::directory_iterator(named)) {
         if (entry.is_regular_file()) inputs.push_back(entry.path());
       }
+    } else if (fs::is_regular_file(named)) {
+      inputs.push_back(named);
     } else {
-      inputs.emplace_back(argv[i]);
+      std::fprintf(stderr, "%s: no such file or directory\n", argv[i]);
+      return 2;
     }
   }
   std::sort(inputs.begin(), inputs.end());
