@@ -35,7 +35,7 @@ using kernel::report_error;
 constexpr std::int32_t kListingUnit = 1;
 constexpr std::int32_t kEquals = 3;
 constexpr std::int32_t kFromExpected = 2201, kNoFile = 2202, kNoCommonName = 39, kNoWorkspace = 18,
-                         kNoRoomForCommand = 6;
+                         kNoRoomForCommand = 6, kNoActiveFile = 100;
 constexpr std::int32_t kLongString = 8;  // the widest string with value labels and missing values
 constexpr std::int32_t kChanged = 4, kWorkingFile = 1;
 
@@ -142,6 +142,8 @@ void run_apply(std::int32_t* w, std::int32_t stream) {
   if (at_end()) return report_error(kNoFile, 3, -4);
 
   const std::int32_t active = CMNDIC.HANDLE, weight = CMNGLB.WGTVAR;
+  // A working file whose definition failed has no dictionary to share.
+  if (active == 0) return report_error(kNoActiveFile, 2, -4);
   // The reader describes the file it reads in CMNFIL and CMAFIL; they
   // describe the working file's source and stay as they were.
   const blocks::CmnFil source = CMNFIL;
