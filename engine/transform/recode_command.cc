@@ -165,7 +165,7 @@ void Recode::skip_group() {
 
 void Recode::compile() {
   // Classes: 1 a name of at most 8 characters, 2 "(", 3 ")", 4 "/" or end, 5 other.
-  enum Action : std::int8_t { kSources, kSpec, kClose, kInto, kTargets, kFinish, kError };
+  enum Action : std::int8_t { kSources, kSpec, kCloseSpec, kInto, kTargets, kFinish, kError };
   struct Entry {
     Action action;
     std::int16_t error;
@@ -175,7 +175,7 @@ void Recode::compile() {
       {{kError, 4619}, {kSpec, 0}, {kError, 4619}, {kError, 4619}, {kError, 4619}},
       {{kTargets, 0}, {kError, 4618}, {kError, 4618}, {kError, 4618}, {kError, 4618}},
       {{kError, 4615}, {kError, 4615}, {kError, 4615}, {kFinish, 0}, {kError, 4615}},
-      {{kError, 4620}, {kError, 4620}, {kClose, 0}, {kError, 4620}, {kError, 4620}},
+      {{kError, 4620}, {kError, 4620}, {kCloseSpec, 0}, {kError, 4620}, {kError, 4620}},
       {{kInto, 0}, {kSpec, 0}, {kError, 4621}, {kFinish, 0}, {kFinish, 0}},
   };
   next_token(w_, stream_);
@@ -219,7 +219,7 @@ void Recode::compile() {
         state = 5;
         break;
       }
-      case kClose:
+      case kCloseSpec:
         state = 6;
         next_token(w_, stream_);
         break;

@@ -7,6 +7,10 @@
 #include "engine/transform/program_sections.h"
 #include "engine/transform/program_state.h"
 
+namespace {
+zevo::memory::Workspace ws(int32_t* w) { return zevo::memory::Workspace(w); }
+}  // namespace
+
 extern "C" {
 
 ZEVO_API void TRNSFM(int32_t* w) {
@@ -23,9 +27,6 @@ ZEVO_API void TRGENO(int32_t* w) { zevo::transform::emit(zevo::memory::Workspace
 
 ZEVO_API int32_t TRGLAB(void) { return zevo::transform::next_label(); }
 
-namespace {
-zevo::memory::Workspace ws(int32_t* w) { return zevo::memory::Workspace(w); }
-}  // namespace
 
 ZEVO_API void TRSNAP(int32_t* w) { zevo::transform::take_snapshot(ws(w)); }
 ZEVO_API void TRROLL(int32_t* w) { zevo::transform::roll_back(ws(w)); }

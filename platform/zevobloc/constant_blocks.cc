@@ -125,7 +125,7 @@ constexpr CmaTfr make_format_names() {
 constexpr CmnCht make_character_classes() {
   CmnCht c{};
   for (auto& k : c.CLASS) k = 4;
-  c.CLASS[' '] = 1;
+  c.CLASS[static_cast<unsigned char>(' ')] = 1;
   for (int ch = 'A'; ch <= 'Z'; ++ch) c.CLASS[ch] = 2;
   for (int ch = 'a'; ch <= 'z'; ++ch) c.CLASS[ch] = 2;
   for (char ch : {'@', '#', '$'}) c.CLASS[static_cast<unsigned char>(ch)] = 2;
