@@ -22,7 +22,15 @@
 #include "zevo/parsing.h"
 #include "zevo/system_files.h"
 #include "zevo/transform.h"
+#include "platform/proclibs/command_tokens.h"
 #include "platform/proclibs/xsave_command.h"
+
+using zevo::proclibs::at_end;
+using zevo::proclibs::is_name;
+using zevo::proclibs::is_special;
+using zevo::proclibs::report;
+using zevo::proclibs::token;
+using zevo::proclibs::Tokens;
 
 namespace {
 
@@ -31,38 +39,11 @@ constexpr int32_t kSystemFileExtension = 9;
 constexpr int32_t kEqualsCode = 3;
 constexpr int32_t kSlashCode = 11;
 
-// The command's tokens after its word, read one by one into the current
-// token; freed on leaving.
-struct Tokens {
-  int32_t* w;
-  int32_t s = 0;
-  explicit Tokens(int32_t* workspace) : w(workspace) {
-    uint8_t list = 0;
-    int32_t level = -4;
-    if (!QSTACK(w, &s, &list, &level)) s = 0;
-    int32_t first = 1;
-    if (s) SSETPT(w, &s, &first);
-  }
-  ~Tokens() {
-    if (s) SSDELS(w, &s);
-  }
-  void next() { SSNXT1(w, &s); }
-};
-
-std::string_view token() {
-  return {CMASYM.TEXT, static_cast<size_t>(CMNSYM.LENGTH < 0 ? 0 : CMNSYM.LENGTH)};
-}
-bool is_special(int32_t code) { return CMNSYM.TYPE == zevo::blocks::kSpecial && CMNSYM.CODE == code; }
 // A name token that abbreviates WORD to at least three characters.
 bool is_keyword(std::string_view word) {
   const std::string_view t = token();
-  return CMNSYM.TYPE == zevo::blocks::kName && t.size() >= 3 && t.size() <= word.size() &&
+  return is_name() && t.size() >= 3 && t.size() <= word.size() &&
          word.substr(0, t.size()) == t;
-}
-bool at_end() { return CMNSYM.TYPE == zevo::blocks::kEndOfCommand; }
-void report(int32_t number, int32_t kind) {
-  int32_t level = -4;
-  ERROR(&number, &kind, &level);
 }
 
 // Steps past "KEYWORD =" when the current token is KEYWORD.
