@@ -8,14 +8,14 @@
 # release configuration first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/bench/timing.sh"
 lines="${1:-1000000}"
 cd "$root"
 source scripts/packages.sh
 # mawk serves this benchmark alone.
 ZEVO_PACKAGES=(mawk)
 zevo_install_packages
-cmake --preset release >/dev/null
-cmake --build --preset release -j4 >/dev/null
+build_release "$root"
 
 dir="$(mktemp -d /tmp/zevo-mawk-bench-XXXXXX)"
 trap 'rm -rf "$dir"' EXIT
@@ -40,17 +40,7 @@ WRITE OUTFILE='$dir/zevo.txt' / V1 TO V10 S (11F8.2).
 EXECUTE.
 EOF
 
-# Arithmetic on decimals: calc EXPRESSION prints its value.
-calc() { mawk "BEGIN { print ($1) }"; }
 
-# Wall-clock seconds of the command given.
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@"
-  end=$(date +%s%N)
-  calc "($end - $start) / 1e9"
-}
 
 zevo_job() { "$root/build/release/bin/zevo" "$dir/job.zvs" >"$dir/listing.txt" 2>&1; }
 mawk_job() {
@@ -62,14 +52,6 @@ mawk_job() {
 
 # The best of three runs each, after one that warms the page cache.
 cat "$dir/data.txt" >/dev/null
-best() {
-  local best="" t
-  for _ in 1 2 3; do
-    t=$(seconds "$@")
-    if [[ -z "$best" ]] || (($(calc "$t < $best"))); then best=$t; fi
-  done
-  echo "$best"
-}
 zevo_seconds=$(best zevo_job)
 mawk_seconds=$(best mawk_job)
 

@@ -11,12 +11,12 @@
 # are written to $ZEVO_BENCH_DIR (default /tmp/zevo-many-commands).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/bench/timing.sh"
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(10000 50000 200000)
 if [[ -z "${ZEVO:-}" ]]; then
   cd "$root"
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j4 >/dev/null
+  build_release "$root"
   ZEVO="$root/build/release/bin/zevo"
 fi
 # 200,000 of these commands need about 12 MB of workspace.
@@ -35,17 +35,10 @@ write_job() {
 }
 for n in 0 "${sizes[@]}"; do write_job "$n"; done
 
-calc() { awk "BEGIN { print ($1) }"; }
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$ZEVO" -o "-s$workspace" "$dir/job_$1.zvs" >"$dir/listing_$1.txt" 2>&1
-  end=$(date +%s%N)
-  calc "($end - $start) / 1e9"
-}
+run_job() { "$ZEVO" -o "-s$workspace" "$dir/job_$1.zvs" >"$dir/listing_$1.txt" 2>&1; }
 declare -A times
 for run in 1 2 3 4 5 6 7; do
-  for n in 0 "${sizes[@]}"; do times[$n]+="$(seconds "$n") "; done
+  for n in 0 "${sizes[@]}"; do times[$n]+="$(seconds run_job "$n") "; done
 done
 for n in 0 "${sizes[@]}"; do
   if grep -q "Error" "$dir/listing_$n.txt"; then

@@ -8,10 +8,10 @@
 # configuration first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/bench/timing.sh"
 cases="${1:-1000000}"
 cd "$root"
-cmake --preset release >/dev/null
-cmake --build --preset release -j4 >/dev/null
+build_release "$root"
 zevo="$root/build/release/bin/zevo"
 
 dir="$(mktemp -d /tmp/zevo-merge-bench-XXXXXX)"
@@ -60,22 +60,6 @@ EOF
   echo "EXECUTE."
 } >add.zvs
 
-calc() { awk "BEGIN { print ($1) }"; }
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@"
-  end=$(date +%s%N)
-  calc "($end - $start) / 1e9"
-}
-best() {
-  local best="" t
-  for _ in 1 2 3; do
-    t=$(seconds "$@")
-    if [[ -z "$best" ]] || (($(calc "$t < $best"))); then best=$t; fi
-  done
-  echo "$best"
-}
 
 match_job() { "$zevo" match.zvs >match.lst 2>&1; }
 join_job() { join a.txt b.txt >join.txt; }

@@ -11,14 +11,14 @@
 # /tmp/zevo-standard-job) so that later runs reuse it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/bench/timing.sh"
 lines="${1:-1000000}"
 cd "$root"
 source scripts/packages.sh
 # mawk serves the benchmarks alone.
 ZEVO_PACKAGES=(mawk)
 zevo_install_packages
-cmake --preset release >/dev/null
-cmake --build --preset release -j4 >/dev/null
+build_release "$root"
 zevo="$root/build/release/bin/zevo"
 
 dir="${ZEVO_BENCH_DIR:-/tmp/zevo-standard-job}"
@@ -56,14 +56,6 @@ COMPUTE F = E - V8 + V9 * V10.'
   done
 } >"$dir/job_c.zvs"
 
-calc() { mawk "BEGIN { print ($1) }"; }
-seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$@"
-  end=$(date +%s%N)
-  calc "($end - $start) / 1e9"
-}
 job_a() { "$zevo" "$dir/job_a.zvs" >"$dir/listing_a.txt" 2>&1; }
 job_b() {
   mawk '{
