@@ -3,7 +3,8 @@
 // hold entries (weight, filters, split-file lists, current and permanent
 // copies) are renumbered by one rule per edit, a setting whose variable the
 // edit removed is dropped with its warning, and the front end hears of the
-// changed entries and of every changed weight, filter and split list.
+// changed entries and of every changed weight, filter and split list. No
+// edit is made while the dictionary is locked by pending transformations.
 #include "engine/command/editor_commands.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ constexpr std::int32_t kNotStored = 2100, kNoSlash = 2101, kNoSubcommand = 2102,
                        kTextAfterDelete = 2104, kNotANumber = 2105, kNotAnInteger = 2106, kOutOfRange = 2107,
                        kNoName = 2108, kBadName = 2109, kNameExists = 2110, kTextAfterInsert = 2111,
                        kTargetInsideRun = 2112, kTextAfterMove = 2113, kTextAfterModtype = 2114;
+constexpr std::int32_t kTransformationsPending = 104;  // the dictionary is locked
 // Warnings of a dropped setting.
 constexpr std::int32_t kDeletedWeight = 2115, kDeletedPermanentWeight = 2116, kDeletedSplit = 2117,
                        kDeletedPermanentSplit = 2118, kRetypedWeight = 2119, kRetypedPermanentWeight = 2120,
@@ -329,12 +331,17 @@ void edit_dictionary(std::int32_t* w) {
     rc = kNoSlash;
   } else {
     in.next();
+    std::int32_t (*edit)(std::int32_t*, Stream&) = nullptr;
     if (!at_name()) rc = kNoSubcommand;
-    else if (abbreviates("INSERT")) rc = insert_variable(w, in);
-    else if (abbreviates("DELETE")) rc = delete_variables(w, in);
-    else if (abbreviates("MOVE")) rc = move_variables(w, in);
-    else if (abbreviates("MODTYPE")) rc = retype_variable(w, in);
+    else if (abbreviates("INSERT")) edit = insert_variable;
+    else if (abbreviates("DELETE")) edit = delete_variables;
+    else if (abbreviates("MOVE")) edit = move_variables;
+    else if (abbreviates("MODTYPE")) edit = retype_variable;
     else rc = kUnknownSubcommand;
+    // While the dictionary is locked the pending ops refer to entries by
+    // number: an edit would leave them storing into other variables or
+    // beyond the case, so nothing is changed.
+    if (edit != nullptr) rc = CMNDLK.LOCKED != 0 ? kTransformationsPending : edit(w, in);
   }
   if (rc != 0) kernel::report_error(rc, 3, kDefaultLevel);
 }

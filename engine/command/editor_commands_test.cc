@@ -138,11 +138,13 @@ class DictionaryEdit : public CommandInputTest {
 
 const std::vector<std::pair<std::string, int>> kSix = {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}, {"F", 0}};
 
-// Every refusal by its number, the dictionary unchanged by each.
+// Every refusal by its number, the dictionary unchanged by each; LOCKED:
+// transformations are pending.
 TEST_F(DictionaryEdit, RefusalsLeaveTheDictionaryWhole) {
   struct Case {
     const char* text;
     std::int32_t number;
+    bool locked = false;
   } cases[] = {
       {"_DIC_MOD INSERT 1 X 0.", 2101},
       {"_DIC_MOD.", 2101},
@@ -167,12 +169,19 @@ TEST_F(DictionaryEdit, RefusalsLeaveTheDictionaryWhole) {
       {"_DIC_MOD /MOVE 1 2 5 6.", 2113},
       {"_DIC_MOD /MODTYPE 1 8 9.", 2114},
       {"_DIC_MOD /MODTYPE 7 8.", 2107},
+      {"_DIC_MOD /INS 7 X 0.", 104, true},
+      {"_DIC_MOD /DELETE 2 6.", 104, true},
+      {"_DIC_MOD /MOVE 6 6 1.", 104, true},
+      {"_DIC_MOD /MODTYPE 3 20.", 104, true},
+      {"_DIC_MOD /SWAP 1 2.", 2103, true},
   };
   for (const Case& c : cases) {
     fresh(kSix);
     CMNGLB.WGTVAR = CMNGLB.WGTCOM = 3;
+    CMNDLK.LOCKED = c.locked ? 1 : 0;
     const std::string before = entries();
     EXPECT_EQ(run(c.text), (Errors{{c.number, 3, -4}})) << c.text;
+    CMNDLK.LOCKED = 0;
     EXPECT_EQ(entries(), before) << c.text;
     EXPECT_EQ(CMNGLB.WGTVAR, 3) << c.text;
   }
