@@ -273,7 +273,8 @@ void abandon_nested_sources(std::int32_t* w) {
 
 bool quit_nested_sources(std::int32_t* w) {
   const bool any = CMNMCS.FRAME != 0 || CMNINC.DEPTH >= 2 || CMNMCS.PRSDEP >= 1;
-  while (CMNMCS.FRAME != 0) macro::pop_frame(w);
+  // The dispatcher's interrupt path passes no workspace: the session's is it.
+  while (CMNMCS.FRAME != 0) macro::pop_frame(w != nullptr ? w : workspace());
   // The unread end-of-macro markers go with the stack, so no expansion is
   // open any more and calls are accepted again.
   macro::reset_expansion_state();
