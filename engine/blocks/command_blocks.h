@@ -19,6 +19,7 @@ inline constexpr std::int32_t kTokenTextLength = 255;
 inline constexpr std::int32_t kSourceLineLength = 256;
 inline constexpr std::int32_t kCommandWordLength = 15;
 inline constexpr std::int32_t kIncludeLevels = 5;
+inline constexpr std::int32_t kMacroSpareSizes = 24;
 
 // Token types.
 enum TokenType : std::int32_t {
@@ -185,7 +186,9 @@ struct CmnMcs {
   Logical XPNDSW;        // !ONEXPAND / !OFFEXPAND
   Logical TOKOVF;        // the too-long-token warning was given
   Logical CMDSTA;        // the next token placed starts a command
-  Logical PLACED;        // a token was placed since the line began
+  // Freed value and item blocks of an expansion, by size in cells, kept for
+  // reuse until the expansion ends (chained through their cell 2).
+  std::int32_t SPARES[kMacroSpareSizes];
 };
 
 struct CmaMcs {
@@ -306,7 +309,7 @@ ZEVO_CMD_FIELD_AT(CmnMcs, RAWPND, 52);
 ZEVO_CMD_FIELD_AT(CmnMcs, COMMNT, 68);
 ZEVO_CMD_FIELD_AT(CmnMcs, MITER, 100);
 ZEVO_CMD_FIELD_AT(CmnMcs, CHCODE, 104);
-static_assert(sizeof(CmnMcs) == 140);
+static_assert(sizeof(CmnMcs) == 136 + 4 * kMacroSpareSizes);
 ZEVO_CMD_FIELD_AT(CmaMcs, RAWLIN, 256);
 
 }  // namespace zevo::blocks

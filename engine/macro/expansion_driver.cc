@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -32,9 +33,43 @@ enum Mode : std::int32_t { kTokensMode = 1, kCharEndMode = 2, kEncloseMode = 3, 
 
 std::int32_t Frames::current() const { return CMNMCS.FRAME; }
 
+std::int32_t Frames::take_block(std::int32_t kind, std::int32_t size) {
+  if (size >= 1 && size <= blocks::kMacroSpareSizes) {
+    std::int32_t& spare = CMNMCS.SPARES[size - 1];
+    if (const std::int32_t b = spare; b != 0) {
+      spare = at(b, kLinkCell);
+      for (std::int32_t c = 1; c <= size; ++c) set(b, c, 0);
+      set(b, kKindCell, kind);
+      set(b, kSizeCell, size);
+      return b;
+    }
+  }
+  return new_block(w_, kind, size);
+}
+
+void Frames::give_block(std::int32_t b) {
+  if (b == 0) return;
+  const std::int32_t size = at(b, kSizeCell);
+  if (size >= 1 && size <= blocks::kMacroSpareSizes) {
+    set(b, kLinkCell, CMNMCS.SPARES[size - 1]);
+    CMNMCS.SPARES[size - 1] = b;
+    return;
+  }
+  free_block(w_, b);
+}
+
+void Frames::release_spares() {
+  std::vector<std::int32_t> blocks;
+  for (std::int32_t& spare : CMNMCS.SPARES) {
+    for (std::int32_t b = spare; b != 0; b = at(b, kLinkCell)) blocks.push_back(b);
+    spare = 0;
+  }
+  free_blocks(w_, std::move(blocks));
+}
+
 std::int32_t Frames::new_item(std::int32_t kind, std::int32_t code, std::string_view text) {
   const auto length = static_cast<std::int32_t>(text.size());
-  const std::int32_t i = new_block(w_, kItemTag, kItemCells + (length + 3) / 4);
+  const std::int32_t i = take_block(kItemTag, kItemCells + (length + 3) / 4);
   if (i == 0) {
     warn(218);
     return 0;
@@ -48,7 +83,7 @@ std::int32_t Frames::new_item(std::int32_t kind, std::int32_t code, std::string_
 }
 
 std::int32_t Frames::new_value() {
-  const std::int32_t v = new_block(w_, kValueTag, value::kCells);
+  const std::int32_t v = take_block(kValueTag, value::kCells);
   if (v == 0) warn(218);
   return v;
 }
@@ -57,10 +92,10 @@ void Frames::free_value(std::int32_t v) {
   if (v == 0) return;
   for (std::int32_t i = at(v, value::kFirst); i != 0;) {
     const std::int32_t next = at(i, item::kNext);
-    free_block(w_, i);
+    give_block(i);
     i = next;
   }
-  free_block(w_, v);
+  give_block(v);
 }
 
 void Frames::append(std::int32_t v, std::int32_t i) {
@@ -106,7 +141,7 @@ void Frames::drop_last(std::int32_t v) {
   if (previous == 0) set(v, value::kFirst, 0);
   else set(previous, item::kNext, 0);
   set(v, value::kLast, previous);
-  free_block(w_, last);
+  give_block(last);
 }
 
 std::string Frames::item_text(std::int32_t i) const {
@@ -162,10 +197,10 @@ std::int32_t Frames::pop_value() {
   return v;
 }
 
-std::int32_t Frames::stack_size() const {
+bool Frames::holds(std::int32_t k) const {
   std::int32_t n = 0;
-  for (std::int32_t v = top(); v != 0; v = at(v, kLinkCell)) ++n;
-  return n;
+  for (std::int32_t v = top(); v != 0 && n < k; v = at(v, kLinkCell)) ++n;
+  return n >= k;
 }
 
 std::int32_t Frames::slot_of(std::int32_t cls, std::int32_t number) const {
@@ -241,6 +276,7 @@ void Frames::pop_frame() {
   CMNMCS.FRAME = at(f, frame::kPrevious);
   free_block(w_, f);
   if (CMNMCS.NEST > 0) --CMNMCS.NEST;
+  if (CMNMCS.FRAME == 0) release_spares();
 }
 
 namespace {

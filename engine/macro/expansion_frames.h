@@ -54,6 +54,15 @@ class Frames {
   std::int32_t definition() const { return fc(frame::kDefinition); }
   std::int32_t def_cell(std::int32_t c) const { return at(definition(), c); }
 
+  // A zeroed block of SIZE cells: a spare of that size when one is kept,
+  // else from the workspace; and its release, to the spares when small.
+  // Without the spares each small block freed inside a long expansion would
+  // stay a hole of the workspace's free list, which every later free walks.
+  std::int32_t take_block(std::int32_t kind, std::int32_t size);
+  void give_block(std::int32_t block);
+  // Frees every spare block (the expansion is over).
+  void release_spares();
+
   // Items and values.
   std::int32_t new_item(std::int32_t kind, std::int32_t code, std::string_view text);  // MCNEWT; 218
   std::int32_t new_value();                                                             // MCNEWL; 218
@@ -73,7 +82,8 @@ class Frames {
   std::int32_t top() const { return fc(frame::kValues); }
   void push_value(std::int32_t v);
   std::int32_t pop_value();  // detached; 0 when the stack is empty
-  std::int32_t stack_size() const;
+  // Whether the stack holds at least K values (walks no more than K).
+  bool holds(std::int32_t k) const;
 
   // Slot S of the current frame (17 + S - 1).
   std::int32_t slot(std::int32_t s) const { return fc(frame::kSlots + s); }

@@ -54,7 +54,7 @@ class Run {
 
   // An instruction's operands are missing: the run ends (219).
   bool need(std::int32_t k) {
-    if (f_.stack_size() >= k) return true;
+    if (f_.holds(k)) return true;
     warn(219);
     f_.set_fc(frame::kStep, kFinishStep);
     return false;

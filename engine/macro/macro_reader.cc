@@ -328,10 +328,8 @@ void scan_string(bool& endflag) {
       add_char();
       continue;
     }
-    if (!CMNGLB.INTACT) {
-    } else {
-      CMNMCS.RDMODE = 2;
-    }
+    // A line read for what follows the string continues the command.
+    if (CMNGLB.INTACT) CMNMCS.RDMODE = 2;
     skip_comment_char(endflag);
     if (endflag) {
       endflag = false;
@@ -473,7 +471,7 @@ std::string_view macro_token_text() {
   return {MCSYMB.TEXT, static_cast<std::size_t>(std::clamp(CMNMSY.LENGTH, 0, 255))};
 }
 
-void next_macro_token(bool nopos, bool& endflag, std::int32_t* w) {
+void next_macro_token(bool nopos, bool& endflag, std::int32_t* /*w: the reader keeps nothing there*/) {
   for (;;) {
     clear_token();
     endflag = false;
@@ -535,7 +533,7 @@ void next_macro_token(bool nopos, bool& endflag, std::int32_t* w) {
             for (const Reserved& r : kReserved)
               if (r.word == word) CMNMSY.CODE = r.code;
           }
-        } else if (cls == 3 || (cls == kPeriodClass && false)) {
+        } else if (cls == 3) {
           CMNMSY.KIND = kNumberToken;
           if (!scan_number(endflag)) refused = true;
         } else if (cls == 4) {
@@ -581,7 +579,6 @@ void next_macro_token(bool nopos, bool& endflag, std::int32_t* w) {
       CMNMSY.VALUE = 0.0;
     }
     if (CMNMSY.KIND != kEndOfLineToken) CMNMCS.STLINE.set(false);
-    (void)w;
     return;
   }
 }
@@ -609,9 +606,7 @@ std::size_t trim_comment(std::span<char> line, std::size_t pos) {
     if (action == 2 || action == 4 || action == 5) break;
     state = action == 1 ? 2 : action == 6 ? 3 : action == 7 ? 4 : state;
   }
-  const std::size_t end = std::min(at - 1, line.size());
   const std::size_t through = std::min(at, line.size());
-  (void)end;
   std::fill(line.begin() + static_cast<std::ptrdiff_t>(start), line.begin() + static_cast<std::ptrdiff_t>(through), ' ');
   return through;
 }
