@@ -141,7 +141,7 @@ void read_command_line(std::int32_t mode, std::span<char> line, bool& eof) {
     build_line(mode, eof);
     // A line the builder completed at the end of the input (a macro call's
     // arguments ran into it) leaves the end to be met by the next read.
-    CMNSYS.INEOF.set(eof || (CMNSYS.INEOF && CMNMCS.ENDINP && CMNINC.DEPTH == 1));
+    CMNSYS.INEOF.set(eof || (CMNMCS.ENDINP && CMNINC.DEPTH == 1));
     // Every line read is counted once: the line reader counts it when the
     // line before it still waits for its echo, else it is counted here. This
     // holds for in-line data as for commands (in batch the echo of BEGIN DATA
