@@ -9,6 +9,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/error_report.h"
 #include "engine/macro/macro_expansion.h"
 #include "engine/macro/macro_reader.h"
 #include "engine/macro/pending_input.h"
@@ -123,6 +124,17 @@ bool place_token() {
   }
   const std::string_view text = macro_token_text();
   const auto length = static_cast<std::int32_t>(text.size());
+  if (length > kLineLimit - 1) {
+    // No line holds it: it stands alone and is cut at the line's end, as a
+    // source line is (pushed back it would come back for ever).
+    if (col > 1) {
+      push_symbol(CMNMSY.KIND, CMNMSY.CODE, std::string(text));
+      return false;
+    }
+    for (const char ch : text.substr(0, static_cast<std::size_t>(kOutputWidth - col))) put_column(++col, ch);
+    kernel::report_error(209, 1, 2);
+    return false;
+  }
   if (col + length > kLineLimit) {
     const std::int32_t kind = CMNMSY.KIND, code = CMNMSY.CODE;
     const std::string saved(text);
