@@ -186,6 +186,7 @@ struct CmnMcs {
   Logical XPNDSW;        // !ONEXPAND / !OFFEXPAND
   Logical TOKOVF;        // the too-long-token warning was given
   Logical CMDSTA;        // the next token placed starts a command
+  Logical ENDMET;        // a macro call's arguments met the end of the input
   // Freed value and item blocks of an expansion, by size in cells, kept for
   // reuse until the expansion ends (chained through their cell 2).
   std::int32_t SPARES[kMacroSpareSizes];
@@ -309,7 +310,7 @@ ZEVO_CMD_FIELD_AT(CmnMcs, RAWPND, 52);
 ZEVO_CMD_FIELD_AT(CmnMcs, COMMNT, 68);
 ZEVO_CMD_FIELD_AT(CmnMcs, MITER, 100);
 ZEVO_CMD_FIELD_AT(CmnMcs, CHCODE, 104);
-static_assert(sizeof(CmnMcs) == 136 + 4 * kMacroSpareSizes);
+static_assert(sizeof(CmnMcs) == 140 + 4 * kMacroSpareSizes);
 ZEVO_CMD_FIELD_AT(CmaMcs, RAWLIN, 256);
 
 }  // namespace zevo::blocks

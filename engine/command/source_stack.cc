@@ -52,7 +52,7 @@ std::int32_t* workspace() { return reinterpret_cast<std::int32_t*>(kernel::sessi
 void build_line(std::int32_t mode, bool& eof) {
   CMNMCS.RDMODE = mode;
   const bool defined = macros_defined();
-  if (!CMNSTK.MEXPND || !defined) CMNMCS.NOEXPN.set(true);
+  CMNMCS.NOEXPN.set(!CMNSTK.MEXPND || !defined);
   // With expansion off, lines pass whole once the reader holds nothing of
   // its own (a rest of a line, a token to be read again).
   const bool tokens = defined && mode != kInlineData && !CMNMCS.INDATA &&
@@ -139,9 +139,9 @@ void read_command_line(std::int32_t mode, std::span<char> line, bool& eof) {
     const std::int32_t raw_lines = CMNMCS.NRAW;
     const bool ended = static_cast<bool>(CMNSYS.INEOF);
     build_line(mode, eof);
-    // A line the builder completed at the end of the input (a macro call's
-    // arguments ran into it) leaves the end to be met by the next read.
-    CMNSYS.INEOF.set(eof || (CMNMCS.ENDINP && CMNINC.DEPTH == 1));
+    // When a macro call's arguments ran into the end of the input, the
+    // line built from its expansion is no end, but the next read must be.
+    CMNSYS.INEOF.set(eof || CMNMCS.ENDMET);
     // Every line read is counted once: the line reader counts it when the
     // line before it still waits for its echo, else it is counted here. This
     // holds for in-line data as for commands (in batch the echo of BEGIN DATA

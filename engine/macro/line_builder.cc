@@ -159,7 +159,10 @@ void build_macro_line(std::int32_t mode, bool& eof, std::int32_t* w) {
   for (;;) {
     next_macro_token(false, eof, w);
     if (eof) {
-      if (placed) eof = false;
+      if (placed) {
+        eof = false;
+        CMNMCS.ENDMET.set(true);  // the next read meets the end
+      }
       return;
     }
     CMNMCS.RDMODE = 2;
@@ -213,7 +216,10 @@ void build_macro_line(std::int32_t mode, bool& eof, std::int32_t* w) {
       if (const std::int32_t definition = lookup_macro(w, macro_token_text()); definition != 0) {
         begin_expansion(eof, definition, w);
         if (eof) {
-          if (placed) eof = false;
+          if (placed) {
+            eof = false;
+            CMNMCS.ENDMET.set(true);
+          }
           return;
         }
         continue;

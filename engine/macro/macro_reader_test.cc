@@ -10,6 +10,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/macro/macro_reader.h"
 #include "engine/macro/pending_input.h"
+#include "zevo/macro.h"
 
 namespace zevo::macro {
 namespace {
@@ -159,6 +160,24 @@ TEST_F(MacroReader, TheEndOfMacroMarkerNeverReachesTheCaller) {
   for (const auto& [kind, text] : read)
     if (kind == kNameToken) names += text;
   EXPECT_EQ(names, "AB");
+}
+
+TEST_F(MacroReader, APushedLineIsReadBeforeTheRestOfTheHalfReadLine) {
+  const std::string first = "FIRST SECOND";
+  const auto n = static_cast<std::int32_t>(first.size());
+  MCPSTC(first.data(), &n);
+  EXPECT_EQ(CMNMCS.LASTPS, 1) << "an empty stack starts again at position 1";
+  bool end = false;
+  next_macro_token(false, end, nullptr);
+  ASSERT_EQ(macro_token_text(), "FIRST");
+  // Half read: SECOND is still to come when another line is pushed.
+  const std::string pushed = "PUSHED";
+  const auto m = static_cast<std::int32_t>(pushed.size());
+  MCPSTC(pushed.data(), &m);
+  std::string names;
+  for (const auto& [kind, text] : tokens())
+    if (kind == kNameToken) names += text + " ";
+  EXPECT_EQ(names, "PUSHED SECOND ");
 }
 
 }  // namespace
