@@ -103,7 +103,12 @@ bool take_next_entry(bool& eof) {
   eof = false;
   std::fill_n(CMAMCS.LINE, kLineWidth, ' ');
   if (pop_pending_entry()) return false;
-  read_source_line(CMNMCS.RDMODE, std::span<char>(CMAMCS.LINE, kLineWidth), eof);
+  // The macro reader may ask again after the end (a string or an argument
+  // list that the end cut short): the end is met again, the source is not
+  // read past it.
+  if (CMNMCS.ENDMET && CMNINC.DEPTH == 1) eof = true;
+  else read_source_line(CMNMCS.RDMODE, std::span<char>(CMAMCS.LINE, kLineWidth), eof);
+  if (eof && CMNINC.DEPTH == 1 && macros_defined()) CMNMCS.ENDMET.set(true);
   if (eof) {
     CMNMCS.LSTAT = -1;
     CMNMCS.LLEN = 0;

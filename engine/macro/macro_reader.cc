@@ -318,8 +318,11 @@ void scan_string(bool& endflag) {
   CMNMSY.CODE = first_quote;
   for (;;) {
     get_char(endflag);
-    if (endflag || CMNMCS.CHCLS == kEndOfLineClass || CMNMCS.CHCLS == kSymbolClass) {
-      if (!endflag && CMNMCS.CHCLS == kEndOfLineClass) give_back(' ', kEndOfLineClass);
+    // The line's end, or a command's (an interactive line's terminator),
+    // leaves the string open.
+    if (endflag || CMNMCS.CHCLS == kEndOfLineClass || CMNMCS.CHCLS == kEndOfCommandClass ||
+        CMNMCS.CHCLS == kSymbolClass) {
+      if (!endflag && CMNMCS.CHCLS != kSymbolClass) give_back(' ', CMNMCS.CHCLS);
       endflag = false;
       CMNMSY.KIND = kOpenStringToken;
       return;
