@@ -3,7 +3,6 @@
 // rescan frames, through which !EVAL, !HEAD, !TAIL, !UNQUOTE and the list
 // of !DO !IN scan a value's text again. Opcodes: macro_code.h.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "engine/macro/expansion_frames.h"
 #include "engine/macro/macro_code.h"
 #include "engine/macro/pending_input.h"
+#include "zevo/text.h"
 
 namespace zevo::macro {
 namespace {
@@ -490,12 +490,11 @@ void run_instruction(Frames& f, bool& end, bool& err) {
     }
     case kUpcase: {  // UPCAS: every item's text upper-cased in place
       if (!run.need(1)) return;
+      // CP1252's case pairs, as every upper-casing of the engine.
+      const std::int32_t one = 1;
       for (std::int32_t i = f.at(f.top(), value::kFirst); i != 0; i = f.at(i, item::kNext)) {
         const std::int32_t n = f.at(i, item::kLength);
-        const std::int64_t first = (static_cast<std::int64_t>(i) + item::kText - 2) * 4 + 1;
-        memory::Cells cells(f.raw());
-        for (std::int32_t k = 0; k < n; ++k)
-          cells.set_byte(first + k, static_cast<char>(std::toupper(static_cast<unsigned char>(cells.byte(first + k)))));
+        CHUPRN(memory::Cells(f.raw()).address(i + item::kText - 1), &one, &n);
       }
       return;
     }
