@@ -124,18 +124,20 @@ bool place_token() {
   }
   const std::string_view text = macro_token_text();
   const auto length = static_cast<std::int32_t>(text.size());
-  if (length > kLineLimit - 1) {
-    // No line holds it: it stands alone and is cut at the line's end, as a
-    // source line is (pushed back it would come back for ever).
-    if (col > 1) {
-      push_symbol(CMNMSY.KIND, CMNMSY.CODE, std::string(text));
+  if (col + length > kLineLimit) {
+    if (length > kLineLimit - 2) {
+      // No line holds it behind the blank it would be pushed with (pushed
+      // back so, it would come back for ever): it begins the next line
+      // alone, and is cut at the line's end when it passes it.
+      if (col > 1) {
+        push_symbol(CMNMSY.KIND, CMNMSY.CODE, std::string(text));
+        return false;
+      }
+      const auto room = static_cast<std::size_t>(kOutputWidth - col);
+      for (const char ch : text.substr(0, room)) put_column(++col, ch);
+      if (text.size() > room) kernel::report_error(209, 1, 2);
       return false;
     }
-    for (const char ch : text.substr(0, static_cast<std::size_t>(kOutputWidth - col))) put_column(++col, ch);
-    kernel::report_error(209, 1, 2);
-    return false;
-  }
-  if (col + length > kLineLimit) {
     const std::int32_t kind = CMNMSY.KIND, code = CMNMSY.CODE;
     const std::string saved(text);
     push_symbol(kBlankToken, 0, " ");

@@ -67,6 +67,29 @@ TEST_F(MacroReader, ANameThatPassesColumn72BeginsTheNextLineBetweenBlanks) {
   EXPECT_EQ(read[2], std::make_pair(std::int32_t{kBlankToken}, std::string(" ")));
 }
 
+TEST_F(MacroReader, ATokenNoLineHoldsBehindABlankBeginsTheNextLineAlone) {
+  // 71 and 76 characters: pushed back between blanks, either would meet
+  // column 72 again on every following line.
+  for (const std::size_t n : {std::size_t{71}, std::size_t{76}}) {
+    clear_pending_input();
+    CMNMCS.LSTAT = -1;
+    blank_output();
+    CMNMCS.OUTCOL = 10;
+    const std::string name(n, 'N');
+    set_token(kNameToken, 0, name);
+    EXPECT_FALSE(place_token());
+    blank_output();
+    CMNMCS.OUTCOL = 1;
+    bool end = false;
+    next_macro_token(false, end, nullptr);
+    ASSERT_FALSE(end);
+    ASSERT_EQ(macro_token_text(), name) << "no blank before it";
+    EXPECT_EQ(place_token(), n <= 71) << "71 characters fit columns 2 to 72; more complete the line";
+    EXPECT_EQ(output().substr(1, std::min<std::size_t>(n, 79)), name.substr(0, 79)) << "placed, cut at column 80";
+    EXPECT_EQ(top_record_kind(), -1) << "nothing is left to come back";
+  }
+}
+
 TEST_F(MacroReader, ALongStringIsSplitWithQuotePlusAndNothingIsLost) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += static_cast<char>(i % 7 == 3 ? '\'' : 'a' + i % 26);
