@@ -19,6 +19,7 @@ inline constexpr std::int32_t kTokenTextLength = 255;
 inline constexpr std::int32_t kSourceLineLength = 256;
 inline constexpr std::int32_t kCommandWordLength = 15;
 inline constexpr std::int32_t kIncludeLevels = 5;
+inline constexpr std::int32_t kMacroSpareSizes = 24;
 
 // Token types.
 enum TokenType : std::int32_t {
@@ -174,11 +175,43 @@ struct CmnMcs {
   std::int32_t FRAME;    // current expansion frame
   std::int32_t MNEST;    // macro nesting limit
   std::int32_t MITER;    // macro loop limit
+  // The macro reader's own state, after the fields above. LSTAT is the
+  // reader's POS: the next character of the current line, 0 an end of
+  // command before its first character, -1 no line current.
+  std::int32_t CHCODE;   // the current character's code
+  std::int32_t CHCLS;    // and its class
+  std::int32_t NEST;     // open frames and unread end-of-macro markers
+  std::int32_t OUTCOL;   // last used column of the output line
+  Logical ERRSTP;        // calls are refused until NEST is back to 0
+  Logical XPNDSW;        // !ONEXPAND / !OFFEXPAND
+  Logical TOKOVF;        // the too-long-token warning was given
+  Logical CMDSTA;        // the next token placed starts a command
+  Logical ENDMET;        // a macro call's arguments met the end of the input
+  // Freed value and item blocks of an expansion, by size in cells, kept for
+  // reuse until the expansion ends (chained through their cell 2).
+  std::int32_t SPARES[kMacroSpareSizes];
 };
 
 struct CmaMcs {
   char LINE[kSourceLineLength];    // the macro reader's current line
   char RAWLIN[kSourceLineLength];  // the pending raw line
+  char OUTLIN[80];                 // the line builder's output line
+};
+
+// The macro reader's current token (the command tokenizer's is CMNSYM).
+struct CmnMsy {
+  double VALUE;          // numbers and positional references; else 0
+  std::int32_t LINE;     // source line number
+  std::int32_t COLUMN;   // position after its first character
+  std::int32_t KIND;     // macro token kind, 0 to 17
+  std::int32_t LENGTH;   // characters of the text, at most 255
+  std::int32_t CODE;     // keyword, operator or quote code, 0 none
+  std::int32_t SPARE;    // cleared by every scan
+};
+
+struct McSymb {
+  char TEXT[kTokenTextLength];  // blank-filled beyond the length
+  char TAG[8];                  // the source tag of its line
 };
 
 // The PRESERVE save stack: five levels, each holding the saved settings in
@@ -276,7 +309,8 @@ ZEVO_CMD_FIELD_AT(CmnMcs, INDATA, 36);
 ZEVO_CMD_FIELD_AT(CmnMcs, RAWPND, 52);
 ZEVO_CMD_FIELD_AT(CmnMcs, COMMNT, 68);
 ZEVO_CMD_FIELD_AT(CmnMcs, MITER, 100);
-static_assert(sizeof(CmnMcs) == 104);
+ZEVO_CMD_FIELD_AT(CmnMcs, CHCODE, 104);
+static_assert(sizeof(CmnMcs) == 140 + 4 * kMacroSpareSizes);
 ZEVO_CMD_FIELD_AT(CmaMcs, RAWLIN, 256);
 
 }  // namespace zevo::blocks
@@ -295,6 +329,8 @@ extern zevo::blocks::CmnNpi CMNNPI;
 extern zevo::blocks::CmnMac CMNMAC;
 extern zevo::blocks::CmnMcs CMNMCS;
 extern zevo::blocks::CmaMcs CMAMCS;
+extern zevo::blocks::CmnMsy CMNMSY;
+extern zevo::blocks::McSymb MCSYMB;
 extern zevo::blocks::CmnMcr CMNMCR;
 extern zevo::blocks::CmaMcr CMAMCR;
 }

@@ -15,6 +15,8 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/source_lines.h"
 #include "engine/command/source_stack.h"
+#include "engine/macro/macro_reader.h"
+#include "engine/macro/pending_input.h"
 
 namespace zevo::command {
 namespace {
@@ -30,25 +32,20 @@ bool is_word_class(std::int32_t cls) {
   return cls == 2 || cls == 3 || cls == 20 || cls == 29 || cls == 16;
 }
 
-// SSDCOM: blanks every "/*" comment outside quotes, from the "/*" to the
-// following "*/" or the end of the line.
+// SSDCOM: blanks every "/*" comment outside quotes, each by the macro
+// reader's comment machine (MCTRIM), to its "*/" or the end of the line.
 void blank_comments(std::span<char> line) {
   char quote = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    char ch = line[i];
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const char ch = line[i];
     if (quote) {
       if (ch == quote) quote = 0;
       continue;
     }
     if (ch == '\'' || ch == '"') {
       quote = ch;
-    } else if (ch == '/' && i + 1 < line.size() && line[i + 1] == '*') {
-      std::size_t j = i + 2;
-      while (j + 1 < line.size() && !(line[j] == '*' && line[j + 1] == '/')) ++j;
-      std::size_t end = j + 1 < line.size() ? j + 2 : line.size();
-      std::fill(line.begin() + static_cast<std::ptrdiff_t>(i),
-                line.begin() + static_cast<std::ptrdiff_t>(end), ' ');
-      i = end - 1;
+    } else if (ch == '/' && line[i + 1] == '*') {
+      i = macro::trim_comment(line, i + 2) - 1;
     }
   }
 }
@@ -141,6 +138,9 @@ void start_command_source() {
 
   CMNMCS = {};
   CMNMCS.LSTAT = -1;
+  CMNMCS.STLINE.set(true);
+  CMNMCS.XPNDSW.set(true);
+  macro::clear_pending_input();
   CMNMCS.LWIDTH = kLineWidth;
   CMNMCS.MNEST = 50;
   CMNMCS.MITER = 1000;

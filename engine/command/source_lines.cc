@@ -10,6 +10,8 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/source_stack.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/session_record.h"
+#include "engine/macro/macro_expansion.h"
 #include "engine/session/interrupts.h"
 #include "engine/kernel/listing_seam.h"
 #include "engine/session/message_payloads.h"
@@ -248,10 +250,14 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
       // a file: the file layer takes a read after the end for a fault.
       eof = true;
     } else if (terminal) {
-      // Macro argument prompts come from the macro facility, which is not
-      // built: no argument is ever pending.
+      // While a macro call's arguments are read, the prompt says which.
       std::string_view prompt;
-      if (CMNMCS.DEFOPN && mode != kContinuation) {
+      std::string argument;
+      if (CMNMCS.FRAME != 0) {
+        argument = macro::argument_prompt(reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()));
+        argument.resize(std::min<std::size_t>(argument.size(), 80));
+        prompt = argument;
+      } else if (CMNMCS.DEFOPN && mode != kContinuation) {
         prompt = kDefinePrompt;
       } else {
         if (mode == kNewCommand)
@@ -392,10 +398,9 @@ void write_cut_line_context(std::int32_t line, std::string_view text, std::int32
 }
 
 void echo_command_line() {
-  if (!CMNSTK.INTACT && CMNMCS.RAWPND) {
-    // The macro facility is not built, so no expansion output is pending.
-    release_raw_line(true);
-  }
+  // The line a macro call stands on is echoed before the lines of its
+  // expansion, which follow as M> lines.
+  if (!CMNSTK.INTACT && CMNMCS.RAWPND) release_raw_line(true);
   if (CMNSYS.MPRINT && CMNSTK.ECHOCM && !CMNMCS.INDATA && echo_unit_lists()) {
     const std::int32_t width = CMNGLB.PAGWID;
     std::string prefix = counter_field(CMNSYS.LINENO, 4, 10000);

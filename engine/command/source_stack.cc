@@ -18,8 +18,11 @@
 #include "engine/command/preserved_settings.h"
 #include "engine/command/source_lines.h"
 #include "engine/command/settings.h"
-#include "engine/command/source_stack_seams.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/session_record.h"
+#include "engine/macro/macro_expansion.h"
+#include "engine/macro/macro_reader.h"
+#include "engine/macro/pending_input.h"
 #include "zevo/transform.h"
 #include "zevo/files.h"
 
@@ -31,23 +34,7 @@ constexpr std::int32_t kMaxDepth = blocks::kIncludeLevels + 1;
 constexpr std::int32_t kEchoUnit = 4;
 constexpr std::int32_t kNoOutput = -1;
 
-// Record kinds of the pending-entry stack.
-constexpr std::int32_t kTextRecord = 0;
-constexpr std::int32_t kTokenRecord = 1;
-constexpr std::int32_t kCharacterRecord = 2;
-
-// The four words every record starts with.
-struct RecordHeader {
-  std::int32_t length;     // text length
-  std::int32_t back_link;  // position of the previous record, 0 none
-  std::int32_t line;       // line number
-  std::int32_t kind;
-};
-
-// SEAM: the macro facility is not built, so its definition chain is empty.
-// With no macro defined every line passes whole; the macro-aware line
-// builder replaces this when macros land.
-bool macros_defined() { return false; }
+bool macros_defined() { return CMNMAC.CHAIN != 0; }
 
 std::int32_t significant_length(const char* text, std::int32_t width) {
   for (std::int32_t n = width; n > 0; --n)
@@ -57,90 +44,82 @@ std::int32_t significant_length(const char* text, std::int32_t width) {
 
 bool interactive() { return static_cast<bool>(CMNGLB.INTACT); }
 
-// The pending-entry stack's virtual file, opened as a scratch file the
-// first time a record is pushed. 0 when it cannot be had.
-std::int32_t pending_file() {
-  if (CMNMCS.VFILE > 0) return CMNMCS.VFILE;
-  std::memset(reinterpret_cast<char*>(&CMNIO) + sizeof CMNIO.NWORDS, 0,
-              static_cast<std::size_t>(blocks::kInfoRecordWords) * 4);
-  CMNIO.KIND = 3;
-  CMNIO.SCRTCH = 1;
-  blocks::blank(CMNIO.STDNAM);
-  blocks::blank(CMNIO.RECFM);
-  blocks::blank(CMNIO.FNAME);
-  std::int32_t handle = 0;
-  std::int32_t flag = -1;
-  std::int32_t rc = -1;
-  FDEFIN2(&handle, "MCSTACK ", &flag, &rc);
-  if (rc != 0) return 0;
-  std::int32_t mode = 2;
-  FOPEN2(&handle, &mode, &rc);
-  if (rc != 0) {
-    FUNDEF(&handle);
-    return 0;
+std::int32_t* workspace() { return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()); }
+
+// SSMLIN: one command line into the macro reader's output line. While a
+// macro is defined and the line is not taken whole, it is rebuilt from
+// macro tokens, and a macro name in it starts an expansion.
+void build_line(std::int32_t mode, bool& eof) {
+  CMNMCS.RDMODE = mode;
+  const bool defined = macros_defined();
+  CMNMCS.NOEXPN.set(!CMNSTK.MEXPND || !defined);
+  // With expansion off, lines pass whole once the reader holds nothing of
+  // its own (a rest of a line, a token to be read again).
+  const bool tokens = defined && mode != kInlineData && !CMNMCS.INDATA &&
+                      (CMNSTK.MEXPND || CMNMCS.LSTAT >= 0 || macro::top_record_kind() == macro::kSymbolRecord ||
+                       macro::top_record_kind() == macro::kCharacterRecord);
+  if (tokens) {
+    macro::build_macro_line(mode, eof, workspace());
+    return;
   }
-  CMNMCS.VFILE = handle;
-  return handle;
+  take_whole_line(eof);
+  std::copy_n(CMAMCS.LINE, kLineWidth, CMAMCS.OUTLIN);
+  CMNMCS.LSTAT = -1;
+  // The next line the tokenizer reads starts afresh.
+  CMNMCS.STLINE.set(true);
 }
 
-void put_word(std::vector<char>& out, std::int32_t value) {
-  char bytes[4];
-  std::memcpy(bytes, &value, 4);
-  out.insert(out.end(), bytes, bytes + 4);
-}
+std::size_t level_index(std::int32_t depth) { return static_cast<std::size_t>(depth - 1); }
 
-// A record popped from the stack.
-struct PendingRecord {
-  RecordHeader header{};
-  std::array<std::int32_t, 3> words{};  // kind 0: status; 1: type, code, length; 2: char, class
-  std::array<char, blocks::kSourceLineLength> text{};
-};
+}  // namespace
 
-// Pops the top record above the floor; false when there is none.
-bool pop_record(PendingRecord& record) {
-  std::int32_t file = CMNMCS.VFILE;
-  std::int32_t at = CMNMCS.LASTPS;
-  if (file <= 0 || at <= 0 || CMNMCS.NREC <= CMNMCS.FLOOR) return false;
-  FVPNT(&file, &at);
-  std::int32_t count = 4;
-  std::int32_t size = 4;
-  std::int32_t header[4];
-  FVRDXN(&file, header, &count, &size);
-  record.header = {header[0], header[1], header[2], header[3]};
-  const std::int32_t length =
-      std::clamp<std::int32_t>(record.header.length, 0, blocks::kSourceLineLength);
-  count = record.header.kind == kTextRecord ? 1 : record.header.kind == kTokenRecord ? 3 : 2;
-  FVRDXN(&file, record.words.data(), &count, &size);
-  record.text.fill(' ');
-  if (record.header.kind != kCharacterRecord && length > 0) {
-    count = length;
-    size = 1;
-    FVRDXN(&file, record.text.data(), &count, &size);
+void push_pending_line(std::string_view text, std::int32_t pos) { macro::push_text_record(text, pos); }
+
+bool pop_pending_entry() {
+  macro::PoppedRecord record;
+  if (!macro::pop_record(record)) return false;
+  CMNMCS.LINENO = record.line;
+  std::fill_n(CMAMCS.LINE, kLineWidth, ' ');
+  if (record.kind == macro::kTextRecord) {
+    std::copy_n(record.text.begin(), kLineWidth, CMAMCS.LINE);
+    std::copy(record.text.begin() + kLineWidth, record.text.end(), CMAMCS.LINE + kLineWidth);
+    CMNMCS.LSTAT = record.words[0];
+    CMNMCS.LLEN = significant_length(CMAMCS.LINE, CMNSTK.SEQNUM ? 72 : blocks::kSourceLineLength);
+  } else {
+    CMNMCS.LSTAT = -1;
+    CMNMCS.LLEN = 0;
+    if (record.kind == macro::kSymbolRecord) {
+      // Taken whole (in-line data): the token stands for nothing.
+      CMNMSY.KIND = record.words[0];
+    } else {
+      CMNMCS.CHCODE = record.words[0];
+      CMNMCS.CHCLS = record.words[1];
+    }
   }
-  FVLSET(&file, &at);
-  CMNMCS.LASTPS = record.header.back_link;
-  --CMNMCS.NREC;
   return true;
 }
 
-// MCPOPL: makes the next entry current in the macro reader's line buffer:
-// the top pending record above the floor, else a fresh line.
-void take_next_entry(bool& eof) {
+bool take_next_entry(bool& eof) {
   eof = false;
   std::fill_n(CMAMCS.LINE, kLineWidth, ' ');
-  if (pop_pending_entry()) return;
-  read_source_line(CMNMCS.RDMODE, std::span<char>(CMAMCS.LINE, kLineWidth), eof);
+  if (pop_pending_entry()) return false;
+  // The macro reader may ask again after the end (a string or an argument
+  // list that the end cut short): the end is met again, the source is not
+  // read past it.
+  if (CMNMCS.ENDMET && CMNINC.DEPTH == 1) eof = true;
+  else read_source_line(CMNMCS.RDMODE, std::span<char>(CMAMCS.LINE, kLineWidth), eof);
+  if (eof && CMNINC.DEPTH == 1 && macros_defined()) CMNMCS.ENDMET.set(true);
   if (eof) {
     CMNMCS.LSTAT = -1;
     CMNMCS.LLEN = 0;
     std::fill_n(CMAMCS.LINE, kLineWidth, ' ');
-    return;
+    return false;
   }
   CMNMCS.LSTAT = 1;
   CMNMCS.LLEN = significant_length(CMAMCS.LINE, CMNSTK.SEQNUM ? 72 : kLineWidth);
+  return true;
 }
 
-// MCPLIN: the next entry as one whole line; "END DATA" ends in-line data.
 void take_whole_line(bool& eof) {
   take_next_entry(eof);
   if (eof || !CMNMCS.INDATA) return;
@@ -149,55 +128,6 @@ void take_whole_line(bool& eof) {
   for (std::size_t i = 0; i < kEndData.size(); ++i)
     ends = ends && std::toupper(static_cast<unsigned char>(CMAMCS.LINE[i])) == kEndData[i];
   if (ends) CMNMCS.INDATA.set(false);
-}
-
-// SSMLIN on the no-macro path: the output line is the next entry's 80
-// columns.
-void build_line(std::int32_t mode, bool& eof) {
-  CMNMCS.RDMODE = mode;
-  if (!CMNSTK.MEXPND || !macros_defined()) CMNMCS.NOEXPN.set(true);
-  take_whole_line(eof);
-  CMNMCS.STLINE.set(false);
-}
-
-std::size_t level_index(std::int32_t depth) { return static_cast<std::size_t>(depth - 1); }
-
-}  // namespace
-
-void push_pending_line(std::string_view text, std::int32_t status) {
-  std::int32_t file = pending_file();
-  if (file <= 0) return;
-  text = text.substr(0, std::min<std::size_t>(text.size(), blocks::kSourceLineLength));
-  std::vector<char> record;
-  put_word(record, static_cast<std::int32_t>(text.size()));
-  put_word(record, CMNMCS.LASTPS);
-  put_word(record, CMNMCS.LINENO);
-  put_word(record, kTextRecord);
-  put_word(record, status);
-  record.insert(record.end(), text.begin(), text.end());
-  auto count = static_cast<std::int32_t>(record.size());
-  std::int32_t size = 1;
-  std::int32_t pos = 0;
-  FVLODN(&file, record.data(), &count, &size, &pos);
-  CMNMCS.LASTPS = pos;
-  ++CMNMCS.NREC;
-}
-
-bool pop_pending_entry() {
-  PendingRecord record;
-  if (!pop_record(record)) return false;
-  CMNMCS.LINENO = record.header.line;
-  if (record.header.kind == kTextRecord) {
-    std::copy_n(record.text.begin(), kLineWidth, CMAMCS.LINE);
-    CMNMCS.LSTAT = record.words[0];
-    CMNMCS.LLEN = significant_length(CMAMCS.LINE, CMNSTK.SEQNUM ? 72 : kLineWidth);
-  } else {
-    // Token and character records belong to macro expansions, which this
-    // build never writes.
-    CMNMCS.LSTAT = -1;
-    CMNMCS.LLEN = 0;
-  }
-  return true;
 }
 
 void read_command_line(std::int32_t mode, std::span<char> line, bool& eof) {
@@ -211,18 +141,27 @@ void read_command_line(std::int32_t mode, std::span<char> line, bool& eof) {
     eof = static_cast<bool>(CMNSYS.INEOF);
   } else {
     const std::int32_t counted = CMNSYS.LINENO;
+    const std::int32_t raw_lines = CMNMCS.NRAW;
     const bool ended = static_cast<bool>(CMNSYS.INEOF);
     build_line(mode, eof);
-    CMNSYS.INEOF.set(eof);
+    // When a macro call's arguments ran into the end of the input, the
+    // line built from its expansion is no end, but the next read must be.
+    CMNSYS.INEOF.set(eof || CMNMCS.ENDMET);
     // Every line read is counted once: the line reader counts it when the
     // line before it still waits for its echo, else it is counted here. This
     // holds for in-line data as for commands (in batch the echo of BEGIN DATA
     // has gone before the first data line comes). A line read again keeps
     // its number. The end of the input counts once (the end of the job takes
     // it off again); met again, it is no line.
-    if (CMNSYS.LINENO == counted && !(ended && eof)) ++CMNSYS.LINENO;
+    // Lines of a macro expansion are no lines of the source. A macro
+    // call's arguments may read lines ahead: each of them counts, the last
+    // being the line the next echo shows.
+    const std::int32_t advanced = CMNSYS.LINENO - counted;
+    const std::int32_t read = CMNMCS.NRAW - raw_lines;
+    if (advanced < read) CMNSYS.LINENO = counted + read;
+    else if (advanced == 0 && read == 0 && eof && !ended) ++CMNSYS.LINENO;
   }
-  std::copy_n(CMAMCS.LINE, line.size(), line.begin());
+  std::copy_n(CMAMCS.OUTLIN, line.size(), line.begin());
 }
 
 std::int32_t push_include(std::int32_t* /*w*/, std::int32_t unit, bool no_echo) {
@@ -311,8 +250,8 @@ void end_include(std::span<char> line, bool& eof) {
   eof = static_cast<bool>(CMNSYS.INEOF);
   if (CMNMCS.LSTAT >= 0) pop_pending_entry();
   std::fill(line.begin(), line.end(), ' ');
-  PendingRecord record;
-  if (!interactive() && pop_record(record)) {
+  macro::PoppedRecord record;
+  if (!interactive() && macro::pop_record(record)) {
     const std::size_t n = std::min<std::size_t>(line.size(), kLineWidth);
     std::copy_n(record.text.begin(), n, line.begin());
   }
@@ -337,9 +276,13 @@ void abandon_nested_sources(std::int32_t* w) {
   quit_nested_sources(w);
 }
 
-bool quit_nested_sources(std::int32_t* /*w*/) {
+bool quit_nested_sources(std::int32_t* w) {
   const bool any = CMNMCS.FRAME != 0 || CMNINC.DEPTH >= 2 || CMNMCS.PRSDEP >= 1;
-  while (CMNMCS.FRAME != 0) seam::close_expansion_frame();
+  // The dispatcher's interrupt path passes no workspace: the session's is it.
+  while (CMNMCS.FRAME != 0) macro::pop_frame(w != nullptr ? w : workspace());
+  // The unread end-of-macro markers go with the stack, so no expansion is
+  // open any more and calls are accepted again.
+  macro::reset_expansion_state();
   // Every open PRESERVE level is restored, the outermost last.
   while (CMNMCS.PRSDEP > 0) restore_saved_settings();
   while (CMNINC.DEPTH > 1) pop_include();
@@ -357,11 +300,7 @@ bool quit_nested_sources(std::int32_t* /*w*/) {
   CMNMCS.FLOOR = 0;
   CMNMCS.LWIDTH = kLineWidth;
   CMNMCS.LLEN = 0;
-  if (CMNMCS.VFILE > 0) {
-    std::int32_t file = CMNMCS.VFILE;
-    std::int32_t start = 1;
-    FVLSET(&file, &start);
-  }
+  macro::clear_pending_input();
   start_input_source();
   CMNSYS.CMDRDY.set(interactive() && !CMNSYS.INEOF);
   CMNSTK.ECHOCM.set(!interactive());

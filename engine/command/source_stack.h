@@ -3,7 +3,7 @@
 // files, the pending-entry stack (records kept on the macro reader's
 // virtual file, read last in first out; an INCLUDE push parks the
 // interrupted line there) and the line builder that SSREDC hands on. With
-// no macro defined every line passes whole.
+// no macro defined every line passes whole; else engine/macro rebuilds it.
 #pragma once
 
 #include <cstdint>
@@ -38,10 +38,17 @@ void abandon_nested_sources(std::int32_t* w);
 // and resets the macro reader. Returns whether any was open.
 bool quit_nested_sources(std::int32_t* w);
 
-// The pending-entry stack. A text line of kind 0 with its line status.
-void push_pending_line(std::string_view text, std::int32_t status);
-// Pops the top record above the floor into the macro reader's line, line
-// status and length; false when there is none.
+// The pending-entry stack. A text line of kind 0 read from POS on.
+void push_pending_line(std::string_view text, std::int32_t pos);
+// Pops the top record above the floor into the macro reader's line, its
+// POS and length (a character record into the reader's character); false
+// when there is none.
 bool pop_pending_entry();
+
+// MCPOPL: makes the next entry current: the top pending record above the
+// floor, else a fresh source line (then true).
+bool take_next_entry(bool& eof);
+// MCPLIN: the next entry as one whole line; "END DATA" ends in-line data.
+void take_whole_line(bool& eof);
 
 }  // namespace zevo::command

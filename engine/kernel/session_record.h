@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "engine/memory/free_index.h"
@@ -107,6 +108,10 @@ struct SessionRecord {
   bool finishing = false;         // FINISH is ending the job
   bool reading_messages = false;  // ERROR is reading the message-text file
   ReporterServices reporter;
+  // The pending-input stack of the command reader: its records in the
+  // layout of the macro reader's record file, addressed by 1-based byte
+  // positions, held in memory so that a push or pop costs no system call.
+  std::vector<char> pending_input;
   // Test hook of the error reporter; it outlives sessions.
   std::function<void(std::int32_t, std::int32_t, std::int32_t)> error_hook;
 };

@@ -1,10 +1,11 @@
-// The exported entry points of the macro definitions (zevo/macro.h): they
-// turn pointers into views and call macro_definitions.h.
+// The exported entry points of the macro facility (zevo/macro.h): they
+// turn pointers into views and call macro_definitions.h and pending_input.h.
 #include <algorithm>
 #include <string_view>
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/macro/macro_definitions.h"
+#include "engine/macro/pending_input.h"
 #include "zevo/macro.h"
 
 extern "C" {
@@ -27,6 +28,17 @@ ZEVO_API void MCDSAV(int32_t* w, const int32_t* head, int32_t* position) {
 
 ZEVO_API void MCDRST(int32_t* w, const int32_t* position, int32_t* head) {
   *head = zevo::macro::restore_definitions(w, CMNMAC.MACFIL, *position);
+}
+
+ZEVO_API void MCPBUF(void) { zevo::macro::push_current_line(); }
+
+ZEVO_API void MCPSTC(const char* text, const int32_t* len) {
+  zevo::macro::push_line(std::string_view(text, static_cast<std::size_t>(std::clamp(*len, 0, 256))));
+}
+
+ZEVO_API void MCPSTN(const int32_t* block, const int32_t* n) {
+  zevo::macro::push_line(
+      std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(std::clamp(*n, 0, 256))));
 }
 
 }  // extern "C"

@@ -133,6 +133,8 @@ CmnMcs CMNMCS = {};
 CmnMcr CMNMCR = {};
 CmaMcr CMAMCR = {};
 CmaMcs CMAMCS = {};
+CmnMsy CMNMSY = {};
+McSymb MCSYMB = {};
 
 // The dictionary's blocks; DIINIT gives CMNDIC its start values.
 CmnIcb CMNICB = {};

@@ -58,6 +58,23 @@ ZEVO_API void MCDSAV(int32_t *w, const int32_t *head, int32_t *position);
  * definition, 6884 for a definition record. */
 ZEVO_API void MCDRST(int32_t *w, const int32_t *position, int32_t *head);
 
+/* The pending-input stack of the command reader: what is pushed is read
+ * before the rest of the input, the newest first.
+ * MCPBUF: parks the macro reader's current line (the part not yet read) so
+ * that it is read again after what is pushed next; nothing when no line is
+ * current. No arguments. */
+ZEVO_API void MCPBUF(void);
+
+/* MCPSTC: pushes one line of text; a current line is parked first.
+ * text  in  the line, its first LEN characters.
+ * len   in  characters to push, 0 <= LEN <= 256 (more are cut there). */
+ZEVO_API void MCPSTC(const char *text, const int32_t *len);
+
+/* MCPSTN: MCPSTC for a text held in cells: the first N bytes of BLOCK.
+ * block  in  the text.
+ * n      in  bytes to push, 0 <= N <= 256. */
+ZEVO_API void MCPSTN(const int32_t *block, const int32_t *n);
+
 ZEVO_END_DECLS
 
 #endif

@@ -1,0 +1,171 @@
+// Macro expansion against what it builds on. BM_MacroTokens: the macro
+// tokenizer (MCNTOK) over a command file of 10 MB, against the command
+// tokenizer (SSNXT2) on the same file, BM_CommandTokens; the macro reader
+// must stay within 3 times. BM_LoopExpansion: a !DO macro expanding to N
+// command lines, all read back through the line builder (SSMLIN), at
+// N = 10^3 and 10^4 (per line the two must agree: linear);
+// bench/macro_vs_m4.sh compares its 10^4 with GNU m4's forloop.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "engine/blocks/command_blocks.h"
+#include "engine/blocks/file_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/command/source_stack.h"
+#include "engine/kernel/error_report.h"
+#include "engine/kernel/session_record.h"
+#include "engine/macro/macro_reader.h"
+#include "zevo/macro.h"
+#include "zevo/parsing.h"
+#include "zevo/workspace.h"
+
+namespace {
+
+struct Fixture : zevo::bench::FileLayerSession {
+  std::map<std::string, std::string> files;
+  // Two cells before the workspace stand for the session block's guard pair.
+  std::vector<std::int32_t> cells = std::vector<std::int32_t>((4 << 20) + 2, 0);
+  zevo::kernel::ErrorCapture quiet;
+
+  std::int32_t* w() { return cells.data() + 2; }
+
+  const std::string& commands(std::int64_t mb) {
+    auto& name = files["commands" + std::to_string(mb)];
+    if (!name.empty()) return name;
+    name = dir + "/commands" + std::to_string(mb) + ".zvs";
+    std::ofstream out(name, std::ios::binary);
+    const std::string block =
+        "COMPUTE TOTAL = (INCOME + 1.5E3) * RATE ** 2 / 100 - 7.\n"
+        "IF (AGE GE 18 AND SEX EQ 'F') GROUP = 2.\n"
+        "FREQUENCIES VARIABLES=AGE SEX INCOME\n"
+        "  /STATISTICS=MEAN STDDEV /* a comment */ MINIMUM MAXIMUM.\n"
+        "* a comment command\n"
+        "  over two lines.\n"
+        "TITLE 'It''s the quarterly report' + ' for the region'.\n"
+        "RECODE X1 TO X20 (1 THRU 5 = 1) (6, 7, 8 = 2) (ELSE = 0).\n";
+    const std::size_t bytes = static_cast<std::size_t>(mb) << 20;
+    for (std::size_t written = 0; written < bytes; written += block.size()) out << block;
+    return name;
+  }
+
+  // DEFINE !gen of a loop of N passes, each making one COMPUTE, then a call.
+  const std::string& loop(std::int64_t n) {
+    auto& name = files["loop" + std::to_string(n)];
+    if (!name.empty()) return name;
+    name = dir + "/loop" + std::to_string(n) + ".zvs";
+    std::ofstream out(name, std::ios::binary);
+    out << "DEFINE !gen ()\n!DO !i = 1 !TO " << n << "\nCOMPUTE !CONCAT(X, !i) = !i.\n!DOEND\n!ENDDEFINE.\n";
+    // The comment is the line the definition's end is seen at.
+    out << "* the call follows.\n!gen\n";
+    return name;
+  }
+
+  // A fresh workspace and the command source at FILE's first command.
+  void open(const std::string& file) {
+    zevo::kernel::session().workspace.base = reinterpret_cast<std::byte*>(cells.data());
+    auto size = static_cast<std::int32_t>(cells.size() - 2);
+    INMEM(&size, w());
+    CMNMAC.CHAIN = 0;
+    std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0, static_cast<std::size_t>(CMNIO.NWORDS) * 4);
+    CMNIO.KIND = 1;
+    zevo::blocks::set_text(CMNIO.FNAME, file);
+    zevo::blocks::blank(CMNIO.STDNAM);
+    zevo::blocks::blank(CMNIO.RECFM);
+    if (CMNSYS.INUNIT > 0) {
+      std::int32_t handle = CMNSYS.INUNIT;
+      FUNDEF(&handle);
+    }
+    std::int32_t handle = 0, flag = 0, rc = 0, mode = 1;
+    FDEFIN2(&handle, "COMMANDS", &flag, &rc);
+    FOPEN2(&handle, &mode, &rc);
+    CMNSYS.INUNIT = handle;
+    CMNSYS.OUTUNT[3] = -1;  // no echo of the lines read
+    CMNGLB.INTACT.set(false);
+    CMNSYS.ATTACH.set(false);
+    SSINIT();
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_CommandTokens(benchmark::State& state) {
+  const std::string& file = fixture().commands(state.range(0));
+  std::int64_t tokens = 0;
+  for (auto _ : state) {
+    fixture().open(file);
+    std::uint8_t list = 0;
+    std::int64_t count = 0;
+    SSCONC(nullptr);
+    for (;;) {
+      while (CMASYS.CMDWRD[0] == ' ') SSCONC(nullptr);
+      if (std::memcmp(CMASYS.CMDWRD, "FINISH ", 7) == 0) break;
+      CMNSYS.CMDRDY.set(false);
+      do {
+        SSNXT2(&list, nullptr);
+        ++count;
+      } while (CMNSYM.TYPE != 1);
+      if (!CMNSYS.CMDRDY) SSCONC(nullptr);
+    }
+    tokens = count;
+  }
+  state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+  state.counters["tokens"] = static_cast<double>(tokens);
+}
+BENCHMARK(BM_CommandTokens)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_MacroTokens(benchmark::State& state) {
+  const std::string& file = fixture().commands(state.range(0));
+  std::int64_t tokens = 0;
+  for (auto _ : state) {
+    fixture().open(file);
+    std::int64_t count = 0;
+    for (bool end = false; !end; ++count) zevo::macro::next_macro_token(false, end, fixture().w());
+    tokens = count;
+  }
+  state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+  state.counters["tokens"] = static_cast<double>(tokens);
+}
+BENCHMARK(BM_MacroTokens)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_LoopExpansion(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const std::string& file = fixture().loop(n);
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    fixture().open(file);
+    SSCONC(fixture().w());
+    CMNSYS.CMDRDY.set(false);
+    CMNMCS.MITER = 1 << 30;
+    MCDEFN(fixture().w());
+    if (CMNMAC.CHAIN == 0) std::abort();
+    // The command source may have read the first line of the expansion
+    // already, to see where the comment before the call ends.
+    std::int64_t count = CMASYS.LINE[0] == 'C' ? 1 : 0;
+    char line[80];
+    for (bool eof = false; !eof;) {
+      zevo::command::read_command_line(1, std::span<char>(line, 80), eof);
+      if (!eof && line[0] == 'C') ++count;
+    }
+    if (count != n) {
+      state.SkipWithError(("the expansion made " + std::to_string(count) + " lines").c_str());
+      break;
+    }
+    lines = count;
+  }
+  state.counters["per_line_ns"] =
+      benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoopExpansion)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
