@@ -753,10 +753,12 @@ TEST_F(Executor, CaseInitialisationListWithoutARunMatchesTheRun) {
     const Outcome by_shortcut = outcome(true, took);
     EXPECT_EQ(took, c.shortcut);
     EXPECT_TRUE(by_shortcut == by_run);
-    if (c.resumed) EXPECT_EQ(by_run.slots, std::vector<double>(8, 8.0));
-    if (c.tail != kBadItem && !c.resumed)
-      EXPECT_EQ(by_run.slots, (std::vector<double>{kSysmis, c.tail == kSetZero ? 0 : 8, kSysmis, kSysmis, kSysmis, 8,
-                                                   kSysmis, 8}));
+    const double second = c.tail == kSetZero ? 0.0 : 8.0;
+    if (c.resumed) {
+      EXPECT_EQ(by_run.slots, std::vector<double>(8, 8.0));
+    } else if (c.tail != kBadItem) {
+      EXPECT_EQ(by_run.slots, (std::vector<double>{kSysmis, second, kSysmis, kSysmis, kSysmis, 8, kSysmis, 8}));
+    }
   }
 }
 
