@@ -19,6 +19,7 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/data_pass_seams.h"
+#include "engine/casepass/executor.h"
 #include "engine/casepass/split_file_heading.h"
 #include "engine/casepass/pass_areas.h"
 #include "engine/files/binary_records.h"
@@ -68,7 +69,13 @@ bool present(std::int32_t section) {
   return true;
 }
 
-void run(std::int32_t* w, std::int32_t section) { OBEXEC(reinterpret_cast<double*>(w), w, w, &section); }
+void run(std::int32_t* w, std::int32_t section) { execute_section(reinterpret_cast<std::byte*>(w), section); }
+
+// Case Init runs for every case; its usual code, one list of cells to set
+// missing, is set without a section run.
+void run_case_init(std::int32_t* w) {
+  if (!reset_plain_section(reinterpret_cast<std::byte*>(w), kCaseInitSection)) run(w, kCaseInitSection);
+}
 
 bool starts_with(const char* field, std::size_t size, std::string_view word) {
   return size >= word.size() && std::string_view(field, word.size()) == word;
@@ -162,16 +169,12 @@ void give_up_pass(std::int32_t* w, std::int32_t status, std::int32_t kind) {
   RESTRT(w);
 }
 
-// Reads COUNT slots from the active input into the vector at slot FIRST:
-// from slot 1 the next case, from a later slot the rest of the case being
-// read; true at the end of the file.
-bool read_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
-  if (count <= 0) return false;
+// Reads COUNT slots from the active input through the file layer's record
+// routines (a compressed file, a file of the earlier product, or a case
+// that is not whole in the buffer).
+[[gnu::noinline]] bool read_slots_by_record(std::int32_t* w, std::int32_t first, std::int32_t count) {
   bool eof = false;
   const bool compressed = static_cast<bool>(CMNSYS.CMPWRK);
-  if (!compressed && !CMNSYS.PCFILE &&
-      files::read_buffered_case(CMNSYS.INHDL, slot_bytes(w, first), static_cast<std::size_t>(count) * 8))
-    return false;
   // A file of the earlier product is read in place with its own case
   // reader, which drops the system values at the start of a case only.
   std::byte* into = slot_bytes(w, first);
@@ -183,16 +186,35 @@ bool read_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   return eof;
 }
 
+// Reads COUNT slots from the active input into the vector at slot FIRST:
+// from slot 1 the next case, from a later slot the rest of the case being
+// read; true at the end of the file. A plain case whole in the buffer is
+// copied in line.
+bool read_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
+  if (count <= 0) return false;
+  if (!CMNSYS.CMPWRK && !CMNSYS.PCFILE &&
+      files::read_buffered_case(CMNSYS.INHDL, slot_bytes(w, first), static_cast<std::size_t>(count) * 8))
+    return false;
+  return read_slots_by_record(w, first, count);
+}
+
+// Writes COUNT slots from slot FIRST through the file layer's record
+// routine (a compressed file, or a buffer without room for the case).
+[[gnu::noinline]] void write_slots_by_record(std::int32_t* w, std::int32_t first, std::int32_t count) {
+  std::int32_t handle = CMNSYS.OUTHDL, size = 8;
+  std::uint8_t compressed = CMNSYS.CMPOUT ? 1 : 0;
+  const std::int32_t status = FBWRTR(&handle, slot_bytes(w, first), &count, &size, &compressed);
+  if (status != 0) give_up_pass(w, status, 2);
+}
+
 // Writes COUNT slots from slot FIRST as the next record of the output work
 // file.
 void write_slots(std::int32_t* w, std::int32_t first, std::int32_t count) {
   if (count <= 0) return;
-  std::int32_t handle = CMNSYS.OUTHDL, size = 8;
-  std::uint8_t compressed = CMNSYS.CMPOUT ? 1 : 0;
-  if (!compressed && files::write_buffered_case(handle, slot_bytes(w, first), static_cast<std::size_t>(count) * 8))
+  if (!CMNSYS.CMPOUT &&
+      files::write_buffered_case(CMNSYS.OUTHDL, slot_bytes(w, first), static_cast<std::size_t>(count) * 8))
     return;
-  const std::int32_t status = FBWRTR(&handle, slot_bytes(w, first), &count, &size, &compressed);
-  if (status != 0) give_up_pass(w, status, 2);
+  write_slots_by_record(w, first, count);
 }
 
 // Copies the slots behind the record length to or from the TEMPORARY save
@@ -218,7 +240,7 @@ bool value_missing(std::int32_t* w, std::int32_t var, double& value) {
 // transformations runs in this pass).
 void read_work_file_case(std::int32_t* w) {
   CMNOBV.REJECT.set(false);
-  if (CMNOBV.RUNCIN) run(w, kCaseInitSection);
+  if (CMNOBV.RUNCIN) run_case_init(w);
   CMNGLB.ENDDAT.set(CMNOBV.CASLFT == 0);
   if (!CMNGLB.ENDDAT) {
     CMNGLB.ENDDAT.set(read_slots(w, 1, CMNSYS.NVPC));
@@ -231,21 +253,22 @@ void read_work_file_case(std::int32_t* w) {
 // The case through the permanent transformations, repeated while the
 // program rejects it.
 void build_transformed_case(std::int32_t* w) {
+  const bool has_main = present(kMainSection);
   do {
     CMNOBV.REJECT.set(false);
     temporary_save(w, false);
-    if (CMNOBV.RUNCIN) run(w, kCaseInitSection);
+    if (CMNOBV.RUNCIN) run_case_init(w);
     if (CMNSYS.WRKFIL) {
       CMNGLB.ENDDAT.set(CMNOBV.CASLFT == 0);
       if (!CMNGLB.ENDDAT) {
         CMNGLB.ENDDAT.set(read_slots(w, 1, CMNSYS.RECLEN));
         if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
       }
-    } else if (!present(kMainSection)) {
+    } else if (!has_main) {
       // Neither a work file nor an input program: no case can come.
       CMNGLB.ENDDAT.set(true);
     }
-    if (present(kMainSection) && !CMNGLB.ENDDAT) {
+    if (has_main && !CMNGLB.ENDDAT) {
       if (!CMNOBV.EFRUN) run(w, kMainSection);
       if (CMNSYS.CASPRG && CMNOBV.INLINE) ATNJMP(w);
       if (CMNGLB.ENDDAT && present(kEndFileSection)) {

@@ -497,23 +497,10 @@ Flow op_trgt(Run& run) {
 // and RNGV items behind it := system-missing; any other item is error 531.
 Flow op_leav(Run& run) {
   const std::int32_t list_end = run.operand(1);
-  for (std::int32_t item = run.pc + 2; item < list_end;) {
-    const std::int32_t opcode = run.cell(item);
-    if (opcode == code(Op::SNGV)) {
-      run.set_value(run.cell(item + 1), run.sysmis);
-    } else if (opcode == code(Op::RNGV)) {
-      // The bounds and the value are read once: the case vector lies apart
-      // from the program and the run.
-      const std::int64_t first = run.cell(item + 1), last = run.cell(item + 2);
-      const double sysmis = run.sysmis;
-      std::byte* cell = run.ws + (first - 1) * 8;
-      for (std::int64_t k = first; k <= last; ++k, cell += 8) std::memcpy(cell, &sysmis, 8);
-    } else {
-      run.publish();
-      run_time_error(kBadReinitialisationItem);
-      return Flow::kStop;
-    }
-    item += CMNTOP.COUNT[opcode - 1] + 1;
+  if (!reset_listed_cells(run.ws, run.pc + 2, list_end, run.sysmis)) {
+    run.publish();
+    run_time_error(kBadReinitialisationItem);
+    return Flow::kStop;
   }
   run.pc = list_end;
   return Flow::kJump;
@@ -1283,20 +1270,7 @@ op_leav: {
   // are SNGV and RNGV. Any other item goes to the handler, which sets the
   // same cells again and reports the item.
   const std::int64_t list_end = cell(pc + 1);
-  std::int64_t item = pc + 2;
-  while (item < list_end) {
-    const std::int32_t listed = cell(item);
-    if (listed == code(Op::SNGV)) {
-      set_value(cell(item + 1), sysmis);
-      item += kLength<Op::SNGV>;
-    } else if (listed == code(Op::RNGV)) {
-      const std::int64_t last = cell(item + 2);
-      for (std::int64_t at = cell(item + 1); at <= last; ++at) set_value(at, sysmis);
-      item += kLength<Op::RNGV>;
-    } else {
-      goto handler;
-    }
-  }
+  if (!reset_listed_cells(ws, pc + 2, list_end, sysmis)) goto handler;
   pc = list_end;
   goto cycle;
 }
@@ -1343,6 +1317,27 @@ section_end:
     CMNOBV.ENDSLT = 0;
   }
   publish(pc, sp);
+}
+
+bool reset_plain_section(std::byte* workspace, std::int32_t section) {
+  if (section < 1 || section > kRunnableSections) return false;
+  const int k = section - 1;
+  const std::int32_t start = CMNOBV.FSTBLK[k];
+  const std::int32_t end = start + CMNOBV.LABCNT[k] - 1;
+  // From its start (no END CASE left it), with a stack that passes the
+  // cycle's check, and the list reaching the section's end.
+  if (CMNOBV.RESUME[k] != 0 || CMNOBV.SAVSTK[k] != 0 || CMNOBV.MAXSTK < 0 || start < 1 || start >= end) return false;
+  auto cell = [workspace](std::int64_t i) {
+    std::int32_t v;
+    std::memcpy(&v, workspace + (i - 1) * 4, sizeof v);
+    return v;
+  };
+  if (cell(start) != code(Op::LEAV)) return false;
+  const std::int64_t list_end = cell(start + 1);
+  if (list_end < end || section == kInputProgram || section == kEndFile) return false;
+  if (!reset_listed_cells(workspace, std::int64_t{start} + 2, list_end, CMNGLB.SYSMIS)) return false;
+  publish(list_end, CMNOBV.CURBLK[k]);
+  return true;
 }
 
 }  // namespace zevo::casepass

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "engine/transform/operations.h"
 
 namespace zevo::casepass {
 
@@ -20,5 +23,40 @@ inline constexpr std::int32_t kBadReinitialisationItem = 531;
 // OBEXEC: runs SECTION (1 to 12) of the program in the workspace whose cell
 // 1 is at WORKSPACE, from its start or from where an END CASE left it.
 void execute_section(std::byte* workspace, std::int32_t section);
+
+// Sets system-missing every cell that the SNGV and RNGV items from program
+// cell ITEM up to LIST_END (a LEAV list) name; false at the first other
+// item, with the cells before it set.
+[[gnu::always_inline]] inline bool reset_listed_cells(std::byte* workspace, std::int64_t item, std::int64_t list_end,
+                                                      double sysmis) {
+  auto cell = [workspace](std::int64_t i) {
+    std::int32_t v;
+    std::memcpy(&v, workspace + (i - 1) * 4, sizeof v);
+    return v;
+  };
+  constexpr std::int32_t kSingle = transform::code(transform::Op::SNGV);
+  constexpr std::int32_t kRange = transform::code(transform::Op::RNGV);
+  static_assert(transform::operation(kSingle).count == 1 && transform::operation(kRange).count == 2);
+  while (item < list_end) {
+    const std::int32_t listed = cell(item);
+    if (listed == kSingle) {
+      std::memcpy(workspace + (std::int64_t{cell(item + 1)} - 1) * 8, &sysmis, 8);
+      item += 2;
+    } else if (listed == kRange) {
+      const std::int64_t last = cell(item + 2);
+      for (std::int64_t at = cell(item + 1); at <= last; ++at) std::memcpy(workspace + (at - 1) * 8, &sysmis, 8);
+      item += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Runs SECTION as execute_section would when its whole code, run from its
+// start, is one LEAV list of SNGV and RNGV items (the usual Case Init, run
+// for every case), without the set-up of a section run; false, leaving the
+// run to execute_section, for any other section.
+bool reset_plain_section(std::byte* workspace, std::int32_t section);
 
 }  // namespace zevo::casepass

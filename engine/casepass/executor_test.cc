@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/casepass/executor.h"
 #include "engine/casepass/program_test_support.h"
 
 namespace zevo::casepass {
@@ -700,6 +701,65 @@ TEST_F(Executor, CaseInitialisationListSetsMissingValues) {
   run(5);
   EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{531, 1, 5}}));
   EXPECT_EQ(slot(1, 1), kSysmis) << "earlier items are already set";
+}
+
+// Case Init's list is set for every case without a section run when it is
+// the section's whole code; the cells, the published counter and stack
+// pointer and the messages are those of the run, and any other Case Init
+// is left to the run.
+TEST_F(Executor, CaseInitialisationListWithoutARunMatchesTheRun) {
+  enum Tail { kNothing, kSetZero, kBadItem };
+  struct ListCase {
+    const char* what;
+    Tail tail;
+    bool resumed;  // the run goes on from the section's end
+    bool shortcut;
+  };
+  const ListCase cases[] = {
+      {"the list alone", kNothing, false, true},
+      {"the list and an operation after it", kSetZero, false, false},
+      {"the list with an item of another kind", kBadItem, false, false},
+      {"the section resumed at its end", kNothing, true, false},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Outcome {
+      std::vector<double> slots;
+      std::int32_t ipc, isp;
+      std::vector<kernel::ReportedError> errors;
+      bool operator==(const Outcome&) const = default;
+    };
+    auto outcome = [&](bool through_shortcut, bool& took) {
+      fresh_program();
+      const std::int32_t list = emit(5, o::LEAV, {0});
+      emit(5, o::SNGV, {1});
+      emit(5, o::RNGV, {3, 5});
+      if (c.tail == kBadItem) emit(5, o::SNGC, {constant(1)});
+      emit(5, o::SNGV, {7});
+      patch(5, list, 1, next_label(5) - list);
+      if (c.tail == kSetZero) emit(5, o::SETZ, {1, 2});
+      EXPECT_EQ(load(), 0);
+      if (c.resumed) CMNOBV.RESUME[4] = CMNOBV.FSTBLK[4] + CMNOBV.LABCNT[4] - 1;
+      for (std::int32_t k = 1; k <= 8; ++k) set_slot(1, k, 8.0);
+      reported().clear();
+      took = through_shortcut && reset_plain_section(reinterpret_cast<std::byte*>(w()), 5);
+      if (!took) run(5);
+      Outcome out{{}, CMNOLC.IPC, CMNOLC.ISP, reported()};
+      for (std::int32_t k = 1; k <= 8; ++k) out.slots.push_back(slot(1, k));
+      return out;
+    };
+    bool took = false, ran = false;
+    const Outcome by_run = outcome(false, ran);
+    const Outcome by_shortcut = outcome(true, took);
+    EXPECT_EQ(took, c.shortcut);
+    EXPECT_TRUE(by_shortcut == by_run);
+    const double second = c.tail == kSetZero ? 0.0 : 8.0;
+    if (c.resumed) {
+      EXPECT_EQ(by_run.slots, std::vector<double>(8, 8.0));
+    } else if (c.tail != kBadItem) {
+      EXPECT_EQ(by_run.slots, (std::vector<double>{kSysmis, second, kSysmis, kSysmis, kSysmis, 8, kSysmis, 8}));
+    }
+  }
 }
 
 TEST_F(Executor, FunctionsGoThroughTheEvaluator) {
