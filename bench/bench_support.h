@@ -1,5 +1,6 @@
 // What the benchmarks share: a private directory for their data and a
-// started file layer, both gone when the benchmark program ends; a logical
+// started file layer, both gone when the benchmark program ends; a command
+// file of a given size and the command source opened on one; a logical
 // file defined by name; a numeric variable of the active dictionary; a token
 // put into a hand-made command stream.
 #pragma once
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
+#include "zevo/parsing.h"
 #include "zevo/workspace.h"
 
 namespace zevo::bench {
@@ -41,6 +44,45 @@ struct FileLayerSession {
     std::filesystem::remove_all(dir);
   }
 };
+
+// Writes MB megabytes of commands to PATH: a mix of names, numbers, strings,
+// operators, continuation lines and comments.
+inline void write_command_mix(const std::string& path, std::int64_t mb) {
+  std::ofstream out(path, std::ios::binary);
+  const std::string block =
+      "COMPUTE TOTAL = (INCOME + 1.5E3) * RATE ** 2 / 100 - 7.\n"
+      "IF (AGE GE 18 AND SEX EQ 'F') GROUP = 2.\n"
+      "FREQUENCIES VARIABLES=AGE SEX INCOME\n"
+      "  /STATISTICS=MEAN STDDEV /* a comment */ MINIMUM MAXIMUM.\n"
+      "* a comment command\n"
+      "  over two lines.\n"
+      "TITLE 'It''s the quarterly report' + ' for the region'.\n"
+      "RECODE X1 TO X20 (1 THRU 5 = 1) (6, 7, 8 = 2) (ELSE = 0).\n";
+  const std::size_t bytes = static_cast<std::size_t>(mb) << 20;
+  for (std::size_t written = 0; written < bytes; written += block.size()) out << block;
+}
+
+// The command source of a batch job at FILE's first line, the lines read
+// not echoed: the file becomes the input unit (the previous one let go).
+inline void open_command_source(const std::string& file) {
+  std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0, static_cast<std::size_t>(CMNIO.NWORDS) * 4);
+  CMNIO.KIND = 1;
+  zevo::blocks::set_text(CMNIO.FNAME, file);
+  zevo::blocks::blank(CMNIO.STDNAM);
+  zevo::blocks::blank(CMNIO.RECFM);
+  if (CMNSYS.INUNIT > 0) {
+    std::int32_t handle = CMNSYS.INUNIT;
+    FUNDEF(&handle);
+  }
+  std::int32_t handle = 0, flag = 0, rc = 0, mode = 1;
+  FDEFIN2(&handle, "COMMANDS", &flag, &rc);
+  FOPEN2(&handle, &mode, &rc);
+  CMNSYS.INUNIT = handle;
+  CMNSYS.OUTUNT[3] = -1;
+  CMNGLB.INTACT.set(false);
+  CMNSYS.ATTACH.set(false);
+  SSINIT();
+}
 
 // Defines logical file NAME as FILE of KIND; its handle.
 inline std::int32_t define_file(const std::string& name, const std::string& file, std::int32_t kind) {

@@ -50,23 +50,7 @@ struct Fixture : zevo::bench::FileLayerSession {
     auto size = static_cast<std::int32_t>(cells.size());
     INMEM(&size, cells.data());
     CMNMAC.CHAIN = 0;
-    std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0, static_cast<std::size_t>(CMNIO.NWORDS) * 4);
-    CMNIO.KIND = 1;
-    zevo::blocks::set_text(CMNIO.FNAME, file);
-    zevo::blocks::blank(CMNIO.STDNAM);
-    zevo::blocks::blank(CMNIO.RECFM);
-    if (CMNSYS.INUNIT > 0) {
-      std::int32_t handle = CMNSYS.INUNIT;
-      FUNDEF(&handle);
-    }
-    std::int32_t handle = 0, flag = 0, rc = 0, mode = 1;
-    FDEFIN2(&handle, "COMMANDS", &flag, &rc);
-    FOPEN2(&handle, &mode, &rc);
-    CMNSYS.INUNIT = handle;
-    CMNSYS.OUTUNT[3] = -1;  // no echo of the lines read
-    CMNGLB.INTACT.set(false);
-    CMNSYS.ATTACH.set(false);
-    SSINIT();
+    zevo::bench::open_command_source(file);
     SSCONC(cells.data());
     CMNSYS.CMDRDY.set(false);
   }

@@ -40,18 +40,7 @@ struct Fixture : zevo::bench::FileLayerSession {
     auto& name = files["commands" + std::to_string(mb)];
     if (!name.empty()) return name;
     name = dir + "/commands" + std::to_string(mb) + ".zvs";
-    std::ofstream out(name, std::ios::binary);
-    const std::string block =
-        "COMPUTE TOTAL = (INCOME + 1.5E3) * RATE ** 2 / 100 - 7.\n"
-        "IF (AGE GE 18 AND SEX EQ 'F') GROUP = 2.\n"
-        "FREQUENCIES VARIABLES=AGE SEX INCOME\n"
-        "  /STATISTICS=MEAN STDDEV /* a comment */ MINIMUM MAXIMUM.\n"
-        "* a comment command\n"
-        "  over two lines.\n"
-        "TITLE 'It''s the quarterly report' + ' for the region'.\n"
-        "RECODE X1 TO X20 (1 THRU 5 = 1) (6, 7, 8 = 2) (ELSE = 0).\n";
-    const std::size_t bytes = static_cast<std::size_t>(mb) << 20;
-    for (std::size_t written = 0; written < bytes; written += block.size()) out << block;
+    zevo::bench::write_command_mix(name, mb);
     return name;
   }
 
@@ -73,23 +62,7 @@ struct Fixture : zevo::bench::FileLayerSession {
     auto size = static_cast<std::int32_t>(cells.size() - 2);
     INMEM(&size, w());
     CMNMAC.CHAIN = 0;
-    std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0, static_cast<std::size_t>(CMNIO.NWORDS) * 4);
-    CMNIO.KIND = 1;
-    zevo::blocks::set_text(CMNIO.FNAME, file);
-    zevo::blocks::blank(CMNIO.STDNAM);
-    zevo::blocks::blank(CMNIO.RECFM);
-    if (CMNSYS.INUNIT > 0) {
-      std::int32_t handle = CMNSYS.INUNIT;
-      FUNDEF(&handle);
-    }
-    std::int32_t handle = 0, flag = 0, rc = 0, mode = 1;
-    FDEFIN2(&handle, "COMMANDS", &flag, &rc);
-    FOPEN2(&handle, &mode, &rc);
-    CMNSYS.INUNIT = handle;
-    CMNSYS.OUTUNT[3] = -1;  // no echo of the lines read
-    CMNGLB.INTACT.set(false);
-    CMNSYS.ATTACH.set(false);
-    SSINIT();
+    zevo::bench::open_command_source(file);
   }
 };
 

@@ -31,18 +31,7 @@ struct Fixture : zevo::bench::FileLayerSession {
     auto& name = files[mb];
     if (!name.empty()) return name;
     name = dir + "/commands" + std::to_string(mb) + ".zvs";
-    std::ofstream out(name, std::ios::binary);
-    const std::string block =
-        "COMPUTE TOTAL = (INCOME + 1.5E3) * RATE ** 2 / 100 - 7.\n"
-        "IF (AGE GE 18 AND SEX EQ 'F') GROUP = 2.\n"
-        "FREQUENCIES VARIABLES=AGE SEX INCOME\n"
-        "  /STATISTICS=MEAN STDDEV /* a comment */ MINIMUM MAXIMUM.\n"
-        "* a comment command\n"
-        "  over two lines.\n"
-        "TITLE 'It''s the quarterly report' + ' for the region'.\n"
-        "RECODE X1 TO X20 (1 THRU 5 = 1) (6, 7, 8 = 2) (ELSE = 0).\n";
-    const std::size_t bytes = static_cast<std::size_t>(mb) << 20;
-    for (std::size_t written = 0; written < bytes; written += block.size()) out << block;
+    zevo::bench::write_command_mix(name, mb);
     return name;
   }
 };
