@@ -93,6 +93,7 @@ void DefinitionCompiler::free_control_stack() {
 }
 
 void DefinitionCompiler::compile_body() {
+  terminated_ = false;
   do {
     compile_text();
     if (!CMNMCD.ENDRD && !CMNMCD.NOROOM) compile_statement();
@@ -110,7 +111,12 @@ void DefinitionCompiler::compile_body() {
     free_control_stack();
     error(6832);
   }
-  if (CMNMCD.LSTCEL != 0 && w_.cell(CMNMCD.LSTCEL) == kNewCommand) {
+  // A body's last command is ended by the command that calls the macro, so
+  // its end is dropped; but a terminator the user typed after it (in
+  // interactive mode) ends it, so that the command stays complete wherever
+  // the macro is called (two calls on one line, a call in a loop of another
+  // macro).
+  if (!terminated_ && CMNMCD.LSTCEL != 0 && w_.cell(CMNMCD.LSTCEL) == kNewCommand) {
     const std::int32_t length = w_.cell(CMNMCD.LSTCEL + 1);
     for (std::int32_t i = 0; i < length; ++i) w_.set_cell(CMNMCD.LSTCEL + i, 0);
     set(CMNMCD.DEFN, definition::kCodeLength, definition_cell(definition::kCodeLength) - length);
@@ -146,6 +152,9 @@ void DefinitionCompiler::compile_text() {
       kind = Kind::kEndBody;
     } else if (CMNSYM.TYPE == blocks::kEndOfCommand) {
       kind = Kind::kEndCommand;
+      // The command's last line is still current while its end is read.
+      terminated_ = CMNSTK.INTACT && CMNSTK.LINLEN > 0 &&
+                    static_cast<unsigned char>(CMASYS.LINE[CMNSTK.LINLEN - 1]) == CMNSTK.TERMCH;
     }
     if (kind == Kind::kLiteral) {
       if (run == 0) run = CMNSYM.POSITN;

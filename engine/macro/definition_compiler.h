@@ -96,6 +96,9 @@ class DefinitionCompiler {
   std::int32_t* raw_;
   Workspace w_;
   std::unordered_map<std::string, std::int32_t> constants_;
+  // The last command of the body read so far ended with the terminator the
+  // user typed (interactive mode).
+  bool terminated_ = false;
 };
 
 }  // namespace zevo::macro
