@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -232,6 +233,14 @@ void replace_stream_token(std::int32_t* w, std::int32_t s) {
 
 void delete_stream(std::int32_t* w, std::int32_t& s) {
   if (s <= 0) return;
+  // A stream let go while an exception unwinds (from a destructor) stays:
+  // the engine throws only after clearing the workspace (an abandoned pass,
+  // an interrupt) or when the session ends, and the stream's cells are
+  // free already.
+  if (std::uncaught_exceptions() > 0) {
+    s = 0;
+    return;
+  }
   Cells c{w};
   Directory d{c, s};
   for (std::int32_t p = 1; p <= d.last(); ++p) {
