@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cstring>
 #include <string_view>
 
@@ -25,6 +26,8 @@
 #include "engine/files/binary_records.h"
 #include "engine/files/earlier_product_records.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/pass_plan.h"
+#include "engine/kernel/session_record.h"
 #include "engine/memory/workspace.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
@@ -38,6 +41,8 @@
 
 namespace zevo::casepass {
 namespace {
+
+using kernel::PassPlan;
 
 using blocks::kEndCaseSection;
 using blocks::kEndFileSection;
@@ -72,9 +77,16 @@ bool present(std::int32_t section) {
 void run(std::int32_t* w, std::int32_t section) { execute_section(reinterpret_cast<std::byte*>(w), section); }
 
 // Case Init runs for every case; its usual code, one list of cells to set
-// missing, is set without a section run.
-void run_case_init(std::int32_t* w) {
-  if (!reset_plain_section(reinterpret_cast<std::byte*>(w), kCaseInitSection)) run(w, kCaseInitSection);
+// missing, is set without a section run. A plain pass found that list at its
+// start.
+template <bool kPlain>
+void run_case_init(std::int32_t* w, const PassPlan& plan) {
+  auto* ws = reinterpret_cast<std::byte*>(w);
+  if constexpr (kPlain) {
+    if (plan.reset_first != 0) run_plain_reset(ws, {plan.reset_first, plan.reset_end, plan.reset_stack});
+  } else if (CMNOBV.RUNCIN && !reset_plain_section(ws, kCaseInitSection)) {
+    run(w, kCaseInitSection);
+  }
 }
 
 bool starts_with(const char* field, std::size_t size, std::string_view word) {
@@ -236,32 +248,48 @@ bool value_missing(std::int32_t* w, std::int32_t var, double& value) {
   return QAMISS(&value, &var, &sysonly, w) != 0;
 }
 
+// Reads the next case of COUNT slots from the active input into the vector;
+// true at the end of the file. A plain pass knows the input is neither
+// compressed nor the earlier product's.
+template <bool kPlain>
+bool read_case(std::int32_t* w, const PassPlan& plan, std::int32_t count) {
+  if constexpr (kPlain) {
+    if (files::read_buffered_case(CMNSYS.INHDL, slot_bytes(w, 1), plan.read_bytes)) return false;
+    return read_slots_by_record(w, 1, count);
+  } else {
+    return read_slots(w, 1, count);
+  }
+}
+
 // The case from the active file, with Case Init run first (no program of
 // transformations runs in this pass).
-void read_work_file_case(std::int32_t* w) {
+template <bool kPlain>
+void read_work_file_case(std::int32_t* w, const PassPlan& plan) {
   CMNOBV.REJECT.set(false);
-  if (CMNOBV.RUNCIN) run_case_init(w);
+  run_case_init<kPlain>(w, plan);
   CMNGLB.ENDDAT.set(CMNOBV.CASLFT == 0);
   if (!CMNGLB.ENDDAT) {
-    CMNGLB.ENDDAT.set(read_slots(w, 1, CMNSYS.NVPC));
+    CMNGLB.ENDDAT.set(read_case<kPlain>(w, plan, CMNSYS.NVPC));
     if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
   }
-  if (CMNOBV.NSECND > 0 && !CMNGLB.ENDDAT && read_slots(w, CMNSYS.NVPC + 1, CMNOBV.NSECND))
+  if (!kPlain && CMNOBV.NSECND > 0 && !CMNGLB.ENDDAT && read_slots(w, CMNSYS.NVPC + 1, CMNOBV.NSECND))
     kernel::report_error(548, 1, 5);
 }
 
 // The case through the permanent transformations, repeated while the
-// program rejects it.
-void build_transformed_case(std::int32_t* w) {
-  const bool has_main = present(kMainSection);
+// program rejects it. A plain pass reads a work file and has no TEMPORARY
+// save and no use period.
+template <bool kPlain>
+void build_transformed_case(std::int32_t* w, const PassPlan& plan) {
+  const bool has_main = kPlain ? plan.main : present(kMainSection);
   do {
     CMNOBV.REJECT.set(false);
-    temporary_save(w, false);
-    if (CMNOBV.RUNCIN) run_case_init(w);
-    if (CMNSYS.WRKFIL) {
+    if constexpr (!kPlain) temporary_save(w, false);
+    run_case_init<kPlain>(w, plan);
+    if (kPlain || CMNSYS.WRKFIL) {
       CMNGLB.ENDDAT.set(CMNOBV.CASLFT == 0);
       if (!CMNGLB.ENDDAT) {
-        CMNGLB.ENDDAT.set(read_slots(w, 1, CMNSYS.RECLEN));
+        CMNGLB.ENDDAT.set(read_case<kPlain>(w, plan, CMNSYS.RECLEN));
         if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
       }
     } else if (!has_main) {
@@ -279,10 +307,13 @@ void build_transformed_case(std::int32_t* w) {
     }
     // End Case holds the transformations that follow the input program, or
     // all of them after an ordinary file definition: it runs either way.
-    if (present(kEndCaseSection) && !CMNOBV.REJECT && !CMNGLB.ENDDAT) run(w, kEndCaseSection);
-    temporary_save(w, true);
-    if (!CMNGLB.ENDDAT && !CMNOBV.REJECT && CMNTIM.USEONE && !seam::case_in_use_period(w))
-      CMNOBV.REJECT.set(true);
+    if ((kPlain ? plan.end_case : present(kEndCaseSection)) && !CMNOBV.REJECT && !CMNGLB.ENDDAT)
+      run(w, kEndCaseSection);
+    if constexpr (!kPlain) {
+      temporary_save(w, true);
+      if (!CMNGLB.ENDDAT && !CMNOBV.REJECT && CMNTIM.USEONE && !seam::case_in_use_period(w))
+        CMNOBV.REJECT.set(true);
+    }
   } while (CMNOBV.REJECT && !CMNGLB.ENDDAT);
 }
 
@@ -315,6 +346,119 @@ void apply_filter(std::int32_t* w) {
 
 // N OF CASES bounds the pass (UNKNOWN gives the limit -1: no bound).
 bool cases_bounded() { return CMNOBV.NCSPRM && CMNGLB.NCASLM >= 0; }
+
+// The steps of one OBSERV; a plain pass (kPlain) leaves out those its start
+// found it does not need.
+template <bool kPlain>
+void next_case_steps(std::int32_t* w, const PassPlan& plan) {
+  const bool first = static_cast<bool>(CMNOBV.FIRSTC);
+  if (CMNGLB.ENDDAT) {
+    kernel::report_error(547, 1, 5);
+    return;
+  }
+  if (CMNGLB.NEWSPL) {
+    CMNGLB.NEWSPL.set(false);
+    if (CMNOBV.ENDPND) {
+      CMNOBV.ENDPND.set(false);
+      CMNGLB.ENDDAT.set(true);
+      return;
+    }
+    ++CMNOBV.SPLGRP;
+    save_split_values(w);
+    compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
+    return;
+  }
+  memory::Cells m(w);
+  do {
+    if (CMNSYS.CASPRG && (CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)) ATNJMP(w);
+    if (!kPlain && CMNGLB.NPCRT > 0) {
+      if (CMNOBV.REBLD && !CMNOBV.FIRSTC) write_slots(w, CMNOBV.PCRPOS, CMNGLB.NPCRT);
+      for (std::int32_t k = CMNOBV.PCRPOS; k <= CMNOBV.PCRLST; ++k) m.set_real(slot(k), CMNGLB.SYSMIS);
+    }
+    ++CMNOBV.NCREAD;
+    if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], static_cast<double>(CMNOBV.NCREAD));
+    if constexpr (!kPlain) {
+      CMNGLB.ENDDAT.set(CMNOBV.NOCASE || (cases_bounded() && CMNOBV.NCREAD > CMNGLB.NCASLM));
+      if (CMNGLB.ENDDAT) break;
+    }
+    // The case counter shows only in an attached front end.
+    if (CMNSYS.CASPRG && CMNSYS.ATTACH) {
+      std::int32_t n = CMNOBV.NCREAD;
+      CASCTR(&n);
+    }
+    if (CMNOBV.READY)
+      build_transformed_case<kPlain>(w, plan);
+    else
+      read_work_file_case<kPlain>(w, plan);
+    if (CMNGLB.ENDDAT) break;
+
+    ++CMNGLB.NPASSD;
+    if (CMNOBV.REBLD) {
+      if (!kPlain || !files::write_buffered_case(CMNSYS.OUTHDL, slot_bytes(w, 1), plan.write_bytes))
+        write_slots(w, 1, CMNSYS.NVPC + CMNOBV.NSECND);
+      ++CMNSYS.NCASES;
+    }
+    CMNOBV.FIRSTC.set(false);
+    if constexpr (!kPlain) {
+      if (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) CMNOBV.REJECT.set(CMNOBV.DELIVD >= CMNOBV.TMPNCS);
+      if (CMNOBV.TEMPON && !CMNOBV.REJECT) run_temporary_section(w);
+      if (CMNGLB.WGTVAR != 0 && !CMNOBV.REJECT) apply_weight(w);
+      if (CMNGLB.FLTDAT && !CMNOBV.REJECT && !CMNTGO.TSPASS) apply_filter(w);
+    }
+  } while (CMNOBV.REJECT && !CMNGLB.ENDDAT);
+
+  if (CMNGLB.ENDDAT) {
+    // The consumer sees the end first as the end of a group.
+    CMNGLB.ENDDAT.set(false);
+    CMNOBV.ENDPND.set(true);
+    CMNGLB.NEWSPL.set(true);
+  } else {
+    ++CMNOBV.DELIVD;
+    if (!kPlain && CMNGLB.NSPLIT > 0) {
+      if (first) {
+        save_split_values(w);
+        compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
+      } else {
+        CMNGLB.NEWSPL.set(split_values_differ(w));
+      }
+    }
+  }
+  if (CMNGLB.NEWSPL) {
+    std::int32_t reset = -1;
+    CASCTR(&reset);
+  }
+}
+
+// Whether the cases of the pass just started need only the usual steps, and
+// what those steps read: made once so that no case tests for the others.
+// Everything it tests is set before the pass and kept through it.
+void make_plan(std::int32_t* w) {
+  PassPlan& plan = kernel::session().pass_plan;
+  plan = PassPlan{};
+  const bool transformed = static_cast<bool>(CMNOBV.READY);
+  std::optional<PlainReset> reset;
+  if (CMNOBV.RUNCIN) reset = plain_reset(reinterpret_cast<const std::byte*>(w), kCaseInitSection);
+  const bool rare_steps =
+      CMNOBV.NOCASE || cases_bounded() || CMNGLB.NPCRT != 0 || (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) ||
+      CMNOBV.TEMPON || CMNGLB.WGTVAR != 0 || CMNGLB.FLTDAT || CMNGLB.NSPLIT > 0 || CMNTIM.USEONE ||
+      (CMNOBV.TMPSAV != 0 && CMNOBV.NTMPSV > 0) || (CMNOBV.RUNCIN && !reset);
+  const std::int32_t case_slots = transformed ? CMNSYS.RECLEN : CMNSYS.NVPC;
+  const bool plain_input = CMNSYS.WRKFIL && !CMNSYS.CMPWRK && !CMNSYS.PCFILE && case_slots > 0 &&
+                           (transformed || CMNOBV.NSECND <= 0);
+  const bool plain_output = !CMNOBV.REBLD || !CMNSYS.CMPOUT;
+  if (rare_steps || !plain_input || !plain_output) return;
+  plan.workspace = w;
+  plan.plain = true;
+  plan.main = transformed && present(kMainSection);
+  plan.end_case = transformed && present(kEndCaseSection);
+  if (reset) {
+    plan.reset_first = reset->first;
+    plan.reset_end = reset->end;
+    plan.reset_stack = reset->stack;
+  }
+  plan.read_bytes = static_cast<std::size_t>(case_slots) * 8;
+  plan.write_bytes = static_cast<std::size_t>(std::max(CMNSYS.NVPC + CMNOBV.NSECND, 0)) * 8;
+}
 
 }  // namespace
 
@@ -376,6 +520,7 @@ void start_procedure(std::int32_t* w) {
 }
 
 void start_pass(std::int32_t* w) {
+  forget_pass_plan();
   std::int32_t error = 0, level = 4;
   if (CMNGLB.NOPASS || !CMNOBV.AREADY)
     error = 546;
@@ -456,83 +601,20 @@ void start_pass(std::int32_t* w) {
     if (present(kPassInitSection)) run(w, kPassInitSection);
     temporary_save(w, true);
     MSINIT(w);
+    make_plan(w);
   }
   seam::reset_time_series_pass();
   if (error != 0) kernel::report_error(error, 1, level);
 }
 
+void forget_pass_plan() { kernel::session().pass_plan = PassPlan{}; }
+
 void next_case(std::int32_t* w) {
-  const bool first = static_cast<bool>(CMNOBV.FIRSTC);
-  if (CMNGLB.ENDDAT) {
-    kernel::report_error(547, 1, 5);
-    return;
-  }
-  if (CMNGLB.NEWSPL) {
-    CMNGLB.NEWSPL.set(false);
-    if (CMNOBV.ENDPND) {
-      CMNOBV.ENDPND.set(false);
-      CMNGLB.ENDDAT.set(true);
-      return;
-    }
-    ++CMNOBV.SPLGRP;
-    save_split_values(w);
-    compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
-    return;
-  }
-  memory::Cells m(w);
-  do {
-    if (CMNSYS.CASPRG && (CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)) ATNJMP(w);
-    if (CMNGLB.NPCRT > 0) {
-      if (CMNOBV.REBLD && !CMNOBV.FIRSTC) write_slots(w, CMNOBV.PCRPOS, CMNGLB.NPCRT);
-      for (std::int32_t k = CMNOBV.PCRPOS; k <= CMNOBV.PCRLST; ++k) m.set_real(slot(k), CMNGLB.SYSMIS);
-    }
-    ++CMNOBV.NCREAD;
-    if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], static_cast<double>(CMNOBV.NCREAD));
-    CMNGLB.ENDDAT.set(CMNOBV.NOCASE || (cases_bounded() && CMNOBV.NCREAD > CMNGLB.NCASLM));
-    if (CMNGLB.ENDDAT) break;
-    // The case counter shows only in an attached front end.
-    if (CMNSYS.CASPRG && CMNSYS.ATTACH) {
-      std::int32_t n = CMNOBV.NCREAD;
-      CASCTR(&n);
-    }
-    if (CMNOBV.READY)
-      build_transformed_case(w);
-    else
-      read_work_file_case(w);
-    if (CMNGLB.ENDDAT) break;
-
-    ++CMNGLB.NPASSD;
-    if (CMNOBV.REBLD) {
-      write_slots(w, 1, CMNSYS.NVPC + CMNOBV.NSECND);
-      ++CMNSYS.NCASES;
-    }
-    CMNOBV.FIRSTC.set(false);
-    if (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) CMNOBV.REJECT.set(CMNOBV.DELIVD >= CMNOBV.TMPNCS);
-    if (CMNOBV.TEMPON && !CMNOBV.REJECT) run_temporary_section(w);
-    if (CMNGLB.WGTVAR != 0 && !CMNOBV.REJECT) apply_weight(w);
-    if (CMNGLB.FLTDAT && !CMNOBV.REJECT && !CMNTGO.TSPASS) apply_filter(w);
-  } while (CMNOBV.REJECT && !CMNGLB.ENDDAT);
-
-  if (CMNGLB.ENDDAT) {
-    // The consumer sees the end first as the end of a group.
-    CMNGLB.ENDDAT.set(false);
-    CMNOBV.ENDPND.set(true);
-    CMNGLB.NEWSPL.set(true);
-  } else {
-    ++CMNOBV.DELIVD;
-    if (CMNGLB.NSPLIT > 0) {
-      if (first) {
-        save_split_values(w);
-        compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
-      } else {
-        CMNGLB.NEWSPL.set(split_values_differ(w));
-      }
-    }
-  }
-  if (CMNGLB.NEWSPL) {
-    std::int32_t reset = -1;
-    CASCTR(&reset);
-  }
+  const PassPlan& plan = kernel::session().pass_plan;
+  if (plan.plain && plan.workspace == w)
+    next_case_steps<true>(w, plan);
+  else
+    next_case_steps<false>(w, plan);
 }
 
 void free_pass(std::int32_t* w, bool keep_program, bool keep_areas) {
@@ -553,6 +635,7 @@ void end_pass(std::int32_t* w) {
     return;
   }
   while (!CMNGLB.ENDDAT) next_case(w);
+  forget_pass_plan();
   CMNOBV.XSVON.set(false);
   CMNOBV.PSEND.set(true);
   if (CMNOBV.READY) {

@@ -32,4 +32,7 @@ void end_procedure(std::int32_t* w, bool due);
 // forgotten, so that the next procedure starts from nothing.
 void abandon_pass();
 
+// Drops the plan of the open pass (pass_plan.h): its cases take every step.
+void forget_pass_plan();
+
 }  // namespace zevo::casepass

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/blocks/command_blocks.h"
@@ -17,6 +18,7 @@
 #include "engine/casepass/data_pass_test_support.h"
 #include "engine/dictionary/earlier_product_fixtures.h"
 #include "engine/files/file_layer_test_support.h"
+#include "engine/kernel/session_record.h"
 #include "engine/memory/workspace_memory.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
@@ -118,6 +120,84 @@ TEST_F(DataPassTest, EndCaseRunsAfterAnOrdinaryFileDefinition) {
   ASSERT_EQ(got.size(), 5u);
   EXPECT_EQ(got[2].values.at(1), 6.0);
   EXPECT_TRUE(numbers().empty());
+}
+
+// A pass over a plain work file whose cases need only the usual steps runs
+// them without testing for the others at every case: it delivers, numbers,
+// rejects and rewrites exactly what the same pass taking every step gives,
+// and so does the next pass, which reads the rewritten file.
+TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
+  struct PlainCase {
+    const char* what;
+    bool reset;   // Case Init sets Z, a variable not on the file, missing
+    bool select;  // SELECT IF X > 1 before COMPUTE Y = X * 2
+  };
+  const PlainCase cases[] = {
+      {"COMPUTE", false, false},
+      {"COMPUTE after Case Init", true, false},
+      {"SELECT IF and COMPUTE after Case Init", true, true},
+  };
+  using Summary = std::vector<std::tuple<int, std::vector<double>, double>>;
+  auto summary = [](const std::vector<Delivery>& ds) {
+    Summary out;
+    for (const Delivery& d : ds) out.emplace_back(static_cast<int>(d.kind), d.values, d.casenum);
+    return out;
+  };
+  for (const PlainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Summary results[2][2];
+    std::int32_t written[2] = {};
+    for (const bool every_step : {false, true}) {
+      fresh_program(0, 4);
+      DIINIT();
+      variable("X");
+      variable("Y");
+      CMNSYS.CMPOUT.set(false);
+      active_file({{1, 0}, {2, 0}, {3, 0}, {4, 0}}, false);
+      variable("Z");
+      if (c.reset) {
+        const std::int32_t list = emit(5, o::LEAV, {0});
+        emit(5, o::SNGV, {3});
+        patch(5, list, 1, next_label(5) - list);
+      }
+      if (c.select) {
+        emit(blocks::kEndCaseSection, o::LDDV, {1, 1});
+        emit(blocks::kEndCaseSection, o::LDCN, {constant(1)});
+        emit(blocks::kEndCaseSection, o::GT);
+        emit(blocks::kEndCaseSection, o::LGCL);
+        emit(blocks::kEndCaseSection, o::SELC);
+      }
+      compute_product(2, 1, 2);
+      close_program();
+      CMNGLB.ANOTHR.set(true);  // a second pass reads the rewritten file
+      OBINIT(w());
+      for (int k = 0; k < 2; ++k) {
+        if (k == 1) CMNGLB.ANOTHR.set(false);
+        results[every_step][k] = summary(pass([&] {
+          EXPECT_TRUE(kernel::session().pass_plan.plain) << "pass " << k;
+          if (every_step) forget_pass_plan();
+        }));
+        if (k == 0) written[every_step] = CMNSYS.NCASES;
+      }
+      std::uint8_t due = 0;
+      TRENDP(w(), &due);
+    }
+    EXPECT_EQ(results[0][0], results[1][0]);
+    EXPECT_EQ(results[0][1], results[1][1]);
+    EXPECT_EQ(written[0], written[1]);
+    // Y is X * 2 and Z missing after Case Init (else as the pass's start
+    // cleared it) in both passes, for the cases SELECT IF keeps.
+    const std::vector<double> kept = c.select ? std::vector<double>{2, 3, 4} : std::vector<double>{1, 2, 3, 4};
+    for (int k = 0; k < 2; ++k) {
+      std::vector<double> doubled;
+      for (const auto& [kind, values, casenum] : results[0][k]) {
+        if (kind != Delivery::kCase) continue;
+        doubled.push_back(values.at(1) / 2);
+        EXPECT_EQ(values.at(2), c.reset ? testing::kSysmis : 0.0) << "pass " << k;
+      }
+      EXPECT_EQ(doubled, kept) << "pass " << k;
+    }
+  }
 }
 
 TEST_F(DataPassTest, EveryPassOfAProcedureReadsTheFileFromItsStart) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,8 @@ class DataPassTest : public ProgramTest {
   }
 
   // The active file: CASES of as many slots as the dictionary has entries,
-  // written compressed to the input work file.
-  void active_file(const std::vector<std::vector<double>>& cases) {
+  // written to the input work file, compressed unless COMPRESSED is false.
+  void active_file(const std::vector<std::vector<double>>& cases, bool compressed = true) {
     DICGNV(w());
     const std::int32_t slots = CMNDIC.NENTRY;
     std::int32_t handle = CMNSYS.INHDL, mode = 2, rc = -1;
@@ -105,8 +106,8 @@ class DataPassTest : public ProgramTest {
       std::vector<double> record(c);
       record.resize(static_cast<std::size_t>(slots), 0.0);
       std::int32_t count = slots, size = 8;
-      std::uint8_t compressed = 1;
-      ASSERT_EQ(FBWRTR(&handle, record.data(), &count, &size, &compressed), 0);
+      std::uint8_t coded = compressed ? 1 : 0;
+      ASSERT_EQ(FBWRTR(&handle, record.data(), &count, &size, &coded), 0);
     }
     ASSERT_EQ(FBFLSH(&handle), 0);
     FRWIND(&handle);
@@ -114,6 +115,7 @@ class DataPassTest : public ProgramTest {
     CMNSYS.WRKFIL.set(true);
     CMNSYS.NVPC = CMNSYS.NVDICT = CMNSYS.RECLEN = slots;
     CMNSYS.NCASES = static_cast<std::int32_t>(cases.size());
+    CMNSYS.CMPWRK.set(compressed);
     CMNOBV.NOCASE.set(cases.empty());
   }
 
@@ -146,9 +148,11 @@ class DataPassTest : public ProgramTest {
   }
   const std::int32_t* cells() const { return const_cast<DataPassTest*>(this)->w(); }
 
-  // One whole pass: the deliveries up to and including the end.
-  std::vector<Delivery> pass() {
+  // One whole pass: the deliveries up to and including the end. STARTED
+  // runs after the pass has started, before its first case.
+  std::vector<Delivery> pass(const std::function<void()>& started = {}) {
     OBPINI(w());
+    if (started) started();
     std::vector<Delivery> out;
     for (int guard = 0; guard < 1000; ++guard) {
       out.push_back(observe());

@@ -195,6 +195,7 @@ void abandon_pass() {
     skip_inline_data();
   }
   MSTERM();
+  forget_pass_plan();
   forget_pass_areas();
   CMNOBV.AREADY.set(false);
   CMNOBV.PASOPN.set(false);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -1047,8 +1048,19 @@ void execute_section(std::byte* workspace, std::int32_t section) {
   // effect.
   std::byte* const ws = workspace;
   const double sysmis = CMNGLB.SYSMIS;
-  // The highest value position inside the workspace.
-  auto last_position = [ws] { return memory::Workspace(ws).last_usable() / 2; };
+  // What the loads and stores test, read from the workspace header and the
+  // pass's dictionary copy at the start and after every handler (no inlined
+  // operation changes them): the highest value position inside the
+  // workspace, and the cell whose 0 says the pool of user-missing values is
+  // empty (0 when there is no copy to read, so that the dictionary is asked).
+  std::int64_t last_value = 0;
+  std::int64_t pool_count = 0;
+  auto read_limits = [&] {
+    const memory::Workspace m(ws);
+    last_value = m.last_usable() / 2;
+    pool_count = dict::pool_count_cell(m);
+  };
+  read_limits();
   const std::int32_t start = CMNOBV.FSTBLK[k];
   const std::int32_t end = start + CMNOBV.LABCNT[k] - 1;
   const std::int32_t stack_base = CMNOBV.CURBLK[k];
@@ -1218,14 +1230,17 @@ op_ldda:
 op_lddm: {
   double v = value(cell(pc + 3));
   const std::int32_t area = cell(pc + 1);
-  if (area != 2 && area != 3 && !missing(v) && user_missing(ws, v, cell(pc + 2))) v = sysmis;
+  // A value not system-missing is user-missing only when the pool holds one.
+  if (area != 2 && area != 3 && !missing(v) && !(pool_count != 0 && cell(pool_count) == 0) &&
+      asked_user_missing(ws, v, cell(pc + 2)))
+    v = sysmis;
   push(v);
   ZEVO_NEXT(kLength<Op::LDDM>, ZEVO_PUSHED);
 }
 op_asgn: {
   const double v = top, t = value(sp - 2);
   // In line only what stores nothing or stores the value as it stands.
-  if (missing(t) || !(t >= 1.0 && t <= static_cast<double>(last_position()))) {
+  if (missing(t) || !(t >= 1.0 && t <= static_cast<double>(last_value))) {
     sp -= 2;
   } else if (missing(v) || (v >= CMNMCH.LOWEST && v <= CMNMCH.HIGHST)) {
     set_value(static_cast<std::int64_t>(t), v);
@@ -1290,7 +1305,7 @@ handler: {
           .count = CMNTOP.COUNT[opcode - 1],
           .reg = reg,
           .section = section,
-          .last_value = last_position(),
+          .last_value = last_value,
           .sysmis = sysmis};
   // Opcode 30 has no row of its own (count -3) and runs as AND: one cell.
   if (run.count < -2) run.count = 0;
@@ -1303,6 +1318,7 @@ handler: {
   pc = run.pc;
   sp = run.sp;
   reg = run.reg;
+  read_limits();
   goto cycle;
 }
 
@@ -1319,24 +1335,45 @@ section_end:
   publish(pc, sp);
 }
 
-bool reset_plain_section(std::byte* workspace, std::int32_t section) {
-  if (section < 1 || section > kRunnableSections) return false;
+std::optional<PlainReset> plain_reset(const std::byte* workspace, std::int32_t section) {
+  if (section < 1 || section > kRunnableSections) return std::nullopt;
   const int k = section - 1;
   const std::int32_t start = CMNOBV.FSTBLK[k];
   const std::int32_t end = start + CMNOBV.LABCNT[k] - 1;
   // From its start (no END CASE left it), with a stack that passes the
   // cycle's check, and the list reaching the section's end.
-  if (CMNOBV.RESUME[k] != 0 || CMNOBV.SAVSTK[k] != 0 || CMNOBV.MAXSTK < 0 || start < 1 || start >= end) return false;
+  if (CMNOBV.RESUME[k] != 0 || CMNOBV.SAVSTK[k] != 0 || CMNOBV.MAXSTK < 0 || start < 1 || start >= end)
+    return std::nullopt;
   auto cell = [workspace](std::int64_t i) {
     std::int32_t v;
     std::memcpy(&v, workspace + (i - 1) * 4, sizeof v);
     return v;
   };
-  if (cell(start) != code(Op::LEAV)) return false;
+  if (cell(start) != code(Op::LEAV)) return std::nullopt;
   const std::int64_t list_end = cell(start + 1);
-  if (list_end < end || section == kInputProgram || section == kEndFile) return false;
-  if (!reset_listed_cells(workspace, std::int64_t{start} + 2, list_end, CMNGLB.SYSMIS)) return false;
-  publish(list_end, CMNOBV.CURBLK[k]);
+  if (list_end < end || section == kInputProgram || section == kEndFile) return std::nullopt;
+  // Every item must be one the list walk sets in line.
+  for (std::int64_t item = std::int64_t{start} + 2; item < list_end;) {
+    const std::int32_t listed = cell(item);
+    if (listed == code(Op::SNGV))
+      item += 2;
+    else if (listed == code(Op::RNGV))
+      item += 3;
+    else
+      return std::nullopt;
+  }
+  return PlainReset{.first = std::int64_t{start} + 2, .end = list_end, .stack = CMNOBV.CURBLK[k]};
+}
+
+void run_plain_reset(std::byte* workspace, const PlainReset& reset) {
+  reset_listed_cells(workspace, reset.first, reset.end, CMNGLB.SYSMIS);
+  publish(reset.end, reset.stack);
+}
+
+bool reset_plain_section(std::byte* workspace, std::int32_t section) {
+  const std::optional<PlainReset> reset = plain_reset(workspace, section);
+  if (!reset) return false;
+  run_plain_reset(workspace, *reset);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <cstring>
 
 #include "engine/transform/operations.h"
@@ -53,10 +54,26 @@ void execute_section(std::byte* workspace, std::int32_t section);
   return true;
 }
 
-// Runs SECTION as execute_section would when its whole code, run from its
-// start, is one LEAV list of SNGV and RNGV items (the usual Case Init, run
-// for every case), without the set-up of a section run; false, leaving the
-// run to execute_section, for any other section.
+// A section whose whole code, run from its start, is one LEAV list of SNGV
+// and RNGV items (the usual Case Init, run for every case): the list's
+// first item and end, and the stack pointer a run of it leaves.
+struct PlainReset {
+  std::int64_t first;
+  std::int64_t end;
+  std::int32_t stack;
+};
+
+// SECTION as a plain reset, or nothing for any other section.
+std::optional<PlainReset> plain_reset(const std::byte* workspace, std::int32_t section);
+
+// Does what execute_section does for a section that plain_reset found
+// plain: sets the listed cells missing and leaves the counter and stack
+// pointer where the run would.
+void run_plain_reset(std::byte* workspace, const PlainReset& reset);
+
+// Runs SECTION as execute_section would when it is a plain reset, without
+// the set-up of a section run; false, leaving the run to execute_section,
+// for any other section.
 bool reset_plain_section(std::byte* workspace, std::int32_t section);
 
 }  // namespace zevo::casepass

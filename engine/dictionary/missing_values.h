@@ -21,15 +21,21 @@ using memory::Workspace;
 // while a data pass holds a valid copy, else 0.
 extern std::int32_t pass_extension;
 
+// The cell of the pass's copy that counts the dictionary's pool of
+// user-missing values, or 0 when no pass holds a copy inside W.
+inline std::int64_t pool_count_cell(Workspace w) {
+  const std::int32_t ext = pass_extension;
+  return ext != 0 && w.holds(ext, kExtensionCells) ? std::int64_t{ext} + 3 : 0;
+}
+
 // True when value_missing (not SYS_ONLY) would answer no without a report:
 // a pass is on, VALUE is not the system-missing value and the dictionary's
 // pool of user-missing values, as its extension now counts it, is empty.
 // False means only that value_missing must be asked. Inline: the executor
 // tests every value it loads from the case vector.
 inline bool surely_not_missing(Workspace w, double value) {
-  const std::int32_t ext = pass_extension;
-  return ext != 0 && std::memcmp(&value, &CMNGLB.SYSMIS, 8) != 0 && w.holds(ext, kExtensionCells) &&
-         w.cell(ext + 3) == 0;
+  const std::int64_t count = pool_count_cell(w);
+  return count != 0 && std::memcmp(&value, &CMNGLB.SYSMIS, 8) != 0 && w.cell(count) == 0;
 }
 
 // Fills the private copy from the active dictionary; 0 or 422. The valid

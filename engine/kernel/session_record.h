@@ -15,6 +15,7 @@
 #include <vector>
 #include <string_view>
 
+#include "engine/kernel/pass_plan.h"
 #include "engine/memory/free_index.h"
 #include "engine/memory/workspace_block.h"
 #include "platform/win/format_text.h"
@@ -101,6 +102,7 @@ struct SessionRecord {
   StartOptionValues options;
   memory::WorkspaceBlock workspace;
   memory::FreeIndex free_index;  // the allocator's index of the free list it last used
+  PassPlan pass_plan;            // the data pass's plan while a pass is open
   MessageCache message_cache;
   JobClock clock;
   ProcedureLibraryState libraries;
