@@ -1365,11 +1365,6 @@ std::optional<PlainReset> plain_reset(const std::byte* workspace, std::int32_t s
   return PlainReset{.first = std::int64_t{start} + 2, .end = list_end, .stack = CMNOBV.CURBLK[k]};
 }
 
-void run_plain_reset(std::byte* workspace, const PlainReset& reset) {
-  reset_listed_cells(workspace, reset.first, reset.end, CMNGLB.SYSMIS);
-  publish(reset.end, reset.stack);
-}
-
 bool reset_plain_section(std::byte* workspace, std::int32_t section) {
   const std::optional<PlainReset> reset = plain_reset(workspace, section);
   if (!reset) return false;

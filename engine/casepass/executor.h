@@ -9,6 +9,8 @@
 #include <optional>
 #include <cstring>
 
+#include "engine/blocks/casepass_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
 #include "engine/transform/operations.h"
 
 namespace zevo::casepass {
@@ -68,8 +70,12 @@ std::optional<PlainReset> plain_reset(const std::byte* workspace, std::int32_t s
 
 // Does what execute_section does for a section that plain_reset found
 // plain: sets the listed cells missing and leaves the counter and stack
-// pointer where the run would.
-void run_plain_reset(std::byte* workspace, const PlainReset& reset);
+// pointer where the run would. In line: it runs for every case.
+inline void run_plain_reset(std::byte* workspace, const PlainReset& reset) {
+  reset_listed_cells(workspace, reset.first, reset.end, CMNGLB.SYSMIS);
+  CMNOLC.IPC = static_cast<std::int32_t>(reset.end);
+  CMNOLC.ISP = reset.stack;
+}
 
 // Runs SECTION as execute_section would when it is a plain reset, without
 // the set-up of a section run; false, leaving the run to execute_section,

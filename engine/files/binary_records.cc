@@ -606,44 +606,6 @@ std::int32_t read_binary_reported(std::int32_t handle, void* buf, std::int32_t c
   return reported_read([&] { read_binary(handle, buf, count, size, compress, eof); }, eof);
 }
 
-namespace {
-
-// The block of HANDLE when it is a binary file in STATE with its buffer
-// between whole items, no fault hook installed and nothing to apply to the
-// values: a case moves through it by a copy. Null otherwise.
-FileInfoBlock* plain_case_block(std::int32_t handle, std::int16_t state) {
-  if (handle < 1 || handle > kMaxHandle) return nullptr;
-  FileLayerState& layer = file_layer();
-  FileInfoBlock* block = layer.handles[handle].get();
-  if (!block || block->kind != kBinary || block->state != state || block->is_pseudo() || block->type_map_on ||
-      block->own_sysmis || (block->code_index > 0 && block->code_index < 8) || layer.record_fault)
-    return nullptr;
-  return block;
-}
-
-}  // namespace
-
-bool read_buffered_case(std::int32_t handle, void* buf, std::size_t bytes) {
-  FileInfoBlock* block = plain_case_block(handle, kReading);
-  if (!block || bytes == 0 || block->buf_end - block->buf_cur < bytes) return false;
-  std::memcpy(buf, block->buffer.data() + block->buf_cur, bytes);
-  block->buf_cur += bytes;
-  block->line_serial = 0;
-  return true;
-}
-
-bool write_buffered_case(std::int32_t handle, const void* buf, std::size_t bytes) {
-  FileInfoBlock* block = plain_case_block(handle, kWriting);
-  const std::size_t size = block ? block->buffer.size() : 0;
-  if (!block || bytes == 0 || block->buf_cur >= size || size - block->buf_cur < bytes) return false;
-  count_file_call();
-  std::memcpy(block->buffer.data() + block->buf_cur, buf, bytes);
-  block->buf_cur += bytes;
-  block->line_serial = 0;
-  block->trunc_pending = true;
-  return true;
-}
-
 std::int32_t read_binary_partial(std::int32_t handle, void* buf,
                                  std::span<const std::int32_t> triples, std::int32_t size,
                                  bool compress, bool& eof) {

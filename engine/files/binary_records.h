@@ -5,7 +5,9 @@
 // pass reads through read_binary_reported, which returns them instead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "engine/files/file_handles.h"
@@ -29,6 +31,7 @@ std::int32_t read_binary_reported(std::int32_t handle, void* buf, std::int32_t c
 // fault hook). Then the bytes move as read_binary (FBWRTR, counted as a
 // call of the file layer as it is) would move them, and the answer is true;
 // false with nothing done otherwise, and the caller makes the full call.
+// In line: they run for every case.
 bool read_buffered_case(std::int32_t handle, void* buf, std::size_t bytes);
 bool write_buffered_case(std::int32_t handle, const void* buf, std::size_t bytes);
 std::int32_t read_binary_partial(std::int32_t handle, void* buf,
@@ -44,5 +47,39 @@ std::int32_t set_type_map(std::int32_t handle, std::span<const std::int32_t> typ
 // Installs the test-only fault hook of binary record calls (see
 // RecordFaultHook); an empty hook lets every call run.
 void set_record_fault_hook(RecordFaultHook hook);
+
+// The block of HANDLE when it is a binary file in STATE with its buffer
+// between whole items, no fault hook installed and nothing to apply to the
+// values: a case moves through it by a copy. Null otherwise.
+inline FileInfoBlock* plain_case_block(std::int32_t handle, std::int16_t state) {
+  if (handle < 1 || handle > kMaxHandle) return nullptr;
+  FileLayerState& layer = file_layer();
+  FileInfoBlock* block = layer.handles[static_cast<std::size_t>(handle)].get();
+  if (!block || block->kind != kBinary || block->state != state || block->is_pseudo() || block->type_map_on ||
+      block->own_sysmis || (block->code_index > 0 && block->code_index < 8) || layer.record_fault)
+    return nullptr;
+  return block;
+}
+
+inline bool read_buffered_case(std::int32_t handle, void* buf, std::size_t bytes) {
+  FileInfoBlock* block = plain_case_block(handle, kReading);
+  if (!block || bytes == 0 || block->buf_end - block->buf_cur < bytes) return false;
+  std::memcpy(buf, block->buffer.data() + block->buf_cur, bytes);
+  block->buf_cur += bytes;
+  block->line_serial = 0;
+  return true;
+}
+
+inline bool write_buffered_case(std::int32_t handle, const void* buf, std::size_t bytes) {
+  FileInfoBlock* block = plain_case_block(handle, kWriting);
+  const std::size_t size = block ? block->buffer.size() : 0;
+  if (!block || bytes == 0 || block->buf_cur >= size || size - block->buf_cur < bytes) return false;
+  count_file_call();
+  std::memcpy(block->buffer.data() + block->buf_cur, buf, bytes);
+  block->buf_cur += bytes;
+  block->line_serial = 0;
+  block->trunc_pending = true;
+  return true;
+}
 
 }  // namespace zevo::files

@@ -86,15 +86,6 @@ FileBlockPtr make_file_info_block() {
   return FileBlockPtr(block);
 }
 
-FileLayerState& file_layer() {
-  static FileLayerState state = [] {
-    FileLayerState s;
-    s.sysmis = -DBL_MAX;
-    return s;
-  }();
-  return state;
-}
-
 // ---------------------------------------------------------------------------
 // Faults and the I/O error report.
 
@@ -195,14 +186,6 @@ void io_report(std::string_view routine, std::string_view text, FileInfoBlock* b
 // the exported routine returns with its outputs at their safe values.
 void io_fatal(const FileFault& fault) {
   io_report(fault.routine, fault.text, fault.block, fault.number, fault.level);
-}
-
-void count_file_call() {
-  FileLayerState& layer = file_layer();
-  if (++layer.call_counter >= 10) {
-    layer.call_counter = 0;
-    YIELDQQ();
-  }
 }
 
 // ---------------------------------------------------------------------------

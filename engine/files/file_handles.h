@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "engine/blocks/file_blocks.h"
+#include "zevo/frontend_link.h"
 
 namespace zevo::files {
 
@@ -209,7 +211,15 @@ struct FileLayerState {
   } decode;
 };
 
-FileLayerState& file_layer();
+// The file layer's one state, made when the engine is loaded. Reached
+// without a first-use test: the case pass's buffered copies ask for it at
+// every case.
+inline FileLayerState file_layer_state = [] {
+  FileLayerState s;
+  s.sysmis = -DBL_MAX;
+  return s;
+}();
+inline FileLayerState& file_layer() { return file_layer_state; }
 
 // A fault that ends the job: reported by the exported routine (io_fatal)
 // under ROUTINE with the message NUMBER. A fault of the data itself (a
@@ -255,7 +265,13 @@ bool guarded(Body&& body) {
 }
 
 // Counts an exported call; yields to the front end at every 10th.
-void count_file_call();
+inline void count_file_call() {
+  FileLayerState& layer = file_layer();
+  if (++layer.call_counter >= 10) {
+    layer.call_counter = 0;
+    YIELDQQ();
+  }
+}
 
 // A case read for the data pass, which gives its pass up on a failed read
 // instead of ending the session: READ runs; a fault is written to the
