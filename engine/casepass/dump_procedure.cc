@@ -3,8 +3,11 @@
 // slot's name (blank for the continuation cells of a long string) and its
 // kind: minus the print format word for a numeric variable, for a string
 // cells + 100 x type + 10000 x width (type 1 A, 2 AHEX; the AHEX width in
-// bytes). Each listing line but the closing empty one is counted with
-// LINECT first; a count above 1 leaves one empty line before the text.
+// bytes). Writing a line counts nothing on the page; DUMP counts its
+// lines with LINECT itself: the two heading lines of a case's numeric and of
+// its string part are counted together (4), the memory message and the
+// closing empty line not at all. A line counted as more than 1 is written
+// after one empty line.
 #include "engine/casepass/dump_procedure.h"
 
 #include <algorithm>
@@ -39,12 +42,18 @@ constexpr std::int32_t kColumnStep = 28;
 constexpr std::int32_t kWidestValue = 16;
 constexpr std::int32_t kHexShown = 80;
 
-// One listing line of TEXT, counted as ADVANCE lines first.
-void print(std::int32_t advance, std::string_view text) {
-  LINECT(&advance);
-  const std::int32_t cc = std::min(advance, 2);
+// One listing line of TEXT with carriage count CC, not counted on the page.
+void write(std::int32_t cc, std::string_view text) {
   const auto len = static_cast<std::int32_t>(text.size());
   PRTLCC(&CMNGLB.LSTHDL, &cc, text.data(), len, &len);
+}
+
+void count_lines(std::int32_t lines) { LINECT(&lines); }
+
+// One listing line of TEXT, counted as ADVANCE lines first.
+void print(std::int32_t advance, std::string_view text) {
+  count_lines(advance);
+  write(std::min(advance, 2), text);
 }
 
 // The number of passes: the last number token of the command, truncated.
@@ -134,7 +143,7 @@ class Dump {
     print(4, "Dump of the numeric variables for this case.");
     DumpLine heading;
     for (int k = 0; k < kPerLine; ++k) heading.text("Variable      Value         ");
-    print(1, heading.view());
+    write(1, heading.view());
     std::array<char, kNumericLine> line;
     line.fill(' ');
     std::int32_t k = 0;
@@ -164,7 +173,7 @@ class Dump {
 
   void string_part() {
     print(4, "Dump of the string variables for this case.");
-    print(1,
+    write(1,
           "Variable 123456789A123456789B123456789C123456789D123456789E123456789F123456789"
           "G123456789H");
     for (std::int32_t slot = 1; slot <= areas_.slots; slot += std::max(cells_of(kind(slot)), 1)) {
@@ -179,6 +188,7 @@ class Dump {
       const char* value_text = reinterpret_cast<const char*>(value_at(case_slot(slot)));
       if (type == kAlpha) {
         line.text(std::string_view(value_text, static_cast<std::size_t>(cells) * 8));
+        print(1, line.view());
       } else {
         std::array<char, 2 * 255> hex;
         hex.fill(' ');
@@ -187,8 +197,11 @@ class Dump {
         std::memcpy(held, value_text, static_cast<std::size_t>(std::min(bytes, 255)));
         OBOCV(held, &t, &width, &d, hex.data(), static_cast<std::int32_t>(hex.size()), &ierr);
         line.text(std::string_view(hex.data(), static_cast<std::size_t>(std::min(width, kHexShown))));
+        // A hexadecimal line is counted after it is written: when it fills
+        // the page it stays on it.
+        write(1, line.view());
+        count_lines(1);
       }
-      print(1, line.view());
     }
   }
 
@@ -229,8 +242,7 @@ void dump_active_file(std::int32_t* w) {
     CMNGLB.ANOTHR.set(pass != passes);
     OBPINI(w);
     if (!CMNOBV.PASOPN) return;
-    const std::int32_t zero = 0;
-    LINECT(&zero);
+    count_lines(0);
     print(2, "   Dump of the current active file.");
     print(2, DumpLine().text("Pass number: ").number(pass, 2).view());
 
@@ -243,7 +255,7 @@ void dump_active_file(std::int32_t* w) {
     if (areas.names == 0 || areas.kinds == 0 || got_names < count || got_kinds < count) {
       if (areas.names != 0) FREMEM(&areas.names, &unit, &elsize, &got_names, w);
       if (areas.kinds != 0) FREMEM(&areas.kinds, &unit, &elsize, &got_kinds, w);
-      print(1, "      ***  Insufficient memory  ***");
+      write(1, "      ***  Insufficient memory  ***");
       return;
     }
     Dump dump(w, areas);
@@ -262,8 +274,7 @@ void dump_active_file(std::int32_t* w) {
       dump.list_case();
       ++case_number;
       ++dumped;
-      const std::int32_t four = 4;
-      LINECT(&four);
+      count_lines(4);
     }
     print(1, "End of file found.");
     OBPEND(w);

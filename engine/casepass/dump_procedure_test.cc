@@ -164,25 +164,34 @@ TEST_F(DumpProcedure, OnlyStringsNoNumericHeading) {
   TRENDP(w(), &due);
 }
 
-TEST_F(DumpProcedure, ClosingEmptyLineIsNotCounted) {
-  // One numeric variable: the heading and variable list count 7 lines, each
-  // case 12 (2 case number, 4 heading, 1 ruler, 1 values, 4 after the case),
-  // the end of the group and of the file 6. The closing empty line is
-  // written but leaves the lines left as the dump counted them.
+TEST_F(DumpProcedure, LinesCountedOnThePage) {
+  // The heading counts 2 + 2, the variable list 2 and 1 a variable; a case
+  // 2 for its number, 4 for the two heading lines of its numeric part and 1
+  // a value line, 4 for the two heading lines of its string part and 1 a
+  // string, and 4 after it; the end of the group and of the file 2 + 1 + 3.
+  // The closing empty line is written but leaves the lines left as the dump
+  // counted them.
   struct Case {
     const char* name;
+    bool with_string;
     std::vector<std::vector<double>> rows;
     std::int32_t counted;
   };
+  double s1, s2;
+  std::memcpy(&s1, "ABCDEFGH", 8);
+  std::memcpy(&s2, "IJKLMNOP", 8);
   const Case cases[] = {
-      {"no cases", {}, 13},
-      {"one case", {{1}}, 25},
-      {"two cases", {{1}, {2}}, 37},
+      {"numeric, no cases", false, {}, 7 + 6},
+      {"numeric, one case", false, {{1}}, 7 + 11 + 6},
+      {"numeric, two cases", false, {{1}, {2}}, 7 + 2 * 11 + 6},
+      {"numeric and string, no cases", true, {}, 8 + 6},
+      {"numeric and string, two cases", true, {{1, s1}, {2, s2}}, 8 + 2 * 16 + 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DIINIT();
     variable("X");
+    if (c.with_string) variable("S", 8);
     active_file(c.rows);
     command("DUMP.");
     CMNGLB.PAGLEN = 54;
