@@ -350,7 +350,7 @@ bool cases_bounded() { return CMNOBV.NCSPRM && CMNGLB.NCASLM >= 0; }
 // The steps of one OBSERV; a plain pass (kPlain) leaves out those its start
 // found it does not need.
 template <bool kPlain>
-void next_case_steps(std::int32_t* w, const PassPlan& plan) {
+[[gnu::noinline]] void next_case_steps(std::int32_t* w, const PassPlan& plan) {
   const bool first = static_cast<bool>(CMNOBV.FIRSTC);
   if (CMNGLB.ENDDAT) {
     kernel::report_error(547, 1, 5);

@@ -211,15 +211,16 @@ struct FileLayerState {
   } decode;
 };
 
-// The file layer's one state, made when the engine is loaded. Reached
-// without a first-use test: the case pass's buffered copies ask for it at
-// every case.
-inline FileLayerState file_layer_state = [] {
-  FileLayerState s;
-  s.sysmis = -DBL_MAX;
-  return s;
-}();
-inline FileLayerState& file_layer() { return file_layer_state; }
+// The file layer's one state, made on first use. In line: the case pass's
+// buffered copies ask for it at every case.
+inline FileLayerState& file_layer() {
+  static FileLayerState state = [] {
+    FileLayerState s;
+    s.sysmis = -DBL_MAX;
+    return s;
+  }();
+  return state;
+}
 
 // A fault that ends the job: reported by the exported routine (io_fatal)
 // under ROUTINE with the message NUMBER. A fault of the data itself (a

@@ -3,11 +3,6 @@
 
 namespace zevo::kernel {
 
-SessionRecord& session() {
-  static SessionRecord record;
-  return record;
-}
-
 std::string caller_text(int id, std::size_t buffer_chars,
                         std::span<const win::FormatArgument> args, std::string_view fallback) {
   std::optional<std::string> format = win::load_string(session().caller_handle, id, buffer_chars);

@@ -118,7 +118,12 @@ struct SessionRecord {
   std::function<void(std::int32_t, std::int32_t, std::int32_t)> error_hook;
 };
 
-SessionRecord& session();
+// The one session record, made on first use. In line: the data pass asks
+// for its plan at every case.
+inline SessionRecord& session() {
+  static SessionRecord record;
+  return record;
+}
 
 // Text ID of the front end's string resources, loaded into a buffer of
 // BUFFER_CHARS characters and formatted with ARGS; FALLBACK when the text
