@@ -56,11 +56,7 @@ class ReformatCommand : public testing::CommandInputTest {
   // is opened; next() compiles the next command.
   void input(const std::string& text) {
     batch_input(text);
-    describe("", 3, 0, 0, 1);
-    CMNGLB.LABFIL = define("LABELS");
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
-    EXPECT_EQ(rc, 0);
+    open_virtual_file("LABELS", CMNGLB.LABFIL);
   }
   void compile(const std::string& text) {
     input(text + "\n");
