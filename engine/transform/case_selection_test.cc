@@ -79,11 +79,7 @@ class CaseSelection : public testing::CommandInputTest {
     // The dictionary's images go to the label file.
     open_virtual_file("LABELS", CMNGLB.LABFIL);
     SSCONC(w());
-    CMNSYS.CMDRDY.set(false);
-    std::uint8_t list = 0;
-    for (int k = 1; k < words; ++k) SSNXT2(&list, w());
-    CMNSYS.TRCODE = code;
-    compile_transformation(memory::Workspace(w()));
+    enter_assembled_command(w(), code, words);
     return capture.errors;
   }
 

@@ -97,10 +97,8 @@ class ProgramState : public testing::CommandInputTest {
   void enter(const std::string& text, std::int32_t code) {
     batch_input(text + "\n");
     SSCONC(w());
-    CMNSYS.CMDRDY.set(false);
-    CMNSYS.TRCODE = code;
     CMNGLB.NOPASS.set(false);
-    compile_transformation(ws());
+    enter_assembled_command(w(), code, 1);
   }
   // Reads TEXT as one command and leaves the tokenizer after its name.
   void command(const std::string& text) {
