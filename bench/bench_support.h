@@ -1,6 +1,7 @@
 // What the benchmarks share: a private directory for their data and a
 // started file layer, both gone when the benchmark program ends; a command
-// file of a given size and the command source opened on one; a logical
+// file of a given size, the command source opened on one and read token by
+// token; a logical
 // file defined by name; a numeric variable of the active dictionary; a token
 // put into a hand-made command stream.
 #pragma once
@@ -82,6 +83,25 @@ inline void open_command_source(const std::string& file) {
   CMNGLB.INTACT.set(false);
   CMNSYS.ATTACH.set(false);
   SSINIT();
+}
+
+// Reads the commands of the command source up to FINISH token by token, as
+// the dispatcher does; the number of tokens, each command's end counted.
+inline std::int64_t read_command_tokens() {
+  std::uint8_t list = 0;
+  std::int64_t count = 0;
+  SSCONC(nullptr);
+  for (;;) {
+    while (CMASYS.CMDWRD[0] == ' ') SSCONC(nullptr);
+    if (std::memcmp(CMASYS.CMDWRD, "FINISH ", 7) == 0) break;
+    CMNSYS.CMDRDY.set(false);
+    do {
+      SSNXT2(&list, nullptr);
+      ++count;
+    } while (CMNSYM.TYPE != zevo::blocks::kEndOfCommand);
+    if (!CMNSYS.CMDRDY) SSCONC(nullptr);
+  }
+  return count;
 }
 
 // Defines logical file NAME as FILE of KIND; its handle.

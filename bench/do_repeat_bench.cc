@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -30,36 +31,12 @@ namespace {
 
 using namespace zevo::blocks;
 
-constexpr std::int32_t kF8_2 = 5 * 65536 + 8 * 256 + 2;
 constexpr std::int32_t kComputeCode = 4;
 constexpr std::int32_t kEndRepeatCode = 14;
 
-void define(std::vector<std::int32_t>& cells, const char* name) {
-  std::memset(CMADIC.NAME, ' ', sizeof CMADIC.NAME);
-  std::memcpy(CMADIC.NAME, name, std::strlen(name));
-  CMNDIC.WIDTH = 0;
-  CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
-  CMNDIC.MISCOD = 0;
-  CMNDIC.VLSNUM = 0;
-  CMNDIC.VRLPOS = 0;
-  std::int32_t n = 0, expected = 0;
-  DICPUT(&n, &expected, cells.data());
-}
-
 // An empty program in a fresh workspace with the variables X and Y.
 void start(std::vector<std::int32_t>& cells) {
-  auto size = static_cast<std::int32_t>(cells.size());
-  INMEM(&size, cells.data());
-  DIINIT();
-  define(cells, "X");
-  define(cells, "Y");
-  CMNOBV = CmnObv{};
-  for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
-  CMNOBV.AREA[0] = CMNDIC.HANDLE;
-  CMNTPM = CmnTpm{};
-  CMNTPM.CURSEC = kEndCaseSection;
-  CMNTLC = CmnTlc{};
-  CMNGLB.EDMODE.set(true);
+  zevo::bench::start_program(cells.data(), static_cast<std::int32_t>(cells.size()), {"X", "Y"});
   CMNGLB.NOPASS.set(false);
 }
 

@@ -76,20 +76,7 @@ void BM_CommandTokens(benchmark::State& state) {
   std::int64_t tokens = 0;
   for (auto _ : state) {
     fixture().open(file);
-    std::uint8_t list = 0;
-    std::int64_t count = 0;
-    SSCONC(nullptr);
-    for (;;) {
-      while (CMASYS.CMDWRD[0] == ' ') SSCONC(nullptr);
-      if (std::memcmp(CMASYS.CMDWRD, "FINISH ", 7) == 0) break;
-      CMNSYS.CMDRDY.set(false);
-      do {
-        SSNXT2(&list, nullptr);
-        ++count;
-      } while (CMNSYM.TYPE != 1);
-      if (!CMNSYS.CMDRDY) SSCONC(nullptr);
-    }
-    tokens = count;
+    tokens = zevo::bench::read_command_tokens();
   }
   state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
   state.counters["tokens"] = static_cast<double>(tokens);

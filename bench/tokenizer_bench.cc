@@ -59,19 +59,7 @@ void BM_TokenizeCommandFile(benchmark::State& state) {
     CMNGLB.INTACT.set(false);
     CMNSYS.ATTACH.set(false);
     SSINIT();
-    std::uint8_t list = 0;
-    std::int64_t count = 0;
-    SSCONC(nullptr);
-    for (;;) {
-      while (CMASYS.CMDWRD[0] == ' ') SSCONC(nullptr);
-      if (std::memcmp(CMASYS.CMDWRD, "FINISH ", 7) == 0) break;
-      CMNSYS.CMDRDY.set(false);
-      do {
-        SSNXT2(&list, nullptr);
-        ++count;
-      } while (CMNSYM.TYPE != 1);
-      if (!CMNSYS.CMDRDY) SSCONC(nullptr);
-    }
+    const std::int64_t count = zevo::bench::read_command_tokens();
     benchmark::DoNotOptimize(count);
     tokens = count;
     FUNDEF(&handle);

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/session/start_option_tokens.h"
 #include "platform/win/code_pages.h"
 #include "zevo/frontend_link.h"
 
@@ -58,23 +59,11 @@ SessionKind session_kind(std::string_view options) {
   bool attached = true;
   bool command_file = false;
   bool listing = false;
-  std::size_t i = 0;
-  while (i < options.size()) {
-    if (options[i] == ' ') {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    bool quoted = false;
-    while (i < options.size() && (quoted || options[i] != ' ')) {
-      if (options[i] == '\'') quoted = !quoted;
-      ++i;
-    }
-    const std::string_view token = options.substr(start, i - start);
-    if (token.size() < 2 || (token[0] != '-' && token[0] != '/')) continue;
+  session::for_each_start_option(options, [&](std::string_view token) {
+    if (token.size() < 2 || (token[0] != '-' && token[0] != '/')) return;
     std::size_t at = 1;
     const bool negated = lower(token[at]) == 'n';
-    if (negated && ++at >= token.size()) continue;
+    if (negated && ++at >= token.size()) return;
     const std::string_view value = token.substr(at + 1);
     switch (lower(token[at])) {
       case 'w':
@@ -89,7 +78,7 @@ SessionKind session_kind(std::string_view options) {
       default:
         break;
     }
-  }
+  });
   const bool batch = !attached && command_file;
   return {batch, batch && listing};
 }

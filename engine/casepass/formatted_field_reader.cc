@@ -15,6 +15,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/binary_field_readers.h"
+#include "engine/casepass/format_list_walk.h"
 #include "engine/casepass/input_records.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/transform/operations.h"
@@ -28,8 +29,6 @@ namespace {
 using transform::code;
 using transform::Op;
 
-constexpr std::int32_t kDamagedProgram = 4002;
-constexpr std::int32_t kFormatBase = 170;
 constexpr std::int32_t kAlpha = 1;
 constexpr std::int32_t kHexAlpha = 2;
 constexpr std::int32_t kFieldLimit = 255;
@@ -56,22 +55,10 @@ bool translated_on_foreign_slot(std::int32_t type) {
   }
 }
 
-class FormatRun {
+class FormatRun : public FormatListWalk<FormatRun> {
  public:
   FormatRun(std::byte* workspace, bool foreign, bool column_binary)
-      : ws_(workspace), foreign_(foreign), column_binary_(column_binary) {}
-
-  std::int32_t cell(std::int64_t position) const {
-    std::int32_t v;
-    std::memcpy(&v, ws_ + (position - 1) * 4, 4);
-    return v;
-  }
-  void set_cell(std::int64_t position, std::int32_t v) const { std::memcpy(ws_ + (position - 1) * 4, &v, 4); }
-  std::int32_t count_of(std::int32_t opcode) const {
-    const std::int32_t n = opcode >= 1 && opcode <= blocks::kOperationCodes ? CMNTOP.COUNT[opcode - 1] : 0;
-    return n > 0 ? n : 0;
-  }
-  std::int64_t after(std::int64_t item) const { return item + count_of(cell(item)) + 1; }
+      : FormatListWalk(workspace), foreign_(foreign), column_binary_(column_binary) {}
 
   // Runs the CONV at OP; false when the program is damaged (the session is
   // ending through the run-time error).
@@ -80,63 +67,28 @@ class FormatRun {
     last_target_ = cell(op + 2);
     target_item_ = after(close_);
     target_ = target_item_ <= last_target_ ? cell(target_item_ + 2) : 0;
-    std::int64_t f = op + count_of(cell(op)) + 1;
-    group_ = static_cast<std::int64_t>(CMNOBV.GRPPOS) - 2;
-    while (f != close_ && !CMNGLB.ENDDAT) {
-      if (f < op || f > last_target_) return damaged(f);
-      const std::int32_t opcode = cell(f);
-      if (opcode == code(Op::RDNE)) {
-        if (!next_record()) break;
-        f = after(f);
-      } else if (opcode == code(Op::LFPR)) {
-        group_ += 2;
-        if (!inside_group_area()) return damaged(f);
-        set_cell(group_, cell(f + 1));
-        f = after(f);
-        set_cell(group_ + 1, static_cast<std::int32_t>(f));
-      } else if (opcode == code(Op::RTPR)) {
-        if (inside_group_area() && cell(group_) > 1) {
-          set_cell(group_, cell(group_) - 1);
-          f = cell(group_ + 1);
-        } else {
-          group_ -= 2;
-          f = after(f);
-        }
-      } else if (opcode == code(Op::FT)) {
-        CMNOLC.COLUMN = cell(f + 2) + CMNOLC.COLOFF;
-        f = after(f);
-      } else if (opcode == code(Op::FX)) {
-        CMNOLC.COLUMN += cell(f + 1);
-        f = after(f);
-      } else if (opcode > kFormatBase && opcode <= 209) {
-        const std::int32_t type = opcode - kFormatBase;
-        std::int32_t width = cell(f + 2), first = cell(f + 2);
-        const std::int32_t decimals = cell(f + 3);
-        for (std::int32_t n = cell(f + 1); n > 0; --n) {
-          if (target_item_ > last_target_) break;
-          read_field(type, width, decimals, first);
-          next_target();
-          CMNOLC.COLUMN += width;
-        }
-        f = after(f);
-      } else {
-        return damaged(f);
-      }
-    }
-    return true;
+    return walk(op + count_of(cell(op)) + 1, close_, op, last_target_);
   }
 
   std::int32_t last_target() const { return static_cast<std::int32_t>(last_target_); }
 
  private:
-  bool damaged(std::int64_t position) {
-    CMNOLC.IPC = static_cast<std::int32_t>(position);
-    run_time_error(kDamagedProgram);
-    return false;
+  friend class FormatListWalk<FormatRun>;
+  static constexpr Op kRecordBreak = Op::RDNE;
+  bool going_on() const { return !CMNGLB.ENDDAT; }
+  bool record_break() { return next_record(); }
+  // COUNT fields of TYPE, one a target, until the targets run out.
+  bool format_item(std::int32_t type, std::int32_t count, std::int32_t width, std::int32_t decimals) {
+    std::int32_t first = width;
+    for (std::int32_t n = count; n > 0; --n) {
+      if (target_item_ > last_target_) break;
+      read_field(type, width, decimals, first);
+      next_target();
+      CMNOLC.COLUMN += width;
+    }
+    return true;
   }
-  bool inside_group_area() const {
-    return CMNOBV.GRPPOS > 0 && group_ >= CMNOBV.GRPPOS && group_ + 1 < CMNOBV.GRPPOS + 2LL * CMNOBV.MAXGRP;
-  }
+
   std::byte* record() const { return ws_ + (static_cast<std::int64_t>(CMNOLC.BUFPOS) - 1) * 4; }
 
   // "/": the next record of the case.
@@ -266,14 +218,12 @@ class FormatRun {
     }
   }
 
-  std::byte* ws_;
   bool foreign_;
   bool column_binary_;
   std::int64_t close_ = 0;
   std::int64_t last_target_ = 0;
   std::int64_t target_item_ = 0;
   std::int64_t target_ = 0;
-  std::int64_t group_ = 0;
 };
 
 // The set-up of a call: the column-binary byte tells whether it is CBCV.

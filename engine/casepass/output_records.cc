@@ -14,6 +14,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/format_list_walk.h"
 #include "engine/casepass/output_conversion.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/transform/operations.h"
@@ -28,9 +29,7 @@ namespace {
 using transform::code;
 using transform::Op;
 
-constexpr std::int32_t kDamagedProgram = 4002;
 constexpr std::int32_t kNoWriter = 1105;
-constexpr std::int32_t kFormatBase = 170;
 constexpr std::int32_t kPrintEject = 3;
 constexpr std::int32_t kWrite = 2;
 constexpr std::int32_t kFieldLimit = 255;
@@ -57,21 +56,9 @@ void mark_used(std::int64_t last) {
   if (last > CMNOLC.LASTCL) CMNOLC.LASTCL = static_cast<std::int32_t>(std::min<std::int64_t>(last, CMNOLC.BUFLEN));
 }
 
-class OutputList {
+class OutputList : public FormatListWalk<OutputList> {
  public:
-  explicit OutputList(std::byte* workspace) : ws_(workspace), settings_(current_writer_settings()) {}
-
-  std::int32_t cell(std::int64_t position) const {
-    std::int32_t v;
-    std::memcpy(&v, ws_ + (position - 1) * 4, 4);
-    return v;
-  }
-  void set_cell(std::int64_t position, std::int32_t v) const { std::memcpy(ws_ + (position - 1) * 4, &v, 4); }
-  static std::int32_t count_of(std::int32_t opcode) {
-    const std::int32_t n = opcode >= 1 && opcode <= blocks::kOperationCodes ? CMNTOP.COUNT[opcode - 1] : 0;
-    return n > 0 ? n : 0;
-  }
-  std::int64_t after(std::int64_t item) const { return item + count_of(cell(item)) + 1; }
+  explicit OutputList(std::byte* workspace) : FormatListWalk(workspace), settings_(current_writer_settings()) {}
 
   // Runs the CNVO at OP; false when the program is damaged.
   bool run_operation(std::int64_t op) {
@@ -79,62 +66,30 @@ class OutputList {
     close_ = cell(op + 2);
     value_item_ = op + count_of(cell(op)) + 1;
     value_ = cell(value_item_ + 2);
-    std::int64_t f = after(last_value_item_);
-    group_ = static_cast<std::int64_t>(CMNOBV.GRPPOS) - 2;
-    while (f != close_) {
-      if (f <= op || f > close_) return damaged(f);
-      const std::int32_t opcode = cell(f);
-      if (opcode == code(Op::OUTP)) {
-        end_output_record(ws_);
-        f = after(f);
-      } else if (opcode == code(Op::LFPR)) {
-        group_ += 2;
-        if (!inside_group_area()) return damaged(f);
-        set_cell(group_, cell(f + 1));
-        f = after(f);
-        set_cell(group_ + 1, static_cast<std::int32_t>(f));
-      } else if (opcode == code(Op::RTPR)) {
-        if (inside_group_area() && cell(group_) > 1) {
-          set_cell(group_, cell(group_) - 1);
-          f = cell(group_ + 1);
-        } else {
-          group_ -= 2;
-          f = after(f);
-        }
-      } else if (opcode == code(Op::FT)) {
-        CMNOLC.COLUMN = cell(f + 2) + CMNOLC.COLOFF;
-        f = after(f);
-      } else if (opcode == code(Op::FX)) {
-        CMNOLC.COLUMN += cell(f + 1);
-        f = after(f);
-      } else if (opcode > kFormatBase && opcode <= 209) {
-        const std::int32_t type = opcode - kFormatBase;
-        if (type == kCardColumns || type == kBitField) return damaged(f);
-        const std::int32_t width = cell(f + 2), decimals = cell(f + 3);
-        for (std::int32_t n = cell(f + 1); n > 0; --n) {
-          if (value_item_ > last_value_item_) break;
-          write_field(type, width, decimals);
-          CMNOLC.COLUMN += width;
-          next_value();
-        }
-        f = after(f);
-      } else {
-        return damaged(f);
-      }
-    }
-    return true;
+    return walk(after(last_value_item_), close_, op + 1, close_);
   }
 
   std::int64_t close() const { return close_; }
 
  private:
-  bool damaged(std::int64_t position) {
-    CMNOLC.IPC = static_cast<std::int32_t>(position);
-    run_time_error(kDamagedProgram);
-    return false;
+  friend class FormatListWalk<OutputList>;
+  static constexpr Op kRecordBreak = Op::OUTP;
+  static bool going_on() { return true; }
+  bool record_break() {
+    end_output_record(ws_);
+    return true;
   }
-  bool inside_group_area() const {
-    return CMNOBV.GRPPOS > 0 && group_ >= CMNOBV.GRPPOS && group_ + 1 < CMNOBV.GRPPOS + 2LL * CMNOBV.MAXGRP;
+  // COUNT fields of TYPE, one a value, until the values run out; CB and
+  // UPIB have no output form.
+  bool format_item(std::int32_t type, std::int32_t count, std::int32_t width, std::int32_t decimals) {
+    if (type == kCardColumns || type == kBitField) return false;
+    for (std::int32_t n = count; n > 0; --n) {
+      if (value_item_ > last_value_item_) break;
+      write_field(type, width, decimals);
+      CMNOLC.COLUMN += width;
+      next_value();
+    }
+    return true;
   }
 
   void next_value() {
@@ -185,13 +140,11 @@ class OutputList {
     mark_used(column + width - 1);
   }
 
-  std::byte* ws_;
   WriterSettings settings_;
   std::int64_t last_value_item_ = 0;
   std::int64_t close_ = 0;
   std::int64_t value_item_ = 0;
   std::int64_t value_ = 0;
-  std::int64_t group_ = 0;
 };
 
 }  // namespace

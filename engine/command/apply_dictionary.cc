@@ -16,7 +16,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/list_parsers.h"
-#include "engine/command/token_streams.h"
+#include "engine/command/stacked_command.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/text_utilities.h"
 #include "zevo/casepass.h"
@@ -270,22 +270,7 @@ void apply_weight(std::int32_t* w, std::int32_t active, std::int32_t other, std:
 }
 
 void apply_dictionary(std::int32_t* w) {
-  struct RestoreDictionary {
-    std::int32_t handle;
-    std::int32_t* w;
-    ~RestoreDictionary() {
-      CMNDIC.HANDLE = handle;
-      DICGNV(w);
-    }
-  } restore{CMNDIC.HANDLE, w};
-  std::int32_t stream = 0;
-  if (stack_command(w, stream, false)) return report_error(kNoRoomForCommand, 1, -4);
-  struct DeleteStream {
-    std::int32_t* w;
-    std::int32_t& s;
-    ~DeleteStream() { delete_stream(w, s); }
-  } drop{w, stream};
-  run_apply(w, stream);
+  if (!run_stacked_command(w, run_apply)) report_error(kNoRoomForCommand, 1, -4);
 }
 
 }  // namespace zevo::command

@@ -21,19 +21,8 @@ namespace {
 
 using dict::testing::give_value_labels;
 using dict::testing::num;
+using dict::testing::put_variable;
 using dict::testing::str;
-
-void put_variable(std::int32_t* w, const std::string& name, std::int32_t width, std::int32_t code, double missing) {
-  blocks::set_text(CMADIC.NAME, name);
-  CMNDIC.WIDTH = width;
-  CMNDIC.PRTFMT = CMNDIC.WRTFMT = width == 0 ? 5 * 65536 + 8 * 256 + 2 : 65536 + width * 256;
-  CMNDIC.MISCOD = code;
-  CMNDIC.MISVAL[0] = missing;
-  CMNDIC.VLSNUM = 0;
-  CMNDIC.VRLPOS = 0;
-  std::int32_t n = 0, e = 0;
-  DICPUT(&n, &e, w);
-}
 
 TEST_F(CommandInputTest, ApplyDictionaryGivesItsSecondDictionaryBack) {
   constexpr int kUses = 100;
@@ -45,21 +34,18 @@ TEST_F(CommandInputTest, ApplyDictionaryGivesItsSecondDictionaryBack) {
     std::string commands;
     for (int i = 0; i <= kUses; ++i) commands += "APPLY DICTIONARY FROM='" + path("f.sav") + "'.\n";
     batch_input(commands);
-    describe("", 3, 0, 0, 1);
-    CMNGLB.LABFIL = define("LABELS");
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
-    ASSERT_EQ(rc, 0);
+    ASSERT_NO_FATAL_FAILURE(open_virtual_file("LABELS", CMNGLB.LABFIL));
     std::int32_t* w = reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
     std::uint8_t fail = 0;
     DICNEW(w, &fail);
-    put_variable(w, "SCORE", 0, 1, 9);
-    put_variable(w, "GRADE", 8, 1, 0);
+    put_variable(w, "SCORE", 0, 1, {9});
+    put_variable(w, "GRADE", 8, 1, {0});
     give_value_labels(w, 1, {{num(9), "Not asked"}, {num(1), "Low"}});
     give_value_labels(w, 2, {{str("ABCDEFGH"), "Long value"}});
 
     std::int32_t file = open_file("SYS", path("f.sav"), 2, 2);
     std::uint8_t compress = 0, nodocs = 1, varsets = 0, daterec = 0;
+    std::int32_t rc = -1;
     SVDICR(&file, &compress, &nodocs, &varsets, &daterec, &rc, w);
     ASSERT_EQ(rc, 0);
     FICLOS(&file);

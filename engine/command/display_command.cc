@@ -15,7 +15,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/list_parsers.h"
-#include "engine/command/token_streams.h"
+#include "engine/command/stacked_command.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/dictionary/dictionary_seams.h"
 #include "engine/kernel/error_report.h"
@@ -508,23 +508,7 @@ void write_display_line(std::string_view text, std::int32_t advance) {
 }
 
 void display_command(std::int32_t* w) {
-  // The handle is put back however the command ends, a recovery frame too.
-  struct RestoreDictionary {
-    std::int32_t handle = CMNDIC.HANDLE;
-    std::int32_t* w;
-    ~RestoreDictionary() {
-      CMNDIC.HANDLE = handle;
-      DICGNV(w);
-    }
-  } restore{CMNDIC.HANDLE, w};
-  std::int32_t stream = 0;
-  if (stack_command(w, stream, false)) return report_error(3400, 2, 3);
-  struct DeleteStream {
-    std::int32_t* w;
-    std::int32_t& s;
-    ~DeleteStream() { delete_stream(w, s); }
-  } drop{w, stream};
-  run_display(w, stream);
+  if (!run_stacked_command(w, run_display)) report_error(3400, 2, 3);
 }
 
 }  // namespace zevo::command

@@ -21,24 +21,10 @@ namespace {
 
 using dict::testing::give_value_labels;
 using dict::testing::num;
+using dict::testing::put_variable;
 using dict::testing::str;
 
 std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
-
-// Appends a variable of WIDTH (0 numeric, F8.2) with the missing values of
-// CODE.
-void put_variable(std::int32_t* w, const std::string& name, std::int32_t width, std::int32_t code,
-                  std::vector<double> missing) {
-  blocks::set_text(CMADIC.NAME, name);
-  CMNDIC.WIDTH = width;
-  CMNDIC.PRTFMT = CMNDIC.WRTFMT = width == 0 ? 5 * 65536 + 8 * 256 + 2 : 65536 + width * 256;
-  CMNDIC.MISCOD = code;
-  std::copy(missing.begin(), missing.end(), CMNDIC.MISVAL);
-  CMNDIC.VLSNUM = 0;
-  CMNDIC.VRLPOS = 0;
-  std::int32_t n = 0, e = 0;
-  DICPUT(&n, &e, w);
-}
 
 double text_value(const std::string& s) {
   double v;
@@ -52,11 +38,7 @@ TEST_F(CommandInputTest, DictionaryListingWithMissingValuesAndValueLabels) {
   std::vector<std::int32_t> reported;
   inside_session(fe, [&] {
     batch_input("DISPLAY DICTIONARY.\nDISPLAY SORTED VARIABLES.\nDISPLAY SCRATCH.\nLIST.\n");
-    describe("", 3, 0, 0, 1);
-    CMNGLB.LABFIL = define("LABELS");
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
-    ASSERT_EQ(rc, 0);
+    ASSERT_NO_FATAL_FAILURE(open_virtual_file("LABELS", CMNGLB.LABFIL));
     std::int32_t* w = reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
     std::uint8_t fail = 0;
     DICNEW(w, &fail);

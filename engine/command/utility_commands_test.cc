@@ -26,11 +26,7 @@ class UtilityCommandTest : public CommandInputTest {
     std::int32_t n = 20000;
     INMEM(&n, cells_.data());
     DIINIT();
-    describe("", 3, 0, 0, 1);
-    CMNGLB.LABFIL = define("LABELS");
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
-    ASSERT_EQ(rc, 0);
+    ASSERT_NO_FATAL_FAILURE(open_virtual_file("LABELS", CMNGLB.LABFIL));
   }
   std::int32_t* ws() { return cells_.data(); }
 

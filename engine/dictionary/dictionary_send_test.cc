@@ -98,11 +98,7 @@ TEST_F(SendDictionaries, RecordsCarryTheStoredLabels) {
   zevo::testing::inside_session(fe, [&] {
     prepare(cells, "_DICSEND", {"X", "S"});
     // The batch command input started a fresh file layer: a label file anew.
-    describe("", 3, 0, 0, 1);
-    CMNGLB.LABFIL = define("LABELS");
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
-    ASSERT_EQ(rc, 0);
+    ASSERT_NO_FATAL_FAILURE(open_virtual_file("LABELS", CMNGLB.LABFIL));
     value_labels_at = dict::testing::give_value_labels(cells.data(), 1, {{dict::testing::num(1), "M"}, {dict::testing::num(2), "F"}});
     std::int32_t two = 2, e = 0, len = 3;
     DICGET(&two, cells.data());

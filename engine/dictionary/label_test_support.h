@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,16 +62,27 @@ inline std::int32_t give_value_labels(std::int32_t* w, std::int32_t variable, co
   return position;
 }
 
+// Appends a variable of WIDTH (0 numeric, F8.2; else a string of up to 8)
+// with no labels and MISSING (at most three) as the missing values of CODE.
+inline void put_variable(std::int32_t* w, const std::string& name, std::int32_t width, std::int32_t code,
+                         const std::vector<double>& missing) {
+  blocks::set_text(CMADIC.NAME, name);
+  CMNDIC.WIDTH = width;
+  CMNDIC.PRTFMT = CMNDIC.WRTFMT = width == 0 ? 5 * 65536 + 8 * 256 + 2 : 65536 + width * 256;
+  CMNDIC.MISCOD = code;
+  std::copy(missing.begin(), missing.end(), CMNDIC.MISVAL);
+  CMNDIC.VLSNUM = 0;
+  CMNDIC.VRLPOS = 0;
+  std::int32_t n = 0, e = 0;
+  DICPUT(&n, &e, w);
+}
+
 // The file layer with the label file defined and open for writing.
 class LabelFileTest : public zevo::testing::FileLayerTest {
  protected:
   void SetUp() override {
     FileLayerTest::SetUp();
-    describe("", 3, 0, 0, 1);
-    CMNGLB.LABFIL = define("LABELS");
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
-    ASSERT_EQ(rc, 0);
+    ASSERT_NO_FATAL_FAILURE(open_virtual_file("LABELS", CMNGLB.LABFIL));
   }
 };
 

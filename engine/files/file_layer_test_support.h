@@ -84,6 +84,19 @@ class FileLayerTest : public ::testing::Test {
     return handle;
   }
 
+  // Defines NAME as a virtual record file (kind 3, in scratch) on the
+  // lowest free handle, stores the handle in HANDLE and opens the file for
+  // writing, as start-up does for the label and macro files. A fatal
+  // failure when the file does not open: callers that cannot go on without
+  // it wrap the call in ASSERT_NO_FATAL_FAILURE.
+  static void open_virtual_file(std::string_view name, std::int32_t& handle) {
+    describe("", 3, 0, 0, 1);
+    handle = define(name);
+    std::int32_t mode = 2, rc = -1;
+    FOPEN2(&handle, &mode, &rc);
+    ASSERT_EQ(rc, 0) << name;
+  }
+
   std::string path(std::string_view leaf) const { return dir + "/" + std::string(leaf); }
 
   static std::string contents(const std::string& file) {

@@ -355,14 +355,7 @@ void DefinitionCompiler::compile_to_loop(std::int32_t v) {
   const std::int32_t branch = emit(kBranchFalse, {0, 0});
   emit(kTarget);
   const std::int32_t head = CMNMCD.LSTADR;
-  const std::int32_t entry = new_block_or_fail(kToLoopBlock, kControlCells);
-  if (entry == 0) return;
-  set(entry, kLoopHead, head);
-  set(entry, kLoopBranch, branch);
-  set(entry, kLoopVariable, v);
-  set(entry, kLoopHidden, t);
-  set(entry, kLinkCell, CMNMCD.CTLSTK);
-  CMNMCD.CTLSTK = entry;
+  push_loop(kToLoopBlock, head, branch, v, t);
 }
 
 void DefinitionCompiler::compile_in_loop(std::int32_t v) {
@@ -381,7 +374,15 @@ void DefinitionCompiler::compile_in_loop(std::int32_t v) {
   const std::int32_t head = CMNMCD.LSTADR;
   emit(kInLoopStep, {v, t});
   const std::int32_t branch = emit(kBranchFalse, {0, 0});
-  const std::int32_t entry = new_block_or_fail(kInLoopBlock, kControlCells);
+  push_loop(kInLoopBlock, head, branch, v, t);
+}
+
+// A loop's block on the control stack: where !DOEND goes back to (HEAD),
+// the branch out it patches (BRANCH), the loop variable V and the hidden
+// local T; nothing where the definition has no room for it (reported).
+void DefinitionCompiler::push_loop(std::int32_t kind, std::int32_t head, std::int32_t branch, std::int32_t v,
+                                   std::int32_t t) {
+  const std::int32_t entry = new_block_or_fail(kind, kControlCells);
   if (entry == 0) return;
   set(entry, kLoopHead, head);
   set(entry, kLoopBranch, branch);

@@ -71,6 +71,8 @@ class DefinitionCompiler {
   void compile_do();
   void compile_to_loop(std::int32_t variable);
   void compile_in_loop(std::int32_t variable);
+  void push_loop(std::int32_t kind, std::int32_t head, std::int32_t branch, std::int32_t variable,
+                 std::int32_t hidden);
   void compile_do_end();
   void compile_break();
   void compile_let();

@@ -354,6 +354,21 @@ void leave_mark(const Frames& f) {
   if (f.fc(frame::kRole) == kCall) push_symbol(kMarkToken, 0, " ");
 }
 
+// An end of command or a mark (skip_to_token's 1 or 2) ends the argument
+// list: the end of command is handed on, the mark left as leave_mark says,
+// and the call goes on to sub-state 5. Returns false at any other token.
+bool ends_argument_list(Frames& f, std::int32_t at) {
+  if (at == 1) {
+    push_end_of_command();
+  } else if (at == 2) {
+    leave_mark(f);
+  } else {
+    return false;
+  }
+  f.set_fc(frame::kSubState, 5);
+  return true;
+}
+
 // Sub-state 3: the next positional argument.
 void positional_argument(Frames& f, bool& end) {
   if (f.fc(frame::kPositionalsRead) >= f.def_cell(definition::kPositionals)) {
@@ -362,16 +377,7 @@ void positional_argument(Frames& f, bool& end) {
   }
   const std::int32_t at = skip_to_token(end, f.raw());
   if (end) return;
-  if (at == 1) {
-    push_end_of_command();
-    f.set_fc(frame::kSubState, 5);
-    return;
-  }
-  if (at == 2) {
-    leave_mark(f);
-    f.set_fc(frame::kSubState, 5);
-    return;
-  }
+  if (ends_argument_list(f, at)) return;
   const std::int32_t number = f.fc(frame::kPositionalsRead) + 1;
   f.set_fc(frame::kPositionalsRead, number);
   for (std::int32_t k = 1; k <= parameter_count(f); ++k) {
@@ -389,16 +395,7 @@ void positional_argument(Frames& f, bool& end) {
 void keyword_argument(Frames& f, bool& end) {
   const std::int32_t at = skip_to_token(end, f.raw());
   if (end) return;
-  if (at == 1) {
-    push_end_of_command();
-    f.set_fc(frame::kSubState, 5);
-    return;
-  }
-  if (at == 2) {
-    leave_mark(f);
-    f.set_fc(frame::kSubState, 5);
-    return;
-  }
+  if (ends_argument_list(f, at)) return;
   // skip_to_token pushed the token back; take it again.
   bool blanks = false;
   do {

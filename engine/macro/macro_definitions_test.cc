@@ -310,11 +310,7 @@ TEST_F(MacroDefinitionTest, ChainSurvivesAWorkspaceClearThroughTheScratchFile) {
       " x !1 !k. y !DO !i = 1 !TO 2 z !DOEND\n"
       "!ENDDEFINE.\nDEFINE !a () a b c !ENDDEFINE.\n",
       [&](std::int32_t* w) {
-        describe("", 3, 0, 0, 1);
-        CMNMAC.MACFIL = define("macro");
-        std::int32_t mode = 2, rc = -1;
-        FOPEN2(&CMNMAC.MACFIL, &mode, &rc);
-        ASSERT_EQ(rc, 0);
+        ASSERT_NO_FATAL_FAILURE(open_virtual_file("macro", CMNMAC.MACFIL));
         const std::int32_t none = 0;
         MCDSAV(w, &none, &empty_position);
         MCDRST(w, &empty_position, &empty_head);

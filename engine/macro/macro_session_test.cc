@@ -17,52 +17,6 @@
 namespace zevo::macro {
 namespace {
 
-TEST(MacroSession, DefinitionsSurviveTheRestoreAfterAnInterruptedProcedure) {
-  char pattern[] = "/tmp/zevo-macro-test-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  setenv("ZEVOTMP", dir.c_str(), 1);
-
-  frontend::ScriptedFrontEnd fe;
-  std::vector<std::string> lines = {"DEFINE !keep () x !ENDDEFINE.", "DATA LIST FREE /A.", "BEGIN DATA."};
-  for (int k = 1; k <= 200; ++k) lines.push_back(std::to_string(k));
-  lines.push_back("END DATA.");
-  // A transformation, so that EXECUTE reads the file again.
-  lines.push_back("COMPUTE B = A.");
-  const int execute_line = static_cast<int>(lines.size()) + 1;
-  lines.push_back("EXECUTE.");
-  lines.push_back("DEFINE !keep () y !ENDDEFINE.");
-  lines.push_back("DISPLAY MACROS.");
-  for (const std::string& line : lines) fe.queue_line(line);
-
-  int line_gets = 0, polls = 0;
-  bool fired = false;
-  std::size_t interrupted_at = 0;
-  fe.on_get = [&](std::int32_t type) {
-    if (type == IPCT_LINE) ++line_gets;
-    // The third poll of the pass that EXECUTE runs.
-    if (type == IPCT_ATTN && line_gets == execute_line && !fired && ++polls == 3) {
-      fired = true;
-      interrupted_at = fe.messages.size();
-      fe.queue_answer(IPCT_ATTN, {0, {}});
-    }
-  };
-  fe.run();
-  unsetenv("ZEVOTMP");
-  std::filesystem::remove_all(dir);
-
-  ASSERT_TRUE(fired);
-  std::vector<std::string> after;
-  for (std::size_t i = interrupted_at; i < fe.messages.size(); ++i)
-    if (fe.messages[i].type == IPCT_CONSOLE) after.emplace_back(fe.messages[i].text());
-  auto has = [&](std::string_view start) {
-    return std::any_of(after.begin(), after.end(), [&](const std::string& l) { return l.starts_with(start); });
-  };
-  EXPECT_TRUE(has("Any changes made to the working file since")) << "the working state was restored";
-  EXPECT_TRUE(has(">Warning # 6804")) << "the definition made before the interrupt is still there";
-  EXPECT_TRUE(has("!KEEP"));
-}
-
 // A session in a scratch directory of its own.
 class ScratchSession {
  public:
@@ -94,6 +48,52 @@ std::string listing(const std::vector<std::string>& lines) {
 
 bool contains(const std::vector<std::string>& lines, std::string_view start) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+}
+
+// Answers the third interrupt poll made while the given line is the last
+// one read, once; interrupted_at is how many messages there were by then.
+struct InterruptOnLine {
+  InterruptOnLine(frontend::ScriptedFrontEnd& fe, int line) {
+    fe.on_get = [this, &fe, line](std::int32_t type) {
+      if (type == IPCT_LINE) ++line_gets_;
+      if (type == IPCT_ATTN && line_gets_ == line && !fired && ++polls_ == 3) {
+        fired = true;
+        interrupted_at = fe.messages.size();
+        fe.queue_answer(IPCT_ATTN, {0, {}});
+      }
+    };
+  }
+  InterruptOnLine(const InterruptOnLine&) = delete;
+  InterruptOnLine& operator=(const InterruptOnLine&) = delete;
+  bool fired = false;
+  std::size_t interrupted_at = 0;
+
+ private:
+  int line_gets_ = 0, polls_ = 0;
+};
+
+TEST(MacroSession, DefinitionsSurviveTheRestoreAfterAnInterruptedProcedure) {
+  ScratchSession scratch;
+  frontend::ScriptedFrontEnd fe;
+  std::vector<std::string> lines = {"DEFINE !keep () x !ENDDEFINE.", "DATA LIST FREE /A.", "BEGIN DATA."};
+  for (int k = 1; k <= 200; ++k) lines.push_back(std::to_string(k));
+  lines.push_back("END DATA.");
+  // A transformation, so that EXECUTE reads the file again.
+  lines.push_back("COMPUTE B = A.");
+  const int execute_line = static_cast<int>(lines.size()) + 1;
+  lines.push_back("EXECUTE.");
+  lines.push_back("DEFINE !keep () y !ENDDEFINE.");
+  lines.push_back("DISPLAY MACROS.");
+  for (const std::string& line : lines) fe.queue_line(line);
+  // The third poll of the pass that EXECUTE runs.
+  InterruptOnLine interrupt(fe, execute_line);
+  fe.run();
+
+  ASSERT_TRUE(interrupt.fired);
+  const std::vector<std::string> after = scratch.texts(fe, IPCT_CONSOLE, interrupt.interrupted_at);
+  EXPECT_TRUE(contains(after, "Any changes made to the working file since")) << "the working state was restored";
+  EXPECT_TRUE(contains(after, ">Warning # 6804")) << "the definition made before the interrupt is still there";
+  EXPECT_TRUE(contains(after, "!KEEP"));
 }
 
 TEST(MacroSession, ArgumentLinesArePromptedWithWhatIsStillMissing) {
@@ -133,20 +133,10 @@ TEST(MacroSession, AnInterruptInsideAnExpansionLeavesNoneOpen) {
   lines.push_back("COMPUTE R = !ok.");
   lines.push_back("DUMP 1.");
   for (const std::string& line : lines) fe.queue_line(line);
-  int line_gets = 0, polls = 0;
-  bool fired = false;
-  std::size_t interrupted_at = 0;
-  fe.on_get = [&](std::int32_t type) {
-    if (type == IPCT_LINE) ++line_gets;
-    if (type == IPCT_ATTN && line_gets == call_line && !fired && ++polls == 3) {
-      fired = true;
-      interrupted_at = fe.messages.size();
-      fe.queue_answer(IPCT_ATTN, {0, {}});
-    }
-  };
+  InterruptOnLine interrupt(fe, call_line);
   fe.run();
-  ASSERT_TRUE(fired);
-  const std::vector<std::string> after = scratch.texts(fe, IPCT_CONSOLE, interrupted_at);
+  ASSERT_TRUE(interrupt.fired);
+  const std::vector<std::string> after = scratch.texts(fe, IPCT_CONSOLE, interrupt.interrupted_at);
   EXPECT_TRUE(contains(after, ">Note # 236")) << "the expansion and the PRESERVE level were closed";
   EXPECT_TRUE(std::any_of(after.begin(), after.end(),
                           [](const std::string& l) { return l.find("MITERATE") != std::string::npos &&

@@ -7,6 +7,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/session/message_payloads.h"
+#include "engine/session/start_option_tokens.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
 
@@ -160,21 +161,9 @@ bool apply_token(std::string_view token, bool store) {
 
 std::vector<std::string> parse_start_options(std::string_view options, bool store) {
   std::vector<std::string> invalid;
-  std::size_t i = 0;
-  while (i < options.size()) {
-    if (options[i] == ' ') {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    bool quoted = false;
-    while (i < options.size() && (quoted || options[i] != ' ')) {
-      if (options[i] == '\'') quoted = !quoted;
-      ++i;
-    }
-    std::string_view token = options.substr(start, i - start);
+  for_each_start_option(options, [&](std::string_view token) {
     if (!apply_token(token, store)) invalid.emplace_back(token);
-  }
+  });
   return invalid;
 }
 

@@ -37,29 +37,16 @@ constexpr Word kWords[] = {
 
 class ControlStructures : public testing::CommandInputTest {
  protected:
-  ControlStructures() : cells_(200000, 0), sys_(CMNSYS), glb_(CMNGLB), obv_(CMNOBV) { fresh(true); }
-  // The flags the commands set are the session's: the next test starts
-  // without them.
-  ~ControlStructures() override {
-    CMNSYS = sys_;
-    CMNGLB = glb_;
-    CMNOBV = obv_;
-  }
+  ControlStructures() { fresh(true); }
 
   // An empty program over the active file X, A (numeric) and S (a string),
   // interactive error handling as given.
   void fresh(bool interactive) {
-    std::int32_t n = static_cast<std::int32_t>(cells_.size());
-    INMEM(&n, cells_.data());
-    DIINIT();
-    reset_program_state();
+    fresh_compiler_workspace(cells_, 200000);
     CMNGLB.EDMODE.set(interactive);
     CMNSYS.PSTATE = 3;
     CMNSYS.CTLDEP = 0;
     CMNSYS.INSTD = 40;
-    CMNSYS.DEFFMT[0] = 5;
-    CMNSYS.DEFFMT[1] = 8;
-    CMNSYS.DEFFMT[2] = 2;
     define_test_variable(cells_.data(), "X", 0);
     define_test_variable(cells_.data(), "A", 0);
     define_test_variable(cells_.data(), "S", 8);
@@ -80,11 +67,7 @@ class ControlStructures : public testing::CommandInputTest {
     ASSERT_NE(word, nullptr) << text;
     batch_input(text + "\n");
     SSCONC(cells_.data());
-    CMNSYS.CMDRDY.set(false);
-    std::uint8_t list = 0;
-    for (int k = 1; k < word->words; ++k) SSNXT2(&list, cells_.data());
-    CMNSYS.TRCODE = word->code;
-    TRNSFM(cells_.data());
+    enter_assembled_command(cells_.data(), word->code, word->words);
   }
   void compile(const std::vector<std::string>& texts) {
     for (const std::string& t : texts) compile(t);
@@ -92,27 +75,13 @@ class ControlStructures : public testing::CommandInputTest {
 
   // Section 2 without the CARD ops, which every structure command leads with.
   std::string program() {
-    std::string out, all = list_section(ws(), 2);
-    for (std::size_t at = 0; at < all.size();) {
-      const std::size_t end = all.find('\n', at) + 1;
-      if (all.compare(at, 5, "CARD ") != 0) out += all.substr(at, end - at);
-      at = end;
-    }
-    return out;
-  }
-
-  std::vector<std::int32_t> numbers() const {
-    std::vector<std::int32_t> out;
-    for (const auto& e : capture.errors) out.push_back(e.number);
-    return out;
+    return section_without_cards(ws());
   }
 
   std::int32_t cell(std::int32_t i) const { return cells_[static_cast<std::size_t>(i - 1)]; }
 
   std::vector<std::int32_t> cells_;
-  const blocks::CmnSys sys_;
-  const blocks::CmnGlb glb_;
-  const blocks::CmnObv obv_;
+  const SavedCommandBlocks saved_;
 };
 
 // Labels count cells from 1 at the section's first cell; the CARD ops

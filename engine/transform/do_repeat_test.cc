@@ -99,17 +99,7 @@ class DoRepeat : public testing::CommandInputTest {
   void define(std::string_view name, std::int32_t width = 0) { define_test_variable(cells_.data(), name, width); }
 
   // The program of section 2 less its CARD ops, which carry line numbers.
-  std::string program_without_cards() {
-    std::string out;
-    std::string listing = list_section(ws(), 2);
-    for (std::size_t at = 0; at < listing.size();) {
-      const std::size_t end = listing.find('\n', at);
-      const std::string line = listing.substr(at, end - at + 1);
-      if (!line.starts_with("CARD ")) out += line;
-      at = end + 1;
-    }
-    return out;
-  }
+  std::string program_without_cards() { return section_without_cards(ws()); }
 
   // The workspace holds nothing but what it held when the test marked it.
   void mark_workspace() { free_at_mark_ = ws().free_cells(); }

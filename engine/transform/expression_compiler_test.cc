@@ -113,11 +113,7 @@ class Compile : public testing::CommandInputTest {
   void enter(const std::string& text, std::int32_t code, int words = 1) {
     batch_input(text + "\n");
     SSCONC(w());
-    CMNSYS.CMDRDY.set(false);
-    std::uint8_t list = 0;
-    for (int k = 1; k < words; ++k) SSNXT2(&list, w());
-    CMNSYS.TRCODE = code;
-    compile_transformation(memory::Workspace(w()));
+    enter_assembled_command(w(), code, words);
   }
 
   std::string section(std::int32_t s) { return list_section(memory::Workspace(w()), s); }

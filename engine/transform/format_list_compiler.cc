@@ -13,7 +13,6 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/format_checks.h"
-#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/format_lists.h"
@@ -113,20 +112,11 @@ void FormatList::compile() {
   fix_operand(w_, conversion, 1, CMNTLC.LSTLAB);
   CMNTLC.GFLAST = CMNTLC.LSTPOS;
 
-  const std::int32_t frames = std::max(CMNOBV.MAXGRP, 1);
-  const std::int32_t stack = memory::allocate_exactly(w_, 4, kRepeatFrameCells * frames, 4);
-  if (stack == 0) {
+  const std::int32_t stack_cells = start_format_walk(w_, conversion, conversion_block);
+  if (stack_cells == 0) {
     fail_at_token(kNoRepeatStack);
     return;
   }
-  CMNTLC.GFSTK = stack;
-  CMNTLC.GFDEPT = CMNTLC.GFPEND = CMNTLC.GFREPT = CMNTLC.GFRPTG = 0;
-  CMNTLC.GFNEXT = conversion;
-  CMNTLC.GFBLK = conversion_block;
-  CMNTLC.GFEND = 0;
-  std::int32_t at = 0;
-  read_op(w_, CMNTLC.GFNEXT, CMNTLC.GFBLK, CMNTLC.GFEND, &at);
-  if (at == CMNTLC.GFLAST) CMNTLC.GFNEXT = 0;
 
   if (read_names()) {
     next_format(w_, formatless_, record_, column_, true);
@@ -139,8 +129,7 @@ void FormatList::compile() {
       return_to_token(w_, stream_, after_);
     }
   }
-  memory::release(w_, stack, 4, 4, kRepeatFrameCells * frames);
-  CMNTLC.GFSTK = 0;
+  end_format_walk(w_, stack_cells);
 }
 
 // Steps 2 to 4: finds the format part after the names and compiles it.

@@ -107,6 +107,17 @@ void compile_format_parentheses(Workspace w, std::int32_t stream, std::int32_t s
 // 0 after a reported error.
 std::int32_t count_variables(Workspace w, std::int32_t stream, bool new_ok);
 
+// The start of TRGETF's walk over the compiled list that ends at
+// CMNTLC.GFLAST, from the item at POSITION of BLOCK: allocates the repeat
+// stack (a frame for each of CMNOBV.MAXGRP group levels, at least one) and
+// resets the walk state in CMNTLC. Returns the stack's size in cells, to be
+// given to end_format_walk; 0, with nothing allocated, where the workspace
+// has no room (the caller reports 4144).
+std::int32_t start_format_walk(Workspace w, std::int32_t position, std::int32_t block);
+// Gives back the repeat stack of STACK_CELLS cells that start_format_walk
+// allocated.
+void end_format_walk(Workspace w, std::int32_t stack_cells);
+
 // TRGETF: FINAL false: the next variable's format into FMTTYP, FMTWID,
 // FMTDEC (type 0 after an error), RECORD and COLUMN moved to its field.
 // FINAL true: consumes the list's trailing items; 4386 when a format is left.

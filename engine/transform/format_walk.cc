@@ -8,6 +8,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/format_lists.h"
 #include "engine/transform/program_sections.h"
@@ -89,6 +90,26 @@ void repeat_current(std::int32_t& column) {
 std::int32_t moved_column(std::int32_t column, std::int64_t by) {
   constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{column} + by, -kHigh, kHigh));
+}
+
+std::int32_t start_format_walk(Workspace w, std::int32_t position, std::int32_t block) {
+  const std::int32_t cells = kRepeatFrameCells * std::max(CMNOBV.MAXGRP, 1);
+  const std::int32_t stack = memory::allocate_exactly(w, 4, cells, 4);
+  if (stack == 0) return 0;
+  CMNTLC.GFSTK = stack;
+  CMNTLC.GFDEPT = CMNTLC.GFPEND = CMNTLC.GFREPT = CMNTLC.GFRPTG = 0;
+  CMNTLC.GFNEXT = position;
+  CMNTLC.GFBLK = block;
+  CMNTLC.GFEND = 0;
+  std::int32_t at = 0;
+  read_op(w, CMNTLC.GFNEXT, CMNTLC.GFBLK, CMNTLC.GFEND, &at);
+  if (at == CMNTLC.GFLAST) CMNTLC.GFNEXT = 0;
+  return cells;
+}
+
+void end_format_walk(Workspace w, std::int32_t stack_cells) {
+  memory::release(w, CMNTLC.GFSTK, 4, 4, stack_cells);
+  CMNTLC.GFSTK = 0;
 }
 
 void next_format(Workspace w, bool free_format, std::int32_t& record, std::int32_t& column, bool final) {

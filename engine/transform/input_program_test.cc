@@ -66,23 +66,13 @@ class InputProgramCompiler : public testing::CommandInputTest {
       ASSERT_NE(word, nullptr) << text;
       batch_input(text + "\n");
       SSCONC(cells_.data());
-      CMNSYS.CMDRDY.set(false);
-      std::uint8_t list = 0;
-      for (int k = 1; k < word->words; ++k) SSNXT2(&list, cells_.data());
-      CMNSYS.TRCODE = word->code;
-      compile_transformation(memory::Workspace(cells_.data()));
+      enter_assembled_command(cells_.data(), word->code, word->words);
     }
   }
 
   // Section S without its CARD ops.
   std::string program(std::int32_t s = blocks::kMainSection) {
-    std::string out, all = list_section(memory::Workspace(cells_.data()), s);
-    for (std::size_t at = 0; at < all.size();) {
-      const std::size_t end = all.find('\n', at) + 1;
-      if (all.compare(at, 5, "CARD ") != 0) out += all.substr(at, end - at);
-      at = end;
-    }
-    return out;
+    return section_without_cards(memory::Workspace(cells_.data()), s);
   }
 
   std::vector<std::int32_t> cells_;

@@ -58,16 +58,9 @@ class ModelPrograms : public testing::CommandInputTest {
   Errors enter(const std::string& text, std::int32_t code, int words) {
     capture.errors.clear();
     batch_input(text + "\n");
-    describe("", 3, 0, 0, 1);
-    CMNGLB.LABFIL = define("LABELS");
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
+    open_virtual_file("LABELS", CMNGLB.LABFIL);
     SSCONC(w());
-    CMNSYS.CMDRDY.set(false);
-    std::uint8_t list = 0;
-    for (int k = 1; k < words; ++k) SSNXT2(&list, w());
-    CMNSYS.TRCODE = code;
-    compile_transformation(memory::Workspace(w()));
+    enter_assembled_command(w(), code, words);
     return capture.errors;
   }
 

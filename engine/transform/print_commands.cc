@@ -20,7 +20,6 @@
 #include "engine/command/keyword_parsers.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/text_utilities.h"
-#include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/expression_compiler.h"
@@ -446,20 +445,11 @@ void PrintCommand::compile_dictionary_formats() {
 
 // TRPCHK: the variables and the formats walked together.
 void PrintCommand::check_list(std::int32_t last_variable_position, std::int32_t last_variable_block) {
-  const std::int32_t frames = std::max(CMNOBV.MAXGRP, 1);
-  const std::int32_t stack = memory::allocate_exactly(w_, 4, kRepeatFrameCells * frames, 4);
-  if (stack == 0) {
+  const std::int32_t stack_cells = start_format_walk(w_, last_variable_position, last_variable_block);
+  if (stack_cells == 0) {
     fail_at_token(kNoRepeatStack);
     return;
   }
-  CMNTLC.GFSTK = stack;
-  CMNTLC.GFDEPT = CMNTLC.GFPEND = CMNTLC.GFREPT = CMNTLC.GFRPTG = 0;
-  CMNTLC.GFNEXT = last_variable_position;
-  CMNTLC.GFBLK = last_variable_block;
-  CMNTLC.GFEND = 0;
-  std::int32_t at = 0;
-  read_op(w_, CMNTLC.GFNEXT, CMNTLC.GFBLK, CMNTLC.GFEND, &at);
-  if (at == CMNTLC.GFLAST) CMNTLC.GFNEXT = 0;
   std::int32_t record = record_, column = column_;
   bool beyond_reported = false;
   for (const ListVariable& v : variables_) {
@@ -485,8 +475,7 @@ void PrintCommand::check_list(std::int32_t last_variable_position, std::int32_t 
   if (!failed()) next_format(w_, false, record, column, true);
   column_ = moved_column(column, CMNTLC.GFPEND);
   record_ = record;
-  memory::release(w_, stack, 4, 4, kRepeatFrameCells * frames);
-  CMNTLC.GFSTK = 0;
+  end_format_walk(w_, stack_cells);
 }
 
 // TRPWID: a file not yet written by a pass gets a record 1024 bytes longer

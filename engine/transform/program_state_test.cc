@@ -53,17 +53,8 @@ class ProgramState : public testing::CommandInputTest {
       // As the error service does: a report of level 3 or more stops the pass.
       if (level >= 3) CMNGLB.NOPASS.set(true);
     });
-    CMNGLB.LABFIL = virtual_file("LABELS");
+    open_virtual_file("LABELS", CMNGLB.LABFIL);
     fresh();
-  }
-  // A virtual record file open for writing; its handle.
-  std::int32_t virtual_file(std::string_view name) {
-    describe("", 3, 0, 0, 1);
-    std::int32_t handle = define(name);
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&handle, &mode, &rc);
-    EXPECT_EQ(rc, 0) << name;
-    return handle;
   }
   void TearDown() override {
     kernel::set_error_hook(previous_);
@@ -106,10 +97,8 @@ class ProgramState : public testing::CommandInputTest {
   void enter(const std::string& text, std::int32_t code) {
     batch_input(text + "\n");
     SSCONC(w());
-    CMNSYS.CMDRDY.set(false);
-    CMNSYS.TRCODE = code;
     CMNGLB.NOPASS.set(false);
-    compile_transformation(ws());
+    enter_assembled_command(w(), code, 1);
   }
   // Reads TEXT as one command and leaves the tokenizer after its name.
   void command(const std::string& text) {
@@ -270,8 +259,8 @@ TEST_F(ProgramState, ClosedProgramLoadsAndRuns) {
   enter("COMPUTE B = X * 2 + A.", 4);
   enter("COMPUTE NEWV = 7.", 4);
   // Reading a command starts the file layer afresh: the files come after.
-  CMNGLB.PRGHDL = virtual_file("PROGRAM");
-  CMNGLB.LABFIL = virtual_file("LABELS");
+  open_virtual_file("PROGRAM", CMNGLB.PRGHDL);
+  open_virtual_file("LABELS", CMNGLB.LABFIL);
   std::int32_t rc = -1;
   ASSERT_TRUE(reported_.empty());
   ASSERT_EQ(entries(), 4);
@@ -320,7 +309,7 @@ TEST_F(ProgramState, ClosedProgramLoadsAndRuns) {
 
 TEST_F(ProgramState, ClosingInErrorScanWritesNothing) {
   enter("COMPUTE B = 1.", 4);
-  CMNGLB.PRGHDL = virtual_file("PROGRAM");
+  open_virtual_file("PROGRAM", CMNGLB.PRGHDL);
   CMNGLB.NOPASS.set(true);
   TRFINL(w());
   for (std::int32_t k = 1; k <= blocks::kProgramSections; ++k) {
@@ -412,7 +401,7 @@ TEST_F(ProgramState, ExecuteAndBeginData) {
     }
     CMNSYS.SPRHDL = CMNSYS.INHDL;
     // The job driver closes the program first.
-    CMNGLB.PRGHDL = virtual_file("PROGRAM");
+    open_virtual_file("PROGRAM", CMNGLB.PRGHDL);
     TRFINL(w());
     CMNOBV.PSTART.set(false);
     CMNOBV.PASOPN.set(false);
@@ -593,7 +582,7 @@ TEST_F(ProgramState, InputFilesAreClosedButTheInlineSlot) {
 // are not updated, but the scratch area is sized for the program's scratch
 // variables all the same, so that the pass has room for them.
 TEST_F(ProgramState, ClosingSettlesSeedsAndCounts) {
-  CMNGLB.PRGHDL = virtual_file("PROGRAM");
+  open_virtual_file("PROGRAM", CMNGLB.PRGHDL);
   struct Case {
     bool temporary;
   } cases[] = {{false}, {true}};
@@ -624,7 +613,7 @@ TEST_F(ProgramState, ClosingSettlesSeedsAndCounts) {
 // A closing that fails puts the job into error scan once.
 TEST_F(ProgramState, FailedClosingStartsErrorScanOnce) {
   command("COMMENT.");  // a batch listing to look at
-  CMNGLB.PRGHDL = virtual_file("PROGRAM");
+  open_virtual_file("PROGRAM", CMNGLB.PRGHDL);
   CMNGLB.JOBERR = 2;
   // The listing shows it in upper case unless SET CASE keeps lower case.
   const std::string kLine = "NO FURTHER COMMANDS WILL BE EXECUTED.  ERROR SCAN CONTINUES.";

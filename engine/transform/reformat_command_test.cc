@@ -28,23 +28,12 @@ constexpr std::int32_t kReformat = 46;
 
 class ReformatCommand : public testing::CommandInputTest {
  protected:
-  ReformatCommand() : cells_(200000, 0), sys_(CMNSYS), glb_(CMNGLB), obv_(CMNOBV) { fresh(); }
-  ~ReformatCommand() override {
-    CMNSYS = sys_;
-    CMNGLB = glb_;
-    CMNOBV = obv_;
-  }
+  ReformatCommand() { fresh(); }
 
   // A, B, C numeric (entries 1 to 3), S a string of 8 (4), T of 4 (5).
   void fresh() {
-    std::int32_t n = static_cast<std::int32_t>(cells_.size());
-    INMEM(&n, cells_.data());
-    DIINIT();
-    reset_program_state();
+    fresh_compiler_workspace(cells_, 200000);
     CMNSYS.PSTATE = 3;
-    CMNSYS.DEFFMT[0] = 5;
-    CMNSYS.DEFFMT[1] = 8;
-    CMNSYS.DEFFMT[2] = 2;
     for (const char* name : {"A", "B", "C"}) define_test_variable(cells_.data(), name, 0);
     define_test_variable(cells_.data(), "S", 8);
     define_test_variable(cells_.data(), "T", 4);
@@ -56,11 +45,7 @@ class ReformatCommand : public testing::CommandInputTest {
   // is opened; next() compiles the next command.
   void input(const std::string& text) {
     batch_input(text);
-    describe("", 3, 0, 0, 1);
-    CMNGLB.LABFIL = define("LABELS");
-    std::int32_t mode = 2, rc = -1;
-    FOPEN2(&CMNGLB.LABFIL, &mode, &rc);
-    EXPECT_EQ(rc, 0);
+    open_virtual_file("LABELS", CMNGLB.LABFIL);
   }
   void compile(const std::string& text) {
     input(text + "\n");
@@ -68,23 +53,10 @@ class ReformatCommand : public testing::CommandInputTest {
   }
   void next() {
     SSCONC(cells_.data());
-    CMNSYS.CMDRDY.set(false);
-    CMNSYS.TRCODE = kReformat;
-    TRNSFM(cells_.data());
+    enter_assembled_command(cells_.data(), kReformat, 1);
   }
   std::string program() {
-    std::string out, all = list_section(memory::Workspace(cells_.data()), 2);
-    for (std::size_t at = 0; at < all.size();) {
-      const std::size_t end = all.find('\n', at) + 1;
-      if (all.compare(at, 5, "CARD ") != 0) out += all.substr(at, end - at);
-      at = end;
-    }
-    return out;
-  }
-  std::vector<std::int32_t> numbers() const {
-    std::vector<std::int32_t> out;
-    for (const auto& e : capture.errors) out.push_back(e.number);
-    return out;
+    return section_without_cards(memory::Workspace(cells_.data()));
   }
   void get(std::int32_t n) { DICGET(&n, cells_.data()); }
   void put(std::int32_t n) {
@@ -109,9 +81,7 @@ class ReformatCommand : public testing::CommandInputTest {
   }
 
   std::vector<std::int32_t> cells_;
-  const blocks::CmnSys sys_;
-  const blocks::CmnGlb glb_;
-  const blocks::CmnObv obv_;
+  const SavedCommandBlocks saved_;
 };
 
 std::string image(double v) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/memory/workspace.h"
 #include "engine/transform/command_entry.h"
+#include "engine/transform/program_sections.h"
 #include "zevo/dictionary.h"
 #include "zevo/parsing.h"
+#include "zevo/transform.h"
 #include "zevo/workspace.h"
 
 namespace zevo::transform {
@@ -89,6 +92,49 @@ inline bool compile_assembled_command(std::int32_t* w, CommandCompiler compiler,
   compiler(memory::Workspace(w), stream, 0);
   SSDELS(w, &stream);
   return true;
+}
+
+// CMNSYS, CMNGLB and CMNOBV as they were when it was made, put back when it
+// goes: the commands a test compiles set flags of the session, and the next
+// test must not find them.
+class SavedCommandBlocks {
+ public:
+  SavedCommandBlocks() : sys_(CMNSYS), glb_(CMNGLB), obv_(CMNOBV) {}
+  ~SavedCommandBlocks() {
+    CMNSYS = sys_;
+    CMNGLB = glb_;
+    CMNOBV = obv_;
+  }
+  SavedCommandBlocks(const SavedCommandBlocks&) = delete;
+  SavedCommandBlocks& operator=(const SavedCommandBlocks&) = delete;
+
+ private:
+  const blocks::CmnSys sys_;
+  const blocks::CmnGlb glb_;
+  const blocks::CmnObv obv_;
+};
+
+// Hands the command that SSCONC has just assembled, whose name has WORDS
+// words, to the command entry as code CODE, as the job driver does: the
+// rest of the name is read first.
+inline void enter_assembled_command(std::int32_t* w, std::int32_t code, int words) {
+  CMNSYS.CMDRDY.set(false);
+  std::uint8_t list = 0;
+  for (int k = 1; k < words; ++k) SSNXT2(&list, w);
+  CMNSYS.TRCODE = code;
+  TRNSFM(w);
+}
+
+// Section S of the program as listed, less its CARD ops, which carry the
+// commands' line numbers.
+inline std::string section_without_cards(memory::Workspace w, std::int32_t s = blocks::kMainSection) {
+  std::string out, all = list_section(w, s);
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = all.find('\n', at) + 1;
+    if (all.compare(at, 5, "CARD ") != 0) out += all.substr(at, end - at);
+    at = end;
+  }
+  return out;
 }
 
 class ProgramTest : public ::testing::Test {

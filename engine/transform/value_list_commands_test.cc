@@ -25,24 +25,13 @@ namespace {
 
 class ValueListCommands : public testing::CommandInputTest {
  protected:
-  ValueListCommands() : cells_(200000, 0), sys_(CMNSYS), glb_(CMNGLB), obv_(CMNOBV) { fresh(); }
-  ~ValueListCommands() override {
-    CMNSYS = sys_;
-    CMNGLB = glb_;
-    CMNOBV = obv_;
-  }
+  ValueListCommands() { fresh(); }
 
   // An empty program over X, A, B (numeric, entries 1 to 3) and S (a
   // string of 8, entry 4), interactive error handling on.
   void fresh() {
-    std::int32_t n = static_cast<std::int32_t>(cells_.size());
-    INMEM(&n, cells_.data());
-    DIINIT();
-    reset_program_state();
+    fresh_compiler_workspace(cells_, 200000);
     CMNSYS.PSTATE = 3;
-    CMNSYS.DEFFMT[0] = 5;
-    CMNSYS.DEFFMT[1] = 8;
-    CMNSYS.DEFFMT[2] = 2;
     for (const char* name : {"X", "A", "B"}) define_test_variable(cells_.data(), name, 0);
     define_test_variable(cells_.data(), "S", 8);
     CMNOBV.AREA[0] = CMNDIC.HANDLE;
@@ -55,24 +44,11 @@ class ValueListCommands : public testing::CommandInputTest {
     const std::int32_t code = word == "RECODE" ? 25 : word == "COUNT" ? 5 : 34;
     batch_input(text + "\n");
     SSCONC(cells_.data());
-    CMNSYS.CMDRDY.set(false);
-    CMNSYS.TRCODE = code;
-    TRNSFM(cells_.data());
+    enter_assembled_command(cells_.data(), code, 1);
   }
 
   std::string program() {
-    std::string out, all = list_section(ws(), 2);
-    for (std::size_t at = 0; at < all.size();) {
-      const std::size_t end = all.find('\n', at) + 1;
-      if (all.compare(at, 5, "CARD ") != 0) out += all.substr(at, end - at);
-      at = end;
-    }
-    return out;
-  }
-  std::vector<std::int32_t> numbers() const {
-    std::vector<std::int32_t> out;
-    for (const auto& e : capture.errors) out.push_back(e.number);
-    return out;
+    return section_without_cards(ws());
   }
   std::int32_t entry(const char* name) {
     std::string key(name);
@@ -83,9 +59,7 @@ class ValueListCommands : public testing::CommandInputTest {
   }
 
   std::vector<std::int32_t> cells_;
-  const blocks::CmnSys sys_;
-  const blocks::CmnGlb glb_;
-  const blocks::CmnObv obv_;
+  const SavedCommandBlocks saved_;
 };
 
 // Labels count cells from 1 at the section's first cell; each command's
