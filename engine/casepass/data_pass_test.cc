@@ -220,19 +220,23 @@ struct RejectCase {
 };
 
 TEST_F(DataPassTest, OnlyPermanentRejectionsLeaveTheCaseNumber) {
-  // X = 1, 2, 3; F = 0, 1, 1.
+  // X = 1, 2, 3; F = 0, 1, 1; on a compressed work file and on a plain one,
+  // whose pass would otherwise take only the usual steps.
   const RejectCase cases[] = {
       {"SELECT IF X > 1", 1, {2, 3}, {1, 2}},
       {"FILTER BY F", 2, {2, 3}, {2, 3}},
       {"WEIGHT BY F", 3, {2, 3}, {2, 3}},
   };
+  for (const bool compressed : {true, false})
   for (const RejectCase& c : cases) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
     fresh_program(0, 4);
     DIINIT();
     variable("X");
     variable("F");
-    active_file({{1, 0}, {2, 1}, {3, 1}});
+    CMNSYS.CMPOUT.set(compressed);
+    active_file({{1, 0}, {2, 1}, {3, 1}}, compressed);
     CMNOBV.PASFLT = c.rejecter == 2 ? 2 : 0;
     CMNGLB.WGTVAR = c.rejecter == 3 ? 2 : 0;
     if (c.rejecter == 1) {
@@ -347,12 +351,16 @@ TEST_F(DataPassTest, NOfCasesLimitsThePassItBelongsTo) {
       {"permanent: the sixth case is never read", false, 5, 5, 5},
       {"after TEMPORARY: every case is read and written", true, 5, 7, 7},
   };
+  // On a compressed work file and on a plain one.
+  for (const bool compressed : {true, false})
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
     fresh_program(0, 4);
     DIINIT();
     variable("X");
-    active_file({{1}, {2}, {3}, {4}, {5}, {6}, {7}});
+    CMNSYS.CMPOUT.set(compressed);
+    active_file({{1}, {2}, {3}, {4}, {5}, {6}, {7}}, compressed);
     emit(blocks::kEndCaseSection, o::NOOP);
     close_program();
     if (c.temporary) {
