@@ -471,6 +471,9 @@ void start_procedure(std::int32_t* w) {
   } else if (CMNOBV.AREADY) {
     error = 542;
     level = 5;
+  } else if (work_file_outgrows_case(w)) {
+    error = 556;
+    level = -4;
   } else if (CMNOBV.INLINE) {
     if (!starts_with(CMASYS.CMDNAM, sizeof CMASYS.CMDNAM, "BEGIN")) {
       if (CMNINC.DEPTH > 1 && CMNGLB.EDMODE) {

@@ -481,6 +481,10 @@ TEST_F(DataPassTest, MisusedPassesAreRefusedByNumber) {
       {"procedure-created values beyond the case", [] { CMNGLB.NPCRT = 5; },
        [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 550, 4},
       {"OBPEND without a pass", [] {}, [](std::int32_t* w) { OBINIT(w); OBPEND(w); }, 549, 5},
+      // The data editor deleted X's neighbours: a whole record would not
+      // fit the case.
+      {"work-file records longer than the dictionary", [] { CMNSYS.RECLEN = 3; },
+       [](std::int32_t* w) { OBINIT(w); }, 556, -4},
       // The procedure fails, not the session (the last case: the workspace
       // stays limited).
       {"no workspace for the pass areas", [] {},

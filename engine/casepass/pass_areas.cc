@@ -285,6 +285,12 @@ std::int32_t lay_out_pass_areas(std::int32_t* w) {
   return 0;
 }
 
+bool work_file_outgrows_case(std::int32_t* w) {
+  if (CMNGLB.SYNCHK || CMNGLB.NOPASS || !CMNSYS.WRKFIL) return false;
+  DICGNV(w);
+  return CMNSYS.RECLEN > CMNDIC.NENTRY;
+}
+
 void set_system_variables(std::int32_t* w) {
   Memory m(w);
   const std::int64_t base = CMNOBV.AREA[2];

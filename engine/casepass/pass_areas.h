@@ -15,6 +15,12 @@ inline constexpr std::int32_t kDamagedProgram = 4002;
 // workspace is exhausted.
 std::int32_t lay_out_pass_areas(std::int32_t* w);
 
+// Whether a pass would read work-file records longer than the case the
+// active dictionary describes, which a whole record read into the case
+// would run past: the data editor's deletions and retypings leave the work
+// file as it was until the editor hands over its cases (_DEDATA).
+bool work_file_outgrows_case(std::int32_t* w);
+
 // OBSVIN: the eight system-variable slots.
 void set_system_variables(std::int32_t* w);
 

@@ -375,6 +375,9 @@ void take_editor_data(std::int32_t* w) {
   std::int32_t handle = CMNSYS.PSEHDL, position = 0;
   WFSWAP(&handle, &position);
   CMNSYS.NCASES = -1;
+  // The editor's cases hold the values of the dictionary as edited, not the
+  // record of the work file that the edits left behind.
+  CMNSYS.RECLEN = entry_count(w);
   CMNOBV.NOCASE.set(false);
   CMNSYS.CMPWRK.set(compress);
   CMNSYS.WRKFIL.set(true);

@@ -431,22 +431,40 @@ TEST(EditorNotices, DeletedSplitAndSameWidth) {
 }
 
 TEST(EditorNotices, EditorCasesAreTheActiveFile) {
-  // Two cases of A B C as eight-byte values, in two chunks.
-  std::vector<std::uint8_t> bytes;
-  for (double v : {10.0, 20.0, 30.0, 40.0, 50.0, 60.0}) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int k = 0; k < 8; ++k) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
+  // The editor's cases, as eight-byte values in two chunks, hold the
+  // dictionary as edited: after a pass left a work file of A B C, a
+  // deletion or an insertion changes how many values each case holds.
+  struct Case {
+    const char* what;
+    std::vector<std::string> commands;
+    std::vector<double> values;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"A B C as read", {"_DEDATA.", "DUMP."}, {10, 20, 30, 40, 50, 60}, {"A           10.00", "C           60.00"}},
+      {"C deleted", {"EXECUTE.", "_DIC_MOD /DELETE 3 3.", "_DEDATA.", "DUMP."}, {10, 20, 30, 40},
+       {"A           10.00", "B           20.00", "A           30.00", "B           40.00"}},
+      {"D added", {"EXECUTE.", "_DIC_MOD /INSERT 4 D 0.", "_DEDATA.", "DUMP."}, {10, 20, 30, 40, 50, 60, 70, 80},
+       {"A           10.00", "D           40.00", "A           50.00", "D           80.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bytes;
+    for (double v : c.values) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      for (int k = 0; k < 8; ++k) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
+    }
+    const auto half = static_cast<std::ptrdiff_t>(bytes.size() / 2);
+    const std::vector<std::vector<std::uint8_t>> chunks = {{bytes.begin(), bytes.begin() + half},
+                                                           {bytes.begin() + half, bytes.end()}};
+    const Session s = run_session(with_data(c.commands), chunks);
+    EXPECT_EQ(of_types(s, {IPCT_DATAREQ}).size(), 1u);
+    std::string all;
+    for (const std::string& line : s.console) all += line + "\n";
+    for (const std::string& shown : c.shown) EXPECT_NE(all.find(shown), std::string::npos) << shown << "\n" << all;
+    EXPECT_NE(all.find("total cases dumped -    2"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Error #"), std::string::npos) << all;
   }
-  const std::vector<std::vector<std::uint8_t>> chunks = {{bytes.begin(), bytes.begin() + 32},
-                                                         {bytes.begin() + 32, bytes.end()}};
-  const Session s = run_session(with_data({"_DEDATA.", "DUMP."}), chunks);
-  EXPECT_EQ(of_types(s, {IPCT_DATAREQ}).size(), 1u);
-  std::string all;
-  for (const std::string& line : s.console) all += line + "\n";
-  EXPECT_NE(all.find("A           10.00"), std::string::npos) << all;
-  EXPECT_NE(all.find("C           60.00"), std::string::npos) << all;
-  EXPECT_NE(all.find("total cases dumped -    2"), std::string::npos) << all;
 }
 
 }  // namespace

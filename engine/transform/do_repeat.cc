@@ -473,7 +473,9 @@ class GeneratedListing {
         fresh = true;
         continue;
       }
-      take = std::max<std::size_t>(take, 1);
+      // A line of its own takes at least one character; an empty string
+      // has none to take and is listed as its two apostrophes.
+      take = std::min(std::max<std::size_t>(take, 1), text.size());
       put(quoted(text.substr(0, take)), at);
       text.remove_prefix(take);
       if (text.empty()) return;

@@ -326,6 +326,10 @@ TEST_F(DoRepeat, ListingOfGeneratedCommands) {
         // 80 columns: the page width.
         "   2 +IF (S = 'x') S = 'a text that is longer than the room the line has left, '",
         "   3 ++ 'seventy-one'", ""}},
+      // An empty string beyond the room of its line goes to the next one.
+      {80,
+       {"DO REPEAT V = A.", "IF (S = 'x') S =                                                          ''."},
+       {"   1 END REPEAT PRINT.", "", "   2 +IF (S = 'x') S =", "   3 +''", ""}},
   };
   define("S", 80);
   CMNGLB.LOWCAS.set(true);

@@ -217,7 +217,9 @@ ZEVO_API int32_t OBSCMP(void *cw, int32_t *pos1, int32_t *len1, int32_t *pos2, i
  * the areas were freed (level 5); 543 in-line data expected outside BEGIN
  * DATA in a session that is not interactive (4); 545 the workspace cannot
  * hold the areas (4); 554 in-line data inside a nested command source in
- * the interactive error mode, the sources abandoned (2). Nothing is laid
+ * the interactive error mode, the sources abandoned (2); 556 the work
+ * file's records hold more values than the dictionary's entries, as the
+ * data editor's edits leave them until its cases come (-4). Nothing is laid
  * out while CMNGLB.NOPASS is set. */
 ZEVO_API void OBINIT(int32_t *w);
 
