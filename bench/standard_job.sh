@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The standard job: DATA LIST FREE of a text file of 10^6 lines of ten
 # integers 1..999, a chain of ten operations in six COMPUTEs and EXECUTE.
-# Times, five runs each and alternating: A the job in zevo; B the same chain
-# in mawk; C job A followed by six COMPUTE/EXECUTE pairs, each a pass over the
-# work file; D the job written by hand in C++ (standard_job_limit.cc), the
-# machine's limit. Prints the medians and the ratios A/B, A/D and
-# (work-file pass)/A, where a work-file pass costs (C - A) / 6.
+# Times, five runs each (ZEVO_BENCH_RUNS) and alternating: A the job in zevo;
+# B the same chain in mawk; C job A followed by six COMPUTE/EXECUTE pairs,
+# each a pass over the work file; D the job written by hand in C++
+# (standard_job_limit.cc), the machine's limit. Prints the medians and the
+# ratios A/B, A/D and (work-file pass)/A, where a work-file pass costs
+# (C - A) / 6, and that ratio again from the fastest runs.
 # bench/standard_job.sh [LINES] (default 1000000); builds the release
 # configuration first and keeps the data file in $ZEVO_BENCH_DIR (default
 # /tmp/zevo-standard-job) so that later runs reuse it.
@@ -66,15 +67,18 @@ job_b() {
 job_c() { "$zevo" "$dir/job_c.zvs" >"$dir/listing_c.txt" 2>&1; }
 job_d() { "$dir/standard_job_limit" "$data" >"$dir/limit.txt"; }
 
-# Warm the page cache, then alternate the four jobs five times.
+# Warm the page cache, then alternate the four jobs ZEVO_BENCH_RUNS times
+# (default five).
+runs="${ZEVO_BENCH_RUNS:-5}"
 cat "$data" >/dev/null
 declare -A times
-for run in 1 2 3 4 5; do
+for ((run = 1; run <= runs; ++run)); do
   for job in a b c d; do
     times[$job]+="$(seconds "job_$job") "
   done
 done
-median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | sed -n 3p; }
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | sed -n "$(((runs + 1) / 2))p"; }
+fastest() { tr ' ' '\n' <<<"$1" | grep . | sort -g | head -1; }
 a=$(median "${times[a]}")
 b=$(median "${times[b]}")
 c=$(median "${times[c]}")
@@ -91,3 +95,8 @@ echo "one work-file pass:     $pass s"
 echo "A/B $(calc "$a / $b") (target at most 0.67)"
 echo "A/D $(calc "$a / $d") (aim 2)"
 echo "work-file pass / A $(calc "$pass / $a") (target at most 0.2)"
+# On a shared machine the runs spread widely; the fastest run of each job is
+# the one least slowed by others.
+fa=$(fastest "${times[a]}")
+fc=$(fastest "${times[c]}")
+echo "fastest runs: A $fa s, C $fc s, work-file pass / A $(calc "($fc - $fa) / 6 / $fa")"
