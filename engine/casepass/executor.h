@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
