@@ -76,6 +76,16 @@ bool present(std::int32_t section) {
 
 void run(std::int32_t* w, std::int32_t section) { execute_section(reinterpret_cast<std::byte*>(w), section); }
 
+// Main or End Case for a case: a plain pass laid the section out at its
+// start.
+template <bool kPlain>
+void run_section(std::int32_t* w, const kernel::SectionFrame& frame, std::int32_t section) {
+  if constexpr (kPlain)
+    execute_frame(reinterpret_cast<std::byte*>(w), frame);
+  else
+    run(w, section);
+}
+
 // Case Init runs for every case; its usual code, one list of cells to set
 // missing, is set without a section run. A plain pass found that list at its
 // start.
@@ -297,7 +307,7 @@ void build_transformed_case(std::int32_t* w, const PassPlan& plan) {
       CMNGLB.ENDDAT.set(true);
     }
     if (has_main && !CMNGLB.ENDDAT) {
-      if (!CMNOBV.EFRUN) run(w, kMainSection);
+      if (!CMNOBV.EFRUN) run_section<kPlain>(w, plan.main_frame, kMainSection);
       if (CMNSYS.CASPRG && CMNOBV.INLINE) ATNJMP(w);
       if (CMNGLB.ENDDAT && present(kEndFileSection)) {
         CMNOBV.EFRUN.set(true);
@@ -308,7 +318,7 @@ void build_transformed_case(std::int32_t* w, const PassPlan& plan) {
     // End Case holds the transformations that follow the input program, or
     // all of them after an ordinary file definition: it runs either way.
     if ((kPlain ? plan.end_case : present(kEndCaseSection)) && !CMNOBV.REJECT && !CMNGLB.ENDDAT)
-      run(w, kEndCaseSection);
+      run_section<kPlain>(w, plan.end_case_frame, kEndCaseSection);
     if constexpr (!kPlain) {
       temporary_save(w, true);
       if (!CMNGLB.ENDDAT && !CMNOBV.REJECT && CMNTIM.USEONE && !seam::case_in_use_period(w))
@@ -451,6 +461,9 @@ void make_plan(std::int32_t* w) {
   plan.plain = true;
   plan.main = transformed && present(kMainSection);
   plan.end_case = transformed && present(kEndCaseSection);
+  const auto* ws = reinterpret_cast<const std::byte*>(w);
+  if (plan.main) plan.main_frame = section_frame(ws, kMainSection);
+  if (plan.end_case) plan.end_case_frame = section_frame(ws, kEndCaseSection);
   if (reset) {
     plan.reset_first = reset->first;
     plan.reset_end = reset->end;

@@ -1032,7 +1032,31 @@ void fail(std::int64_t pc, std::int64_t sp, std::int32_t error) {
 
 }  // namespace
 
+kernel::SectionFrame section_frame(const std::byte* workspace, std::int32_t section) {
+  const int k = section - 1;
+  const memory::Workspace m(const_cast<std::byte*>(workspace));
+  kernel::SectionFrame frame;
+  frame.section = section;
+  frame.start = CMNOBV.FSTBLK[k];
+  frame.end = frame.start + CMNOBV.LABCNT[k] - 1;
+  frame.stack_base = CMNOBV.CURBLK[k];
+  frame.stack_limit = frame.stack_base + CMNOBV.MAXSTK;
+  frame.extension = dict::pass_extension;
+  frame.last_value = m.last_usable() / 2;
+  frame.pool_count = dict::pool_count_cell(m);
+  return frame;
+}
+
 void execute_section(std::byte* workspace, std::int32_t section) {
+  if (section < 1 || section > kRunnableSections) {
+    run_time_error(kBadSection);
+    return;
+  }
+  execute_frame(workspace, section_frame(workspace, section));
+}
+
+void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame) {
+  const std::int32_t section = frame.section;
   if (section < 1 || section > kRunnableSections) {
     run_time_error(kBadSection);
     return;
@@ -1048,23 +1072,24 @@ void execute_section(std::byte* workspace, std::int32_t section) {
   // effect.
   std::byte* const ws = workspace;
   const double sysmis = CMNGLB.SYSMIS;
-  // What the loads and stores test, read from the workspace header and the
-  // pass's dictionary copy at the start and after every handler (no inlined
-  // operation changes them): the highest value position inside the
+  // What the loads and stores test: the highest value position inside the
   // workspace, and the cell whose 0 says the pool of user-missing values is
   // empty (0 when there is no copy to read, so that the dictionary is asked).
-  std::int64_t last_value = 0;
-  std::int64_t pool_count = 0;
+  // The frame holds them; they are read again from the workspace header and
+  // the pass's dictionary copy when the copy has moved and after every
+  // handler (no inlined operation changes them).
+  std::int64_t last_value = frame.last_value;
+  std::int64_t pool_count = frame.pool_count;
   auto read_limits = [&] {
     const memory::Workspace m(ws);
     last_value = m.last_usable() / 2;
     pool_count = dict::pool_count_cell(m);
   };
-  read_limits();
-  const std::int32_t start = CMNOBV.FSTBLK[k];
-  const std::int32_t end = start + CMNOBV.LABCNT[k] - 1;
-  const std::int32_t stack_base = CMNOBV.CURBLK[k];
-  const std::int32_t stack_limit = stack_base + CMNOBV.MAXSTK;
+  if (frame.extension != dict::pass_extension) read_limits();
+  const std::int32_t start = frame.start;
+  const std::int32_t end = frame.end;
+  const std::int32_t stack_base = frame.stack_base;
+  const std::int32_t stack_limit = frame.stack_limit;
   std::int64_t pc = CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : start;
   std::int64_t sp = CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : stack_base;
   std::int32_t reg = 0;

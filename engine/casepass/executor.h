@@ -11,6 +11,7 @@
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/pass_plan.h"
 #include "engine/transform/operations.h"
 
 namespace zevo::casepass {
@@ -26,6 +27,14 @@ inline constexpr std::int32_t kBadReinitialisationItem = 531;
 // OBEXEC: runs SECTION (1 to 12) of the program in the workspace whose cell
 // 1 is at WORKSPACE, from its start or from where an END CASE left it.
 void execute_section(std::byte* workspace, std::int32_t section);
+
+// SECTION (1 to 12) laid out for runs, as execute_section finds it at each
+// run; a data pass finds it once for all its cases.
+kernel::SectionFrame section_frame(const std::byte* workspace, std::int32_t section);
+
+// execute_section with the section laid out by section_frame during this
+// pass (the program and the workspace unchanged since): the same run.
+void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame);
 
 // Sets system-missing every cell that the SNGV and RNGV items from program
 // cell ITEM up to LIST_END (a LEAV list) name; false at the first other

@@ -12,6 +12,21 @@
 
 namespace zevo::kernel {
 
+// A program section laid out for its runs (the executor's section_frame):
+// its cells, its stack, the highest value position inside the workspace and
+// the cell that counts the pool of user-missing values (0: ask the
+// dictionary), found for the pass's dictionary copy at EXTENSION.
+struct SectionFrame {
+  std::int32_t section = 0;
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  std::int32_t stack_base = 0;
+  std::int32_t stack_limit = 0;
+  std::int32_t extension = 0;
+  std::int64_t last_value = 0;
+  std::int64_t pool_count = 0;
+};
+
 struct PassPlan {
   // The workspace of the pass the plan was made for; null when no pass
   // has a plan (before a pass, after its end, after it was given up).
@@ -19,6 +34,8 @@ struct PassPlan {
   bool plain = false;     // the cases need only the usual steps
   bool main = false;      // Main has operations to run
   bool end_case = false;  // End Case has operations to run
+  SectionFrame main_frame;
+  SectionFrame end_case_frame;
   // Case Init's reset as one list of cells to set missing: the LEAV list's
   // first item and end, the counter and stack pointer a run leaves; both
   // positions 0 when Case Init does not run.
