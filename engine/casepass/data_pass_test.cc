@@ -531,10 +531,7 @@ TEST_F(DataPassTest, AProgramWithNothingToReadEndsAtOnce) {
     SCOPED_TRACE(c.what);
     fresh_program(0, 4);
     DIINIT();
-    variable("X");
-    active_file({});
-    CMNSYS.WRKFIL.set(false);
-    CMNOBV.NOCASE.set(false);
+    input_program_of_x();
     emit(c.section, o::LDDA, {1, 1});
     emit(c.section, o::LDCN, {constant(1)});
     emit(c.section, o::ASGN);
@@ -588,10 +585,7 @@ TEST_F(DataPassTest, AProgramThatRereadsOneRecordForEveryCaseEndsAtOnce) {
     SCOPED_TRACE(c.what);
     fresh_program(0, 4);
     DIINIT();
-    variable("X");
-    active_file({});
-    CMNSYS.WRKFIL.set(false);
-    CMNOBV.NOCASE.set(false);
+    input_program_of_x();
     for (const Op& op : c.main) {
       const std::vector<std::int32_t>& p = op.operands;
       if (op.opcode == o::LDCN)
@@ -620,10 +614,7 @@ TEST_F(DataPassTest, AProgramThatRereadsOneRecordForEveryCaseEndsAtOnce) {
 // with it and the active file holds no case. A new active file's cases are
 // still to come.
 TEST_F(DataPassTest, AProgramDiscardedBeforeReadingLeavesNoCases) {
-  variable("X");
-  active_file({});
-  CMNSYS.WRKFIL.set(false);
-  CMNOBV.NOCASE.set(false);
+  input_program_of_x();
   emit(blocks::kMainSection, o::READ, {1});
   close_program();
   CMNGLB.NOPASS.set(true);  // the procedure's own error refused the pass

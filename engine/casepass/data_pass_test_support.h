@@ -73,6 +73,15 @@ class DataPassTest : public ProgramTest {
 
   void variable(const std::string& name, std::int32_t width = 0) { transform::define_test_variable(w(), name, width); }
 
+  // A variable X and no work file: the cases are to come from an input
+  // program.
+  void input_program_of_x() {
+    variable("X");
+    active_file({});
+    CMNSYS.WRKFIL.set(false);
+    CMNOBV.NOCASE.set(false);
+  }
+
   // X = 1, 2, 3 on the work file, COMPUTE Y = X * 2 in End Case, the
   // program closed and the procedure started.
   void start_doubling_procedure() {
