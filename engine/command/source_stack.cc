@@ -243,6 +243,10 @@ void pop_include() {
   std::fill_n(CMAINC.TEXT[at], sizeof CMNSTA.TAG, ' ');
 }
 
+bool primary_source_interactive() {
+  return CMNINC.DEPTH > 1 ? CMNINC.INTACT[level_index(1)] == 1 : interactive();
+}
+
 void end_include(std::span<char> line, bool& eof) {
   do {
     pop_include();

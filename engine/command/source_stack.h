@@ -31,6 +31,10 @@ void pop_include();
 // the push parked, in LINE (EOF: the restored level's end-of-file flag).
 void end_include(std::span<char> line, bool& eof);
 
+// The primary source, beneath every INCLUDE file, is read in interactive
+// mode (an INCLUDE file itself is read under batch rules).
+bool primary_source_interactive();
+
 // SSSDIN: abandons nested sources after a failed command.
 void abandon_nested_sources(std::int32_t* w);
 

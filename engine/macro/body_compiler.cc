@@ -7,6 +7,7 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/constant_blocks.h"
+#include "engine/command/source_stack.h"
 #include "engine/command/token_streams.h"
 #include "engine/macro/definition_compiler.h"
 #include "engine/macro/macro_code.h"
@@ -112,10 +113,10 @@ void DefinitionCompiler::compile_body() {
     error(6832);
   }
   // A body's last command is ended by the command that calls the macro, so
-  // its end is dropped; but a terminator the user typed after it (in
-  // interactive mode) ends it, so that the command stays complete wherever
-  // the macro is called (two calls on one line, a call in a loop of another
-  // macro).
+  // its end is dropped; but in an interactive session a terminator after it
+  // (typed, or in an INCLUDE file's line) ends it, so that the command stays
+  // complete wherever the macro is called (two calls on one line, a call in
+  // a loop of another macro).
   if (!terminated_ && CMNMCD.LSTCEL != 0 && w_.cell(CMNMCD.LSTCEL) == kNewCommand) {
     const std::int32_t length = w_.cell(CMNMCD.LSTCEL + 1);
     for (std::int32_t i = 0; i < length; ++i) w_.set_cell(CMNMCD.LSTCEL + i, 0);
@@ -152,9 +153,7 @@ void DefinitionCompiler::compile_text() {
       kind = Kind::kEndBody;
     } else if (CMNSYM.TYPE == blocks::kEndOfCommand) {
       kind = Kind::kEndCommand;
-      // The command's last line is still current while its end is read.
-      terminated_ = CMNSTK.INTACT && CMNSTK.LINLEN > 0 &&
-                    static_cast<unsigned char>(CMASYS.LINE[CMNSTK.LINLEN - 1]) == CMNSTK.TERMCH;
+      terminated_ = stream_terminated_ && command::primary_source_interactive();
     }
     if (kind == Kind::kLiteral) {
       if (run == 0) run = CMNSYM.POSITN;

@@ -98,8 +98,11 @@ class DefinitionCompiler {
   std::int32_t* raw_;
   Workspace w_;
   std::unordered_map<std::string, std::int32_t> constants_;
-  // The last command of the body read so far ended with the terminator the
-  // user typed (interactive mode).
+  // The command of the current token stream ended with a terminator at the
+  // end of its last line.
+  bool stream_terminated_ = false;
+  // The last command of the body read so far ended with a terminator, in an
+  // interactive session.
   bool terminated_ = false;
 };
 

@@ -35,6 +35,11 @@ void read_command_word_again() {
   CMNSTK.KEEPCH.set(false);
 }
 
+// The command line read last ends with the terminator.
+bool current_line_terminated() {
+  return CMNSTK.LINLEN > 0 && static_cast<unsigned char>(CMASYS.LINE[CMNSTK.LINLEN - 1]) == CMNSTK.TERMCH;
+}
+
 void make_end_of_command() {
   CMNSYM.TYPE = blocks::kEndOfCommand;
   CMNSYM.LENGTH = 0;
@@ -72,14 +77,21 @@ bool DefinitionCompiler::build_stream(bool define_command) {
   if (command::start_stream(raw_, s)) return false;
   if (!define_command) read_command_word_again();
   CMNMCD.CMDEND.set(false);
+  stream_terminated_ = false;
   for (;;) {
     command::next_token(false);
     if (command::put_token(raw_, s)) break;
     if (CMNSYM.TYPE == blocks::kEndOfCommand) {
+      // A typed command ends at its line's terminator, that line still
+      // current; under batch rules (an INCLUDE file) its end is seen only
+      // once the next command's line is read, so the line of its last token
+      // has told.
+      if (CMNSTK.INTACT) stream_terminated_ = current_line_terminated();
       CMNMCD.CMDEND.set(true);
       command::end_stream(raw_, s);
       return true;
     }
+    stream_terminated_ = current_line_terminated();
     if (at_macro_word(kEndDefinitionCode) && CMNSYM.LENGTH >= kCuttingLength) {
       make_end_of_command();
       if (command::put_token(raw_, s)) break;
