@@ -44,8 +44,6 @@ class SystemFileTest : public LabelTest {
     LabelTest::TearDown();
   }
 
-  std::string path(const std::string& name) const { return dir + "/" + name; }
-
   // Writes the active dictionary (and no cases) to NAME; SVDICR's RC.
   std::int32_t save(const std::string& name, bool compress = false, bool docs = true) {
     describe(path(name), 2);
