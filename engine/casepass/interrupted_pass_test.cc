@@ -7,7 +7,6 @@
 // build end the run on any bad read. The sweep stops at the first run that
 // no fault reached.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cerrno>

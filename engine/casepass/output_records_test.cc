@@ -5,11 +5,9 @@
 // runs them, into a WRITE record of ten columns: the record's edge, repeated
 // groups and the column each leaves.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
