@@ -3,7 +3,7 @@
 // file of a given size, the command source opened on one and read token by
 // token; a logical
 // file defined by name; a numeric variable of the active dictionary; a token
-// put into a hand-made command stream.
+// put into a hand-made command stream; sample case values.
 #pragma once
 
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
@@ -160,6 +161,18 @@ inline void put_token(std::int32_t* w, std::int32_t s, std::int32_t type, std::i
   std::memset(CMASYM.TEXT, ' ', sizeof CMASYM.TEXT);
   std::memcpy(CMASYM.TEXT, text, std::strlen(text));
   zevo::command::put_token(w, s);
+}
+
+// N values the same on every run: mostly small integers, some fractions.
+inline std::vector<double> sample_values(std::size_t n) {
+  std::vector<double> values(n);
+  std::uint64_t state = 7;
+  for (double& v : values) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    v = (state >> 61) < 6 ? static_cast<double>(static_cast<int>(state >> 40) % 100)
+                          : static_cast<double>(state >> 20) / 1024.0;
+  }
+  return values;
 }
 
 // Value slot SLOT of the case vector of workspace W.

@@ -22,14 +22,8 @@ struct Fixture : zevo::bench::FileLayerSession {
   std::string earlier = dir + "/pc.dat";
   std::string engine = dir + "/engine.bin";
   Fixture() {
-    cases.resize(static_cast<std::size_t>(kCases) * kValues);
-    std::uint64_t state = 7;
-    for (double& v : cases) {
-      state = state * 6364136223846793005ull + 1442695040888963407ull;
-      // Mostly small integers (one code each in both streams), some not.
-      v = (state >> 61) < 6 ? static_cast<double>(static_cast<int>(state >> 40) % 100)
-                            : static_cast<double>(state >> 20) / 1024.0;
-    }
+    // Mostly small integers: one code each in both streams.
+    cases = zevo::bench::sample_values(static_cast<std::size_t>(kCases) * kValues);
     write_earlier();
     write_engine();
   }

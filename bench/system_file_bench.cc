@@ -31,14 +31,8 @@ struct Fixture : zevo::bench::FileLayerSession {
       name += std::to_string(v + 1);
       zevo::bench::define_numeric_variable(cells.data(), name.c_str());
     }
-    cases.resize(static_cast<std::size_t>(kCases) * kValues);
-    std::uint64_t state = 7;
-    for (double& v : cases) {
-      state = state * 6364136223846793005ull + 1442695040888963407ull;
-      // Mostly small integers (one byte each when compressed), some not.
-      v = (state >> 61) < 6 ? static_cast<double>(static_cast<int>(state >> 40) % 100)
-                            : static_cast<double>(state >> 20) / 1024.0;
-    }
+    // Mostly small integers: one byte each when compressed.
+    cases = zevo::bench::sample_values(static_cast<std::size_t>(kCases) * kValues);
   }
   std::int32_t* w() { return cells.data(); }
   const double* at(int c) const { return cases.data() + static_cast<std::size_t>(c) * kValues; }

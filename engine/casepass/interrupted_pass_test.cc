@@ -7,7 +7,6 @@
 // build end the run on any bad read. The sweep stops at the first run that
 // no fault reached.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +17,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/program_test_support.h"
 #include "engine/files/binary_records.h"
+#include "engine/files/file_layer_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 
@@ -61,18 +61,11 @@ struct Outcome {
 bool is_header(const std::string& line) { return line.find("ZEVO for MS WINDOWS") != std::string::npos; }
 bool is_empty(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
 
-class InterruptedPass : public ::testing::Test {
+class InterruptedPass : public testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zevo-pass-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("ZEVOTMP", dir_.c_str(), 1);
-  }
   void TearDown() override {
     files::set_record_fault_hook({});
-    unsetenv("ZEVOTMP");
-    std::filesystem::remove_all(dir_);
+    ScratchDirectoryTest::TearDown();
   }
 
   // Runs FIRST, then TRIED with FAULT at its N-th chance, then CHECK.
@@ -152,7 +145,7 @@ class InterruptedPass : public ::testing::Test {
       if (line.starts_with("End of job:")) break;
       result.checked.push_back(line);
     }
-    result.scratch_left = !std::filesystem::is_empty(dir_);
+    result.scratch_left = !std::filesystem::is_empty(dir);
     return result;
   }
 
@@ -252,7 +245,6 @@ class InterruptedPass : public ::testing::Test {
     };
   }
 
-  std::string dir_;
   // The sessions leave their blocks as they ended; the tests after these
   // find the blocks as they were.
   testing::SavedRunTimeBlocks saved_;

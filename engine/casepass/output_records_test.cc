@@ -5,11 +5,9 @@
 // runs them, into a WRITE record of ten columns: the record's edge, repeated
 // groups and the column each leaves.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,25 +15,15 @@
 
 #include "engine/casepass/output_records.h"
 #include "engine/casepass/program_test_support.h"
+#include "engine/files/file_layer_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::casepass {
 namespace {
 
-class OutputFiles : public ::testing::Test {
+class OutputFiles : public testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zevo-output-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("ZEVOTMP", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("ZEVOTMP");
-    std::filesystem::remove_all(dir_);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
   std::string read(const std::string& name) const {
     std::ifstream in(path(name), std::ios::binary);
     std::stringstream text;
@@ -64,8 +52,6 @@ class OutputFiles : public ::testing::Test {
     return console;
   }
   std::string quoted(const std::string& name) const { return "'" + path(name) + "'"; }
-
-  std::string dir_;
 };
 
 TEST_F(OutputFiles, WriteWritesPlainLinesAndMissingValuesAsBlanks) {

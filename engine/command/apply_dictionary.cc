@@ -15,6 +15,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/command/current_token.h"
 #include "engine/command/list_parsers.h"
 #include "engine/command/stacked_command.h"
 #include "engine/kernel/error_report.h"
@@ -45,11 +46,6 @@ constexpr std::string_view kLongMissing = ": Missing values cannot be applied to
 constexpr std::string_view kLongLabels = ": Value labels cannot be applied to a long string variable.";
 constexpr std::string_view kLabelOnly = ": Only the variable label is applied: numeric in one file only.";
 constexpr std::string_view kNowWeight = "is now the case weighting variable.";
-
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, blocks::kTokenTextLength))};
-}
-bool at_end() { return CMNSYM.TYPE == blocks::kEndOfCommand; }
 
 // APDMSG: the current variable's name in 8 columns, then TEXT.
 void write_note(std::string_view text) {

@@ -14,6 +14,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/command/current_token.h"
 #include "engine/command/list_parsers.h"
 #include "engine/command/stacked_command.h"
 #include "engine/dictionary/dictionary_counts.h"
@@ -50,10 +51,6 @@ constexpr std::string_view kVariablesHeading = "Name       Pos  Print Fmt     ";
 constexpr std::string_view kVariablesHeading2 = "Write Fmt     Missing Values";
 constexpr std::string_view kValueLabelHeading = "          Value    Label";
 
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, blocks::kTokenTextLength))};
-}
-bool at_end() { return CMNSYM.TYPE == blocks::kEndOfCommand; }
 bool is_delimiter(std::int32_t code) { return CMNSYM.TYPE == blocks::kSpecial && CMNSYM.CODE == code; }
 bool interrupted() { return static_cast<bool>(CMNSYS.INTRPT); }
 

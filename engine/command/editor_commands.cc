@@ -17,6 +17,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/command/current_token.h"
 #include "engine/kernel/error_report.h"
 #include "zevo/dictionary.h"
 #include "zevo/listing.h"
@@ -61,11 +62,7 @@ struct Stream {
   void next() { SSNXT1(w, &s); }
 };
 
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, blocks::kTokenTextLength))};
-}
 bool at_name() { return CMNSYM.TYPE == blocks::kName; }
-bool at_end() { return CMNSYM.TYPE == blocks::kEndOfCommand; }
 bool at_slash() { return CMNSYM.TYPE == blocks::kSpecial && CMNSYM.CODE == kSlashCode; }
 bool abbreviates(const char* word) {
   const std::string_view text = token_text();

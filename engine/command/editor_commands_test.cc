@@ -15,6 +15,7 @@
 #include "engine/command/command_test_support.h"
 #include "engine/command/editor_commands.h"
 #include "engine/kernel/error_report.h"
+#include "engine/transform/transform_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
@@ -78,22 +79,7 @@ class DictionaryEdit : public CommandInputTest {
     CMNOBV.NVINPT = CMNDIC.NENTRY;
   }
 
-  void put(const std::string& name, int width) {
-    blocks::set_text(CMADIC.NAME, name);
-    CMNDIC.WIDTH = width;
-    CMNDIC.PRTFMT = CMNDIC.WRTFMT = width > 0 ? (1 << 16) + (width << 8) : (5 << 16) + (8 << 8) + 2;
-    CMNDIC.MISCOD = 0;
-    CMNDIC.VRLPOS = 0;
-    CMNDIC.VLSNUM = 0;
-    std::int32_t n = 0, expected = 0;
-    DICPUT(&n, &expected, w());
-    for (int k = 1; k < (width + 7) / 8; ++k) {
-      blocks::set_text(CMADIC.NAME, "");
-      CMNDIC.WIDTH = -1;
-      CMNDIC.PRTFMT = CMNDIC.WRTFMT = 0;
-      DICPUT(&n, &expected, w());
-    }
-  }
+  void put(const std::string& name, int width) { transform::define_test_variable(w(), name, width); }
 
   std::int32_t* w() { return cells_.data(); }
 

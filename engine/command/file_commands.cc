@@ -14,6 +14,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/command_source.h"
+#include "engine/command/current_token.h"
 #include "engine/command/token_streams.h"
 #include "engine/command/tokenizer.h"
 #include "engine/files/file_handles.h"
@@ -25,10 +26,6 @@ namespace zevo::command {
 namespace {
 
 constexpr std::int32_t kIncludeExtension = 3;
-
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, blocks::kTokenTextLength))};
-}
 
 bool is_special(std::int32_t code) { return CMNSYM.TYPE == blocks::kSpecial && CMNSYM.CODE == code; }
 constexpr std::int32_t kEqualsCode = 3;   // "="

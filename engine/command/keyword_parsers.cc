@@ -12,6 +12,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/command_source.h"
+#include "engine/command/current_token.h"
 #include "engine/command/token_streams.h"
 #include "engine/command/tokenizer.h"
 #include "engine/kernel/error_report.h"
@@ -29,11 +30,6 @@ using kernel::report_error;
 constexpr std::int32_t kEquals = 3, kSlash = 11, kOpen = 13, kClose = 14, kComma = 15, kAll = 35;
 constexpr std::int32_t kPlus = 8, kMinus = 9;
 
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, blocks::kTokenTextLength))};
-}
-
-bool at_end() { return CMNSYM.TYPE == blocks::kEndOfCommand; }
 bool is_delimiter(std::int32_t code) { return CMNSYM.TYPE == blocks::kSpecial && CMNSYM.CODE == code; }
 bool is_equals() { return CMNSYM.CODE == kEquals && CMNSYM.TYPE != blocks::kNumber; }
 

@@ -12,6 +12,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/command/current_token.h"
 #include "engine/command/token_streams.h"
 #include "engine/command/tokenizer.h"
 #include "engine/kernel/error_report.h"
@@ -29,10 +30,6 @@ constexpr std::int32_t kPlus = 8, kMinus = 9, kOpen = 13, kClose = 14;
 
 bool is_end_code(std::span<const std::int32_t> end_codes, std::int32_t code) {
   return std::find(end_codes.begin(), end_codes.end(), code) != end_codes.end();
-}
-
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, blocks::kTokenTextLength))};
 }
 
 // The token's first eight characters, blank-padded.

@@ -16,6 +16,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/command/current_token.h"
 #include "engine/command/settings.h"
 #include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
@@ -87,10 +88,6 @@ constexpr std::int32_t kWarning = 2;
 // SET's errors: 3 under interactive error handling, 4 in batch.
 constexpr std::int32_t kDefaultLevel = -4;
 
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, blocks::kTokenTextLength))};
-}
-bool at_end() { return CMNSYM.TYPE == blocks::kEndOfCommand; }
 bool at_name() { return CMNSYM.TYPE == blocks::kName; }
 bool at_number() { return CMNSYM.TYPE == blocks::kNumber; }
 bool at_delimiter(std::int32_t code) { return CMNSYM.TYPE == blocks::kSpecial && CMNSYM.CODE == code; }

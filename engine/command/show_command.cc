@@ -16,6 +16,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/command/current_token.h"
 #include "engine/command/settings.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
@@ -430,10 +431,6 @@ void full_report(std::int32_t* w) {
 
 bool at_name() { return CMNSYM.TYPE == blocks::kName; }
 bool at_delimiter(std::int32_t code) { return CMNSYM.TYPE == blocks::kSpecial && CMNSYM.CODE == code; }
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, blocks::kTokenTextLength))};
-}
-
 }  // namespace
 
 std::string_view route_word(std::int32_t route) {

@@ -12,6 +12,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "engine/command/command_source.h"
+#include "engine/command/current_token.h"
 #include "engine/command/source_lines.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_seam.h"
@@ -184,10 +185,6 @@ void read_character_skipping_comments() {
 void keep_character() { CMNSTK.KEEPCH.set(true); }
 
 namespace {
-
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(token().LENGTH, 0, 255))};
-}
 
 // Remembers the first diagnostic of the token.
 void note_error(std::int32_t& error, std::int32_t number) {

@@ -15,6 +15,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/command_source.h"
+#include "engine/command/current_token.h"
 #include "engine/command/raw_text.h"
 #include "engine/command/tokenizer.h"
 #include "engine/kernel/error_report.h"
@@ -33,12 +34,6 @@ namespace {
 constexpr std::int32_t kDocumentWidth = 80;
 constexpr std::size_t kTitleWidth = 60;
 constexpr std::int32_t kResultsUnit = 1;
-
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, blocks::kTokenTextLength))};
-}
-
-bool at_end() { return CMNSYM.TYPE == blocks::kEndOfCommand; }
 
 void read_token() { next_token(false); }
 

@@ -3,31 +3,19 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/files/file_layer_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::dict::testing {
 
-class AttachedSessionTest : public ::testing::Test {
+class AttachedSessionTest : public zevo::testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zevo-attached-session-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("ZEVOTMP", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("ZEVOTMP");
-    std::filesystem::remove_all(dir_);
-  }
-
   // The console lines of an attached session running LINES; ON_GET is
   // called before every get of the engine.
   static std::vector<std::string> run(const std::vector<std::string>& lines,
@@ -50,8 +38,6 @@ class AttachedSessionTest : public ::testing::Test {
     for (const std::string& line : console) n += line.find(text) != std::string::npos;
     return n;
   }
-
-  std::string dir_;
 };
 
 }  // namespace zevo::dict::testing

@@ -15,7 +15,6 @@
 #include "engine/dictionary/earlier_product_fixtures.h"
 #include "engine/dictionary/label_test_support.h"
 #include "engine/files/earlier_product_records.h"
-#include "engine/kernel/error_report.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 #include "zevo/system_files.h"
@@ -23,16 +22,8 @@
 namespace zevo::dict::testing {
 namespace {
 
-class EarlierFileTest : public LabelTest {
+class EarlierFileTest : public LabelTestWithErrors {
  protected:
-  void SetUp() override {
-    LabelTest::SetUp();
-    kernel::set_error_hook([this](std::int32_t number, std::int32_t, std::int32_t) { errors.push_back(number); });
-  }
-  void TearDown() override {
-    kernel::set_error_hook({});
-    LabelTest::TearDown();
-  }
   // FILPC over BYTES into a new active dictionary; FAILED.
   bool read(const Bytes& bytes) {
     errors.clear();
@@ -71,7 +62,6 @@ class EarlierFileTest : public LabelTest {
     eof = e != 0;
     return out;
   }
-  std::vector<std::int32_t> errors;
   std::int32_t handle_ = 0;
 };
 

@@ -19,9 +19,9 @@ namespace {
 class EarlierFileSession : public AttachedSessionTest {
  protected:
   std::string write(const std::string& name, const Bytes& bytes) const {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    const std::string file = path(name);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
   }
   // The reader lists on unit 3, which an attached session does not show;
   // here it goes where unit 1 goes.

@@ -13,6 +13,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/files/file_layer_test_support.h"
+#include "engine/kernel/error_report.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 #include "zevo/workspace.h"
@@ -156,6 +157,22 @@ class LabelTest : public LabelFileTest {
   }
 
   std::vector<std::int32_t> cells;
+};
+
+// A LabelTest that keeps the numbers of the errors reported after its
+// set-up in ERRORS, for the readers and writers of whole files.
+class LabelTestWithErrors : public LabelTest {
+ protected:
+  void SetUp() override {
+    LabelTest::SetUp();
+    kernel::set_error_hook([this](std::int32_t number, std::int32_t, std::int32_t) { errors.push_back(number); });
+  }
+  void TearDown() override {
+    kernel::set_error_hook({});
+    LabelTest::TearDown();
+  }
+
+  std::vector<std::int32_t> errors;
 };
 
 }  // namespace zevo::dict::testing

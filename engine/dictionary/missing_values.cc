@@ -142,36 +142,31 @@ bool user_missing(Workspace w, Walker& walker, const double& x, std::int32_t n, 
   return (code == -3 && equal(2)) || in_range();
 }
 
-// The list routines' walk: calls MISSING (i) for each missing value until it
-// returns false; the system-missing value copied, ERR 423 for a number
-// outside the dictionary, 422 for a damaged entry.
+// The list routines' walk: the copy prepared, calls MISSING (i, is missing)
+// for each of the N variables of LIST until it returns false. An error ends
+// the walk and is reported: the copy's, 423 for a number outside the
+// dictionary, 422 for a damaged entry. N <= 0 walks nothing.
 template <typename F>
 void walk_list(Workspace w, const double* values, std::int32_t n, const std::int32_t* list, bool sys_only,
-               std::int32_t& err, std::int32_t& stopped, F&& missing) {
+               F&& missing) {
+  std::int32_t err = prepare(w);
   const bool s = sys_only || copy.icb.MVUSED <= 0;
   Walker walker;
-  stopped = n;
-  for (std::int32_t i = 0; i < n; ++i) {
+  for (std::int32_t i = 0; err == 0 && i < n; ++i) {
     const std::int32_t v = list[i];
     if (v < 1 || v > copy.icb.NVDIC) {
       err = kBadEntry;
-      stopped = i;
-      return;
+      break;
     }
     const double& x = values[v - 1];
     bool is_missing = is_sysmis(x, copy.sysmis);
     if (!is_missing && !s) {
       is_missing = user_missing(w, walker, x, v, err);
-      if (err != 0) {
-        stopped = i;
-        return;
-      }
+      if (err != 0) break;
     }
-    if (!missing(i, is_missing)) {
-      stopped = i + 1;
-      return;
-    }
+    if (!missing(i, is_missing)) break;
   }
+  if (err != 0) report(err);
 }
 
 }  // namespace
@@ -219,54 +214,32 @@ bool value_missing(Workspace w, const double& value, std::int32_t n, bool sys_on
 }
 
 bool any_missing(Workspace w, const double* values, std::int32_t n, const std::int32_t* list, bool sys_only) {
-  std::int32_t err = prepare(w);
-  if (err != 0) {
-    report(err);
-    return false;
-  }
-  if (n <= 0) return false;
   bool found = false;
-  std::int32_t stopped = 0;
-  walk_list(w, values, n, list, sys_only, err, stopped, [&](std::int32_t, bool missing) {
+  walk_list(w, values, n, list, sys_only, [&](std::int32_t, bool missing) {
     found = missing;
     return !missing;
   });
-  if (err != 0) report(err);
   return found;
 }
 
 std::int32_t count_missing(Workspace w, const double* values, std::int32_t n, const std::int32_t* list,
                            bool sys_only) {
-  std::int32_t err = prepare(w);
-  if (err != 0) {
-    report(err);
-    return 0;
-  }
-  if (n <= 0) return 0;
-  std::int32_t count = 0, stopped = 0;
-  walk_list(w, values, n, list, sys_only, err, stopped, [&](std::int32_t, bool missing) {
+  std::int32_t count = 0;
+  walk_list(w, values, n, list, sys_only, [&](std::int32_t, bool missing) {
     count += missing ? 1 : 0;
     return true;
   });
-  if (err != 0) report(err);
   return count;
 }
 
 std::int32_t copy_missing(Workspace w, const double* values, double* out, std::int32_t n,
                           const std::int32_t* list, bool sys_only) {
-  std::int32_t err = prepare(w);
-  if (err != 0) {
-    report(err);
-    return 0;
-  }
-  if (n <= 0) return 0;
-  std::int32_t count = 0, stopped = 0;
-  walk_list(w, values, n, list, sys_only, err, stopped, [&](std::int32_t i, bool missing) {
+  std::int32_t count = 0;
+  walk_list(w, values, n, list, sys_only, [&](std::int32_t i, bool missing) {
     out[i] = missing ? copy.sysmis : values[list[i] - 1];
     count += missing ? 1 : 0;
     return true;
   });
-  if (err != 0) report(err);
   return count;
 }
 

@@ -17,7 +17,6 @@
 #include "engine/dictionary/label_test_support.h"
 #include "engine/files/binary_records.h"
 #include "engine/files/write_pieces_test_support.h"
-#include "engine/kernel/error_report.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 #include "zevo/system_files.h"
@@ -33,19 +32,8 @@ std::int32_t word_at(const Bytes& b, std::size_t at) {
   return v;
 }
 
-class SystemFileTest : public LabelTest {
+class SystemFileTest : public LabelTestWithErrors {
  protected:
-  void SetUp() override {
-    LabelTest::SetUp();
-    kernel::set_error_hook([this](std::int32_t number, std::int32_t, std::int32_t) { errors.push_back(number); });
-  }
-  void TearDown() override {
-    kernel::set_error_hook({});
-    LabelTest::TearDown();
-  }
-
-  std::string path(const std::string& name) const { return dir + "/" + name; }
-
   // Writes the active dictionary (and no cases) to NAME; SVDICR's RC.
   std::int32_t save(const std::string& name, bool compress = false, bool docs = true) {
     describe(path(name), 2);
@@ -101,8 +89,6 @@ class SystemFileTest : public LabelTest {
     give_value_labels(w(), 1, {{num(1), "One"}});
     put("NAME", 10);
   }
-
-  std::vector<std::int32_t> errors;
 };
 
 TEST_F(SystemFileTest, WritesTheRecordsOfItsDictionary) {

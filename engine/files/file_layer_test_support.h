@@ -1,6 +1,7 @@
 // Test support for the file layer: a fixture with a private temporary
-// directory (ZEVOTMP points into it), a fresh file layer and an error
-// capture, and helpers that describe a file in the info record.
+// directory that ZEVOTMP names (for any test whose session makes scratch
+// files), one that adds a fresh file layer and an error capture, and
+// helpers that describe a file in the info record.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/blocks/file_blocks.h"
@@ -24,21 +27,50 @@
 
 namespace zevo::testing {
 
-class FileLayerTest : public ::testing::Test {
+// A private temporary directory DIR for each test, removed with all in it
+// afterwards; while the test runs ZEVOTMP names DIR, or its folder
+// SUBFOLDER when one is given, so that the session's scratch files go there.
+// A fixture with a SetUp of its own calls this one first, in
+// ASSERT_NO_FATAL_FAILURE.
+class ScratchDirectoryTest : public ::testing::Test {
  protected:
+  explicit ScratchDirectoryTest(std::string subfolder = "") : subfolder_(std::move(subfolder)) {}
+
   void SetUp() override {
-    char pattern[] = "/tmp/zevo-file-test-XXXXXX";
+    char pattern[] = "/tmp/zevo-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
-    setenv("ZEVOTMP", (dir + "/scratch").c_str(), 1);
-    std::filesystem::create_directory(dir + "/scratch");
+    const std::string scratch = subfolder_.empty() ? dir : path(subfolder_);
+    std::filesystem::create_directory(scratch);
+    setenv("ZEVOTMP", scratch.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("ZEVOTMP");
+    std::filesystem::remove_all(dir);
+  }
+
+  std::string path(std::string_view leaf) const { return dir + "/" + std::string(leaf); }
+
+  std::string dir;
+
+ private:
+  std::string subfolder_;
+};
+
+// The file layer started afresh in a scratch directory whose folder
+// "scratch" holds the session's scratch files, apart from the test's own.
+class FileLayerTest : public ScratchDirectoryTest {
+ protected:
+  FileLayerTest() : ScratchDirectoryTest("scratch") {}
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ScratchDirectoryTest::SetUp());
     start_layer();
   }
   void TearDown() override {
     FCLALL();
     files::fail_file_memory_after(-1);
-    unsetenv("ZEVOTMP");
-    std::filesystem::remove_all(dir);
+    ScratchDirectoryTest::TearDown();
   }
   void start_layer() {
     double sysmis = -DBL_MAX;
@@ -97,8 +129,6 @@ class FileLayerTest : public ::testing::Test {
     ASSERT_EQ(rc, 0) << name;
   }
 
-  std::string path(std::string_view leaf) const { return dir + "/" + std::string(leaf); }
-
   static std::string contents(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -114,7 +144,6 @@ class FileLayerTest : public ::testing::Test {
     return out;
   }
 
-  std::string dir;
   kernel::ErrorCapture capture;
 };
 

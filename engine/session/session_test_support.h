@@ -10,13 +10,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/files/file_layer_test_support.h"
 #include "engine/kernel/message_file_layout.h"
 #include "frontend/scripted_front_end.h"
 #include "messages/message_catalogue.h"
@@ -43,19 +43,15 @@ struct Sent {
   }
 };
 
-class MessageFileSession : public ::testing::Test {
+class MessageFileSession : public ScratchDirectoryTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zevo-session-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    setenv("ZEVOTMP", dir.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(ScratchDirectoryTest::SetUp());
     use_message_file(kCatalogue);
   }
   void TearDown() override {
     unsetenv("ZEVOERR");
-    unsetenv("ZEVOTMP");
-    std::filesystem::remove_all(dir);
+    ScratchDirectoryTest::TearDown();
   }
 
   // The test's message file; VERSION replaces the file's version word.
@@ -65,13 +61,13 @@ class MessageFileSession : public ::testing::Test {
         messages::build_message_file(catalogue, kernel::message_file::kRecordWords);
     const std::size_t at = 4 * (kernel::message_file::kVersionWord - 1);
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(version >> (8 * i));
-    const std::string file = dir + "/test.err";
+    const std::string file = path("test.err");
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     setenv("ZEVOERR", file.c_str(), 1);
   }
-  void use_no_message_file() { setenv("ZEVOERR", (dir + "/none.err").c_str(), 1); }
+  void use_no_message_file() { setenv("ZEVOERR", path("none.err").c_str(), 1); }
 
   // Runs a session of FE; BODY runs at the first get of the job loop on a
   // fresh listing page. The result holds what was sent from the body's
@@ -113,8 +109,6 @@ class MessageFileSession : public ::testing::Test {
       {42, {"Catastrophe: )1"}},
       {91, {"An internal check failed."}},
   };
-
-  std::string dir;
 };
 
 }  // namespace zevo::testing

@@ -27,9 +27,7 @@ namespace {
 
 constexpr std::int32_t kInlineHandle = -2;
 constexpr std::int32_t kInlineRecordLength = 80;
-constexpr std::int32_t kReadAccess = 1;
 constexpr std::int32_t kAppendAccess = 3;
-constexpr std::int32_t kTextKind = 1;
 constexpr std::int32_t kTooManyFiles = 4781;
 constexpr std::int32_t kOtherMode = 4782;
 constexpr std::int32_t kNoRecordLength = 4783;
@@ -126,7 +124,7 @@ std::int32_t input_file_slot(Workspace /*w*/, std::int32_t kind, std::int32_t mo
     // leaves it as it is) and closed again; the case pass opens it for
     // writing. Opened for writing now, it would be emptied even when the
     // command then fails.
-    const bool try_only = mode != kReadAccess && kind == kTextKind;
+    const bool try_only = mode != kReadAccess && kind == kTextFileKind;
     std::int32_t open_mode = try_only ? kAppendAccess : blocks::file_open_mode(mode), rc = 0;
     FOPEN2(&handle, &open_mode, &rc);
     if (rc != 0) {

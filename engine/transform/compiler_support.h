@@ -31,6 +31,15 @@ void unwind_structures(Workspace w, std::int32_t stop);
 // returns the slot (1..10), 0 after a reported failure.
 std::int32_t input_file_slot(Workspace w, std::int32_t kind, std::int32_t mode, std::int32_t context);
 
+// What the data-reading commands ask input_file_slot for: the file layer's
+// kind of a text file, read access, and FILREF's context (default
+// extension) of a data file that is read. A slot's CMNOBV.FMODE is the file
+// layer's mode of its file, kColumnBinaryMode for column-binary records.
+inline constexpr std::int32_t kTextFileKind = 1;
+inline constexpr std::int32_t kReadAccess = 1;
+inline constexpr std::int32_t kDataExtension = 2;
+inline constexpr std::int32_t kColumnBinaryMode = 3;
+
 // The names of a variable list at STREAM's current token to the end of the
 // command (or to the token at stream position STOP): names, NAME TO NAME
 // ranges and ALL, commas between them. Each range goes to VISIT with its

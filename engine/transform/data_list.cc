@@ -52,11 +52,7 @@ constexpr std::int32_t kFreeOnMode5 = 4123;
 
 constexpr std::int32_t kTableUnit = 3;
 using blocks::kInlineSlot;
-constexpr std::int32_t kColumnBinaryMode = 3;
 constexpr std::int32_t kMode5 = 5;
-constexpr std::int32_t kTextFileKind = 1;
-constexpr std::int32_t kReadAccess = 1;
-constexpr std::int32_t kDataExtension = 2;
 
 // The keywords in table order, recognised by their first three characters.
 constexpr char kKeywords[] = "FILE    FIXED   RECORDS NOTABLE FREE    LIST    TABLE   END     ";

@@ -71,20 +71,7 @@ class DataListTest : public testing::CommandInputTest {
 
   // An existing variable of the active file (WIDTH 0 numeric).
   void define(const std::string& name, std::int32_t width) {
-    blocks::set_text(CMADIC.NAME, name);
-    CMNDIC.WIDTH = width;
-    CMNDIC.PRTFMT = CMNDIC.WRTFMT = width > 0 ? (1 << 16) + (width << 8) : (5 << 16) + (8 << 8) + 2;
-    CMNDIC.MISCOD = 0;
-    CMNDIC.VRLPOS = 0;
-    CMNDIC.VLSNUM = 0;
-    std::int32_t n = 0, expected = 0;
-    DICPUT(&n, &expected, w());
-    for (std::int32_t k = 1; k < (width + 7) / 8; ++k) {
-      blocks::set_text(CMADIC.NAME, "");
-      CMNDIC.WIDTH = -1;
-      CMNDIC.PRTFMT = CMNDIC.WRTFMT = 0;
-      DICPUT(&n, &expected, w());
-    }
+    define_test_variable(w(), name, width);
     CMNOBV.AREA[0] = CMNDIC.HANDLE;
   }
 

@@ -17,6 +17,7 @@
 #include "engine/transform/expression_functions.h"
 #include "engine/transform/compiler_services.h"
 #include "engine/transform/format_specification.h"
+#include "engine/transform/token_access.h"
 
 namespace zevo::transform {
 namespace expression {
@@ -67,10 +68,6 @@ bool is_separator(std::int32_t item) {
 bool is_reducible(std::int32_t item) {
   return (item >= 1 && item <= 12) || item == kAssignItem || item == kAndItem || item == kOrItem ||
          item == kUnaryMinus;
-}
-
-std::string_view token_text() {
-  return {CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, 255))};
 }
 
 // The current token's name as an 8-character dictionary key.

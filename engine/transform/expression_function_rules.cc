@@ -14,6 +14,7 @@
 #include "engine/transform/expression_functions.h"
 #include "engine/transform/compiler_services.h"
 #include "engine/transform/format_specification.h"
+#include "engine/transform/token_access.h"
 
 namespace zevo::transform::expression {
 namespace {
@@ -191,7 +192,7 @@ void Compiler::format_function(const CallEntry& call, bool number) {
   FormatSpecification parsed;
   if (literal) {
     command::fetch_stream_token(w_, stream_, format.token);
-    std::string text(CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, 255)));
+    std::string text(token_text());
     if (CMNSYM.TYPE == blocks::kString)
       std::transform(text.begin(), text.end(), text.begin(),
                      [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });

@@ -30,10 +30,6 @@
 namespace zevo::transform {
 namespace {
 
-constexpr std::int32_t kTextFileKind = 1;
-constexpr std::int32_t kReadAccess = 1;
-constexpr std::int32_t kDataExtension = 2;
-constexpr std::int32_t kColumnBinaryMode = 3;
 constexpr std::int32_t kMixed = 1, kNested = 2, kGrouped = 3;
 constexpr std::int32_t kNoWarn = 0, kWarn = 1, kCase = 2;
 constexpr std::int32_t kPendingJumpCells = 3;

@@ -27,7 +27,6 @@
 namespace zevo::transform {
 namespace {
 
-constexpr std::int32_t kColumnBinaryMode = 3;
 constexpr std::int32_t kMaxBitsPerVariable = 64;
 constexpr std::int32_t kToWithoutName = 4590;
 constexpr std::int32_t kCountEndUnknown = 4591;

@@ -3,7 +3,6 @@
 // table's rules on width and decimals and the input or output checks.
 #include "engine/transform/format_specification.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/blocks/command_blocks.h"
@@ -12,6 +11,7 @@
 #include "engine/casepass/format_checks.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/transform/compile_errors.h"
+#include "engine/transform/token_access.h"
 
 namespace zevo::transform {
 namespace {
@@ -115,9 +115,7 @@ bool read_token_format(bool input, bool positional, bool& string_format) {
   string_format = false;
   const FormatSpecification f =
       CMNSYM.TYPE == blocks::kName
-          ? read_format_specification(
-                std::string_view(CMASYM.TEXT, static_cast<std::size_t>(std::clamp(CMNSYM.LENGTH, 0, 255))),
-                input, positional)
+          ? read_format_specification(token_text(), input, positional)
           : FormatSpecification{0, 0, 0, false, 4355};
   if (f.error != 0) {
     report_compile_error(f.error, 3, 3);

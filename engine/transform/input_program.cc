@@ -21,11 +21,6 @@
 namespace zevo::transform {
 namespace {
 
-constexpr std::int32_t kTextFileKind = 1;
-constexpr std::int32_t kReadAccess = 1;
-constexpr std::int32_t kDataExtension = 2;
-constexpr std::int32_t kColumnBinaryMode = 3;
-
 bool failed() { return CMNTPM.CMDERR != 0; }
 bool rolled_back() { return CMNGLB.EDMODE && failed(); }
 void fail(std::int32_t number, std::int32_t kind) { report_compile_error(number, kind, 3); }

@@ -26,8 +26,6 @@ namespace zevo::transform {
 namespace {
 
 constexpr std::int32_t kDirectAccessKind = 5;  // the file layer's direct-access file
-constexpr std::int32_t kDataExtension = 2;
-constexpr std::int32_t kColumnBinaryMode = 3;
 // Access kinds of the keyed slot by the records' form. A key is numeric (a
 // string key is refused by 6192), so the string-key kinds 10 and 12 and
 // their keyed read never arise.

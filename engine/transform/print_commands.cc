@@ -61,11 +61,9 @@ constexpr std::int32_t kSpaceCountNotNumeric = 6176;
 constexpr std::int32_t kTableUnit = 3;
 constexpr std::int32_t kLongestRecord = 32767;
 constexpr std::int32_t kRecordGrowth = 1024;
-constexpr std::int32_t kTextFileKind = 1;
 constexpr std::int32_t kWriteAccess = 2;
 constexpr std::int32_t kListingContext = 7;  // FILREF: default extension of a listing
 constexpr std::int32_t kDataContext = 15;    // FILREF: default extension of data
-constexpr std::int32_t kColumnBinaryMode = 3;
 constexpr std::int32_t kMode5 = 5;
 
 constexpr char kKeywords[] = "OUTFILE RECORDS TABLE   NOTABLE ";

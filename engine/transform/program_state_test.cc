@@ -37,8 +37,6 @@
 namespace zevo::transform {
 namespace {
 
-constexpr std::int32_t kF8_2 = (5 << 16) + (8 << 8) + 2;
-
 class ProgramState : public testing::CommandInputTest {
  protected:
   static constexpr std::int32_t kCells = 400000;
@@ -77,16 +75,7 @@ class ProgramState : public testing::CommandInputTest {
   std::int32_t* w() { return cells_.data(); }
   Workspace ws() { return Workspace(cells_.data()); }
 
-  void add_variable(const std::string& name) {
-    blocks::set_text(CMADIC.NAME, name);
-    CMNDIC.WIDTH = 0;
-    CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
-    CMNDIC.MISCOD = 0;
-    CMNDIC.VRLPOS = 0;
-    CMNDIC.VLSNUM = 0;
-    std::int32_t n = 0, expected = 0;
-    DICPUT(&n, &expected, w());
-  }
+  void add_variable(const std::string& name) { define_test_variable(w(), name, 0); }
   std::int32_t entries() {
     DICGNV(w());
     return CMNDIC.NENTRY;

@@ -31,10 +31,6 @@
 namespace zevo::transform {
 namespace {
 
-constexpr std::int32_t kTextFileKind = 1;
-constexpr std::int32_t kReadAccess = 1;
-constexpr std::int32_t kDataExtension = 2;
-constexpr std::int32_t kColumnBinaryMode = 3;
 constexpr std::int32_t kGrouped = 3;
 
 constexpr char kKeywords[] = "CONTINUEDATA    FILE    ID      LENGTH  OCCURS  STARTS  TABLE   NOTABLE ";

@@ -44,7 +44,7 @@ inline void return_to_token(memory::Workspace w, std::int32_t stream, std::int32
 }
 
 inline bool at_delimiter(std::int32_t code) { return CMNSYM.TYPE == blocks::kSpecial && CMNSYM.CODE == code; }
-inline bool at_end() { return CMNSYM.TYPE == blocks::kEndOfCommand; }
+using command::at_end;
 inline bool at_name() { return CMNSYM.TYPE == blocks::kName; }
 inline bool at_number() { return CMNSYM.TYPE == blocks::kNumber; }
 inline bool at_reserved(std::int32_t code) { return at_name() && CMNSYM.CODE == code; }
