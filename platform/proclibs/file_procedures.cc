@@ -110,10 +110,13 @@ void get_file(int32_t* w) {
 // SAVE's output file: a handle of its own even when the file named is the
 // one the active file is read from, so that reading goes on from the old
 // file while the new one is written beside it. ALIAS is set when the
-// handle was made here (undefined again at the end).
+// handle was made here (undefined again at the end). Any other file that is
+// open is in use by the pending program (an input of a merge, an XSAVE
+// file): its one handle cannot be written while the pass reads or writes
+// it, so the command is refused (33) before anything is written.
 int32_t output_handle(bool& alias) {
   alias = false;
-  int32_t handle = 0, access = 2, allow_open = 1, extension = kSystemFileExtension, rc = 0;
+  int32_t handle = 0, access = 2, allow_open = 0, extension = kSystemFileExtension, rc = 0;
   FILREF(&handle, &access, &allow_open, &extension, &rc);
   const bool input = rc == 40 || (rc == 0 && CMNSYS.EXTPOS != 0 && handle == CMNSYS.INHDL);
   if (rc != 0 && !input) {
