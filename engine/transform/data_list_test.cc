@@ -182,6 +182,13 @@ TEST_F(DataListTest, CommandsEmitTheirOperations) {
       {"DATA LIST / A 5:3-6.", {}, "CARD 1 6\nREAD 1\nCONV 16 17\nT 1 5\nUPIB 1 3 4\nRTPR\nSNGD 1 1\n"},
       {"DATA LIST / A 5:3.", {}, "CARD 1 6\nREAD 1\nCONV 16 17\nT 1 5\nUPIB 1 3 1\nRTPR\nSNGD 1 1\n"},
       {"DATA LIST.", {}, "CARD 1 6\nREAD 1\n"},
+      // A scratch variable named "#" alone is read like any other, not
+      // left out of the targets as one of the compiler's unnamed ones.
+      {"DATA LIST / X 1 #(A4).", {},
+       "CARD 1 6\nREAD 1\nCONV 16 17\nT 1 1\nF 1 1 0\nRTPR\nSNGD 1 1\nCONV 27 28\nA 1 4 0\nRTPR\nDYST 2 1 4\n"},
+      {"DATA LIST / # 1 #B 2.", {},
+       "CARD 1 6\nREAD 1\nCONV 16 17\nT 1 1\nF 1 1 0\nRTPR\nSNGD 2 1\n"
+       "CONV 30 31\nT 1 2\nF 1 1 0\nRTPR\nSNGD 2 2\n"},
       // Errors.
       {"DATA LIST A 1-3.", {4100}, ""},
       {"DATA LIST / A 1-3 B 5-4.", {6047}, ""},

@@ -573,7 +573,7 @@ void skip_to_slash_or_end(Workspace w, std::int32_t stream) {
 
 bool own_variable_entry(std::int32_t width, std::string_view name) {
   if (width < 0) return false;
-  return !(name.size() >= 3 && name[1] == ' ' && name[2] != ' ');
+  return !anonymous_scratch(name);
 }
 
 void report_variable_change(Workspace w, std::int32_t area, std::int32_t entry) {

@@ -109,7 +109,10 @@ std::int32_t area_of(std::string_view name) {
 
 bool string_format(std::int32_t type) { return type == 1 || type == kAhex; }
 
-bool anonymous_scratch(std::string_view name) { return name.size() >= 2 && name[0] == '#' && name[1] == ' '; }
+// A user's "#" is padded with blanks too: the third character tells.
+bool anonymous_scratch(std::string_view name) {
+  return name.size() >= 3 && name[0] == '#' && name[1] == ' ' && name[2] != ' ';
+}
 
 std::int32_t area_entries(Workspace w, std::int32_t area) {
   if (area == kSystemArea) return blocks::kSystemVariables;

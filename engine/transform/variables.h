@@ -66,7 +66,8 @@ bool string_format(std::int32_t type);
 std::vector<std::string> new_range_names(Workspace w, std::int32_t area, const command::NameRange& range,
                                          std::int32_t& existing);
 
-// Whether NAME (8 characters) is an anonymous scratch variable's.
+// Whether NAME (8 characters) is an anonymous scratch variable's: "# " and
+// a number. A user's "#" alone is not.
 bool anonymous_scratch(std::string_view name);
 
 }  // namespace zevo::transform
