@@ -190,6 +190,8 @@ struct CmnMcs {
   // Freed value and item blocks of an expansion, by size in cells, kept for
   // reuse until the expansion ends (chained through their cell 2).
   std::int32_t SPARES[kMacroSpareSizes];
+  Logical INCEND;        // the line builder met the end of an INCLUDE file;
+                         // the level ends before the next line is built
 };
 
 struct CmaMcs {
@@ -310,7 +312,7 @@ ZEVO_CMD_FIELD_AT(CmnMcs, RAWPND, 52);
 ZEVO_CMD_FIELD_AT(CmnMcs, COMMNT, 68);
 ZEVO_CMD_FIELD_AT(CmnMcs, MITER, 100);
 ZEVO_CMD_FIELD_AT(CmnMcs, CHCODE, 104);
-static_assert(sizeof(CmnMcs) == 140 + 4 * kMacroSpareSizes);
+static_assert(sizeof(CmnMcs) == 144 + 4 * kMacroSpareSizes);
 ZEVO_CMD_FIELD_AT(CmaMcs, RAWLIN, 256);
 
 }  // namespace zevo::blocks

@@ -233,7 +233,7 @@ void read_prompted_line(std::int32_t unit, std::span<char> line, bool& eof,
   list_wrapped(kEchoUnit, prefix, text);
 }
 
-void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
+void read_source_line(std::int32_t mode, std::span<char> line, bool& eof, bool hold_include_end) {
   std::array<char, kPromptedLineWidth> buffer;
   // Interactive lines are echoed as they are read, so a cut is reported at
   // once; a batch line's is reported with its echo. The state is taken
@@ -271,8 +271,21 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof) {
       }
       read_prompted_line(CMNSYS.INUNIT, got, eof, prompt, echo_kind);
     } else {
-      read_unit_line(CMNSYS.INUNIT, got, eof);
+      // An end held before is met without reading the file again.
+      if (CMNMCS.INCEND) {
+        CMNMCS.INCEND.set(false);
+        eof = true;
+      } else {
+        read_unit_line(CMNSYS.INUNIT, got, eof);
+      }
       if (eof) CMNSYS.INEOF.set(true);
+      if (eof && CMNINC.DEPTH > 1 && hold_include_end) {
+        // The macro reader meets the file's end as an end of input, so that
+        // the line it builds ends with the file; the level ends afterwards.
+        CMNMCS.INCEND.set(true);
+        std::fill(line.begin(), line.end(), ' ');
+        return;
+      }
       if (eof && CMNINC.DEPTH > 1) {
         // The end of an INCLUDE file: the level below resumes, with the
         // line it had read ahead (already journaled) as the line read.

@@ -31,8 +31,10 @@ enum EchoKind : std::int32_t {
 std::string_view prompt_of(std::int32_t mode);
 
 // SSGETL: reads one line into LINE (blank-padded to its size); EOF at the
-// end of the input.
-void read_source_line(std::int32_t mode, std::span<char> line, bool& eof);
+// end of the input. The end of an INCLUDE file resumes the level below at
+// once, or, with HOLD_INCLUDE_END, is handed on as an end (CMNMCS.INCEND)
+// and ends the level at the next read.
+void read_source_line(std::int32_t mode, std::span<char> line, bool& eof, bool hold_include_end = false);
 
 // FCGMVP: reads a line from UNIT; from the front end it shows PROMPT first
 // and consumes "_ECHO" lines. LINE receives up to 255 characters.

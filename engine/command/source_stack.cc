@@ -46,6 +46,15 @@ bool interactive() { return static_cast<bool>(CMNGLB.INTACT); }
 
 std::int32_t* workspace() { return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()); }
 
+// The line builder met the end of an INCLUDE file and has handed on the
+// file's last line: the level ends now, and the line the level below
+// resumes with (outside interactive mode, the parked command line, which
+// was built before the push) is the line read.
+void end_held_include(std::int32_t mode, bool& eof) {
+  read_source_line(mode, std::span<char>(CMAMCS.OUTLIN, kLineWidth), eof);
+  CMNMCS.STLINE.set(true);
+}
+
 // SSMLIN: one command line into the macro reader's output line. While a
 // macro is defined and the line is not taken whole, it is rebuilt from
 // macro tokens, and a macro name in it starts an expansion.
@@ -58,8 +67,14 @@ void build_line(std::int32_t mode, bool& eof) {
   const bool tokens = defined && mode != kInlineData && !CMNMCS.INDATA &&
                       (CMNSTK.MEXPND || CMNMCS.LSTAT >= 0 || macro::top_record_kind() == macro::kSymbolRecord ||
                        macro::top_record_kind() == macro::kCharacterRecord);
+  if (CMNMCS.INCEND && macro::top_record_kind() < 0) {
+    end_held_include(mode, eof);
+    return;
+  }
   if (tokens) {
     macro::build_macro_line(mode, eof, workspace());
+    // Nothing of the file was left to build: its level ends at once.
+    if (eof && CMNMCS.INCEND) end_held_include(mode, eof);
     return;
   }
   take_whole_line(eof);
@@ -99,7 +114,7 @@ bool pop_pending_entry() {
   return true;
 }
 
-bool take_next_entry(bool& eof) {
+bool take_next_entry(bool& eof, bool hold_include_end) {
   eof = false;
   std::fill_n(CMAMCS.LINE, kLineWidth, ' ');
   if (pop_pending_entry()) return false;
@@ -107,7 +122,7 @@ bool take_next_entry(bool& eof) {
   // list that the end cut short): the end is met again, the source is not
   // read past it.
   if (CMNMCS.ENDMET && CMNINC.DEPTH == 1) eof = true;
-  else read_source_line(CMNMCS.RDMODE, std::span<char>(CMAMCS.LINE, kLineWidth), eof);
+  else read_source_line(CMNMCS.RDMODE, std::span<char>(CMAMCS.LINE, kLineWidth), eof, hold_include_end);
   if (eof && CMNINC.DEPTH == 1 && macros_defined()) CMNMCS.ENDMET.set(true);
   if (eof) {
     CMNMCS.LSTAT = -1;
@@ -121,7 +136,7 @@ bool take_next_entry(bool& eof) {
 }
 
 void take_whole_line(bool& eof) {
-  take_next_entry(eof);
+  take_next_entry(eof, false);
   if (eof || !CMNMCS.INDATA) return;
   constexpr std::string_view kEndData = "END DATA";
   bool ends = true;
@@ -258,6 +273,10 @@ void end_include(std::span<char> line, bool& eof) {
   if (!interactive() && macro::pop_record(record)) {
     const std::size_t n = std::min<std::size_t>(line.size(), kLineWidth);
     std::copy_n(record.text.begin(), n, line.begin());
+    // The macro reader may have met the end of the level below while it
+    // read ahead for the INCLUDE command's end: the parked command still
+    // comes first, and the end is met again by the next read.
+    if (significant_length(line.data(), static_cast<std::int32_t>(n)) > 0) eof = false;
   }
   start_input_source();
   CMNSYS.CMDRDY.set(interactive() && !eof);
@@ -297,6 +316,7 @@ bool quit_nested_sources(std::int32_t* w) {
   CMNMCS.PRSDEP = 0;
   CMNMCS.LASTPS = 0;
   CMNMCS.INDATA.set(false);
+  CMNMCS.INCEND.set(false);
   CMNMCS.LINAGN.set(false);
   CMNSTK.LINAGN.set(false);
   CMNMCS.LSTAT = -1;

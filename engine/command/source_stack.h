@@ -50,8 +50,10 @@ void push_pending_line(std::string_view text, std::int32_t pos);
 bool pop_pending_entry();
 
 // MCPOPL: makes the next entry current: the top pending record above the
-// floor, else a fresh source line (then true).
-bool take_next_entry(bool& eof);
+// floor, else a fresh source line (then true). HOLD_INCLUDE_END (the macro
+// reader's reads): the end of an INCLUDE file is an end of input until the
+// line being built is handed on.
+bool take_next_entry(bool& eof, bool hold_include_end);
 // MCPLIN: the next entry as one whole line; "END DATA" ends in-line data.
 void take_whole_line(bool& eof);
 

@@ -700,7 +700,7 @@ void collect_arguments(Frames& f, bool& err, bool& end) {
     // the expansion still runs, and the reader then meets the end again.
     if (end && f.fc(frame::kRole) == kCall) {
       end = false;
-      CMNMCS.ENDMET.set(true);
+      note_end_met();
       f.set_fc(frame::kSubState, 5);
     }
     return;

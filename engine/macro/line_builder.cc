@@ -163,7 +163,7 @@ void build_macro_line(std::int32_t mode, bool& eof, std::int32_t* w) {
     if (eof) {
       if (placed) {
         eof = false;
-        CMNMCS.ENDMET.set(true);  // the next read meets the end
+        note_end_met();  // the next read meets the end
       }
       return;
     }
@@ -220,7 +220,7 @@ void build_macro_line(std::int32_t mode, bool& eof, std::int32_t* w) {
         if (eof) {
           if (placed) {
             eof = false;
-            CMNMCS.ENDMET.set(true);
+            note_end_met();
           }
           return;
         }

@@ -75,7 +75,7 @@ void get_char(bool& endflag) {
         CMNMCS.LLEN = 0;
         return;
       }
-      const bool fresh = command::take_next_entry(endflag);
+      const bool fresh = command::take_next_entry(endflag, true);
       if (endflag) return;
       if (CMNMCS.LSTAT < 0) {
         // A character record: an end of line starts a line, an end of
@@ -472,6 +472,10 @@ bool is_marker() {
 
 std::string_view macro_token_text() {
   return {MCSYMB.TEXT, static_cast<std::size_t>(std::clamp(CMNMSY.LENGTH, 0, 255))};
+}
+
+void note_end_met() {
+  if (!CMNMCS.INCEND) CMNMCS.ENDMET.set(true);
 }
 
 void next_macro_token(bool nopos, bool& endflag, std::int32_t* /*w: the reader keeps nothing there*/) {

@@ -23,6 +23,10 @@ inline constexpr std::int32_t kLineLimit = 72;
 void next_macro_token(bool nopos, bool& endflag, std::int32_t* w);
 // The current token's text.
 std::string_view macro_token_text();
+// A line or a call's arguments ran into the end the reader met: the next
+// read meets it again. The end of the input stays met (CMNMCS.ENDMET); an
+// INCLUDE file's end ends its level instead, before the next line.
+void note_end_met();
 
 // MCLKUP: the definition a name of at most 8 characters names; 0 none.
 std::int32_t lookup_macro(std::int32_t* w, std::string_view name);
