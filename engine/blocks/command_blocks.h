@@ -112,6 +112,9 @@ struct CmnInc {
   std::int32_t LSTAT[kIncludeLevels];   // macro reader's line status
   std::int32_t LLEN[kIncludeLevels];    // macro reader's line length
   std::int32_t NOECHO[kIncludeLevels];  // echo-off request of the push
+  std::int32_t PARKED[kIncludeLevels];  // lines parked by the push for their
+                                        // echo: 1 the command line as read,
+                                        // 2 the line read ahead after it
 };
 
 struct CmaInc {
@@ -192,12 +195,16 @@ struct CmnMcs {
   std::int32_t SPARES[kMacroSpareSizes];
   Logical INCEND;        // the line builder met the end of an INCLUDE file;
                          // the level ends before the next line is built
+  Logical LOOKAH;        // the reader looks past a line's end (for a "+")
+  Logical RAWAHD;        // a line it read so waits in AHDLIN for its turn
+  Logical ENDAHD;        // or the end of the input, met so, waits
 };
 
 struct CmaMcs {
   char LINE[kSourceLineLength];    // the macro reader's current line
   char RAWLIN[kSourceLineLength];  // the pending raw line
   char OUTLIN[80];                 // the line builder's output line
+  char AHDLIN[kSourceLineLength];  // the raw line read ahead
 };
 
 // The macro reader's current token (the command tokenizer's is CMNSYM).
@@ -290,7 +297,7 @@ static_assert(sizeof(CmnStk) == 120);
 ZEVO_CMD_FIELD_AT(CmnInc, DEPTH, 0);
 ZEVO_CMD_FIELD_AT(CmnInc, INUNIT, 4);
 ZEVO_CMD_FIELD_AT(CmnInc, NOECHO, 184);
-static_assert(sizeof(CmnInc) == 204);
+static_assert(sizeof(CmnInc) == 224);
 static_assert(sizeof(CmaInc) == 1280);
 
 ZEVO_CMD_FIELD_AT(CmnCtb, TB2, 11);
@@ -312,7 +319,7 @@ ZEVO_CMD_FIELD_AT(CmnMcs, RAWPND, 52);
 ZEVO_CMD_FIELD_AT(CmnMcs, COMMNT, 68);
 ZEVO_CMD_FIELD_AT(CmnMcs, MITER, 100);
 ZEVO_CMD_FIELD_AT(CmnMcs, CHCODE, 104);
-static_assert(sizeof(CmnMcs) == 144 + 4 * kMacroSpareSizes);
+static_assert(sizeof(CmnMcs) == 156 + 4 * kMacroSpareSizes);
 ZEVO_CMD_FIELD_AT(CmaMcs, RAWLIN, 256);
 
 }  // namespace zevo::blocks

@@ -182,6 +182,20 @@ void release_raw_line(bool report_cut) {
   if (report_cut) report_cut_raw_line();
 }
 
+// The line before goes to the listing (it is counted now), and TEXT, just
+// read, waits for its echo in its place.
+void pend_raw_line(std::string_view text, bool report_cut) {
+  if (CMNMCS.RAWPND) {
+    ++CMNSYS.LINENO;
+    release_raw_line(report_cut);
+  }
+  blocks::set_text(CMAMCS.RAWLIN, text);
+  CMNMCS.RAWLEN = static_cast<std::int32_t>(significant(text.substr(0, sizeof CMAMCS.RAWLIN)));
+  CMNMCS.RAWPND.set(true);
+  ++CMNMCS.NRAW;
+  CMNMCS.NREADS = 0;
+}
+
 }  // namespace
 
 std::string_view prompt_of(std::int32_t mode) {
@@ -239,11 +253,18 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof, bool h
   // once; a batch line's is reported with its echo. The state is taken
   // before the read, which may end an INCLUDE file and so change it.
   const bool interactive = static_cast<bool>(CMNSTK.INTACT);
+  // A batch line the macro reader reads only to look past the line before
+  // belongs to the command line after: it is held, uncounted and unechoed,
+  // until that line is read.
+  const bool ahead = CMNMCS.LOOKAH && !interactive && !(CMNGLB.INTACT && CMNINC.DEPTH == 1);
+  commit_read_ahead();
   for (;;) {
     eof = false;
     const bool terminal = CMNGLB.INTACT && CMNINC.DEPTH == 1;
+    const bool ended_before = CMNSYS.INEOF && CMNINC.DEPTH == 1;
     std::int32_t echo_kind = kAlwaysEchoed;
     bool resumed = false;
+    std::string resumed_echo;
     std::span<char> got(buffer);
     if (CMNSYS.INEOF && CMNINC.DEPTH == 1) {
       // The primary source has ended, at a terminal or the front end as in
@@ -289,7 +310,7 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof, bool h
       if (eof && CMNINC.DEPTH > 1) {
         // The end of an INCLUDE file: the level below resumes, with the
         // line it had read ahead (already journaled) as the line read.
-        end_include(got, eof);
+        resumed_echo = end_include(got, eof);
         resumed = true;
       }
     }
@@ -300,20 +321,22 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof, bool h
     // journal as a command file must not run them twice.
     if (!terminal && !eof && !resumed && text.front() == '>') continue;
 
-    if (CMNMCS.RAWPND) {
-      ++CMNSYS.LINENO;
-      release_raw_line(!interactive);
-    }
-    if (!eof && !(resumed && CMNGLB.INTACT)) {
-      blocks::set_text(CMAMCS.RAWLIN, text);
-      CMNMCS.RAWLEN = static_cast<std::int32_t>(significant(text.substr(0, sizeof CMAMCS.RAWLIN)));
-      CMNMCS.RAWPND.set(true);
-      ++CMNMCS.NRAW;
-      CMNMCS.NREADS = 0;
+    if (ahead && !eof) {
+      blocks::set_text(CMAMCS.AHDLIN, text);
+      CMNMCS.RAWAHD.set(true);
+    } else if (!eof && !(resumed && CMNGLB.INTACT)) {
+      // A resumed line is echoed as it was read, not as it was rebuilt.
+      pend_raw_line(resumed && !resumed_echo.empty() ? std::string_view(resumed_echo) : text, !interactive);
       if (interactive && mode != kInlineData && CMNMCS.RAWLEN > static_cast<std::int32_t>(line.size()))
         report_cut_command_line(pending_raw_line());
-    } else if (CMNINC.DEPTH == 1) {
-      CMNMCS.ENDINP.set(true);
+    } else {
+      // The end met while reading ahead is the next command line's too.
+      if (CMNMCS.RAWPND && !ahead) {
+        ++CMNSYS.LINENO;
+        release_raw_line(!interactive);
+      }
+      if (CMNINC.DEPTH == 1) CMNMCS.ENDINP.set(true);
+      if (ahead && eof && !ended_before) CMNMCS.ENDAHD.set(true);
     }
     const std::size_t n = std::min(line.size(), got.size());
     std::copy_n(got.begin(), n, line.begin());
@@ -386,6 +409,12 @@ std::string batch_echo_prefix(std::int32_t line, std::string_view tag) {
   if (width >= 89) prefix.append(1, ' ').append(counter_field(CMNSYS.CTLDEP, 2, 100));
   if (width >= 98 && CMNSTK.SEQNUM) prefix.append(1, ' ').append(tag.substr(0, 8));
   return prefix;
+}
+
+void commit_read_ahead() {
+  if (!CMNMCS.RAWAHD) return;
+  CMNMCS.RAWAHD.set(false);
+  pend_raw_line(std::string_view(CMAMCS.AHDLIN, sizeof CMAMCS.AHDLIN), true);
 }
 
 void drop_raw_line() {

@@ -60,6 +60,12 @@ void echo_raw_line(std::string_view text);
 // columns 9 to 16. The caller adds the prefix's last column.
 std::string batch_echo_prefix(std::int32_t line, std::string_view tag);
 
+// The line the macro reader read ahead (CMNMCS.RAWAHD) takes its turn: the
+// pending raw line is echoed and the line read ahead waits in its place.
+// Called when the command source reads that line, or when the line being
+// built goes on in it.
+void commit_read_ahead();
+
 // The pending raw line is dropped without its echo (an INCLUDE parks the
 // line it read ahead); that the line was cut is still reported.
 void drop_raw_line();

@@ -86,6 +86,11 @@ void build_line(std::int32_t mode, bool& eof) {
 
 std::size_t level_index(std::int32_t depth) { return static_cast<std::size_t>(depth - 1); }
 
+// What an INCLUDE push parks besides the command line, for the echo when
+// the file ends (CMNINC.PARKED).
+constexpr std::int32_t kParkedRawLine = 1;    // the command line as read
+constexpr std::int32_t kParkedReadAhead = 2;  // the line read ahead after it
+
 }  // namespace
 
 void push_pending_line(std::string_view text, std::int32_t pos) { macro::push_text_record(text, pos); }
@@ -157,7 +162,11 @@ void read_command_line(std::int32_t mode, std::span<char> line, bool& eof) {
   } else {
     const std::int32_t counted = CMNSYS.LINENO;
     const std::int32_t raw_lines = CMNMCS.NRAW;
-    const bool ended = static_cast<bool>(CMNSYS.INEOF);
+    // A line the macro reader read ahead is the line read now, and so is an
+    // end it met: the end is counted as read now.
+    const bool ended = CMNSYS.INEOF && !CMNMCS.ENDAHD;
+    CMNMCS.ENDAHD.set(false);
+    commit_read_ahead();
     build_line(mode, eof);
     // When a macro call's arguments ran into the end of the input, the
     // line built from its expansion is no end, but the next read must be.
@@ -199,10 +208,25 @@ std::int32_t push_include(std::int32_t* /*w*/, std::int32_t unit, bool no_echo) 
   // command's end is parked, to be read again when the file ends; it is
   // counted again then. Typed input reads no line ahead, so nothing is
   // parked and no count is taken back.
+  // With a macro defined the command line is the rebuilt one: its text as
+  // read is parked for its echo, and so is a line the macro reader read
+  // ahead after it, to be counted and echoed after it.
+  std::int32_t parked = 0;
   if (!interactive()) {
+    if (CMNMCS.RAWAHD) {
+      push_pending_line(std::string_view(CMAMCS.AHDLIN, sizeof CMAMCS.AHDLIN), 1);
+      CMNMCS.RAWAHD.set(false);
+      parked |= kParkedReadAhead;
+    }
+    if (CMNMCS.RAWPND && macros_defined() && CMNMCS.FRAME == 0) {
+      push_pending_line(std::string_view(CMAMCS.RAWLIN, sizeof CMAMCS.RAWLIN), 1);
+      parked |= kParkedRawLine;
+      CMNMCS.RAWPND.set(false);  // its cut is reported after its echo
+    }
     push_pending_line(std::string_view(CMASYS.LINE, kLineWidth), 1);
     --CMNSYS.LINENO;
   }
+  CMNINC.PARKED[at] = parked;
 
   blocks::blank(CMASYS.LINE);
   blocks::blank(CMASYS.CMDWRD);
@@ -262,13 +286,14 @@ bool primary_source_interactive() {
   return CMNINC.DEPTH > 1 ? CMNINC.INTACT[level_index(1)] == 1 : interactive();
 }
 
-void end_include(std::span<char> line, bool& eof) {
+std::string end_include(std::span<char> line, bool& eof) {
   do {
     pop_include();
   } while (CMNINC.DEPTH > 1 && CMNSYS.INEOF);
   eof = static_cast<bool>(CMNSYS.INEOF);
   if (CMNMCS.LSTAT >= 0) pop_pending_entry();
   std::fill(line.begin(), line.end(), ' ');
+  std::string as_read;
   macro::PoppedRecord record;
   if (!interactive() && macro::pop_record(record)) {
     const std::size_t n = std::min<std::size_t>(line.size(), kLineWidth);
@@ -277,11 +302,19 @@ void end_include(std::span<char> line, bool& eof) {
     // read ahead for the INCLUDE command's end: the parked command still
     // comes first, and the end is met again by the next read.
     if (significant_length(line.data(), static_cast<std::int32_t>(n)) > 0) eof = false;
+    const std::int32_t parked = CMNINC.PARKED[level_index(CMNINC.DEPTH)];
+    if ((parked & kParkedRawLine) != 0 && macro::pop_record(record))
+      as_read.assign(record.text.begin(), record.text.end());
+    if ((parked & kParkedReadAhead) != 0 && macro::pop_record(record)) {
+      blocks::set_text(CMAMCS.AHDLIN, std::string_view(record.text.data(), record.text.size()));
+      CMNMCS.RAWAHD.set(true);
+    }
   }
   start_input_source();
   CMNSYS.CMDRDY.set(interactive() && !eof);
   CMNSTK.ECHOCM.set(!interactive());
   CMNMCS.RDMODE = kNewCommand;
+  return as_read;
 }
 
 void abandon_nested_sources(std::int32_t* w) {

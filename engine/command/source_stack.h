@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zevo::command {
@@ -29,7 +30,9 @@ void pop_include();
 // The end of an INCLUDE file met by the line reader: pops the levels that
 // are at their end too and hands back, outside interactive mode, the line
 // the push parked, in LINE (EOF: the restored level's end-of-file flag).
-void end_include(std::span<char> line, bool& eof);
+// Returns the line's text as it was read when it was rebuilt by the macro
+// reader, else nothing.
+std::string end_include(std::span<char> line, bool& eof);
 
 // The primary source, beneath every INCLUDE file, is read in interactive
 // mode (an INCLUDE file itself is read under batch rules).

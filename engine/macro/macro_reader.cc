@@ -13,6 +13,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/command/source_lines.h"
 #include "engine/command/source_stack.h"
 #include "engine/kernel/error_report.h"
 #include "engine/macro/macro_reader.h"
@@ -347,9 +348,11 @@ void scan_string(bool& endflag) {
       add_char();  // a doubled quote stands for one
       continue;
     }
-    // Blanks and line ends before a possible "+".
+    // Blanks and line ends before a possible "+". A line read for them is
+    // read ahead: it is the next command line's unless the string goes on.
     std::array<std::int32_t, 3> skipped{};
     std::size_t nskipped = 0;
+    CMNMCS.LOOKAH.set(true);
     while (!endflag && (CMNMCS.CHCLS == kBlankClass || CMNMCS.CHCLS == kEndOfLineClass)) {
       if (nskipped < skipped.size() &&
           (nskipped == 0 || skipped[nskipped - 1] != CMNMCS.CHCLS))
@@ -360,7 +363,9 @@ void scan_string(bool& endflag) {
       skip_comment_char(endflag);
       while (!endflag && (CMNMCS.CHCLS == kBlankClass || CMNMCS.CHCLS == kEndOfLineClass))
         skip_comment_char(endflag);
+      CMNMCS.LOOKAH.set(false);
       if (!endflag && (CMNMCS.CHCLS == 6 || CMNMCS.CHCLS == 30)) {
+        command::commit_read_ahead();
         quote_class = CMNMCS.CHCLS;
         continue;
       }
@@ -370,6 +375,7 @@ void scan_string(bool& endflag) {
       CMNMSY.KIND = kStringToken;
       return;
     }
+    CMNMCS.LOOKAH.set(false);
     if (!endflag) give_back_current();
     endflag = false;
     for (std::size_t i = nskipped; i-- > 0;) give_back(' ', skipped[i]);
