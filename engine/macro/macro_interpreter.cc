@@ -512,6 +512,16 @@ void complete_rescan(Frames& f, bool& err) {
   const std::int32_t saved = CMNMCS.FRAME;
   CMNMCS.FRAME = below;
   Run run(f, err);
+  // The collected value replaces what slot S of the frame below holds; with
+  // no slot it is let go.
+  auto store_in_slot = [&](std::int32_t s) {
+    if (s == 0) {
+      f.free_value(collected);
+      return;
+    }
+    f.free_value(f.slot(s));
+    f.set_slot(s, collected);
+  };
   switch (role) {
     case kEvalRole: run.push(collected != 0 ? collected : f.new_value()); break;
     case kHeadRole:
@@ -551,25 +561,12 @@ void complete_rescan(Frames& f, bool& err) {
         const std::int32_t cls = f.at(p, parameter::kClass);
         if ((cls == parameter::kPositional || cls == parameter::kKeyword) && ++n == k) e = p;
       }
-      const std::int32_t s = e == 0 ? 0 : f.slot_of(f.at(e, parameter::kClass), f.at(e, parameter::kNumber));
-      if (s == 0) {
-        f.free_value(collected);
-        break;
-      }
-      f.free_value(f.slot(s));
-      f.set_slot(s, collected);
+      store_in_slot(e == 0 ? 0 : f.slot_of(f.at(e, parameter::kClass), f.at(e, parameter::kNumber)));
       break;
     }
-    case kInListRole: {
-      const std::int32_t s = f.fc(frame::kDepth);
-      if (s == 0) {
-        f.free_value(collected);
-        break;
-      }
-      f.free_value(f.slot(s));
-      f.set_slot(s, collected);
+    case kInListRole:
+      store_in_slot(f.fc(frame::kDepth));
       break;
-    }
     default: f.free_value(collected);
   }
   CMNMCS.FRAME = saved;
