@@ -178,6 +178,8 @@ TEST_F(InputProgramCompiler, StructuresEmitTheirPrograms) {
   };
   for (const ProgramCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each case from a fresh session; the fixture's own TearDown ends the last.
+    TearDown();
     SetUp();
     compile(c.commands);
     EXPECT_EQ(reported_, std::vector<std::int32_t>{});
@@ -185,7 +187,6 @@ TEST_F(InputProgramCompiler, StructuresEmitTheirPrograms) {
     EXPECT_EQ(program(4), c.end_file);
     EXPECT_EQ(program(blocks::kEndCaseSection), c.end_case);
     EXPECT_EQ(CMNTPM.CURSEC, blocks::kEndCaseSection);
-    TearDown();
   }
 }
 
