@@ -76,21 +76,39 @@ bool present(std::int32_t section) {
 
 void run(std::int32_t* w, std::int32_t section) { execute_section(reinterpret_cast<std::byte*>(w), section); }
 
+// The blocks of the input and output work files as a plain pass's copies
+// found them (plain_case_block), kept from one case to the next while
+// nothing can have worked on a file or called the front end since: only the
+// copies themselves between two yields of the file layer, and sections that
+// keep to the workspace. Anything else forgets them, and the next copy looks
+// its block up again. The pass's start found the blocks plain; so the copy
+// from a kept block is the copy read_buffered_case (write_buffered_case)
+// would make.
+struct PlainFiles {
+  files::FileInfoBlock* in = nullptr;
+  files::FileInfoBlock* out = nullptr;
+  const int* calls = nullptr;  // the file layer's count towards its next yield
+  void forget() { in = out = nullptr; }
+};
+
 // Main or End Case for a case: a plain pass laid the section out at its
 // start.
 template <bool kPlain>
-void run_section(std::int32_t* w, const kernel::SectionFrame& frame, std::int32_t section) {
-  if constexpr (kPlain)
+[[gnu::always_inline]] inline void run_section(std::int32_t* w, const PassPlan& plan, const kernel::SectionFrame& frame, std::int32_t section,
+                 PlainFiles& kept) {
+  if constexpr (kPlain) {
     execute_frame(reinterpret_cast<std::byte*>(w), frame);
-  else
+    if (!plan.sections_keep_files) kept.forget();
+  } else {
     run(w, section);
+  }
 }
 
 // Case Init runs for every case; its usual code, one list of cells to set
 // missing, is set without a section run. A plain pass found that list at its
 // start.
 template <bool kPlain>
-void run_case_init(std::int32_t* w, const PassPlan& plan) {
+[[gnu::always_inline]] inline void run_case_init(std::int32_t* w, const PassPlan& plan) {
   auto* ws = reinterpret_cast<std::byte*>(w);
   if constexpr (kPlain) {
     if (plan.reset_first != 0) run_plain_reset(ws, {plan.reset_first, plan.reset_end, plan.reset_stack});
@@ -262,24 +280,45 @@ bool value_missing(std::int32_t* w, std::int32_t var, double& value) {
 // true at the end of the file. A plain pass knows the input is neither
 // compressed nor the earlier product's.
 template <bool kPlain>
-bool read_case(std::int32_t* w, const PassPlan& plan, std::int32_t count) {
+[[gnu::always_inline]] inline bool read_case(std::int32_t* w, const PassPlan& plan, std::int32_t count, PlainFiles& kept) {
   if constexpr (kPlain) {
-    if (files::read_buffered_case(CMNSYS.INHDL, slot_bytes(w, 1), plan.read_bytes)) return false;
+    if (!kept.in) kept.in = files::plain_case_block(CMNSYS.INHDL, files::kReading);
+    if (kept.in && files::read_case_from(*kept.in, slot_bytes(w, 1), plan.read_bytes)) return false;
+    kept.forget();
     return read_slots_by_record(w, 1, count);
   } else {
     return read_slots(w, 1, count);
   }
 }
 
+// Writes the case just read and transformed to the new work file: a plain
+// pass copies it into the output's buffer while there is room.
+template <bool kPlain>
+[[gnu::always_inline]] inline void write_case(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
+  if constexpr (kPlain) {
+    if (!kept.out) {
+      kept.out = files::plain_case_block(CMNSYS.OUTHDL, files::kWriting);
+      kept.calls = &files::file_layer().call_counter;
+    }
+    if (kept.out && files::write_case_to(*kept.out, slot_bytes(w, 1), plan.write_bytes)) {
+      // The copy counted a call of the file layer; at 0 it yielded.
+      if (*kept.calls == 0) kept.forget();
+      return;
+    }
+    kept.forget();
+  }
+  write_slots(w, 1, CMNSYS.NVPC + CMNOBV.NSECND);
+}
+
 // The case from the active file, with Case Init run first (no program of
 // transformations runs in this pass).
 template <bool kPlain>
-void read_work_file_case(std::int32_t* w, const PassPlan& plan) {
+[[gnu::always_inline]] inline void read_work_file_case(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
   CMNOBV.REJECT.set(false);
   run_case_init<kPlain>(w, plan);
   CMNGLB.ENDDAT.set(CMNOBV.CASLFT == 0);
   if (!CMNGLB.ENDDAT) {
-    CMNGLB.ENDDAT.set(read_case<kPlain>(w, plan, CMNSYS.NVPC));
+    CMNGLB.ENDDAT.set(read_case<kPlain>(w, plan, CMNSYS.NVPC, kept));
     if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
   }
   if (!kPlain && CMNOBV.NSECND > 0 && !CMNGLB.ENDDAT && read_slots(w, CMNSYS.NVPC + 1, CMNOBV.NSECND))
@@ -290,7 +329,7 @@ void read_work_file_case(std::int32_t* w, const PassPlan& plan) {
 // program rejects it. A plain pass reads a work file and has no TEMPORARY
 // save and no use period.
 template <bool kPlain>
-void build_transformed_case(std::int32_t* w, const PassPlan& plan) {
+[[gnu::always_inline]] inline void build_transformed_case(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
   const bool has_main = kPlain ? plan.main : present(kMainSection);
   do {
     CMNOBV.REJECT.set(false);
@@ -299,7 +338,7 @@ void build_transformed_case(std::int32_t* w, const PassPlan& plan) {
     if (kPlain || CMNSYS.WRKFIL) {
       CMNGLB.ENDDAT.set(CMNOBV.CASLFT == 0);
       if (!CMNGLB.ENDDAT) {
-        CMNGLB.ENDDAT.set(read_case<kPlain>(w, plan, CMNSYS.RECLEN));
+        CMNGLB.ENDDAT.set(read_case<kPlain>(w, plan, CMNSYS.RECLEN, kept));
         if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
       }
     } else if (!has_main) {
@@ -307,18 +346,24 @@ void build_transformed_case(std::int32_t* w, const PassPlan& plan) {
       CMNGLB.ENDDAT.set(true);
     }
     if (has_main && !CMNGLB.ENDDAT) {
-      if (!CMNOBV.EFRUN) run_section<kPlain>(w, plan.main_frame, kMainSection);
-      if (CMNSYS.CASPRG && CMNOBV.INLINE) ATNJMP(w);
+      if (!CMNOBV.EFRUN) run_section<kPlain>(w, plan, plan.main_frame, kMainSection, kept);
+      if (CMNSYS.CASPRG && CMNOBV.INLINE) {
+        ATNJMP(w);
+        kept.forget();
+      }
       if (CMNGLB.ENDDAT && present(kEndFileSection)) {
         CMNOBV.EFRUN.set(true);
         CMNGLB.ENDDAT.set(false);
       }
-      if (CMNOBV.EFRUN) run(w, kEndFileSection);
+      if (CMNOBV.EFRUN) {
+        run(w, kEndFileSection);
+        kept.forget();
+      }
     }
     // End Case holds the transformations that follow the input program, or
     // all of them after an ordinary file definition: it runs either way.
     if ((kPlain ? plan.end_case : present(kEndCaseSection)) && !CMNOBV.REJECT && !CMNGLB.ENDDAT)
-      run_section<kPlain>(w, plan.end_case_frame, kEndCaseSection);
+      run_section<kPlain>(w, plan, plan.end_case_frame, kEndCaseSection, kept);
     if constexpr (!kPlain) {
       temporary_save(w, true);
       if (!CMNGLB.ENDDAT && !CMNOBV.REJECT && CMNTIM.USEONE && !seam::case_in_use_period(w))
@@ -357,8 +402,13 @@ void apply_filter(std::int32_t* w) {
 // N OF CASES bounds the pass (UNKNOWN gives the limit -1: no bound).
 bool cases_bounded() { return CMNOBV.NCSPRM && CMNGLB.NCASLM >= 0; }
 
-// The steps of one OBSERV; a plain pass (kPlain) leaves out those its start
-// found it does not need.
+// The cases an OBSERV reads, up to the one it delivers or the end of the
+// data; FIRST: no case was delivered before in this pass. A plain pass
+// (kPlain) leaves out the steps its start found it does not need.
+template <bool kPlain>
+void take_case(std::int32_t* w, const PassPlan& plan, bool first, PlainFiles& kept);
+
+// The steps of one OBSERV.
 template <bool kPlain>
 [[gnu::noinline]] void next_case_steps(std::int32_t* w, const PassPlan& plan) {
   const bool first = static_cast<bool>(CMNOBV.FIRSTC);
@@ -378,9 +428,18 @@ template <bool kPlain>
     compose_split_heading(w, CMNGLB.PAGWID, CMNOBV.SPLGRP);
     return;
   }
+  PlainFiles kept;
+  take_case<kPlain>(w, plan, first, kept);
+}
+
+template <bool kPlain>
+[[gnu::always_inline]] inline void take_case(std::int32_t* w, const PassPlan& plan, bool first, PlainFiles& kept) {
   memory::Cells m(w);
   do {
-    if (CMNSYS.CASPRG && (CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)) ATNJMP(w);
+    if (CMNSYS.CASPRG && (CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)) {
+      ATNJMP(w);
+      kept.forget();
+    }
     if (!kPlain && CMNGLB.NPCRT > 0) {
       if (CMNOBV.REBLD && !CMNOBV.FIRSTC) write_slots(w, CMNOBV.PCRPOS, CMNGLB.NPCRT);
       for (std::int32_t k = CMNOBV.PCRPOS; k <= CMNOBV.PCRLST; ++k) m.set_real(slot(k), CMNGLB.SYSMIS);
@@ -395,17 +454,17 @@ template <bool kPlain>
     if (CMNSYS.CASPRG && CMNSYS.ATTACH) {
       std::int32_t n = CMNOBV.NCREAD;
       CASCTR(&n);
+      kept.forget();
     }
     if (CMNOBV.READY)
-      build_transformed_case<kPlain>(w, plan);
+      build_transformed_case<kPlain>(w, plan, kept);
     else
-      read_work_file_case<kPlain>(w, plan);
+      read_work_file_case<kPlain>(w, plan, kept);
     if (CMNGLB.ENDDAT) break;
 
     ++CMNGLB.NPASSD;
     if (CMNOBV.REBLD) {
-      if (!kPlain || !files::write_buffered_case(CMNSYS.OUTHDL, slot_bytes(w, 1), plan.write_bytes))
-        write_slots(w, 1, CMNSYS.NVPC + CMNOBV.NSECND);
+      write_case<kPlain>(w, plan, kept);
       ++CMNSYS.NCASES;
     }
     CMNOBV.FIRSTC.set(false);
@@ -436,7 +495,16 @@ template <bool kPlain>
   if (CMNGLB.NEWSPL) {
     std::int32_t reset = -1;
     CASCTR(&reset);
+    kept.forget();
   }
+}
+
+// end_pass's reading on to the end, where no consumer looks at the cases:
+// a plain pass takes them in one loop, keeping its files' blocks from case
+// to case, up to the end of the data (seen first as the end of a group).
+[[gnu::noinline]] void drain_plain_pass(std::int32_t* w, const PassPlan& plan) {
+  PlainFiles kept;
+  while (!CMNGLB.ENDDAT && !CMNGLB.NEWSPL) take_case<true>(w, plan, false, kept);
 }
 
 // Whether the cases of the pass just started need only the usual steps, and
@@ -464,6 +532,8 @@ void make_plan(std::int32_t* w) {
   const auto* ws = reinterpret_cast<const std::byte*>(w);
   if (plan.main) plan.main_frame = section_frame(ws, kMainSection);
   if (plan.end_case) plan.end_case_frame = section_frame(ws, kEndCaseSection);
+  plan.sections_keep_files = (!plan.main || keeps_to_the_workspace(w, kMainSection)) &&
+                             (!plan.end_case || keeps_to_the_workspace(w, kEndCaseSection));
   if (reset) {
     plan.reset_first = reset->first;
     plan.reset_end = reset->end;
@@ -650,6 +720,8 @@ void end_pass(std::int32_t* w) {
     kernel::report_error(549, 1, 5);
     return;
   }
+  const PassPlan& plan = kernel::session().pass_plan;
+  if (plan.plain && plan.workspace == w) drain_plain_pass(w, plan);
   while (!CMNGLB.ENDDAT) next_case(w);
   forget_pass_plan();
   CMNOBV.XSVON.set(false);

@@ -4,6 +4,7 @@
 // procedure that follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/casepass/data_pass.h"
 #include "engine/casepass/data_pass_test_support.h"
 #include "engine/dictionary/earlier_product_fixtures.h"
+#include "engine/files/file_handles.h"
 #include "engine/files/file_layer_test_support.h"
 #include "engine/kernel/session_record.h"
 #include "engine/memory/workspace_memory.h"
@@ -122,20 +124,41 @@ TEST_F(DataPassTest, EndCaseRunsAfterAnOrdinaryFileDefinition) {
   EXPECT_TRUE(numbers().empty());
 }
 
+// Yields of the file layer to the front end, counted by the test's yield
+// callback.
+int yields = 0;
+void count_yield() { ++yields; }
+
 // A pass over a plain work file whose cases need only the usual steps runs
 // them without testing for the others at every case: it delivers, numbers,
 // rejects and rewrites exactly what the same pass taking every step gives,
-// and so does the next pass, which reads the rewritten file.
+// and so does the next pass, which reads the rewritten file. So it does when
+// the consumer stops early and OBPEND reads on through the rest in one loop,
+// when the files' buffers end inside a case, and when End Case holds an
+// operation that may work on other files (each copy then finds its file's
+// block again). The counters a pass leaves and the file layer's count of
+// calls and yields to the front end are the same too.
 TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
   struct PlainCase {
     const char* what;
-    bool reset;   // Case Init sets Z, a variable not on the file, missing
-    bool select;  // SELECT IF X > 1 before COMPUTE Y = X * 2
+    bool reset;     // Case Init sets Z, a variable not on the file, missing
+    bool select;    // SELECT IF X > 1 before COMPUTE Y = X * 2
+    int cases;      // on the file: 1, 2, 3 ...
+    int observed;   // deliveries the consumer takes from the first pass (-1: all)
+    bool function;  // End Case also evaluates a function, an operation that
+                    // does not keep to the workspace
   };
+  // 6,000 cases of 3 values: the 128 KB buffers end inside a case.
   const PlainCase cases[] = {
-      {"COMPUTE", false, false},
-      {"COMPUTE after Case Init", true, false},
-      {"SELECT IF and COMPUTE after Case Init", true, true},
+      {"COMPUTE", false, false, 4, -1, false},
+      {"COMPUTE after Case Init", true, false, 4, -1, false},
+      {"SELECT IF and COMPUTE after Case Init", true, true, 4, -1, false},
+      {"ended by OBPEND at once", true, true, 4, 0, false},
+      {"ended by OBPEND after two cases", true, true, 4, 2, false},
+      {"buffers ending inside a case, through OBSERV", true, true, 6000, -1, false},
+      {"buffers ending inside a case, ended by OBPEND", true, true, 6000, 1, false},
+      {"a function in End Case, through OBSERV", true, true, 30, -1, true},
+      {"a function in End Case, ended by OBPEND", true, true, 6000, 3, true},
   };
   using Summary = std::vector<std::tuple<int, std::vector<double>, double>>;
   auto summary = [](const std::vector<Delivery>& ds) {
@@ -143,9 +166,15 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
     for (const Delivery& d : ds) out.emplace_back(static_cast<int>(d.kind), d.values, d.casenum);
     return out;
   };
+  // What a pass leaves: cases read, passed and delivered, the file layer's
+  // count towards its next yield and the yields made.
+  using Counters = std::tuple<std::int32_t, std::int32_t, std::int32_t, int, int>;
+  const zevo_cbkyld saved_yield = kernel::session().callbacks.yield;
+  kernel::session().callbacks.yield = count_yield;
   for (const PlainCase& c : cases) {
     SCOPED_TRACE(c.what);
     Summary results[2][2];
+    Counters counters[2][2];
     std::int32_t written[2] = {};
     for (const bool every_step : {false, true}) {
       fresh_program(0, 4);
@@ -153,7 +182,9 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
       variable("X");
       variable("Y");
       CMNSYS.CMPOUT.set(false);
-      active_file({{1, 0}, {2, 0}, {3, 0}, {4, 0}}, false);
+      std::vector<std::vector<double>> file;
+      for (int i = 1; i <= c.cases; ++i) file.push_back({static_cast<double>(i), 0});
+      active_file(file, false);
       variable("Z");
       if (c.reset) {
         const std::int32_t list = emit(5, o::LEAV, {0});
@@ -167,16 +198,27 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
         emit(blocks::kEndCaseSection, o::LGCL);
         emit(blocks::kEndCaseSection, o::SELC);
       }
+      if (c.function) {
+        emit(blocks::kEndCaseSection, o::LDCN, {constant(-3)});
+        emit(blocks::kEndCaseSection, o::FUNC, {1, 1, 0});
+        emit(blocks::kEndCaseSection, o::LGCL);
+      }
       compute_product(2, 1, 2);
       close_program();
       CMNGLB.ANOTHR.set(true);  // a second pass reads the rewritten file
       OBINIT(w());
       for (int k = 0; k < 2; ++k) {
         if (k == 1) CMNGLB.ANOTHR.set(false);
-        results[every_step][k] = summary(pass([&] {
-          EXPECT_TRUE(kernel::session().pass_plan.plain) << "pass " << k;
-          if (every_step) forget_pass_plan();
-        }));
+        files::file_layer().call_counter = 0;
+        yields = 0;
+        results[every_step][k] = summary(pass(
+            [&] {
+              EXPECT_TRUE(kernel::session().pass_plan.plain) << "pass " << k;
+              if (every_step) forget_pass_plan();
+            },
+            k == 0 ? c.observed : -1));
+        counters[every_step][k] = {CMNOBV.NCREAD, CMNGLB.NPASSD, CMNOBV.DELIVD, files::file_layer().call_counter,
+                                   yields};
         if (k == 0) written[every_step] = CMNSYS.NCASES;
       }
       std::uint8_t due = 0;
@@ -184,10 +226,19 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
     }
     EXPECT_EQ(results[0][0], results[1][0]);
     EXPECT_EQ(results[0][1], results[1][1]);
+    // The function's stand-in writes to the listing, whose calls depend on
+    // where the page stands: with it only the yields are compared.
+    for (int k = 0; k < 2; ++k) {
+      if (c.function) std::get<3>(counters[0][k]) = std::get<3>(counters[1][k]) = 0;
+      EXPECT_EQ(counters[0][k], counters[1][k]) << "pass " << k;
+    }
     EXPECT_EQ(written[0], written[1]);
+    if (written[0] >= 10) EXPECT_GT(std::get<4>(counters[0][0]), 0) << "the rewriting pass yields";
     // Y is X * 2 and Z missing after Case Init (else as the pass's start
-    // cleared it) in both passes, for the cases SELECT IF keeps.
-    const std::vector<double> kept = c.select ? std::vector<double>{2, 3, 4} : std::vector<double>{1, 2, 3, 4};
+    // cleared it) in both passes, for the cases SELECT IF keeps; the first
+    // pass delivers those its consumer took.
+    std::vector<double> kept;
+    for (int i = c.select ? 2 : 1; i <= c.cases; ++i) kept.push_back(i);
     for (int k = 0; k < 2; ++k) {
       std::vector<double> doubled;
       for (const auto& [kind, values, casenum] : results[0][k]) {
@@ -195,9 +246,14 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
         doubled.push_back(values.at(1) / 2);
         EXPECT_EQ(values.at(2), c.reset ? testing::kSysmis : 0.0) << "pass " << k;
       }
+      if (k == 0 && c.observed >= 0) kept.resize(std::min(kept.size(), static_cast<std::size_t>(c.observed)));
       EXPECT_EQ(doubled, kept) << "pass " << k;
+      kept.clear();
+      for (int i = c.select ? 2 : 1; i <= c.cases; ++i) kept.push_back(i);
     }
+    EXPECT_EQ(written[0], static_cast<std::int32_t>(kept.size()));
   }
+  kernel::session().callbacks.yield = saved_yield;
 }
 
 TEST_F(DataPassTest, EveryPassOfAProcedureReadsTheFileFromItsStart) {

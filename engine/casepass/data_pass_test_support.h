@@ -158,12 +158,14 @@ class DataPassTest : public ProgramTest {
   const std::int32_t* cells() const { return const_cast<DataPassTest*>(this)->w(); }
 
   // One whole pass: the deliveries up to and including the end. STARTED
-  // runs after the pass has started, before its first case.
-  std::vector<Delivery> pass(const std::function<void()>& started = {}) {
+  // runs after the pass has started, before its first case. With OBSERVED
+  // (0 or more) the consumer stops after that many deliveries and OBPEND
+  // reads on through the rest of the cases.
+  std::vector<Delivery> pass(const std::function<void()>& started = {}, int observed = -1) {
     OBPINI(w());
     if (started) started();
     std::vector<Delivery> out;
-    for (int guard = 0; guard < 1000; ++guard) {
+    for (int guard = 0; guard < 100000 && observed != 0; ++guard, --observed) {
       out.push_back(observe());
       if (out.back().kind == Delivery::kEnd) break;
     }

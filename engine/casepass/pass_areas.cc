@@ -545,6 +545,27 @@ bool reads_or_ends_input(std::int32_t* w, std::int32_t section) {
   return found;
 }
 
+bool keeps_to_the_workspace(std::int32_t* w, std::int32_t section) {
+  if (section < 1 || section > blocks::kProgramSections || CMNOBV.FSTBLK[section - 1] == 0) return false;
+  // Loads, stores, arithmetic, comparisons, jumps, selection and resets: a
+  // run of these touches no file but the listing (with a run-time warning).
+  constexpr Op kWorkspaceOps[] = {Op::LT,   Op::GT,   Op::EQ,   Op::LE,   Op::GE,   Op::NE,   Op::NOT,  Op::ADD,
+                                  Op::SUB,  Op::MULT, Op::DIV,  Op::EXPN, Op::ASGN, Op::AND,  Op::OR,   Op::UNMI,
+                                  Op::NOOP, Op::END,  Op::GOTO, Op::CNGO, Op::LDCN, Op::SELC, Op::LGCL, Op::LEAV,
+                                  Op::SNGV, Op::RNGV, Op::CARD, Op::TRGT, Op::LDDV, Op::LDDA, Op::LDDM, Op::LDDS,
+                                  Op::LDLA, Op::SLT,  Op::SGT,  Op::SEQ,  Op::SLE,  Op::SGE,  Op::SNE,  Op::ASGS};
+  Memory m(w);
+  bool only = true;
+  const bool walked = walk_section(
+      m, CMNOBV.FSTBLK[section - 1], CMNOBV.LABCNT[section - 1] - 1,
+      [&](std::int64_t, std::int32_t opcode) {
+        only = only && std::any_of(std::begin(kWorkspaceOps), std::end(kWorkspaceOps),
+                                   [opcode](Op op) { return opcode == code(op); });
+      },
+      false);
+  return walked && only;
+}
+
 bool rereads_one_record_for_ever(std::int32_t* w, std::int32_t section) {
   if (section < 1 || section > blocks::kProgramSections || CMNOBV.FSTBLK[section - 1] == 0) return false;
   // The record operations of the section in their order: a read (READ,

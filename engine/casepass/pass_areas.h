@@ -50,6 +50,12 @@ bool reads_or_ends_input(std::int32_t* w, std::int32_t section);
 // no end of the input ever comes.
 bool rereads_one_record_for_ever(std::int32_t* w, std::int32_t section);
 
+// Whether loaded section SECTION holds only operations that work on the
+// case and the program's own cells (loads, stores, arithmetic, comparisons,
+// jumps, selection, resets): a run of it does no file work, but for a
+// run-time warning to the listing, and calls no front end.
+bool keeps_to_the_workspace(std::int32_t* w, std::int32_t section);
+
 // OBPFRE: frees the sections and areas; see zevo/casepass.h.
 void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas);
 

@@ -61,25 +61,37 @@ inline FileInfoBlock* plain_case_block(std::int32_t handle, std::int16_t state) 
   return block;
 }
 
+// The moves themselves, for BLOCK as plain_case_block gave it (and nothing
+// done on its file since): true when the buffer holds the bytes (has room
+// for them). A data pass that keeps the block over a run of cases calls
+// these; every other caller looks the block up first.
+inline bool read_case_from(FileInfoBlock& block, void* buf, std::size_t bytes) {
+  if (bytes == 0 || block.buf_end - block.buf_cur < bytes) return false;
+  std::memcpy(buf, block.buffer.data() + block.buf_cur, bytes);
+  block.buf_cur += bytes;
+  block.line_serial = 0;
+  return true;
+}
+
+inline bool write_case_to(FileInfoBlock& block, const void* buf, std::size_t bytes) {
+  const std::size_t size = block.buffer.size();
+  if (bytes == 0 || block.buf_cur >= size || size - block.buf_cur < bytes) return false;
+  count_file_call();
+  std::memcpy(block.buffer.data() + block.buf_cur, buf, bytes);
+  block.buf_cur += bytes;
+  block.line_serial = 0;
+  block.trunc_pending = true;
+  return true;
+}
+
 inline bool read_buffered_case(std::int32_t handle, void* buf, std::size_t bytes) {
   FileInfoBlock* block = plain_case_block(handle, kReading);
-  if (!block || bytes == 0 || block->buf_end - block->buf_cur < bytes) return false;
-  std::memcpy(buf, block->buffer.data() + block->buf_cur, bytes);
-  block->buf_cur += bytes;
-  block->line_serial = 0;
-  return true;
+  return block && read_case_from(*block, buf, bytes);
 }
 
 inline bool write_buffered_case(std::int32_t handle, const void* buf, std::size_t bytes) {
   FileInfoBlock* block = plain_case_block(handle, kWriting);
-  const std::size_t size = block ? block->buffer.size() : 0;
-  if (!block || bytes == 0 || block->buf_cur >= size || size - block->buf_cur < bytes) return false;
-  count_file_call();
-  std::memcpy(block->buffer.data() + block->buf_cur, buf, bytes);
-  block->buf_cur += bytes;
-  block->line_serial = 0;
-  block->trunc_pending = true;
-  return true;
+  return block && write_case_to(*block, buf, bytes);
 }
 
 }  // namespace zevo::files

@@ -34,6 +34,10 @@ struct PassPlan {
   bool plain = false;     // the cases need only the usual steps
   bool main = false;      // Main has operations to run
   bool end_case = false;  // End Case has operations to run
+  // Main and End Case, as they run, hold only operations that keep to the
+  // workspace (no file work but the listing's): the work files' blocks stay
+  // as one case's copies left them for the next.
+  bool sections_keep_files = false;
   SectionFrame main_frame;
   SectionFrame end_case_frame;
   // Case Init's reset as one list of cells to set missing: the LEAV list's
