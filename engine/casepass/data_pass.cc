@@ -530,8 +530,8 @@ void make_plan(std::int32_t* w) {
   plan.main = transformed && present(kMainSection);
   plan.end_case = transformed && present(kEndCaseSection);
   const auto* ws = reinterpret_cast<const std::byte*>(w);
-  if (plan.main) plan.main_frame = section_frame(ws, kMainSection);
-  if (plan.end_case) plan.end_case_frame = section_frame(ws, kEndCaseSection);
+  if (plan.main) plan.main_frame = planned_frame(ws, kMainSection, plan.main_planned);
+  if (plan.end_case) plan.end_case_frame = planned_frame(ws, kEndCaseSection, plan.end_case_planned);
   plan.sections_keep_files = (!plan.main || keeps_to_the_workspace(w, kMainSection)) &&
                              (!plan.end_case || keeps_to_the_workspace(w, kEndCaseSection));
   if (reset) {

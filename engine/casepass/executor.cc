@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -1017,6 +1018,225 @@ constexpr Inline inlined(std::int32_t opcode) {
   }
 }
 
+// What runs a planned operation (kernel::PlannedOperation::kind): the
+// operations the plain pass decodes once for all its runs, and the three
+// ways out of the decoded form. The order is that of the label table in
+// execute_frame.
+enum class Planned : std::int32_t {
+  kCells,    // the cell interpreter runs the rest of the run
+  kHandle,   // the operation's handler runs it, with the checks of the cycle passed
+  kEnd,      // the section's end, reached at PC
+  kContext,  // CARD, TRGT: A command line, B command code
+  kNoop,
+  kNumber,   // LDDA: pushes NUMBER
+  kLoad,     // LDCN, LDDV, LDDM of an area without missing values: pushes the value at OFFSET
+  kLoadTested,  // LDDM: pushes the value at OFFSET; a value the pool may hold goes to the handler
+  kAdd, kSub, kMult, kDiv, kUnmi, kAsgn,
+  kLt, kGt, kEq, kLe, kGe, kNe,
+  kLgcl,
+  kGoto,  // A target counter, B its operation's number (0: none decoded)
+  kCngo,  // OFFSET the register value that jumps; A, B as kGoto
+  kKinds,
+};
+
+// Whether the decoded operation goes on to the next one in line (a CNGO
+// when it does not jump).
+constexpr bool falls_through(Planned kind) {
+  return kind != Planned::kCells && kind != Planned::kHandle && kind != Planned::kEnd && kind != Planned::kGoto;
+}
+
+std::int32_t cell_at(const std::byte* ws, std::int64_t i) {
+  std::int32_t v;
+  std::memcpy(&v, ws + (i - 1) * 4, sizeof v);
+  return v;
+}
+
+// Where the cell interpreter takes a run over from the decoded operations.
+enum class Entry : std::uint8_t {
+  kCycle,    // the cycle at the counter (the section's end, an operation not decoded)
+  kHandler,  // the handler of the operation at the counter
+};
+
+struct PlannedExit {
+  std::int64_t pc;
+  std::int64_t sp;
+  std::int32_t reg;
+  Entry entry;
+};
+
+// What the loads and stores test, as the cell interpreter holds them.
+struct Limits {
+  double sysmis;
+  std::int64_t last_value;
+  std::int64_t pool_count;
+};
+
+// A run of decoded operations is entered where the stack holds what all of
+// them need; elsewhere the cycle runs them from their cells.
+inline bool stack_fits(const kernel::SectionFrame& frame, const kernel::PlannedOperation* op, std::int64_t sp) {
+  return sp + op->above <= frame.stack_limit && sp - op->below >= frame.stack_base;
+}
+
+// Runs the decoded operations of FRAME from OP (whose needs of the stack
+// at SP fit) until one hands the run back. Each does what the cycle does in
+// line for its operation, on the same cells, the top of the stack written
+// through; off its common path it goes to its handler at its own counter,
+// as the cycle's in-line code does, and the stack needs no test.
+[[gnu::noinline]] PlannedExit run_planned(std::byte* const ws, const kernel::SectionFrame& frame,
+                                          const kernel::PlannedOperation* op, std::int64_t sp, std::int32_t reg,
+                                          const Limits limits) {
+  static const void* const planned_entry[] = {
+      &&planned_cells, &&planned_handle, &&planned_end, &&planned_context, &&planned_noop, &&planned_number,
+      &&planned_load, &&planned_load_tested, &&planned_add, &&planned_sub, &&planned_mult, &&planned_div,
+      &&planned_unmi, &&planned_asgn, &&planned_lt, &&planned_gt, &&planned_eq, &&planned_le, &&planned_ge,
+      &&planned_ne, &&planned_lgcl, &&planned_goto, &&planned_cngo};
+  static_assert(sizeof planned_entry / sizeof planned_entry[0] == static_cast<std::size_t>(Planned::kKinds));
+  const double sysmis = limits.sysmis;
+  auto value = [ws](std::int64_t i) {
+    double v;
+    std::memcpy(&v, ws + (i - 1) * 8, sizeof v);
+    return v;
+  };
+  auto value_at = [ws](std::int64_t offset) {
+    double v;
+    std::memcpy(&v, ws + offset, sizeof v);
+    return v;
+  };
+  auto set_value = [ws](std::int64_t i, double v) { std::memcpy(ws + (i - 1) * 8, &v, sizeof v); };
+  auto missing = [sysmis](double x) { return x == sysmis; };
+  auto zero = [](double x) { return x == 0.0; };
+  double top = value(sp - 1);  // the planned frame has its stack base at 2 or above
+  auto push = [&](double v) {
+    set_value(sp++, v);
+    top = v;
+  };
+  auto replace_two = [&](double v) {
+    set_value(sp - 2, v);
+    --sp;
+    top = v;
+  };
+#define ZEVO_PLANNED_NEXT          \
+  do {                             \
+    ++op;                          \
+    goto* planned_entry[op->kind]; \
+  } while (false)
+#define ZEVO_HAND_BACK(entry) \
+  return PlannedExit { op->pc, sp, reg, (entry) }
+#define ZEVO_PLANNED_BINARY(off, result)                    \
+  {                                                         \
+    const double a = value(sp - 2);                         \
+    if (off) ZEVO_HAND_BACK(Entry::kHandler);               \
+    replace_two(result);                                    \
+    ZEVO_PLANNED_NEXT;                                      \
+  }
+#define ZEVO_EITHER_MISSING (missing(a) || missing(top))
+#define ZEVO_EITHER_ZERO_OR_MISSING (zero(a) || zero(top) || missing(a) || missing(top))
+  goto* planned_entry[op->kind];
+planned_cells:
+planned_end:
+  ZEVO_HAND_BACK(Entry::kCycle);
+planned_handle:
+  ZEVO_HAND_BACK(Entry::kHandler);
+planned_context:
+  CMNOLC.CMDLIN = op->a;
+  CMNOLC.CMDCOD = op->b;
+  ZEVO_PLANNED_NEXT;
+planned_noop:
+  ZEVO_PLANNED_NEXT;
+planned_number:
+  push(op->number);
+  ZEVO_PLANNED_NEXT;
+planned_load:
+  push(value_at(op->offset));
+  ZEVO_PLANNED_NEXT;
+planned_load_tested: {
+  // A value not system-missing is user-missing only when the pool holds one.
+  const double v = value_at(op->offset);
+  if (!missing(v) && !(limits.pool_count != 0 && cell_at(ws, limits.pool_count) == 0))
+    ZEVO_HAND_BACK(Entry::kHandler);
+  push(v);
+  ZEVO_PLANNED_NEXT;
+}
+planned_add:
+  ZEVO_PLANNED_BINARY(ZEVO_EITHER_MISSING, a + top)
+planned_sub:
+  ZEVO_PLANNED_BINARY(ZEVO_EITHER_MISSING, a - top)
+planned_mult:
+  ZEVO_PLANNED_BINARY(ZEVO_EITHER_ZERO_OR_MISSING, a * top)
+planned_div:
+  ZEVO_PLANNED_BINARY(ZEVO_EITHER_ZERO_OR_MISSING, a / top)
+planned_lt:
+  ZEVO_PLANNED_BINARY(ZEVO_EITHER_MISSING, a < top ? 1.0 : 0.0)
+planned_gt:
+  ZEVO_PLANNED_BINARY(ZEVO_EITHER_MISSING, a > top ? 1.0 : 0.0)
+planned_eq:
+  ZEVO_PLANNED_BINARY(ZEVO_EITHER_MISSING, a == top ? 1.0 : 0.0)
+planned_le:
+  ZEVO_PLANNED_BINARY(ZEVO_EITHER_MISSING, a <= top ? 1.0 : 0.0)
+planned_ge:
+  ZEVO_PLANNED_BINARY(ZEVO_EITHER_MISSING, a >= top ? 1.0 : 0.0)
+planned_ne:
+  ZEVO_PLANNED_BINARY(ZEVO_EITHER_MISSING, a != top ? 1.0 : 0.0)
+planned_unmi:
+  if (!missing(top)) {
+    top = -top;
+    set_value(sp - 1, top);
+  }
+  ZEVO_PLANNED_NEXT;
+planned_asgn: {
+  // In line what stores nothing or stores the value as it stands, at a
+  // position outside the decoded code.
+  const double v = top, t = value(sp - 2);
+  const double last = static_cast<double>(limits.last_value);
+  const double code_first = static_cast<double>(frame.code_first), code_last = static_cast<double>(frame.code_last);
+  if (((t > code_last && t <= last) || (t >= 1.0 && t < code_first)) && v >= CMNMCH.LOWEST &&
+      v <= CMNMCH.HIGHST) {
+    set_value(static_cast<std::int64_t>(t), v);
+    sp -= 2;
+  } else if (missing(t) || !(t >= 1.0 && t <= last)) {
+    sp -= 2;
+  } else if (t >= code_first && t <= code_last) {
+    // A store into the decoded cells (a damaged program): the handler
+    // makes it, and the rest of the pass runs from the cells.
+    std::fill(frame.planned_index, frame.planned_index + (frame.end - frame.start), 0);
+    ZEVO_HAND_BACK(Entry::kHandler);
+  } else if (missing(v) || (v >= CMNMCH.LOWEST && v <= CMNMCH.HIGHST)) {
+    set_value(static_cast<std::int64_t>(t), v);
+    sp -= 2;
+  } else {
+    ZEVO_HAND_BACK(Entry::kHandler);
+  }
+  top = value(sp - 1);
+  ZEVO_PLANNED_NEXT;
+}
+planned_lgcl:
+  if (missing(top))
+    reg = -1;
+  else if (top == 0.0)
+    reg = 0;
+  else if (top == 1.0)
+    reg = 1;
+  else
+    ZEVO_HAND_BACK(Entry::kHandler);
+  --sp;
+  top = value(sp - 1);
+  ZEVO_PLANNED_NEXT;
+planned_cngo:
+  if (reg != op->offset) ZEVO_PLANNED_NEXT;
+planned_goto:
+  // To the target's decoded operation, or through the cycle when there is
+  // none or the stack does not fit it.
+  if (op->b == 0 || !stack_fits(frame, frame.planned + op->b - 1, sp))
+    return PlannedExit{op->a, sp, reg, Entry::kCycle};
+  op = frame.planned + op->b - 1;
+  goto* planned_entry[op->kind];
+#undef ZEVO_EITHER_ZERO_OR_MISSING
+#undef ZEVO_EITHER_MISSING
+#undef ZEVO_PLANNED_BINARY
+#undef ZEVO_HAND_BACK
+#undef ZEVO_PLANNED_NEXT
+}
+
 // The counter and stack pointer where the out-of-line routines and the
 // messages read them (as Run::publish).
 void publish(std::int64_t pc, std::int64_t sp) {
@@ -1047,6 +1267,122 @@ kernel::SectionFrame section_frame(const std::byte* workspace, std::int32_t sect
   return frame;
 }
 
+kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t section,
+                                   kernel::PlannedSection& storage) {
+  kernel::SectionFrame frame = section_frame(workspace, section);
+  storage = {};
+  if (section < 1 || section > kRunnableSections || frame.start < 1 || frame.start >= frame.end ||
+      frame.stack_base < 2 || frame.stack_base > frame.stack_limit)
+    return frame;
+  auto cell = [workspace](std::int64_t i) {
+    std::int32_t v;
+    std::memcpy(&v, workspace + (i - 1) * 4, sizeof v);
+    return v;
+  };
+  auto offset = [](std::int64_t position) { return (position - 1) * 8; };
+  const std::int64_t start = frame.start, end = frame.end;
+  std::vector<kernel::PlannedOperation>& planned = storage.operations;
+  storage.index.assign(static_cast<std::size_t>(end - start), 0);
+  // The operations in the order of their cells, each stepped over as the
+  // cycle steps over it; an operation the decoded form runs in line has
+  // its successor next, at the counter the cycle would reach.
+  std::int64_t pc = start, reach = start;
+  while (pc < end) {
+    const std::int32_t opcode = cell(pc);
+    kernel::PlannedOperation op{.pc = static_cast<std::int32_t>(pc)};
+    auto as = [&op](Planned kind) { op.kind = static_cast<std::int32_t>(kind); };
+    if (opcode < 1 || opcode > blocks::kOperationCodes) {
+      // The cycle's error 528 when it gets here; nothing past it is known.
+      as(Planned::kCells);
+      planned.push_back(op);
+      break;
+    }
+    std::int32_t count = CMNTOP.COUNT[opcode - 1];
+    if (count < -2) count = 0;
+    std::int64_t step = count >= 0 ? count + 1 : cell(pc + 1);
+    as(Planned::kHandle);
+    switch (opcode) {
+      case code(Op::CARD): as(Planned::kContext), op.a = cell(pc + 1), op.b = cell(pc + 2); break;
+      case code(Op::TRGT): as(Planned::kContext), op.a = cell(pc + 2), op.b = cell(pc + 3); break;
+      case code(Op::NOOP): as(Planned::kNoop); break;
+      case code(Op::LDDA): as(Planned::kNumber), op.number = static_cast<double>(cell(pc + 2)); break;
+      case code(Op::LDCN): as(Planned::kLoad), op.offset = offset(cell(pc + 1)); break;
+      case code(Op::LDDV): as(Planned::kLoad), op.offset = offset(cell(pc + 2)); break;
+      case code(Op::LDDM): {
+        const std::int32_t area = cell(pc + 1);
+        as(area == 2 || area == 3 ? Planned::kLoad : Planned::kLoadTested);
+        op.offset = offset(cell(pc + 3));
+        break;
+      }
+      case code(Op::ADD): as(Planned::kAdd); break;
+      case code(Op::SUB): as(Planned::kSub); break;
+      case code(Op::MULT): as(Planned::kMult); break;
+      case code(Op::DIV): as(Planned::kDiv); break;
+      case code(Op::UNMI): as(Planned::kUnmi); break;
+      case code(Op::ASGN): as(Planned::kAsgn); break;
+      case code(Op::LT): as(Planned::kLt); break;
+      case code(Op::GT): as(Planned::kGt); break;
+      case code(Op::EQ): as(Planned::kEq); break;
+      case code(Op::LE): as(Planned::kLe); break;
+      case code(Op::GE): as(Planned::kGe); break;
+      case code(Op::NE): as(Planned::kNe); break;
+      case code(Op::LGCL): as(Planned::kLgcl); break;
+      case code(Op::GOTO): as(Planned::kGoto), op.a = cell(pc + 1); break;
+      case code(Op::CNGO): as(Planned::kCngo), op.offset = cell(pc + 1), op.a = cell(pc + 2); break;
+      case code(Op::LEAV): step = cell(pc + 1) - pc; break;  // its handler goes on behind the list
+      default: break;
+    }
+    storage.index[static_cast<std::size_t>(pc - start)] = static_cast<std::int32_t>(planned.size() + 1);
+    planned.push_back(op);
+    if (step <= 0) break;  // a damaged length: the handler reports it
+    reach = std::max(reach, pc + std::max<std::int64_t>(step, count + 1));
+    pc += step;
+  }
+  if (pc >= end) {
+    kernel::PlannedOperation at_end{.pc = static_cast<std::int32_t>(pc)};
+    at_end.kind = static_cast<std::int32_t>(Planned::kEnd);
+    planned.push_back(at_end);
+  }
+  // What each operation needs of the stack, to the end of the run of
+  // operations that follow it in line: checked once where a run of them is
+  // entered, so that none of them tests the stack pointer.
+  for (std::size_t i = planned.size(); i-- > 0;) {
+    kernel::PlannedOperation& op = planned[i];
+    const Planned kind = static_cast<Planned>(op.kind);
+    std::int32_t move = 0, above = 0, below = 0;
+    switch (kind) {
+      case Planned::kNumber: case Planned::kLoad: case Planned::kLoadTested: move = 1, above = 1; break;
+      case Planned::kAdd: case Planned::kSub: case Planned::kMult: case Planned::kDiv: case Planned::kLt:
+      case Planned::kGt: case Planned::kEq: case Planned::kLe: case Planned::kGe: case Planned::kNe:
+        move = -1, below = 2;
+        break;
+      case Planned::kAsgn: move = -2, below = 2; break;
+      case Planned::kLgcl: move = -1, below = 1; break;
+      case Planned::kUnmi: below = 1; break;
+      default: break;
+    }
+    if (falls_through(kind)) {
+      above = std::max(above, move + planned[i + 1].above);
+      below = std::max(below, planned[i + 1].below - move);
+    }
+    op.above = above;
+    op.below = below;
+  }
+  // A jump to a decoded operation goes to it directly.
+  for (kernel::PlannedOperation& op : planned) {
+    if ((op.kind == static_cast<std::int32_t>(Planned::kGoto) || op.kind == static_cast<std::int32_t>(Planned::kCngo)) &&
+        op.a >= start && op.a < end)
+      op.b = storage.index[static_cast<std::size_t>(op.a - start)];
+  }
+  frame.planned = planned.data();
+  frame.planned_index = storage.index.data();
+  // The value positions over the decoded cells: a store there would change
+  // the program under its decoded form.
+  frame.code_first = (start + 1) / 2;
+  frame.code_last = reach / 2;
+  return frame;
+}
+
 void execute_section(std::byte* workspace, std::int32_t section) {
   if (section < 1 || section > kRunnableSections) {
     run_time_error(kBadSection);
@@ -1055,13 +1391,14 @@ void execute_section(std::byte* workspace, std::int32_t section) {
   execute_frame(workspace, section_frame(workspace, section));
 }
 
-void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame) {
+namespace {
+
+// The cell interpreter: runs FRAME's section from PC with the stack pointer
+// at SP and the register at REG, in at ENTRY_POINT; PLANNED when the run
+// may use the section's decoded operations.
+[[gnu::noinline]] void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry entry_point,
+                                 std::int64_t pc, std::int64_t sp, std::int32_t reg, bool planned) {
   const std::int32_t section = frame.section;
-  if (section < 1 || section > kRunnableSections) {
-    run_time_error(kBadSection);
-    return;
-  }
-  const int k = section - 1;
   // The instruction cycle is threaded: each operation run in line ends in
   // its own dispatch of the next (a computed goto, so that the branch
   // predictor sees each operation's successor). The counter, the stack
@@ -1090,10 +1427,10 @@ void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame) {
   const std::int32_t end = frame.end;
   const std::int32_t stack_base = frame.stack_base;
   const std::int32_t stack_limit = frame.stack_limit;
-  std::int64_t pc = CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : start;
-  std::int64_t sp = CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : stack_base;
-  std::int32_t reg = 0;
   std::int32_t opcode = 0;
+  // The cycle goes to the decoded operation at its counter, after a jump or
+  // a handler too.
+  const std::int32_t* const index = planned ? frame.planned_index : nullptr;
   auto cell = [ws](std::int64_t i) {
     std::int32_t v;
     std::memcpy(&v, ws + (i - 1) * 4, sizeof v);
@@ -1190,9 +1527,26 @@ void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame) {
     ZEVO_NEXT(kLength<Op::op>, ZEVO_POPPED);      \
   }
 
+  if (entry_point == Entry::kHandler) {
+    opcode = cell(pc);
+    goto handler;
+  }
+
 cycle:  // after a jump or a handler
   if (pc >= end) goto section_end;
   if (pc < start) return fail(pc, sp, kCounterBelowStart);
+  if (index != nullptr && index[pc - start] != 0) {
+    const kernel::PlannedOperation* op = frame.planned + index[pc - start] - 1;
+    if (stack_fits(frame, op, sp)) {
+      const PlannedExit out = run_planned(ws, frame, op, sp, reg, {sysmis, last_value, pool_count});
+      pc = out.pc, sp = out.sp, reg = out.reg;
+      if (out.entry == Entry::kHandler) {
+        opcode = cell(pc);
+        goto handler;
+      }
+      goto cycle;
+    }
+  }
   opcode = cell(pc);
 checks:
   if (opcode < 1 || opcode > blocks::kOperationCodes) return fail(pc, sp, kBadOperation);
@@ -1358,6 +1712,36 @@ section_end:
     CMNOBV.ENDSLT = 0;
   }
   publish(pc, sp);
+}
+
+}  // namespace
+
+void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame) {
+  const std::int32_t section = frame.section;
+  if (section < 1 || section > kRunnableSections) {
+    run_time_error(kBadSection);
+    return;
+  }
+  const int k = section - 1;
+  const bool at_start = CMNOBV.RESUME[k] == 0 && CMNOBV.SAVSTK[k] == 0;
+  // The section as the plain pass decoded it (planned_frame), for a run
+  // that begins at the start with the dictionary copy the decoding saw.
+  const bool planned = frame.planned != nullptr && at_start && frame.extension == dict::pass_extension;
+  if (planned && frame.planned_index[0] != 0 && stack_fits(frame, frame.planned, frame.stack_base)) {
+    const PlannedExit out = run_planned(workspace, frame, frame.planned, frame.stack_base, 0,
+                                        {CMNGLB.SYSMIS, frame.last_value, frame.pool_count});
+    // The usual end: a section that neither starts over nor marks the
+    // data's end (the cell interpreter's end of a section).
+    if (out.pc >= frame.end && out.entry == Entry::kCycle && section != kEndFile &&
+        !(section == kInputProgram && CMNOBV.ENDCAS)) {
+      publish(out.pc, out.sp);
+      return;
+    }
+    run_cells(workspace, frame, out.entry, out.pc, out.sp, out.reg, planned);
+    return;
+  }
+  run_cells(workspace, frame, Entry::kCycle, CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : frame.start,
+            CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : frame.stack_base, 0, planned);
 }
 
 std::optional<PlainReset> plain_reset(const std::byte* workspace, std::int32_t section) {

@@ -32,6 +32,13 @@ void execute_section(std::byte* workspace, std::int32_t section);
 // run; a data pass finds it once for all its cases.
 kernel::SectionFrame section_frame(const std::byte* workspace, std::int32_t section);
 
+// section_frame for the runs of a data pass, with the section's operations
+// also decoded into STORAGE (kept for the pass): execute_frame runs those
+// from the decoded form, exactly as from the cells. STORAGE must stay in
+// place while the frame is used.
+kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t section,
+                                   kernel::PlannedSection& storage);
+
 // execute_section with the section laid out by section_frame during this
 // pass (the program and the workspace unchanged since): the same run.
 void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame);

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -1023,6 +1026,247 @@ TEST_F(ExecutorOperations, StackOutsideItsBoundsIsError529) {
   reported().clear();
   run(3);
   EXPECT_EQ(reported(), (std::vector<kernel::ReportedError>{{529, 1, 5}}));
+}
+
+// The decoded form of a section (planned_frame, the plain pass's) against
+// the cell interpreter: the same program run both ways from the same
+// workspace leaves the same workspace, stack cells included, the same
+// message context, counter and stack pointer, the same warnings and flags.
+class DecodedRuns : public ProgramTest {
+ public:
+  // For the programs that the cases build.
+  using ProgramTest::constant;
+  using ProgramTest::emit;
+  using ProgramTest::patch;
+
+ protected:
+  struct Outcome {
+    std::vector<std::int32_t> image;
+    std::int32_t ipc, isp, line, command;
+    bool out_of_range;
+    std::vector<std::int32_t> warnings;
+  };
+  Outcome outcome() {
+    Outcome r{std::vector<std::int32_t>(w(), w() + kCells), CMNOLC.IPC, CMNOLC.ISP, CMNOLC.CMDLIN,
+              CMNOLC.CMDCOD, static_cast<bool>(CMNOBV.OUTRNG), numbers()};
+    return r;
+  }
+  void expect_same(const Outcome& a, const Outcome& b) const {
+    EXPECT_EQ(a.ipc, b.ipc);
+    EXPECT_EQ(a.isp, b.isp);
+    EXPECT_EQ(a.line, b.line);
+    EXPECT_EQ(a.command, b.command);
+    EXPECT_EQ(a.out_of_range, b.out_of_range);
+    EXPECT_EQ(a.warnings, b.warnings);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.image.size(); ++i)
+      if (a.image[i] != b.image[i]) ++differ;
+    EXPECT_EQ(differ, 0u) << "workspace cells differ";
+  }
+  // Runs section SECTION RUNS times from the workspace as it stands, by
+  // the cells and then, from the same image, decoded; true when the
+  // decoded form was used.
+  bool compare_runs(int section, int runs = 1) {
+    const std::vector<std::int32_t> image(w(), w() + kCells);
+    const auto blocks = CMNOBV;
+    const auto context = CMNOLC;
+    std::vector<Outcome> cells;
+    reported().clear();
+    for (int k = 0; k < runs; ++k) {
+      run(section);
+      cells.push_back(outcome());
+    }
+    std::memcpy(w(), image.data(), image.size() * sizeof image[0]);
+    CMNOBV = blocks;
+    CMNOLC = context;
+    reported().clear();
+    kernel::PlannedSection storage;
+    const kernel::SectionFrame frame = planned_frame(reinterpret_cast<std::byte*>(w()), section, storage);
+    for (int k = 0; k < runs; ++k) {
+      SCOPED_TRACE("run " + std::to_string(k + 1));
+      execute_frame(reinterpret_cast<std::byte*>(w()), frame);
+      expect_same(cells[static_cast<std::size_t>(k)], outcome());
+    }
+    return frame.planned != nullptr;
+  }
+};
+
+TEST_F(DecodedRuns, RunExactlyAsTheCells) {
+  const double huge = std::numeric_limits<double>::max();
+  struct Case {
+    const char* what;
+    double x2, x3;
+    std::function<void(DecodedRuns&)> emit;
+    int runs = 1;
+  };
+  // X1 := X2 OP X3, each load by LDDM of the case vector.
+  auto binary = [](std::int32_t opcode) {
+    return [opcode](DecodedRuns& t) {
+      t.emit(kEndCase, o::CARD, {7, 41});
+      t.emit(kEndCase, o::LDDA, {1, 1});
+      t.emit(kEndCase, o::LDDM, {1, 2, 2});
+      t.emit(kEndCase, o::LDDM, {1, 3, 3});
+      t.emit(kEndCase, opcode);
+      t.emit(kEndCase, o::ASGN);
+    };
+  };
+  auto chain = [](DecodedRuns& t) {  // X1 := -(((X2 + 1) * X3) / 4 - X2); X4 := X1 + 0
+    t.emit(kEndCase, o::CARD, {3, 41});
+    t.emit(kEndCase, o::LDDA, {1, 1});
+    t.emit(kEndCase, o::LDDV, {1, 2});
+    t.emit(kEndCase, o::LDCN, {t.constant(1)});
+    t.emit(kEndCase, o::ADD);
+    t.emit(kEndCase, o::LDDV, {1, 3});
+    t.emit(kEndCase, o::MULT);
+    t.emit(kEndCase, o::LDCN, {t.constant(4)});
+    t.emit(kEndCase, o::DIV);
+    t.emit(kEndCase, o::LDDM, {1, 2, 2});
+    t.emit(kEndCase, o::SUB);
+    t.emit(kEndCase, o::UNMI);
+    t.emit(kEndCase, o::ASGN);
+    t.emit(kEndCase, o::NOOP);
+    t.emit(kEndCase, o::TRGT, {1, 4, 41});
+    t.emit(kEndCase, o::LDDA, {1, 4});
+    t.emit(kEndCase, o::LDDV, {1, 1});
+    t.emit(kEndCase, o::LDCN, {t.constant(0)});
+    t.emit(kEndCase, o::ADD);
+    t.emit(kEndCase, o::ASGN);
+  };
+  auto handler_between = [](DecodedRuns& t) {  // X1 := X3 - X2 by an EXCH, then X4 := X1 * 2
+    t.emit(kEndCase, o::LDDA, {1, 1});
+    t.emit(kEndCase, o::LDDV, {1, 2});
+    t.emit(kEndCase, o::LDDV, {1, 3});
+    t.emit(kEndCase, o::EXCH);
+    t.emit(kEndCase, o::SUB);
+    t.emit(kEndCase, o::ASGN);
+    t.emit(kEndCase, o::LDDA, {1, 4});
+    t.emit(kEndCase, o::LDDV, {1, 1});
+    t.emit(kEndCase, o::LDCN, {t.constant(2)});
+    t.emit(kEndCase, o::MULT);
+    t.emit(kEndCase, o::ASGN);
+  };
+  auto store_to = [](double target) {  // the target from a constant, then X4 := 1
+    return [target](DecodedRuns& t) {
+      t.emit(kEndCase, o::LDCN, {t.constant(target)});
+      t.emit(kEndCase, o::LDDV, {1, 2});
+      t.emit(kEndCase, o::ASGN);
+      t.emit(kEndCase, o::LDDA, {1, 4});
+      t.emit(kEndCase, o::LDCN, {t.constant(1)});
+      t.emit(kEndCase, o::ASGN);
+    };
+  };
+  auto branches = [](DecodedRuns& t) {  // IF (X2 GT X3) X1 := 1 ELSE X1 := 2, by LGCL, CNGO, GOTO
+    t.emit(kEndCase, o::LDDV, {1, 2});
+    t.emit(kEndCase, o::LDDV, {1, 3});
+    t.emit(kEndCase, o::GT);
+    t.emit(kEndCase, o::LGCL);
+    const std::int32_t branch = t.emit(kEndCase, o::CNGO, {1, 0});
+    t.emit(kEndCase, o::LDDA, {1, 1});
+    t.emit(kEndCase, o::LDCN, {t.constant(2)});
+    t.emit(kEndCase, o::ASGN);
+    const std::int32_t out = t.emit(kEndCase, o::GOTO, {0});
+    t.patch(kEndCase, branch, 2, t.emit(kEndCase, o::LDDA, {1, 1}));
+    t.emit(kEndCase, o::LDCN, {t.constant(1)});
+    t.emit(kEndCase, o::ASGN);
+    t.patch(kEndCase, out, 1, t.emit(kEndCase, o::NOOP));
+  };
+  auto overflow = [](DecodedRuns& t) {  // seventeen pushes on a stack of sixteen cells
+    for (int i = 0; i < 17; ++i) t.emit(kEndCase, o::LDCN, {t.constant(i)});
+    t.emit(kEndCase, o::NOOP);
+  };
+  auto underflow = [](DecodedRuns& t) {  // an ADD on one cell, then a store
+    t.emit(kEndCase, o::LDDV, {1, 2});
+    t.emit(kEndCase, o::ADD);
+    t.emit(kEndCase, o::LDDA, {1, 1});
+    t.emit(kEndCase, o::LDCN, {t.constant(3)});
+    t.emit(kEndCase, o::ASGN);
+  };
+  auto end_case = [](DecodedRuns& t) {  // X1 := X2 + 1 around an END CASE: the second run resumes
+    t.emit(kEndCase, o::LDDA, {1, 1});
+    t.emit(kEndCase, o::LDDV, {1, 2});
+    t.emit(kEndCase, o::ENDC);
+    t.emit(kEndCase, o::LDCN, {t.constant(1)});
+    t.emit(kEndCase, o::ADD);
+    t.emit(kEndCase, o::ASGN);
+  };
+  const Case cases[] = {
+      {"ADD", 2, 3, binary(o::ADD)},
+      {"ADD of system-missing", kSysmis, 3, binary(o::ADD)},
+      {"SUB of system-missing", 2, kSysmis, binary(o::SUB)},
+      {"MULT", 2, 3, binary(o::MULT)},
+      {"MULT by 0", 0, kSysmis, binary(o::MULT)},
+      {"MULT of system-missing", kSysmis, 3, binary(o::MULT)},
+      {"DIV", 3, 4, binary(o::DIV)},
+      {"DIV by 0", 3, 0, binary(o::DIV)},
+      {"DIV of 0", 0, 5, binary(o::DIV)},
+      {"relation", 2, 3, binary(o::LE)},
+      {"relation of system-missing", 2, kSysmis, binary(o::NE)},
+      {"a value out of range", huge, huge, binary(o::ADD)},
+      {"a chain", 5, 2, chain},
+      {"a chain over system-missing", 5, kSysmis, chain},
+      {"a handler between decoded operations", 5, 2, handler_between},
+      {"a target out of the workspace", 5, 2, store_to(1e12)},
+      {"a target below the workspace", 5, 2, store_to(-3)},
+      {"a system-missing target", 5, 2, store_to(kSysmis)},
+      {"a branch taken", 5, 2, branches},
+      {"a branch not taken", 2, 5, branches},
+      {"a branch on system-missing", kSysmis, 5, branches},
+      {"a push past the stack's limit", 1, 2, overflow},
+      {"a pop below the stack's base", 1, 2, underflow},
+      {"END CASE and its resumption", 1, 2, end_case, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    c.emit(*this);
+    ASSERT_EQ(load(), 0);
+    CMNOBV.OUTRNG.set(false);
+    set_slot(1, 1, 99.0);
+    set_slot(1, 2, c.x2);
+    set_slot(1, 3, c.x3);
+    set_slot(1, 4, 98.0);
+    EXPECT_TRUE(compare_runs(kEndCase, c.runs));
+  }
+}
+
+class DecodedRunsWithDictionary : public DecodedRuns {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    for (const char* name : {"X", "Y", "Z"}) {
+      blocks::set_text(CMADIC.NAME, name);
+      CMNDIC.WIDTH = 0;
+      CMNDIC.PRTFMT = (5 << 16) + (8 << 8) + 2;
+      CMNDIC.WRTFMT = CMNDIC.PRTFMT;
+      CMNDIC.VRLPOS = 0;
+      CMNDIC.VLSNUM = 0;
+      CMNDIC.MISCOD = name[0] == 'X' ? 1 : 0;
+      CMNDIC.MISVAL[0] = 9.0;
+      std::int32_t n = 0, expected = 0;
+      DICPUT(&n, &expected, w());
+    }
+  }
+};
+
+TEST_F(DecodedRunsWithDictionary, UserMissingValuesAreAskedForAsByTheCells) {
+  // Y := X + Z, then Z := X: X has the missing value 9.
+  for (const double x : {9.0, 5.0, kSysmis}) {
+    SCOPED_TRACE(x);
+    fresh_program(0, 2);
+    emit(kEndCase, o::LDDA, {1, 2});
+    emit(kEndCase, o::LDDM, {1, 1, 1});
+    emit(kEndCase, o::LDDM, {1, 3, 3});
+    emit(kEndCase, o::ADD);
+    emit(kEndCase, o::ASGN);
+    emit(kEndCase, o::LDDA, {1, 3});
+    emit(kEndCase, o::LDDM, {1, 1, 1});
+    emit(kEndCase, o::ASGN);
+    ASSERT_EQ(load(), 0);
+    set_slot(1, 1, x);
+    set_slot(1, 2, 0.0);
+    set_slot(1, 3, 1.0);
+    EXPECT_TRUE(compare_runs(kEndCase, 2));
+  }
 }
 
 }  // namespace

@@ -9,8 +9,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zevo::kernel {
+
+// One operation of a section decoded for the runs of a pass (the executor's
+// planned_frame): its counter and what it reads from its cells, resolved;
+// KIND is the executor's own index of the code that runs it, and says which
+// of the other fields that code reads.
+struct PlannedOperation {
+  std::int32_t pc = 0;
+  std::int32_t kind = 0;
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  // The stack cells that the operations from this one to the next way in
+  // (a handler, a jump, the end) need above and below the pointer here.
+  std::int32_t above = 0;
+  std::int32_t below = 0;
+  std::int64_t offset = 0;  // a value's byte offset in the workspace
+  double number = 0.0;
+};
+
+// The storage of one section's decoded operations, and for each of its
+// cells the number (from 1) of the operation that starts there, 0 if none.
+struct PlannedSection {
+  std::vector<PlannedOperation> operations;
+  std::vector<std::int32_t> index;
+};
 
 // A program section laid out for its runs (the executor's section_frame):
 // its cells, its stack, the highest value position inside the workspace and
@@ -25,6 +50,12 @@ struct SectionFrame {
   std::int32_t extension = 0;
   std::int64_t last_value = 0;
   std::int64_t pool_count = 0;
+  // The section decoded for the pass's runs (null: run from its cells), and
+  // the value positions its code covers.
+  PlannedOperation* planned = nullptr;
+  std::int32_t* planned_index = nullptr;
+  std::int64_t code_first = 0;
+  std::int64_t code_last = 0;
 };
 
 struct PassPlan {
@@ -40,6 +71,8 @@ struct PassPlan {
   bool sections_keep_files = false;
   SectionFrame main_frame;
   SectionFrame end_case_frame;
+  PlannedSection main_planned;  // what main_frame.planned points into
+  PlannedSection end_case_planned;
   // Case Init's reset as one list of cells to set missing: the LEAV list's
   // first item and end, the counter and stack pointer a run leaves; both
   // positions 0 when Case Init does not run.
