@@ -233,7 +233,9 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
       EXPECT_EQ(counters[0][k], counters[1][k]) << "pass " << k;
     }
     EXPECT_EQ(written[0], written[1]);
-    if (written[0] >= 10) EXPECT_GT(std::get<4>(counters[0][0]), 0) << "the rewriting pass yields";
+    if (written[0] >= 10) {
+      EXPECT_GT(std::get<4>(counters[0][0]), 0) << "the rewriting pass yields";
+    }
     // Y is X * 2 and Z missing after Case Init (else as the pass's start
     // cleared it) in both passes, for the cases SELECT IF keeps; the first
     // pass delivers those its consumer took.
