@@ -1084,7 +1084,7 @@ inline bool stack_fits(const kernel::SectionFrame& frame, const kernel::PlannedO
 // as the cycle's in-line code does, and the stack needs no test.
 [[gnu::noinline]] PlannedExit run_planned(std::byte* const ws, const kernel::SectionFrame& frame,
                                           const kernel::PlannedOperation* op, std::int64_t sp, std::int32_t reg,
-                                          const Limits limits) {
+                                          const Limits& limits) {
   static const void* const planned_entry[] = {
       &&planned_cells, &&planned_handle, &&planned_end, &&planned_context, &&planned_noop, &&planned_number,
       &&planned_load, &&planned_load_tested, &&planned_add, &&planned_sub, &&planned_mult, &&planned_div,
