@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/command_blocks.h"
@@ -87,7 +88,7 @@ void run(std::int32_t* w, std::int32_t section) { execute_section(reinterpret_ca
 struct PlainFiles {
   files::FileInfoBlock* in = nullptr;
   files::FileInfoBlock* out = nullptr;
-  const int* calls = nullptr;  // the file layer's count towards its next yield
+  files::FileLayerState& layer = files::file_layer();
   void forget() { in = out = nullptr; }
 };
 
@@ -111,7 +112,7 @@ template <bool kPlain>
 [[gnu::always_inline]] inline void run_case_init(std::int32_t* w, const PassPlan& plan) {
   auto* ws = reinterpret_cast<std::byte*>(w);
   if constexpr (kPlain) {
-    if (plan.reset_first != 0) run_plain_reset(ws, {plan.reset_first, plan.reset_end, plan.reset_stack});
+    if (plan.reset_first != 0) run_resolved_reset(ws, plan, CMNGLB.SYSMIS);
   } else if (CMNOBV.RUNCIN && !reset_plain_section(ws, kCaseInitSection)) {
     run(w, kCaseInitSection);
   }
@@ -296,13 +297,10 @@ template <bool kPlain>
 template <bool kPlain>
 [[gnu::always_inline]] inline void write_case(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
   if constexpr (kPlain) {
-    if (!kept.out) {
-      kept.out = files::plain_case_block(CMNSYS.OUTHDL, files::kWriting);
-      kept.calls = &files::file_layer().call_counter;
-    }
-    if (kept.out && files::write_case_to(*kept.out, slot_bytes(w, 1), plan.write_bytes)) {
+    if (!kept.out) kept.out = files::plain_case_block(CMNSYS.OUTHDL, files::kWriting);
+    if (kept.out && files::write_case_to(*kept.out, slot_bytes(w, 1), plan.write_bytes, kept.layer)) {
       // The copy counted a call of the file layer; at 0 it yielded.
-      if (*kept.calls == 0) kept.forget();
+      if (kept.layer.call_counter == 0) kept.forget();
       return;
     }
     kept.forget();
@@ -432,6 +430,23 @@ template <bool kPlain>
   take_case<kPlain>(w, plan, first, kept);
 }
 
+// A case built and kept: counted, written to the new work file when the
+// file is rebuilt.
+template <bool kPlain>
+[[gnu::always_inline]] inline void pass_on_case(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
+  ++CMNGLB.NPASSD;
+  if (CMNOBV.REBLD) {
+    write_case<kPlain>(w, plan, kept);
+    ++CMNSYS.NCASES;
+  }
+  CMNOBV.FIRSTC.set(false);
+}
+
+// The end of an OBSERV: the case delivered, or the end of the data (or of
+// a split-file group) marked.
+template <bool kPlain>
+void finish_case(std::int32_t* w, bool first, PlainFiles& kept);
+
 template <bool kPlain>
 [[gnu::always_inline]] inline void take_case(std::int32_t* w, const PassPlan& plan, bool first, PlainFiles& kept) {
   memory::Cells m(w);
@@ -461,13 +476,7 @@ template <bool kPlain>
     else
       read_work_file_case<kPlain>(w, plan, kept);
     if (CMNGLB.ENDDAT) break;
-
-    ++CMNGLB.NPASSD;
-    if (CMNOBV.REBLD) {
-      write_case<kPlain>(w, plan, kept);
-      ++CMNSYS.NCASES;
-    }
-    CMNOBV.FIRSTC.set(false);
+    pass_on_case<kPlain>(w, plan, kept);
     if constexpr (!kPlain) {
       if (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) CMNOBV.REJECT.set(CMNOBV.DELIVD >= CMNOBV.TMPNCS);
       if (CMNOBV.TEMPON && !CMNOBV.REJECT) run_temporary_section(w);
@@ -475,7 +484,11 @@ template <bool kPlain>
       if (CMNGLB.FLTDAT && !CMNOBV.REJECT && !CMNTGO.TSPASS) apply_filter(w);
     }
   } while (CMNOBV.REJECT && !CMNGLB.ENDDAT);
+  finish_case<kPlain>(w, first, kept);
+}
 
+template <bool kPlain>
+[[gnu::always_inline]] inline void finish_case(std::int32_t* w, bool first, PlainFiles& kept) {
   if (CMNGLB.ENDDAT) {
     // The consumer sees the end first as the end of a group.
     CMNGLB.ENDDAT.set(false);
@@ -499,12 +512,91 @@ template <bool kPlain>
   }
 }
 
+// The rest of take_case<true> for a case that a plain pass built: passed on
+// and delivered; false when it was rejected after all and take_case's loop
+// would read on (the caller leaves that to take_case).
+[[gnu::always_inline]] inline bool deliver_built_case(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
+  if (!CMNGLB.ENDDAT) {
+    pass_on_case<true>(w, plan, kept);
+    if (CMNOBV.REJECT && !CMNGLB.ENDDAT) return false;
+  }
+  finish_case<true>(w, false, kept);
+  return true;
+}
+
+// A case that the first build rejected: built again and delivered as the
+// full steps do it.
+[[gnu::noinline]] void build_rejected_case(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
+  build_transformed_case<true>(w, plan, kept);
+  deliver_built_case(w, plan, kept);
+}
+
+// drain_plain_pass's cases while each is an ordinary one: take_case<true>'s
+// steps with what only a call of the front end can change tested once, not
+// at every case (the sections keep to the workspace, so nothing else runs
+// between the steps). It stops before the case when that case needs a step
+// taken the full way (a poll of the front end, the input's block looked up,
+// a read that leaves its buffer), and after a case whose steps called the
+// front end (a yield of the file layer forgets the blocks), was rejected or
+// ended the data.
+[[gnu::noinline]] void take_quick_cases(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
+  if (!plan.sections_keep_files || !CMNOBV.READY || CMNOBV.EFRUN || present(kEndFileSection) ||
+      (CMNSYS.CASPRG && (CMNSYS.ATTACH || CMNOBV.INLINE)))
+    return;
+  const bool polled = static_cast<bool>(CMNSYS.CASPRG);
+  const std::int32_t counter_cell = CMNOBV.AREA[2];
+  const double sysmis = CMNGLB.SYSMIS;
+  const bool main = plan.main, end_case = plan.end_case;
+  const std::size_t read_bytes = plan.read_bytes;
+  const bool reset = plan.reset_first != 0;
+  const kernel::ResetRun* const runs = plan.reset_runs.data();
+  const kernel::ResetRun* const runs_end = runs + plan.reset_runs.size();
+  const auto reset_counter = static_cast<std::int32_t>(plan.reset_end);
+  const std::int32_t reset_stack = plan.reset_stack;
+  auto* ws = reinterpret_cast<std::byte*>(w);
+  std::byte* const vector = slot_bytes(w, 1);
+  memory::Cells m(w);
+  for (;;) {
+    if (polled && (CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)) return;
+    files::FileInfoBlock* const in = kept.in;
+    if (!in || in->buf_end - in->buf_cur < read_bytes) return;
+    ++CMNOBV.NCREAD;
+    if (counter_cell != 0) m.set_real(counter_cell, static_cast<double>(CMNOBV.NCREAD));
+    // The first build as build_transformed_case<true> makes it.
+    CMNOBV.REJECT.set(false);
+    if (reset) {
+      for (const kernel::ResetRun* run = runs; run != runs_end; ++run)
+        for (std::int64_t k = 0; k < run->cells; ++k) std::memcpy(ws + run->offset + k * 8, &sysmis, 8);
+      CMNOLC.IPC = reset_counter;
+      CMNOLC.ISP = reset_stack;
+    }
+    const bool end = CMNOBV.CASLFT == 0;
+    CMNGLB.ENDDAT.set(end);
+    if (end) [[unlikely]] {
+      finish_case<true>(w, false, kept);
+      return;
+    }
+    files::read_case_from(*in, vector, read_bytes);
+    if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
+    if (main) execute_frame(ws, plan.main_frame);
+    if (end_case && !CMNOBV.REJECT && !CMNGLB.ENDDAT) execute_frame(ws, plan.end_case_frame);
+    if (CMNOBV.REJECT && !CMNGLB.ENDDAT) [[unlikely]] {
+      build_rejected_case(w, plan, kept);
+      return;
+    }
+    if (!deliver_built_case(w, plan, kept) || !kept.in || CMNGLB.NEWSPL) return;
+  }
+}
+
 // end_pass's reading on to the end, where no consumer looks at the cases:
 // a plain pass takes them in one loop, keeping its files' blocks from case
 // to case, up to the end of the data (seen first as the end of a group).
 [[gnu::noinline]] void drain_plain_pass(std::int32_t* w, const PassPlan& plan) {
   PlainFiles kept;
-  while (!CMNGLB.ENDDAT && !CMNGLB.NEWSPL) take_case<true>(w, plan, false, kept);
+  while (!CMNGLB.ENDDAT && !CMNGLB.NEWSPL) {
+    take_quick_cases(w, plan, kept);
+    if (!CMNGLB.ENDDAT && !CMNGLB.NEWSPL) take_case<true>(w, plan, false, kept);
+  }
 }
 
 // Whether the cases of the pass just started need only the usual steps, and
@@ -538,6 +630,15 @@ void make_plan(std::int32_t* w) {
     plan.reset_first = reset->first;
     plan.reset_end = reset->end;
     plan.reset_stack = reset->stack;
+    for_each_listed_run(ws, reset->first, reset->end, [&plan](std::int64_t first, std::int64_t last) {
+      if (last < first) return;
+      const std::int64_t offset = (first - 1) * 8;
+      std::vector<kernel::ResetRun>& runs = plan.reset_runs;
+      if (!runs.empty() && runs.back().offset + runs.back().cells * 8 == offset)
+        runs.back().cells += last - first + 1;
+      else
+        runs.push_back({offset, last - first + 1});
+    });
   }
   plan.read_bytes = static_cast<std::size_t>(case_slots) * 8;
   plan.write_bytes = static_cast<std::size_t>(std::max(CMNSYS.NVPC + CMNOBV.NSECND, 0)) * 8;

@@ -147,6 +147,7 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
     int observed;   // deliveries the consumer takes from the first pass (-1: all)
     bool function;  // End Case also evaluates a function, an operation that
                     // does not keep to the workspace
+    bool range = false;  // Case Init's list sets Y to Z as a range, then Z
   };
   // 6,000 cases of 3 values: the 128 KB buffers end inside a case.
   const PlainCase cases[] = {
@@ -159,6 +160,9 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
       {"buffers ending inside a case, ended by OBPEND", true, true, 6000, 1, false},
       {"a function in End Case, through OBSERV", true, true, 30, -1, true},
       {"a function in End Case, ended by OBPEND", true, true, 6000, 3, true},
+      {"a reset of a range and a cell, through OBSERV", true, true, 6000, -1, false, true},
+      {"a reset of a range and a cell, ended by OBPEND", true, true, 6000, 2, false, true},
+      {"a reset of a range and a cell without SELECT IF, ended by OBPEND", true, false, 6000, 0, false, true},
   };
   using Summary = std::vector<std::tuple<int, std::vector<double>, double>>;
   auto summary = [](const std::vector<Delivery>& ds) {
@@ -188,6 +192,7 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
       variable("Z");
       if (c.reset) {
         const std::int32_t list = emit(5, o::LEAV, {0});
+        if (c.range) emit(5, o::RNGV, {2, 3});
         emit(5, o::SNGV, {3});
         patch(5, list, 1, next_label(5) - list);
       }

@@ -43,11 +43,12 @@ kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t sect
 // pass (the program and the workspace unchanged since): the same run.
 void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame);
 
-// Sets system-missing every cell that the SNGV and RNGV items from program
-// cell ITEM up to LIST_END (a LEAV list) name; false at the first other
-// item, with the cells before it set.
-[[gnu::always_inline]] inline bool reset_listed_cells(std::byte* workspace, std::int64_t item, std::int64_t list_end,
-                                                      double sysmis) {
+// Visits the value positions that the SNGV and RNGV items from program cell
+// ITEM up to LIST_END (a LEAV list) name, as runs VISIT(FIRST, LAST); false
+// at the first other item, with the runs before it visited.
+template <typename Visit>
+[[gnu::always_inline]] inline bool for_each_listed_run(const std::byte* workspace, std::int64_t item,
+                                                       std::int64_t list_end, Visit visit) {
   auto cell = [workspace](std::int64_t i) {
     std::int32_t v;
     std::memcpy(&v, workspace + (i - 1) * 4, sizeof v);
@@ -59,17 +60,26 @@ void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame);
   while (item < list_end) {
     const std::int32_t listed = cell(item);
     if (listed == kSingle) {
-      std::memcpy(workspace + (std::int64_t{cell(item + 1)} - 1) * 8, &sysmis, 8);
+      visit(std::int64_t{cell(item + 1)}, std::int64_t{cell(item + 1)});
       item += 2;
     } else if (listed == kRange) {
-      const std::int64_t last = cell(item + 2);
-      for (std::int64_t at = cell(item + 1); at <= last; ++at) std::memcpy(workspace + (at - 1) * 8, &sysmis, 8);
+      visit(std::int64_t{cell(item + 1)}, std::int64_t{cell(item + 2)});
       item += 3;
     } else {
       return false;
     }
   }
   return true;
+}
+
+// Sets system-missing every cell that the items of the LEAV list from ITEM
+// up to LIST_END name; false at the first item that is not SNGV or RNGV,
+// with the cells before it set.
+[[gnu::always_inline]] inline bool reset_listed_cells(std::byte* workspace, std::int64_t item, std::int64_t list_end,
+                                                      double sysmis) {
+  return for_each_listed_run(workspace, item, list_end, [workspace, sysmis](std::int64_t first, std::int64_t last) {
+    for (std::int64_t at = first; at <= last; ++at) std::memcpy(workspace + (at - 1) * 8, &sysmis, 8);
+  });
 }
 
 // A section whose whole code, run from its start, is one LEAV list of SNGV
@@ -91,6 +101,17 @@ inline void run_plain_reset(std::byte* workspace, const PlainReset& reset) {
   reset_listed_cells(workspace, reset.first, reset.end, CMNGLB.SYSMIS);
   CMNOLC.IPC = static_cast<std::int32_t>(reset.end);
   CMNOLC.ISP = reset.stack;
+}
+
+// run_plain_reset for a pass that resolved the list once into RESET's runs
+// of cells (kernel::ResetRun): the cells it sets, set with one loop.
+inline void run_resolved_reset(std::byte* workspace, const kernel::PassPlan& plan, double sysmis) {
+  for (const kernel::ResetRun& run : plan.reset_runs) {
+    std::byte* at = workspace + run.offset;
+    for (std::int64_t k = 0; k < run.cells; ++k) std::memcpy(at + k * 8, &sysmis, 8);
+  }
+  CMNOLC.IPC = static_cast<std::int32_t>(plan.reset_end);
+  CMNOLC.ISP = plan.reset_stack;
 }
 
 // Runs SECTION as execute_section would when it is a plain reset, without

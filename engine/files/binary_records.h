@@ -73,10 +73,11 @@ inline bool read_case_from(FileInfoBlock& block, void* buf, std::size_t bytes) {
   return true;
 }
 
-inline bool write_case_to(FileInfoBlock& block, const void* buf, std::size_t bytes) {
+// LAYER: file_layer(), as a caller that keeps the block found it.
+inline bool write_case_to(FileInfoBlock& block, const void* buf, std::size_t bytes, FileLayerState& layer) {
   const std::size_t size = block.buffer.size();
   if (bytes == 0 || block.buf_cur >= size || size - block.buf_cur < bytes) return false;
-  count_file_call();
+  count_file_call(layer);
   std::memcpy(block.buffer.data() + block.buf_cur, buf, bytes);
   block.buf_cur += bytes;
   block.line_serial = 0;
@@ -91,7 +92,7 @@ inline bool read_buffered_case(std::int32_t handle, void* buf, std::size_t bytes
 
 inline bool write_buffered_case(std::int32_t handle, const void* buf, std::size_t bytes) {
   FileInfoBlock* block = plain_case_block(handle, kWriting);
-  return block && write_case_to(*block, buf, bytes);
+  return block && write_case_to(*block, buf, bytes, file_layer());
 }
 
 }  // namespace zevo::files

@@ -265,14 +265,15 @@ bool guarded(Body&& body) {
   }
 }
 
-// Counts an exported call; yields to the front end at every 10th.
-inline void count_file_call() {
-  FileLayerState& layer = file_layer();
+// Counts an exported call of LAYER (the file layer's one state); yields to
+// the front end at every 10th.
+inline void count_file_call(FileLayerState& layer) {
   if (++layer.call_counter >= 10) {
     layer.call_counter = 0;
     YIELDQQ();
   }
 }
+inline void count_file_call() { count_file_call(file_layer()); }
 
 // A case read for the data pass, which gives its pass up on a failed read
 // instead of ending the session: READ runs; a fault is written to the
