@@ -635,6 +635,7 @@ TEST_F(DataPassTest, AProgramThatRereadsOneRecordForEveryCaseEndsAtOnce) {
       {"DATA LIST then REREAD", {read(1), reread(1)}, false, true},
       {"DATA LIST then REREAD COLUMN", {read(1), reread(1), {o::LDCN, {0}}, column(1)}, false, true},
       {"REREAD first", {reread(1), read(1)}, false, true},
+      {"REREAD then END CASE", {read(1), reread(1), {o::ENDC, {}}}, false, true},
       {"a continuation record after the reread one", {read(1), {o::RDNE, {1}}, reread(1)}, false, false},
       {"a second DATA LIST takes the reread, the next case a new record", {read(1), reread(1), read(1)},
        false, false},

@@ -583,8 +583,8 @@ bool rereads_one_record_for_ever(std::int32_t* w, std::int32_t section) {
         const auto is = [opcode](Op op) { return opcode == code(op); };
         if (is(Op::READ) || is(Op::RDNE) || is(Op::RERD)) {
           in_order.push_back({m.cell(pc + 1), is(Op::RERD)});
-        } else if (!(is(Op::SETC) || is(Op::LDCN) || is(Op::CARD) || is(Op::CONV) || is(Op::CBCV) ||
-                     is(Op::SNGD) || is(Op::RNGD) || is(Op::DYST) ||
+        } else if (!(is(Op::SETC) || is(Op::LDCN) || is(Op::CARD) || is(Op::ENDC) || is(Op::CONV) ||
+                     is(Op::CBCV) || is(Op::SNGD) || is(Op::RNGD) || is(Op::DYST) ||
                      (opcode >= code(Op::LFPR) && transform::operation(opcode).valid()))) {
           only_records = false;
         }

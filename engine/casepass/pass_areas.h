@@ -42,9 +42,9 @@ void collect_model_variables(std::int32_t* w, std::int32_t block, std::int32_t l
 bool reads_or_ends_input(std::int32_t* w, std::int32_t section);
 
 // Whether loaded section SECTION, run case after case, can only read one
-// record again and again: it holds nothing but record reads, rereads and the
-// conversion of the record's fields (no branch, no computation, nothing that
-// ends the input), and every read of a slot takes the reread that the slot's
+// record again and again: it holds nothing but record reads, rereads, the
+// conversion of the record's fields and END CASE (no branch, no computation,
+// nothing that ends the input), and every read of a slot takes the reread that the slot's
 // operation before it left pending, counting round from the section's end to
 // its start. From the second case on every read takes the same record, so
 // no end of the input ever comes.
