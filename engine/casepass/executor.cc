@@ -1101,6 +1101,60 @@ inline bool stack_fits(const kernel::SectionFrame& frame, const kernel::PlannedO
   return sp + op->above <= frame.stack_limit && sp - op->below >= frame.stack_base;
 }
 
+// Whether the pool of user-missing values, counted at cell POOL_COUNT (0:
+// ask the dictionary), is empty.
+bool empty_pool(const std::byte* ws, std::int64_t pool_count) {
+  return pool_count != 0 && cell_at(ws, pool_count) == 0;
+}
+
+// How a fused store group left its common path (fused_store).
+constexpr int kGroupAsks = -1;       // a tested load asks: the group runs as its five operations
+constexpr int kGroupOperation = 3;   // the operation's handler, with the stack at SP + 3
+constexpr int kGroupStore = 4;       // ASGN's handler, with the stack at SP + 2
+
+// Runs the group of a fused store (Planned::kFusedAdd) at OP, the stack
+// pointer at SP, on its common path: the five operations' steps in their
+// order, with the cells each writes (its operands, outside the stack, read
+// first). 0 when the group is done (the stack pointer back at SP), else
+// where it left the path (kGroupAsks), before its store to the target.
+// KIND is the group's operation.
+template <Planned kind>
+[[gnu::always_inline]] inline int fused_store(std::byte* ws, const kernel::PlannedOperation* op, std::int64_t sp,
+                                              double sysmis, std::int64_t last_value, std::int64_t pool_count) {
+  if (op->b != 0 && !empty_pool(ws, pool_count)) return kGroupAsks;
+  auto value_at = [ws](std::int64_t offset) {
+    double v;
+    std::memcpy(&v, ws + offset, sizeof v);
+    return v;
+  };
+  auto set_value = [ws](std::int64_t i, double v) { std::memcpy(ws + (i - 1) * 8, &v, sizeof v); };
+  // System-missing by its bits: the same answer as x == sysmis for every
+  // x, since the fused groups exist only for a system-missing value that
+  // is neither zero (two encodings) nor a NaN (equal to nothing).
+  const std::uint64_t sysmis_bits = std::bit_cast<std::uint64_t>(sysmis);
+  auto missing = [sysmis_bits](double x) { return std::bit_cast<std::uint64_t>(x) == sysmis_bits; };
+  const std::int64_t target = op->a;
+  const double a = value_at(op->offset), b = value_at(op->second);
+  set_value(sp, op->number);
+  set_value(sp + 1, a);
+  set_value(sp + 2, b);
+  double v;
+  if constexpr (kind == Planned::kAdd || kind == Planned::kSub) {
+    if (missing(a) || missing(b)) return kGroupOperation;
+    v = kind == Planned::kAdd ? a + b : a - b;
+  } else {
+    static_assert(kind == Planned::kMult || kind == Planned::kDiv);
+    if (a == 0.0 || b == 0.0 || missing(a) || missing(b)) return kGroupOperation;
+    v = kind == Planned::kMult ? a * b : a / b;
+  }
+  set_value(sp + 1, v);
+  if (target <= last_value) {
+    if (!(v >= CMNMCH.LOWEST && v <= CMNMCH.HIGHST) && !missing(v)) return kGroupStore;
+    set_value(target, v);
+  }
+  return 0;
+}
+
 // Where a run of decoded operations hands over at PC with the stack pointer
 // at SP and the register at REG: to the cells that go on with it when no
 // CYCLE called the run (true), else back to the cycle through CYCLE (false).
@@ -1141,6 +1195,7 @@ inline bool stack_fits(const kernel::SectionFrame& frame, const kernel::PlannedO
   const std::int64_t pool_count = limits.pool_count;
   // The machine's storable range: constants of the session.
   const double lowest = CMNMCH.LOWEST, highest = CMNMCH.HIGHST;
+  // A value not system-missing is user-missing only when the pool holds one.
   std::int32_t reg = cycle != nullptr ? cycle->reg : 0;
 
   auto value = [ws](std::int64_t i) {
@@ -1179,46 +1234,23 @@ inline bool stack_fits(const kernel::SectionFrame& frame, const kernel::PlannedO
     replace_two(result);                                    \
     ZEVO_PLANNED_NEXT;                                      \
   }
-  // A value not system-missing is user-missing only when the pool holds one.
-  auto pool_empty = [&] { return pool_count != 0 && cell_at(ws, pool_count) == 0; };
-  // System-missing by its bits: the same answer as x == sysmis for every
-  // x, since the fused groups exist only for a system-missing value that
-  // is neither zero (two encodings) nor a NaN (equal to nothing).
-  const std::uint64_t sysmis_bits = std::bit_cast<std::uint64_t>(sysmis);
-  auto missing_bits = [sysmis_bits](double x) { return std::bit_cast<std::uint64_t>(x) == sysmis_bits; };
-  // The group of a fused store (Planned::kFusedAdd): the five operations'
-  // steps in their order, with the cells each writes; off the common path
-  // the operation at hand goes to its handler with the stack it left. When
-  // it has a tested load and the pool may hold a user-missing value, the
-  // group runs as its five operations.
-#define ZEVO_PLANNED_FUSED(off, result)                                              \
-  {                                                                                  \
-    if (op->b != 0 && !pool_empty()) goto planned_number;                            \
-    const std::int64_t target = op->a;                                               \
-    const double a = value_at(op->offset);                                           \
-    top = value_at(op->second);                                                      \
-    set_value(sp, op->number);                                                       \
-    set_value(sp + 1, a);                                                            \
-    set_value(sp + 2, top);                                                          \
-    if (off) {                                                                       \
-      sp += 3, op += 3;                                                              \
-      ZEVO_HAND_BACK(Entry::kHandler);                                               \
-    }                                                                                \
-    const double v = (result);                                                       \
-    set_value(sp + 1, v);                                                            \
-    if (target <= last_value) {                                                      \
-      if (!(v >= lowest && v <= highest) && !missing_bits(v)) {                      \
-        sp += 2, op += 4;                                                            \
-        ZEVO_HAND_BACK(Entry::kHandler);                                             \
-      }                                                                              \
-      set_value(target, v);                                                          \
-    }                                                                                \
-    top = value(sp - 1);                                                             \
-    op += 5;                                                                         \
-    goto* planned_entry[op->kind];                                                   \
+  auto pool_empty = [&] { return empty_pool(ws, pool_count); };
+  // A fused store group (fused_store): on in line behind it, through its
+  // operations one by one when it asks, else to the handler of the
+  // operation that left its common path, with the stack that one left.
+#define ZEVO_PLANNED_FUSED(group)                                                              \
+  {                                                                                            \
+    const int left = fused_store<Planned::group>(ws, op, sp, sysmis, last_value, pool_count); \
+    if (left == 0) {                                                                           \
+      top = value(sp - 1);                                                                     \
+      op += 5;                                                                                 \
+      goto* planned_entry[op->kind];                                                           \
+    }                                                                                          \
+    if (left == kGroupAsks) goto planned_number;                                               \
+    sp += left == kGroupOperation ? 3 : 2;                                                     \
+    op += left;                                                                                \
+    ZEVO_HAND_BACK(Entry::kHandler);                                                           \
   }
-#define ZEVO_FUSED_MISSING (missing_bits(a) || missing_bits(top))
-#define ZEVO_FUSED_ZERO_OR_MISSING (zero(a) || zero(top) || missing_bits(a) || missing_bits(top))
 #define ZEVO_EITHER_MISSING (missing(a) || missing(top))
 #define ZEVO_EITHER_ZERO_OR_MISSING (zero(a) || zero(top) || missing(a) || missing(top))
   goto* planned_entry[op->kind];
@@ -1320,21 +1352,19 @@ planned_goto:
   op = frame.planned + op->b - 1;
   goto* planned_entry[op->kind];
 planned_fused_add:
-  ZEVO_PLANNED_FUSED(ZEVO_FUSED_MISSING, a + top)
+  ZEVO_PLANNED_FUSED(kAdd)
 planned_fused_sub:
-  ZEVO_PLANNED_FUSED(ZEVO_FUSED_MISSING, a - top)
+  ZEVO_PLANNED_FUSED(kSub)
 planned_fused_mult:
-  ZEVO_PLANNED_FUSED(ZEVO_FUSED_ZERO_OR_MISSING, a * top)
+  ZEVO_PLANNED_FUSED(kMult)
 planned_fused_div:
-  ZEVO_PLANNED_FUSED(ZEVO_FUSED_ZERO_OR_MISSING, a / top)
+  ZEVO_PLANNED_FUSED(kDiv)
 planned_done:
   // The end of a section that neither starts over nor marks the data's end:
   // what the cycle's end of a section publishes.
   if (op->a != 0 && CMNOBV.ENDCAS) ZEVO_HAND_BACK(Entry::kCycle);
   publish(op->pc, sp);
   return true;
-#undef ZEVO_FUSED_ZERO_OR_MISSING
-#undef ZEVO_FUSED_MISSING
 #undef ZEVO_PLANNED_FUSED
 #undef ZEVO_EITHER_ZERO_OR_MISSING
 #undef ZEVO_EITHER_MISSING

@@ -1101,8 +1101,8 @@ TEST_F(DecodedRuns, RunExactlyAsTheCells) {
     // After loading: the value position that the first LDDA (behind a CARD)
     // stores to instead of its variable's.
     std::function<std::int32_t()> target = nullptr;
-    // After loading: the value position that the first load (behind them)
-    // reads instead of its variable's.
+    // After loading: the value position that the first LDDV (behind the
+    // CARD and the LDDA) reads instead of its variable's.
     std::function<std::int32_t()> operand = nullptr;
   };
   // Positions of the loaded program: in the decoded code, past the
