@@ -1193,8 +1193,6 @@ template <Planned kind>
   const double sysmis = limits.sysmis;
   const std::int64_t last_value = limits.last_value;
   const std::int64_t pool_count = limits.pool_count;
-  // The machine's storable range: constants of the session.
-  const double lowest = CMNMCH.LOWEST, highest = CMNMCH.HIGHST;
   // A value not system-missing is user-missing only when the pool holds one.
   std::int32_t reg = cycle != nullptr ? cycle->reg : 0;
 
@@ -1307,6 +1305,7 @@ planned_asgn: {
   // In line what stores nothing or stores the value as it stands, at a
   // position outside the decoded code.
   const double v = top, t = value(sp - 2);
+  const double lowest = CMNMCH.LOWEST, highest = CMNMCH.HIGHST;
   const double last = static_cast<double>(last_value);
   const double code_first = static_cast<double>(frame.code_first), code_last = static_cast<double>(frame.code_last);
   if (((t > code_last && t <= last) || (t >= 1.0 && t < code_first)) && v >= lowest && v <= highest) {
