@@ -1193,9 +1193,7 @@ template <Planned kind>
   const double sysmis = limits.sysmis;
   const std::int64_t last_value = limits.last_value;
   const std::int64_t pool_count = limits.pool_count;
-  // A value not system-missing is user-missing only when the pool holds one.
   std::int32_t reg = cycle != nullptr ? cycle->reg : 0;
-
   auto value = [ws](std::int64_t i) {
     double v;
     std::memcpy(&v, ws + (i - 1) * 8, sizeof v);
@@ -1232,6 +1230,7 @@ template <Planned kind>
     replace_two(result);                                    \
     ZEVO_PLANNED_NEXT;                                      \
   }
+  // A value not system-missing is user-missing only when the pool holds one.
   auto pool_empty = [&] { return empty_pool(ws, pool_count); };
   // A fused store group (fused_store): on in line behind it, through its
   // operations one by one when it asks, else to the handler of the
