@@ -8,6 +8,7 @@
 #include "engine/casepass/executor.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -1036,13 +1037,23 @@ enum class Planned : std::int32_t {
   kLgcl,
   kGoto,  // A target counter, B its operation's number (0: none decoded)
   kCngo,  // OFFSET the register value that jumps; A, B as kGoto
+  // A store of one operation's result, LDDA, two loads, ADD (SUB, MULT,
+  // DIV) and ASGN, as one: A the target (a constant inside the workspace
+  // and outside the decoded code), NUMBER the same, OFFSET and SECOND the
+  // loads' values, B which of them are tested (1 the first, 2 the second).
+  // The five operations follow it, each decoded on its own: the group goes
+  // on behind them, hands back at their own counters, and a jump into it
+  // runs them one by one.
+  kFusedAdd, kFusedSub, kFusedMult, kFusedDiv,
+  kDone,  // the section's usual end, reached at PC; A: the end of the input program
   kKinds,
 };
 
 // Whether the decoded operation goes on to the next one in line (a CNGO
 // when it does not jump).
 constexpr bool falls_through(Planned kind) {
-  return kind != Planned::kCells && kind != Planned::kHandle && kind != Planned::kEnd && kind != Planned::kGoto;
+  return kind != Planned::kCells && kind != Planned::kHandle && kind != Planned::kEnd && kind != Planned::kGoto &&
+         kind != Planned::kDone;
 }
 
 std::int32_t cell_at(const std::byte* ws, std::int64_t i) {
@@ -1057,13 +1068,6 @@ enum class Entry : std::uint8_t {
   kHandler,  // the handler of the operation at the counter
 };
 
-struct PlannedExit {
-  std::int64_t pc;
-  std::int64_t sp;
-  std::int32_t reg;
-  Entry entry;
-};
-
 // What the loads and stores test, as the cell interpreter holds them.
 struct Limits {
   double sysmis;
@@ -1071,27 +1075,125 @@ struct Limits {
   std::int64_t pool_count;
 };
 
+// What the cycle hands a run of decoded operations (the register and the
+// limits as it holds them) and takes back where the run hands over.
+struct Handover {
+  std::int64_t pc = 0;
+  std::int64_t sp = 0;
+  std::int32_t reg = 0;
+  Entry entry = Entry::kCycle;
+  Limits limits{};
+};
+
+[[gnu::noinline]] void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry entry_point,
+                                 std::int64_t pc, std::int64_t sp, std::int32_t reg, bool planned);
+
+// The counter and stack pointer where the out-of-line routines and the
+// messages read them (as Run::publish).
+void publish(std::int64_t pc, std::int64_t sp) {
+  CMNOLC.IPC = static_cast<std::int32_t>(pc);
+  CMNOLC.ISP = static_cast<std::int32_t>(sp);
+}
+
 // A run of decoded operations is entered where the stack holds what all of
 // them need; elsewhere the cycle runs them from their cells.
 inline bool stack_fits(const kernel::SectionFrame& frame, const kernel::PlannedOperation* op, std::int64_t sp) {
   return sp + op->above <= frame.stack_limit && sp - op->below >= frame.stack_base;
 }
 
+// Whether the pool of user-missing values, counted at cell POOL_COUNT (0:
+// ask the dictionary), is empty.
+bool empty_pool(const std::byte* ws, std::int64_t pool_count) {
+  return pool_count != 0 && cell_at(ws, pool_count) == 0;
+}
+
+// How a fused store group left its common path (fused_store).
+constexpr int kGroupAsks = -1;       // a tested load asks: the group runs as its five operations
+constexpr int kGroupOperation = 3;   // the operation's handler, with the stack at SP + 3
+constexpr int kGroupStore = 4;       // ASGN's handler, with the stack at SP + 2
+
+// Runs the group of a fused store (Planned::kFusedAdd) at OP, the stack
+// pointer at SP, on its common path: the five operations' steps in their
+// order, with the cells each writes (its operands, outside the stack, read
+// first). 0 when the group is done (the stack pointer back at SP), else
+// where it left the path (kGroupAsks), before its store to the target.
+// KIND is the group's operation.
+template <Planned kind>
+[[gnu::always_inline]] inline int fused_store(std::byte* ws, const kernel::PlannedOperation* op, std::int64_t sp,
+                                              double sysmis, std::int64_t last_value, std::int64_t pool_count) {
+  if (op->b != 0 && !empty_pool(ws, pool_count)) return kGroupAsks;
+  auto value_at = [ws](std::int64_t offset) {
+    double v;
+    std::memcpy(&v, ws + offset, sizeof v);
+    return v;
+  };
+  auto set_value = [ws](std::int64_t i, double v) { std::memcpy(ws + (i - 1) * 8, &v, sizeof v); };
+  // System-missing by its bits: the same answer as x == sysmis for every
+  // x, since the fused groups exist only for a system-missing value that
+  // is neither zero (two encodings) nor a NaN (equal to nothing).
+  const std::uint64_t sysmis_bits = std::bit_cast<std::uint64_t>(sysmis);
+  auto missing = [sysmis_bits](double x) { return std::bit_cast<std::uint64_t>(x) == sysmis_bits; };
+  const std::int64_t target = op->a;
+  const double a = value_at(op->offset), b = value_at(op->second);
+  set_value(sp, op->number);
+  set_value(sp + 1, a);
+  set_value(sp + 2, b);
+  double v;
+  if constexpr (kind == Planned::kAdd || kind == Planned::kSub) {
+    if (missing(a) || missing(b)) return kGroupOperation;
+    v = kind == Planned::kAdd ? a + b : a - b;
+  } else {
+    static_assert(kind == Planned::kMult || kind == Planned::kDiv);
+    if (a == 0.0 || b == 0.0 || missing(a) || missing(b)) return kGroupOperation;
+    v = kind == Planned::kMult ? a * b : a / b;
+  }
+  set_value(sp + 1, v);
+  if (target <= last_value) {
+    if (!(v >= CMNMCH.LOWEST && v <= CMNMCH.HIGHST) && !missing(v)) return kGroupStore;
+    set_value(target, v);
+  }
+  return 0;
+}
+
+// Where a run of decoded operations hands over at PC with the stack pointer
+// at SP and the register at REG: to the cells that go on with it when no
+// CYCLE called the run (true), else back to the cycle through CYCLE (false).
+[[gnu::cold, gnu::noinline]] bool hand_back(std::byte* ws, const kernel::SectionFrame& frame, Handover* cycle,
+                                            std::int64_t pc, std::int64_t sp, std::int32_t reg, Entry entry) {
+  if (cycle == nullptr) {
+    run_cells(ws, frame, entry, pc, sp, reg, true);
+    return true;
+  }
+  cycle->pc = pc, cycle->sp = sp, cycle->reg = reg, cycle->entry = entry;
+  return false;
+}
+
 // Runs the decoded operations of FRAME from OP (whose needs of the stack
-// at SP fit) until one hands the run back. Each does what the cycle does in
-// line for its operation, on the same cells, the top of the stack written
-// through; off its common path it goes to its handler at its own counter,
-// as the cycle's in-line code does, and the stack needs no test.
-[[gnu::noinline]] PlannedExit run_planned(std::byte* const ws, const kernel::SectionFrame& frame,
-                                          const kernel::PlannedOperation* op, std::int64_t sp, std::int32_t reg,
-                                          const Limits& limits) {
+// at SP fit) until the run ends or one hands it back. Each does what the
+// cycle does in line for its operation, on the same cells, the top of the
+// stack written through; off its common path it goes to its handler at its
+// own counter, as the cycle's in-line code does, and the stack needs no
+// test. With CYCLE the cycle called it, with its register and limits: true
+// when the run reached the section's usual end and published it, false
+// with CYCLE where the cycle takes over. Without, the run begins at the
+// section's start with the frame's limits, and the cells run what it hands
+// back.
+[[gnu::noinline]] bool run_planned(std::byte* const ws, const kernel::SectionFrame& frame,
+                                   const kernel::PlannedOperation* op, std::int64_t sp, Handover* cycle) {
   static const void* const planned_entry[] = {
       &&planned_cells, &&planned_handle, &&planned_end, &&planned_context, &&planned_noop, &&planned_number,
       &&planned_load, &&planned_load_tested, &&planned_add, &&planned_sub, &&planned_mult, &&planned_div,
       &&planned_unmi, &&planned_asgn, &&planned_lt, &&planned_gt, &&planned_eq, &&planned_le, &&planned_ge,
-      &&planned_ne, &&planned_lgcl, &&planned_goto, &&planned_cngo};
+      &&planned_ne, &&planned_lgcl, &&planned_goto, &&planned_cngo, &&planned_fused_add, &&planned_fused_sub,
+      &&planned_fused_mult, &&planned_fused_div, &&planned_done};
   static_assert(sizeof planned_entry / sizeof planned_entry[0] == static_cast<std::size_t>(Planned::kKinds));
+  // In locals: the workspace's stores may alias any memory, so that what is
+  // read through a reference after one is read again.
+  const Limits limits = cycle != nullptr ? cycle->limits : Limits{CMNGLB.SYSMIS, frame.last_value, frame.pool_count};
   const double sysmis = limits.sysmis;
+  const std::int64_t last_value = limits.last_value;
+  const std::int64_t pool_count = limits.pool_count;
+  std::int32_t reg = cycle != nullptr ? cycle->reg : 0;
   auto value = [ws](std::int64_t i) {
     double v;
     std::memcpy(&v, ws + (i - 1) * 8, sizeof v);
@@ -1120,14 +1222,31 @@ inline bool stack_fits(const kernel::SectionFrame& frame, const kernel::PlannedO
     ++op;                          \
     goto* planned_entry[op->kind]; \
   } while (false)
-#define ZEVO_HAND_BACK(entry) \
-  return PlannedExit { op->pc, sp, reg, (entry) }
+#define ZEVO_HAND_BACK(entry) return hand_back(ws, frame, cycle, op->pc, sp, reg, (entry))
 #define ZEVO_PLANNED_BINARY(off, result)                    \
   {                                                         \
     const double a = value(sp - 2);                         \
     if (off) ZEVO_HAND_BACK(Entry::kHandler);               \
     replace_two(result);                                    \
     ZEVO_PLANNED_NEXT;                                      \
+  }
+  // A value not system-missing is user-missing only when the pool holds one.
+  auto pool_empty = [&] { return empty_pool(ws, pool_count); };
+  // A fused store group (fused_store): on in line behind it, through its
+  // operations one by one when it asks, else to the handler of the
+  // operation that left its common path, with the stack that one left.
+#define ZEVO_PLANNED_FUSED(group)                                                              \
+  {                                                                                            \
+    const int left = fused_store<Planned::group>(ws, op, sp, sysmis, last_value, pool_count); \
+    if (left == 0) {                                                                           \
+      top = value(sp - 1);                                                                     \
+      op += 5;                                                                                 \
+      goto* planned_entry[op->kind];                                                           \
+    }                                                                                          \
+    if (left == kGroupAsks) goto planned_number;                                               \
+    sp += left == kGroupOperation ? 3 : 2;                                                     \
+    op += left;                                                                                \
+    ZEVO_HAND_BACK(Entry::kHandler);                                                           \
   }
 #define ZEVO_EITHER_MISSING (missing(a) || missing(top))
 #define ZEVO_EITHER_ZERO_OR_MISSING (zero(a) || zero(top) || missing(a) || missing(top))
@@ -1150,10 +1269,8 @@ planned_load:
   push(value_at(op->offset));
   ZEVO_PLANNED_NEXT;
 planned_load_tested: {
-  // A value not system-missing is user-missing only when the pool holds one.
   const double v = value_at(op->offset);
-  if (!missing(v) && !(limits.pool_count != 0 && cell_at(ws, limits.pool_count) == 0))
-    ZEVO_HAND_BACK(Entry::kHandler);
+  if (!missing(v) && !pool_empty()) ZEVO_HAND_BACK(Entry::kHandler);
   push(v);
   ZEVO_PLANNED_NEXT;
 }
@@ -1187,20 +1304,22 @@ planned_asgn: {
   // In line what stores nothing or stores the value as it stands, at a
   // position outside the decoded code.
   const double v = top, t = value(sp - 2);
-  const double last = static_cast<double>(limits.last_value);
+  const double lowest = CMNMCH.LOWEST, highest = CMNMCH.HIGHST;
+  const double last = static_cast<double>(last_value);
   const double code_first = static_cast<double>(frame.code_first), code_last = static_cast<double>(frame.code_last);
-  if (((t > code_last && t <= last) || (t >= 1.0 && t < code_first)) && v >= CMNMCH.LOWEST &&
-      v <= CMNMCH.HIGHST) {
+  if (((t > code_last && t <= last) || (t >= 1.0 && t < code_first)) && v >= lowest && v <= highest) {
     set_value(static_cast<std::int64_t>(t), v);
     sp -= 2;
   } else if (missing(t) || !(t >= 1.0 && t <= last)) {
     sp -= 2;
   } else if (t >= code_first && t <= code_last) {
     // A store into the decoded cells (a damaged program): the handler
-    // makes it, and the rest of the pass runs from the cells.
+    // makes it, and the rest of the pass runs from the cells (a run from
+    // the start too: its first operation hands the run to the cycle).
     std::fill(frame.planned_index, frame.planned_index + (frame.end - frame.start), 0);
+    frame.planned[0].kind = static_cast<std::int32_t>(Planned::kCells);
     ZEVO_HAND_BACK(Entry::kHandler);
-  } else if (missing(v) || (v >= CMNMCH.LOWEST && v <= CMNMCH.HIGHST)) {
+  } else if (missing(v) || (v >= lowest && v <= highest)) {
     set_value(static_cast<std::int64_t>(t), v);
     sp -= 2;
   } else {
@@ -1227,21 +1346,29 @@ planned_goto:
   // To the target's decoded operation, or through the cycle when there is
   // none or the stack does not fit it.
   if (op->b == 0 || !stack_fits(frame, frame.planned + op->b - 1, sp))
-    return PlannedExit{op->a, sp, reg, Entry::kCycle};
+    return hand_back(ws, frame, cycle, op->a, sp, reg, Entry::kCycle);
   op = frame.planned + op->b - 1;
   goto* planned_entry[op->kind];
+planned_fused_add:
+  ZEVO_PLANNED_FUSED(kAdd)
+planned_fused_sub:
+  ZEVO_PLANNED_FUSED(kSub)
+planned_fused_mult:
+  ZEVO_PLANNED_FUSED(kMult)
+planned_fused_div:
+  ZEVO_PLANNED_FUSED(kDiv)
+planned_done:
+  // The end of a section that neither starts over nor marks the data's end:
+  // what the cycle's end of a section publishes.
+  if (op->a != 0 && CMNOBV.ENDCAS) ZEVO_HAND_BACK(Entry::kCycle);
+  publish(op->pc, sp);
+  return true;
+#undef ZEVO_PLANNED_FUSED
 #undef ZEVO_EITHER_ZERO_OR_MISSING
 #undef ZEVO_EITHER_MISSING
 #undef ZEVO_PLANNED_BINARY
 #undef ZEVO_HAND_BACK
 #undef ZEVO_PLANNED_NEXT
-}
-
-// The counter and stack pointer where the out-of-line routines and the
-// messages read them (as Run::publish).
-void publish(std::int64_t pc, std::int64_t sp) {
-  CMNOLC.IPC = static_cast<std::int32_t>(pc);
-  CMNOLC.ISP = static_cast<std::int32_t>(sp);
 }
 
 // Ends the run on ERROR with the counter and stack pointer at PC and SP.
@@ -1266,6 +1393,58 @@ kernel::SectionFrame section_frame(const std::byte* workspace, std::int32_t sect
   frame.pool_count = dict::pool_count_cell(m);
   return frame;
 }
+
+namespace {
+
+// Makes each store of one operation's result to a constant target
+// (Planned::kFusedAdd) one group, where the target lies inside FRAME's
+// workspace and outside its decoded code: there the group's store needs
+// only the value's test (system-missing, the session's constant, is no
+// integer; an integer that were would keep the group apart). The group
+// tests for system-missing by its bits, the same test for a value that is
+// neither zero nor a NaN, and reads its operands before it pushes: they
+// must lie outside the stack.
+void fuse_stores(const kernel::SectionFrame& frame, std::vector<kernel::PlannedOperation>& planned) {
+  auto load = [](const kernel::PlannedOperation& op) {
+    return op.kind == static_cast<std::int32_t>(Planned::kLoad) ||
+           op.kind == static_cast<std::int32_t>(Planned::kLoadTested);
+  };
+  auto tested = [](const kernel::PlannedOperation& op) {
+    return op.kind == static_cast<std::int32_t>(Planned::kLoadTested);
+  };
+  auto fused = [](const kernel::PlannedOperation& op) {
+    switch (static_cast<Planned>(op.kind)) {
+      case Planned::kAdd: return Planned::kFusedAdd;
+      case Planned::kSub: return Planned::kFusedSub;
+      case Planned::kMult: return Planned::kFusedMult;
+      case Planned::kDiv: return Planned::kFusedDiv;
+      default: return Planned::kCells;
+    }
+  };
+  // The group reads its operands before it writes the stack's cells.
+  auto in_stack = [&frame](std::int64_t offset) {
+    const std::int64_t position = offset / 8 + 1;
+    return position >= frame.stack_base && position <= frame.stack_limit;
+  };
+  for (std::size_t i = 0; i + 4 < planned.size(); ++i) {
+    kernel::PlannedOperation* g = &planned[i];
+    if (g[0].kind != static_cast<std::int32_t>(Planned::kNumber) || !load(g[1]) || !load(g[2]) ||
+        fused(g[3]) == Planned::kCells || g[4].kind != static_cast<std::int32_t>(Planned::kAsgn))
+      continue;
+    const auto target = static_cast<std::int64_t>(g[0].number);
+    if (target < 1 || target > frame.last_value || (target >= frame.code_first && target <= frame.code_last) ||
+        g[0].number == CMNGLB.SYSMIS || CMNGLB.SYSMIS == 0.0 || std::isnan(CMNGLB.SYSMIS) ||
+        in_stack(g[1].offset) || in_stack(g[2].offset))
+      continue;
+    g[0].kind = static_cast<std::int32_t>(fused(g[3]));
+    g[0].a = static_cast<std::int32_t>(target);
+    g[0].b = (tested(g[1]) ? 1 : 0) | (tested(g[2]) ? 2 : 0);
+    g[0].offset = g[1].offset;
+    g[0].second = g[2].offset;
+  }
+}
+
+}  // namespace
 
 kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t section,
                                    kernel::PlannedSection& storage) {
@@ -1339,8 +1518,10 @@ kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t sect
     pc += step;
   }
   if (pc >= end) {
-    kernel::PlannedOperation at_end{.pc = static_cast<std::int32_t>(pc)};
-    at_end.kind = static_cast<std::int32_t>(Planned::kEnd);
+    // The end of End File marks the data's end in the cycle; the input
+    // program's starts over when END CASE made its cases.
+    kernel::PlannedOperation at_end{.pc = static_cast<std::int32_t>(pc), .a = section == kInputProgram ? 1 : 0};
+    at_end.kind = static_cast<std::int32_t>(section == kEndFile ? Planned::kEnd : Planned::kDone);
     planned.push_back(at_end);
   }
   // What each operation needs of the stack, to the end of the run of
@@ -1368,6 +1549,14 @@ kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t sect
     op.above = above;
     op.below = below;
   }
+  // A run enters at the first operation: where the stack at its base does
+  // not hold what the operations from there need, one ahead of it hands
+  // every run to the cycle.
+  if (!stack_fits(frame, &planned[0], frame.stack_base)) {
+    planned.insert(planned.begin(), kernel::PlannedOperation{.pc = static_cast<std::int32_t>(start)});
+    for (std::int32_t& number : storage.index)
+      if (number != 0) ++number;
+  }
   // A jump to a decoded operation goes to it directly.
   for (kernel::PlannedOperation& op : planned) {
     if ((op.kind == static_cast<std::int32_t>(Planned::kGoto) || op.kind == static_cast<std::int32_t>(Planned::kCngo)) &&
@@ -1380,6 +1569,7 @@ kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t sect
   // the program under its decoded form.
   frame.code_first = (start + 1) / 2;
   frame.code_last = reach / 2;
+  fuse_stores(frame, planned);
   return frame;
 }
 
@@ -1396,8 +1586,8 @@ namespace {
 // The cell interpreter: runs FRAME's section from PC with the stack pointer
 // at SP and the register at REG, in at ENTRY_POINT; PLANNED when the run
 // may use the section's decoded operations.
-[[gnu::noinline]] void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry entry_point,
-                                 std::int64_t pc, std::int64_t sp, std::int32_t reg, bool planned) {
+void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry entry_point, std::int64_t pc,
+               std::int64_t sp, std::int32_t reg, bool planned) {
   const std::int32_t section = frame.section;
   // The instruction cycle is threaded: each operation run in line ends in
   // its own dispatch of the next (a computed goto, so that the branch
@@ -1538,7 +1728,8 @@ cycle:  // after a jump or a handler
   if (index != nullptr && index[pc - start] != 0) {
     const kernel::PlannedOperation* op = frame.planned + index[pc - start] - 1;
     if (stack_fits(frame, op, sp)) {
-      const PlannedExit out = run_planned(ws, frame, op, sp, reg, {sysmis, last_value, pool_count});
+      Handover out{.reg = reg, .limits = {sysmis, last_value, pool_count}};
+      if (run_planned(ws, frame, op, sp, &out)) return;
       pc = out.pc, sp = out.sp, reg = out.reg;
       if (out.entry == Entry::kHandler) {
         opcode = cell(pc);
@@ -1718,26 +1909,20 @@ section_end:
 
 void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame) {
   const std::int32_t section = frame.section;
-  if (section < 1 || section > kRunnableSections) {
-    run_time_error(kBadSection);
+  // The section as the plain pass decoded it (planned_frame, only for a
+  // section 1 to 12), for a run that begins at the start with the
+  // dictionary copy the decoding saw. Its first operation hands the run to
+  // the cycle when the decoded form is not to be used from the start (a
+  // stack too small for it, a store into the decoded code).
+  const int k = section - 1;
+  const bool planned = frame.planned != nullptr && CMNOBV.RESUME[k] == 0 && CMNOBV.SAVSTK[k] == 0 &&
+                       frame.extension == dict::pass_extension;
+  if (planned) {
+    run_planned(workspace, frame, frame.planned, frame.stack_base, nullptr);
     return;
   }
-  const int k = section - 1;
-  const bool at_start = CMNOBV.RESUME[k] == 0 && CMNOBV.SAVSTK[k] == 0;
-  // The section as the plain pass decoded it (planned_frame), for a run
-  // that begins at the start with the dictionary copy the decoding saw.
-  const bool planned = frame.planned != nullptr && at_start && frame.extension == dict::pass_extension;
-  if (planned && frame.planned_index[0] != 0 && stack_fits(frame, frame.planned, frame.stack_base)) {
-    const PlannedExit out = run_planned(workspace, frame, frame.planned, frame.stack_base, 0,
-                                        {CMNGLB.SYSMIS, frame.last_value, frame.pool_count});
-    // The usual end: a section that neither starts over nor marks the
-    // data's end (the cell interpreter's end of a section).
-    if (out.pc >= frame.end && out.entry == Entry::kCycle && section != kEndFile &&
-        !(section == kInputProgram && CMNOBV.ENDCAS)) {
-      publish(out.pc, out.sp);
-      return;
-    }
-    run_cells(workspace, frame, out.entry, out.pc, out.sp, out.reg, planned);
+  if (section < 1 || section > kRunnableSections) {
+    run_time_error(kBadSection);
     return;
   }
   run_cells(workspace, frame, Entry::kCycle, CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : frame.start,

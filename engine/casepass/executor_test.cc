@@ -1098,14 +1098,32 @@ TEST_F(DecodedRuns, RunExactlyAsTheCells) {
     double x2, x3;
     std::function<void(DecodedRuns&)> emit;
     int runs = 1;
+    // After loading: the value position that the first LDDA (behind a CARD)
+    // stores to instead of its variable's.
+    std::function<std::int32_t()> target = nullptr;
+    // After loading: the value position that the first LDDV (behind the
+    // CARD and the LDDA) reads instead of its variable's.
+    std::function<std::int32_t()> operand = nullptr;
   };
-  // X1 := X2 OP X3, each load by LDDM of the case vector.
-  auto binary = [](std::int32_t opcode) {
-    return [opcode](DecodedRuns& t) {
+  // Positions of the loaded program: in the decoded code, past the
+  // workspace's usable cells, the stack's cells and the one below them.
+  auto start = [] { return CMNOBV.FSTBLK[kEndCase - 1]; };
+  auto in_code = [&] { return [&] { return (start() + 1) / 2 + 1; }; };
+  auto past_workspace = [this] { return [this] { return (w()[2] + w()[3] - 1) / 2 + 1; }; };
+  auto stack_cell = [](std::int32_t k) { return [k] { return CMNOBV.CURBLK[kEndCase - 1] + k; }; };
+  // X1 := X2 OP X3, each load by LDDM of the case vector (by LDDV when not
+  // TESTED: the load needs no test for user-missing values).
+  auto binary = [](std::int32_t opcode, bool tested = true) {
+    return [opcode, tested](DecodedRuns& t) {
       t.emit(kEndCase, o::CARD, {7, 41});
       t.emit(kEndCase, o::LDDA, {1, 1});
-      t.emit(kEndCase, o::LDDM, {1, 2, 2});
-      t.emit(kEndCase, o::LDDM, {1, 3, 3});
+      if (tested) {
+        t.emit(kEndCase, o::LDDM, {1, 2, 2});
+        t.emit(kEndCase, o::LDDM, {1, 3, 3});
+      } else {
+        t.emit(kEndCase, o::LDDV, {1, 2});
+        t.emit(kEndCase, o::LDDV, {1, 3});
+      }
       t.emit(kEndCase, opcode);
       t.emit(kEndCase, o::ASGN);
     };
@@ -1181,6 +1199,28 @@ TEST_F(DecodedRuns, RunExactlyAsTheCells) {
     t.emit(kEndCase, o::LDCN, {t.constant(3)});
     t.emit(kEndCase, o::ASGN);
   };
+  auto into_a_group = [](DecodedRuns& t) {  // X1 by a jump into the loads of X4 := X2 - X3
+    t.emit(kEndCase, o::LDDA, {1, 1});
+    const std::int32_t jump = t.emit(kEndCase, o::GOTO, {0});
+    t.emit(kEndCase, o::LDDA, {1, 4});
+    t.patch(kEndCase, jump, 1, t.emit(kEndCase, o::LDDM, {1, 2, 2}));
+    t.emit(kEndCase, o::LDDM, {1, 3, 3});
+    t.emit(kEndCase, o::SUB);
+    t.emit(kEndCase, o::ASGN);
+  };
+  auto groups_around_end_case = [](DecodedRuns& t) {  // X1 := X2 + 1, END CASE, X4 := X1 * X3
+    t.emit(kEndCase, o::LDDA, {1, 1});
+    t.emit(kEndCase, o::LDDV, {1, 2});
+    t.emit(kEndCase, o::LDCN, {t.constant(1)});
+    t.emit(kEndCase, o::ADD);
+    t.emit(kEndCase, o::ASGN);
+    t.emit(kEndCase, o::ENDC);
+    t.emit(kEndCase, o::LDDA, {1, 4});
+    t.emit(kEndCase, o::LDDV, {1, 1});
+    t.emit(kEndCase, o::LDDM, {1, 3, 3});
+    t.emit(kEndCase, o::MULT);
+    t.emit(kEndCase, o::ASGN);
+  };
   auto end_case = [](DecodedRuns& t) {  // X1 := X2 + 1 around an END CASE: the second run resumes
     t.emit(kEndCase, o::LDDA, {1, 1});
     t.emit(kEndCase, o::LDDV, {1, 2});
@@ -1214,12 +1254,43 @@ TEST_F(DecodedRuns, RunExactlyAsTheCells) {
       {"a push past the stack's limit", 1, 2, overflow},
       {"a pop below the stack's base", 1, 2, underflow},
       {"END CASE and its resumption", 1, 2, end_case, 3},
+      // The groups of a store fused into one decoded operation.
+      {"SUB", 7, 3, binary(o::SUB)},
+      {"DIV of system-missing", 3, kSysmis, binary(o::DIV)},
+      {"MULT of 0", 2, 0, binary(o::MULT)},
+      {"DIV of 0 by 0", 0, 0, binary(o::DIV)},
+      {"a result out of range", -huge, -huge, binary(o::SUB)},
+      {"a result out of range by a product", huge, 2, binary(o::MULT)},
+      {"a result system-missing", kSysmis / 2, kSysmis / 2, binary(o::ADD)},
+      {"a target in the decoded code", 2, 3, binary(o::ADD), 2, in_code()},
+      {"a target past the workspace", 2, 3, binary(o::ADD), 1, past_workspace()},
+      {"a target past the workspace, the value out of range", huge, huge, binary(o::ADD), 1, past_workspace()},
+      {"a target at the stack's base", 2, 3, binary(o::ADD), 1, stack_cell(0)},
+      {"a target at the result's stack cell", 2, 3, binary(o::MULT), 1, stack_cell(1)},
+      {"a target below the stack", 2, 3, binary(o::DIV), 1, stack_cell(-1)},
+      {"a jump into a group", 5, 2, into_a_group},
+      {"untested loads", 2, 3, binary(o::ADD, false)},
+      {"untested loads of system-missing", kSysmis, 3, binary(o::SUB, false)},
+      {"untested loads, MULT by 0", 4, 0, binary(o::MULT, false)},
+      {"untested loads, a result out of range", huge, huge, binary(o::ADD, false)},
+      {"untested loads, the second system-missing", 2, kSysmis, binary(o::SUB, false)},
+      {"untested loads, MULT of 0 by a negative", 0, -5, binary(o::MULT, false)},
+      {"untested loads, DIV by 0", 3, 0, binary(o::DIV, false)},
+      {"untested loads, a target in the decoded code", 2, 3, binary(o::ADD, false), 2, in_code()},
+      {"untested loads, a target past the workspace", 2, 3, binary(o::ADD, false), 1, past_workspace()},
+      {"untested loads, a target at the result's stack cell", 2, 3, binary(o::ADD, false), 1, stack_cell(1)},
+      {"an operand from the stack's base", 2, 3, binary(o::ADD, false), 1, nullptr, stack_cell(0)},
+      {"an operand from the stack's cell above", 2, 3, binary(o::ADD, false), 1, nullptr, stack_cell(1)},
+      {"groups around END CASE", 4, 3, groups_around_end_case, 3},
+      {"groups around END CASE over system-missing", kSysmis, 3, groups_around_end_case, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fresh_program();
     c.emit(*this);
     ASSERT_EQ(load(), 0);
+    if (c.target) w()[start() + 4] = c.target();
+    if (c.operand) w()[start() + 7] = c.operand();  // LDDV's position
     CMNOBV.OUTRNG.set(false);
     set_slot(1, 1, 99.0);
     set_slot(1, 2, c.x2);
@@ -1231,6 +1302,9 @@ TEST_F(DecodedRuns, RunExactlyAsTheCells) {
 
 class DecodedRunsWithDictionary : public DecodedRuns {
  protected:
+  // X has the missing value 9 unless the pool of user-missing values is to
+  // stay empty.
+  virtual bool empty_pool() const { return false; }
   void SetUp() override {
     ProgramTest::SetUp();
     for (const char* name : {"X", "Y", "Z"}) {
@@ -1240,34 +1314,42 @@ class DecodedRunsWithDictionary : public DecodedRuns {
       CMNDIC.WRTFMT = CMNDIC.PRTFMT;
       CMNDIC.VRLPOS = 0;
       CMNDIC.VLSNUM = 0;
-      CMNDIC.MISCOD = name[0] == 'X' ? 1 : 0;
+      CMNDIC.MISCOD = name[0] == 'X' && !empty_pool() ? 1 : 0;
       CMNDIC.MISVAL[0] = 9.0;
       std::int32_t n = 0, expected = 0;
       DICPUT(&n, &expected, w());
     }
   }
+  // Y := X + Z (a fused store), then Z := X, each load by LDDM.
+  void compare_stores_of_x() {
+    for (const double x : {9.0, 5.0, kSysmis}) {
+      SCOPED_TRACE(x);
+      fresh_program(0, 2);
+      emit(kEndCase, o::LDDA, {1, 2});
+      emit(kEndCase, o::LDDM, {1, 1, 1});
+      emit(kEndCase, o::LDDM, {1, 3, 3});
+      emit(kEndCase, o::ADD);
+      emit(kEndCase, o::ASGN);
+      emit(kEndCase, o::LDDA, {1, 3});
+      emit(kEndCase, o::LDDM, {1, 1, 1});
+      emit(kEndCase, o::ASGN);
+      ASSERT_EQ(load(), 0);
+      set_slot(1, 1, x);
+      set_slot(1, 2, 0.0);
+      set_slot(1, 3, 1.0);
+      EXPECT_TRUE(compare_runs(kEndCase, 2));
+    }
+  }
 };
 
-TEST_F(DecodedRunsWithDictionary, UserMissingValuesAreAskedForAsByTheCells) {
-  // Y := X + Z, then Z := X: X has the missing value 9.
-  for (const double x : {9.0, 5.0, kSysmis}) {
-    SCOPED_TRACE(x);
-    fresh_program(0, 2);
-    emit(kEndCase, o::LDDA, {1, 2});
-    emit(kEndCase, o::LDDM, {1, 1, 1});
-    emit(kEndCase, o::LDDM, {1, 3, 3});
-    emit(kEndCase, o::ADD);
-    emit(kEndCase, o::ASGN);
-    emit(kEndCase, o::LDDA, {1, 3});
-    emit(kEndCase, o::LDDM, {1, 1, 1});
-    emit(kEndCase, o::ASGN);
-    ASSERT_EQ(load(), 0);
-    set_slot(1, 1, x);
-    set_slot(1, 2, 0.0);
-    set_slot(1, 3, 1.0);
-    EXPECT_TRUE(compare_runs(kEndCase, 2));
-  }
-}
+class DecodedRunsWithAnEmptyPool : public DecodedRunsWithDictionary {
+ protected:
+  bool empty_pool() const override { return true; }
+};
+
+TEST_F(DecodedRunsWithDictionary, UserMissingValuesAreAskedForAsByTheCells) { compare_stores_of_x(); }
+
+TEST_F(DecodedRunsWithAnEmptyPool, NoValueIsAskedFor) { compare_stores_of_x(); }
 
 }  // namespace
 }  // namespace zevo::casepass

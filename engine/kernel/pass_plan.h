@@ -28,6 +28,7 @@ struct PlannedOperation {
   std::int32_t below = 0;
   std::int64_t offset = 0;  // a value's byte offset in the workspace
   double number = 0.0;
+  std::int64_t second = 0;  // a second value's byte offset
 };
 
 // The storage of one section's decoded operations, and for each of its
