@@ -641,7 +641,8 @@ TEST_F(DataPassTest, AProgramThatRereadsOneRecordForEveryCaseEndsAtOnce) {
        false, false},
       {"two slots, both reread", {read(1), read(2), reread(2), reread(1)}, false, true},
       {"two slots, one read afresh", {read(1), read(2), reread(1)}, false, false},
-      {"a computation", {read(1), {o::LDDA, {1, 1}}, {o::LDCN, {0}}, {o::ASGN, {}}, reread(1)}, false, false},
+      {"a computation", {read(1), {o::LDDA, {1, 1}}, {o::LDCN, {0}}, {o::ASGN, {}}, reread(1)}, false, true},
+      {"a jump", {read(1), {o::GOTO, {0}}, reread(1)}, false, false},
       {"SELECT IF", {read(1), {o::SELC, {}}, reread(1)}, false, false},
       {"N OF CASES", {read(1), reread(1)}, true, false},
   };

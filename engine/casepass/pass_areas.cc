@@ -545,24 +545,29 @@ bool reads_or_ends_input(std::int32_t* w, std::int32_t section) {
   return found;
 }
 
-bool keeps_to_the_workspace(std::int32_t* w, std::int32_t section) {
-  if (section < 1 || section > blocks::kProgramSections || CMNOBV.FSTBLK[section - 1] == 0) return false;
-  // Loads, stores, arithmetic, comparisons, jumps, selection and resets: a
-  // run of these touches no file but the listing (with a run-time warning).
+namespace {
+
+// Loads, stores, arithmetic, comparisons, jumps, selection and resets: a run
+// of these touches no file but the listing (with a run-time warning).
+bool works_on_the_workspace(std::int32_t opcode) {
   constexpr Op kWorkspaceOps[] = {Op::LT,   Op::GT,   Op::EQ,   Op::LE,   Op::GE,   Op::NE,   Op::NOT,  Op::ADD,
                                   Op::SUB,  Op::MULT, Op::DIV,  Op::EXPN, Op::ASGN, Op::AND,  Op::OR,   Op::UNMI,
                                   Op::NOOP, Op::END,  Op::GOTO, Op::CNGO, Op::LDCN, Op::SELC, Op::LGCL, Op::LEAV,
                                   Op::SNGV, Op::RNGV, Op::CARD, Op::TRGT, Op::LDDV, Op::LDDA, Op::LDDM, Op::LDDS,
                                   Op::LDLA, Op::SLT,  Op::SGT,  Op::SEQ,  Op::SLE,  Op::SGE,  Op::SNE,  Op::ASGS};
+  return std::any_of(std::begin(kWorkspaceOps), std::end(kWorkspaceOps),
+                     [opcode](Op op) { return opcode == code(op); });
+}
+
+}  // namespace
+
+bool keeps_to_the_workspace(std::int32_t* w, std::int32_t section) {
+  if (section < 1 || section > blocks::kProgramSections || CMNOBV.FSTBLK[section - 1] == 0) return false;
   Memory m(w);
   bool only = true;
   const bool walked = walk_section(
       m, CMNOBV.FSTBLK[section - 1], CMNOBV.LABCNT[section - 1] - 1,
-      [&](std::int64_t, std::int32_t opcode) {
-        only = only && std::any_of(std::begin(kWorkspaceOps), std::end(kWorkspaceOps),
-                                   [opcode](Op op) { return opcode == code(op); });
-      },
-      false);
+      [&](std::int64_t, std::int32_t opcode) { only = only && works_on_the_workspace(opcode); }, false);
   return walked && only;
 }
 
@@ -583,8 +588,9 @@ bool rereads_one_record_for_ever(std::int32_t* w, std::int32_t section) {
         const auto is = [opcode](Op op) { return opcode == code(op); };
         if (is(Op::READ) || is(Op::RDNE) || is(Op::RERD)) {
           in_order.push_back({m.cell(pc + 1), is(Op::RERD)});
-        } else if (!(is(Op::SETC) || is(Op::LDCN) || is(Op::CARD) || is(Op::ENDC) || is(Op::CONV) ||
-                     is(Op::CBCV) || is(Op::SNGD) || is(Op::RNGD) || is(Op::DYST) ||
+        } else if (!(is(Op::SETC) || is(Op::ENDC) || is(Op::CONV) || is(Op::CBCV) || is(Op::SNGD) ||
+                     is(Op::RNGD) || is(Op::DYST) || is(Op::FUNC) ||
+                     (works_on_the_workspace(opcode) && !is(Op::GOTO) && !is(Op::CNGO) && !is(Op::SELC)) ||
                      (opcode >= code(Op::LFPR) && transform::operation(opcode).valid()))) {
           only_records = false;
         }

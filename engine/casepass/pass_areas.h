@@ -43,8 +43,8 @@ bool reads_or_ends_input(std::int32_t* w, std::int32_t section);
 
 // Whether loaded section SECTION, run case after case, can only read one
 // record again and again: it holds nothing but record reads, rereads, the
-// conversion of the record's fields and END CASE (no branch, no computation,
-// nothing that ends the input), and every read of a slot takes the reread that the slot's
+// conversion of the record's fields, END CASE and computations (no branch,
+// no selection, nothing that ends the input), and every read of a slot takes the reread that the slot's
 // operation before it left pending, counting round from the section's end to
 // its start. From the second case on every read takes the same record, so
 // no end of the input ever comes.
