@@ -790,24 +790,30 @@ namespace {
 using testing::kSysmis;
 namespace o = testing::op_codes;
 
+// Puts the numeric variables X, Y and Z into the dictionary of the workspace
+// at W; X has the user-missing value 9 when X_MISSING.
+void put_x_y_z(std::int32_t* w, bool x_missing) {
+  for (const char* name : {"X", "Y", "Z"}) {
+    blocks::set_text(CMADIC.NAME, name);
+    CMNDIC.WIDTH = 0;
+    CMNDIC.PRTFMT = (5 << 16) + (8 << 8) + 2;
+    CMNDIC.WRTFMT = CMNDIC.PRTFMT;
+    CMNDIC.VRLPOS = 0;
+    CMNDIC.VLSNUM = 0;
+    CMNDIC.MISCOD = name[0] == 'X' && x_missing ? 1 : 0;
+    CMNDIC.MISVAL[0] = 9.0;
+    std::int32_t n = 0, expected = 0;
+    DICPUT(&n, &expected, w);
+  }
+}
+
 // A dictionary of three numeric variables: X with the user-missing value 9,
 // Y and Z without missing values.
 class ExecutorWithDictionary : public testing::ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    for (const char* name : {"X", "Y", "Z"}) {
-      blocks::set_text(CMADIC.NAME, name);
-      CMNDIC.WIDTH = 0;
-      CMNDIC.PRTFMT = (5 << 16) + (8 << 8) + 2;
-      CMNDIC.WRTFMT = CMNDIC.PRTFMT;
-      CMNDIC.VRLPOS = 0;
-      CMNDIC.VLSNUM = 0;
-      CMNDIC.MISCOD = name[0] == 'X' ? 1 : 0;
-      CMNDIC.MISVAL[0] = 9.0;
-      std::int32_t n = 0, expected = 0;
-      DICPUT(&n, &expected, w());
-    }
+    put_x_y_z(w(), true);
     fresh_program(0, 2);
   }
 };
@@ -1307,18 +1313,7 @@ class DecodedRunsWithDictionary : public DecodedRuns {
   virtual bool empty_pool() const { return false; }
   void SetUp() override {
     ProgramTest::SetUp();
-    for (const char* name : {"X", "Y", "Z"}) {
-      blocks::set_text(CMADIC.NAME, name);
-      CMNDIC.WIDTH = 0;
-      CMNDIC.PRTFMT = (5 << 16) + (8 << 8) + 2;
-      CMNDIC.WRTFMT = CMNDIC.PRTFMT;
-      CMNDIC.VRLPOS = 0;
-      CMNDIC.VLSNUM = 0;
-      CMNDIC.MISCOD = name[0] == 'X' && !empty_pool() ? 1 : 0;
-      CMNDIC.MISVAL[0] = 9.0;
-      std::int32_t n = 0, expected = 0;
-      DICPUT(&n, &expected, w());
-    }
+    put_x_y_z(w(), !empty_pool());
   }
   // Y := X + Z (a fused store), then Z := X, each load by LDDM.
   void compare_stores_of_x() {
