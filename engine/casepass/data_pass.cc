@@ -531,22 +531,143 @@ template <bool kPlain>
   deliver_built_case(w, plan, kept);
 }
 
+// A batch of take_quick_cases's cases (run_case_batch) and what it moves:
+// the pass's counts and the buffers' positions are brought up to date when
+// the batch ends, or before a case goes on in the cells.
+struct QuickBatch {
+  std::int32_t* w;
+  const PassPlan& plan;
+  PlainFiles& kept;
+  CaseBatch run;
+  bool rebuild;
+};
+
+// What READ cases read and DELIVERED of them passed on and delivered leave
+// in the pass's counts and the files' blocks, as take_case<true> leaves it
+// after the same cases.
+void settle_batch(QuickBatch& batch, std::int64_t read, std::int64_t delivered) {
+  const auto r = static_cast<std::int32_t>(read), d = static_cast<std::int32_t>(delivered);
+  CMNOBV.NCREAD += r;
+  if (CMNOBV.CASLFT > 0) CMNOBV.CASLFT -= r;
+  batch.kept.in->buf_cur += static_cast<std::size_t>(read) * batch.run.read_bytes;
+  batch.kept.in->line_serial = 0;
+  if (d == 0) return;
+  CMNGLB.NPASSD += d;
+  if (batch.rebuild) {
+    files::FileInfoBlock& out = *batch.kept.out;
+    out.buf_cur += static_cast<std::size_t>(delivered) * batch.run.write_bytes;
+    out.line_serial = 0;
+    out.trunc_pending = true;
+    batch.kept.layer.call_counter += d;
+    CMNSYS.NCASES += d;
+  }
+  CMNOBV.FIRSTC.set(false);
+  CMNOBV.DELIVD += d;
+}
+
+// The batch's case at INDEX goes on in the cells: the cases before it
+// taken, it read and Case Init's counter and stack pointer left.
+void catch_up_batch(void* context, std::int64_t index) {
+  auto& batch = *static_cast<QuickBatch*>(context);
+  settle_batch(batch, index + 1, index);
+  if (batch.plan.reset_first != 0) {
+    CMNOLC.IPC = static_cast<std::int32_t>(batch.plan.reset_end);
+    CMNOLC.ISP = batch.plan.reset_stack;
+  }
+}
+
+// What take_quick_cases does after a case's Main: false when it stops
+// (the blocks forgotten at a yield do not stop it).
+[[gnu::always_inline]] inline bool after_main(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
+  auto* ws = reinterpret_cast<std::byte*>(w);
+  if (plan.end_case && !CMNOBV.REJECT && !CMNGLB.ENDDAT) execute_frame(ws, plan.end_case_frame);
+  if (CMNOBV.REJECT && !CMNGLB.ENDDAT) [[unlikely]] {
+    build_rejected_case(w, plan, kept);
+    return false;
+  }
+  return deliver_built_case(w, plan, kept) && !CMNGLB.NEWSPL;
+}
+
+enum class Batched { kNone, kOn, kStop };
+
+// As many of take_quick_cases's next cases as run without a step between
+// them that a case must test for (a poll, the end of either buffer, the
+// end of the data, the yield at every tenth write of the file layer):
+// taken in one loop through Main's decoded form, and the pass's counts
+// brought up to them once. kNone when no batch serves (the case is taken on
+// its own), kStop when take_quick_cases stops after it.
+[[gnu::noinline]] Batched take_batch(std::int32_t* w, const PassPlan& plan, PlainFiles& kept, bool polled) {
+  files::FileInfoBlock& in = *kept.in;
+  std::int64_t n = static_cast<std::int64_t>((in.buf_end - in.buf_cur) / plan.read_bytes);
+  if (polled) n = std::min<std::int64_t>(n, kCasesPerPoll - CMNOBV.NCREAD % kCasesPerPoll);
+  if (CMNOBV.CASLFT > 0) n = std::min<std::int64_t>(n, CMNOBV.CASLFT);
+  const bool rebuild = static_cast<bool>(CMNOBV.REBLD);
+  std::int64_t written = 0;
+  if (rebuild) {
+    if (!kept.out) kept.out = files::plain_case_block(CMNSYS.OUTHDL, files::kWriting);
+    if (!kept.out || plan.write_bytes == 0) return Batched::kNone;
+    const std::size_t size = kept.out->buffer.size(), at = kept.out->buf_cur;
+    n = std::min<std::int64_t>(n, at < size ? static_cast<std::int64_t>((size - at) / plan.write_bytes) : 0);
+    // The write that makes the file layer's tenth call yields: the case
+    // that makes it is written on its own, after the batch.
+    written = std::min<std::int64_t>(n, 9 - kept.layer.call_counter);
+    if (written < n) n = written + 1;
+  }
+  if (n < 1) return Batched::kNone;
+  auto* ws = reinterpret_cast<std::byte*>(w);
+  QuickBatch batch{w, plan, kept, {}, rebuild};
+  CaseBatch& run = batch.run;
+  run.input = reinterpret_cast<const std::byte*>(in.buffer.data() + in.buf_cur);
+  run.read_bytes = plan.read_bytes;
+  run.output = rebuild ? reinterpret_cast<std::byte*>(kept.out->buffer.data() + kept.out->buf_cur) : nullptr;
+  run.write_bytes = plan.write_bytes;
+  run.vector = slot_bytes(w, 1);
+  run.cases = n;
+  run.written = written;
+  run.number_offset = CMNOBV.AREA[2] != 0 ? (std::int64_t{CMNOBV.AREA[2]} - 1) * 8 : -1;
+  run.first_number = CMNOBV.NCREAD + 1;
+  if (plan.reset_first != 0) {
+    run.resets = plan.reset_runs.data();
+    run.resets_end = run.resets + plan.reset_runs.size();
+  }
+  run.catch_up = catch_up_batch;
+  run.context = &batch;
+  CMNOBV.REJECT.set(false);
+  CMNGLB.ENDDAT.set(false);
+  if (!run_case_batch(ws, plan.main_frame, run)) return Batched::kNone;
+  if (run.done < n) {
+    // The cells finished the case at DONE: on as after any Main.
+    after_main(w, plan, kept);
+    return Batched::kStop;
+  }
+  const std::int64_t delivered = rebuild ? written : n;
+  settle_batch(batch, n, delivered);
+  if (delivered < n && !after_main(w, plan, kept)) return Batched::kStop;
+  return Batched::kOn;
+}
+
 // drain_plain_pass's cases while each is an ordinary one: take_case<true>'s
 // steps with what only a call of the front end can change tested once, not
 // at every case (the sections keep to the workspace, so nothing else runs
 // between the steps). It stops before the case when that case needs a step
-// taken the full way (a poll of the front end, the input's block looked up,
-// a read that leaves its buffer), and after a case whose steps called the
-// front end (a yield of the file layer forgets the blocks), was rejected or
-// ended the data.
-[[gnu::noinline]] void take_quick_cases(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
+// taken the full way (a poll of the front end, a read that leaves its
+// buffer), and after a case that was rejected or ended the data: false.
+// After a case whose write yielded to the front end (the file layer's every
+// tenth call) it stops too, with the blocks forgotten: true, and the caller
+// calls it again, so that what the front end can change is tested again.
+[[gnu::noinline]] bool take_quick_cases(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
   if (!plan.sections_keep_files || !CMNOBV.READY || CMNOBV.EFRUN || present(kEndFileSection) ||
       (CMNSYS.CASPRG && (CMNSYS.ATTACH || CMNOBV.INLINE)))
-    return;
+    return false;
+  // The input's block as the plain read looks it up.
+  if (!kept.in) kept.in = files::plain_case_block(CMNSYS.INHDL, files::kReading);
+  if (!kept.in) return false;
   const bool polled = static_cast<bool>(CMNSYS.CASPRG);
   const std::int32_t counter_cell = CMNOBV.AREA[2];
   const double sysmis = CMNGLB.SYSMIS;
-  const bool main = plan.main, end_case = plan.end_case;
+  const bool main = plan.main;
+  // Cases in batches where only Main runs.
+  const bool batched = main && !plan.end_case;
   const std::size_t read_bytes = plan.read_bytes;
   const bool reset = plan.reset_first != 0;
   const kernel::ResetRun* const runs = plan.reset_runs.data();
@@ -557,9 +678,16 @@ template <bool kPlain>
   std::byte* const vector = slot_bytes(w, 1);
   memory::Cells m(w);
   for (;;) {
-    if (polled && (CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)) return;
+    if (polled && (CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)) return false;
     files::FileInfoBlock* const in = kept.in;
-    if (!in || in->buf_end - in->buf_cur < read_bytes) return;
+    // Forgotten at a yield: the caller starts over.
+    if (!in) return true;
+    if (in->buf_end - in->buf_cur < read_bytes) return false;
+    if (batched && CMNOBV.CASLFT != 0) {
+      const Batched taken = take_batch(w, plan, kept, polled);
+      if (taken == Batched::kStop) return false;
+      if (taken == Batched::kOn) continue;
+    }
     ++CMNOBV.NCREAD;
     if (counter_cell != 0) m.set_real(counter_cell, static_cast<double>(CMNOBV.NCREAD));
     // The first build as build_transformed_case<true> makes it.
@@ -574,17 +702,12 @@ template <bool kPlain>
     CMNGLB.ENDDAT.set(end);
     if (end) [[unlikely]] {
       finish_case<true>(w, false, kept);
-      return;
+      return false;
     }
     files::read_case_from(*in, vector, read_bytes);
     if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
     if (main) execute_frame(ws, plan.main_frame);
-    if (end_case && !CMNOBV.REJECT && !CMNGLB.ENDDAT) execute_frame(ws, plan.end_case_frame);
-    if (CMNOBV.REJECT && !CMNGLB.ENDDAT) [[unlikely]] {
-      build_rejected_case(w, plan, kept);
-      return;
-    }
-    if (!deliver_built_case(w, plan, kept) || !kept.in || CMNGLB.NEWSPL) return;
+    if (!after_main(w, plan, kept)) return false;
   }
 }
 
@@ -594,7 +717,7 @@ template <bool kPlain>
 [[gnu::noinline]] void drain_plain_pass(std::int32_t* w, const PassPlan& plan) {
   PlainFiles kept;
   while (!CMNGLB.ENDDAT && !CMNGLB.NEWSPL) {
-    take_quick_cases(w, plan, kept);
+    if (take_quick_cases(w, plan, kept)) continue;
     if (!CMNGLB.ENDDAT && !CMNGLB.NEWSPL) take_case<true>(w, plan, false, kept);
   }
 }

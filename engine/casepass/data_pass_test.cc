@@ -136,8 +136,10 @@ void count_yield() { ++yields; }
 // the consumer stops early and OBPEND reads on through the rest in one loop,
 // when the files' buffers end inside a case, and when End Case holds an
 // operation that may work on other files (each copy then finds its file's
-// block again). The counters a pass leaves and the file layer's count of
-// calls and yields to the front end are the same too.
+// block again), and when Main leaves its common path in the middle of a run
+// of cases (a missing value goes to the operation's handler). The counters a
+// pass leaves and the file layer's count of calls and yields to the front
+// end are the same too.
 TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
   struct PlainCase {
     const char* what;
@@ -148,6 +150,8 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
     bool function;  // End Case also evaluates a function, an operation that
                     // does not keep to the workspace
     bool range = false;  // Case Init's list sets Y to Z as a range, then Z
+    bool gaps = false;   // every seventh X is missing
+    bool main = false;   // COMPUTE in Main, where OBPEND takes runs of cases in one loop
   };
   // 6,000 cases of 3 values: the 128 KB buffers end inside a case.
   const PlainCase cases[] = {
@@ -163,7 +167,16 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
       {"a reset of a range and a cell, through OBSERV", true, true, 6000, -1, false, true},
       {"a reset of a range and a cell, ended by OBPEND", true, true, 6000, 2, false, true},
       {"a reset of a range and a cell without SELECT IF, ended by OBPEND", true, false, 6000, 0, false, true},
+      {"missing values, through OBSERV", false, false, 6000, -1, false, false, true},
+      {"missing values after Case Init, ended by OBPEND", true, false, 6000, 5, false, false, true},
+      {"COMPUTE in Main, ended by OBPEND", false, false, 6000, 0, false, false, false, true},
+      {"COMPUTE in Main after a reset of a range and a cell, ended by OBPEND", true, false, 6000, 2, false, true,
+       false, true},
+      {"missing values in Main, ended by OBPEND", false, false, 6000, 5, false, false, true, true},
+      {"missing values in Main after Case Init, ended by OBPEND", true, false, 6000, 1, false, false, true, true},
+      {"missing values in Main after Case Init, through OBSERV", true, false, 30, -1, false, false, true, true},
   };
+  auto gap = [](const PlainCase& c, int i) { return c.gaps && i % 7 == 0; };
   using Summary = std::vector<std::tuple<int, std::vector<double>, double>>;
   auto summary = [](const std::vector<Delivery>& ds) {
     Summary out;
@@ -187,7 +200,7 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
       variable("Y");
       CMNSYS.CMPOUT.set(false);
       std::vector<std::vector<double>> file;
-      for (int i = 1; i <= c.cases; ++i) file.push_back({static_cast<double>(i), 0});
+      for (int i = 1; i <= c.cases; ++i) file.push_back({gap(c, i) ? testing::kSysmis : static_cast<double>(i), 0});
       active_file(file, false);
       variable("Z");
       if (c.reset) {
@@ -208,7 +221,7 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
         emit(blocks::kEndCaseSection, o::FUNC, {1, 1, 0});
         emit(blocks::kEndCaseSection, o::LGCL);
       }
-      compute_product(2, 1, 2);
+      compute_product(2, 1, 2, c.main ? blocks::kMainSection : blocks::kEndCaseSection);
       close_program();
       CMNGLB.ANOTHR.set(true);  // a second pass reads the rewritten file
       OBINIT(w());
@@ -245,7 +258,10 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
     // cleared it) in both passes, for the cases SELECT IF keeps; the first
     // pass delivers those its consumer took.
     std::vector<double> kept;
-    for (int i = c.select ? 2 : 1; i <= c.cases; ++i) kept.push_back(i);
+    auto keep = [&] {
+      for (int i = c.select ? 2 : 1; i <= c.cases; ++i) kept.push_back(gap(c, i) ? testing::kSysmis / 2 : i);
+    };
+    keep();
     for (int k = 0; k < 2; ++k) {
       std::vector<double> doubled;
       for (const auto& [kind, values, casenum] : results[0][k]) {
@@ -256,7 +272,7 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
       if (k == 0 && c.observed >= 0) kept.resize(std::min(kept.size(), static_cast<std::size_t>(c.observed)));
       EXPECT_EQ(doubled, kept) << "pass " << k;
       kept.clear();
-      for (int i = c.select ? 2 : 1; i <= c.cases; ++i) kept.push_back(i);
+      keep();
     }
     EXPECT_EQ(written[0], static_cast<std::int32_t>(kept.size()));
   }

@@ -94,12 +94,13 @@ class DataPassTest : public ProgramTest {
   }
 
   // COMPUTE case slot TARGET = slot SOURCE * FACTOR in End Case.
-  void compute_product(std::int32_t target, std::int32_t source, double factor) {
-    emit(blocks::kEndCaseSection, op_codes::LDDA, {1, target});
-    emit(blocks::kEndCaseSection, op_codes::LDDV, {1, source});
-    emit(blocks::kEndCaseSection, op_codes::LDCN, {constant(factor)});
-    emit(blocks::kEndCaseSection, op_codes::MULT);
-    emit(blocks::kEndCaseSection, op_codes::ASGN);
+  void compute_product(std::int32_t target, std::int32_t source, double factor,
+                       std::int32_t section = blocks::kEndCaseSection) {
+    emit(section, op_codes::LDDA, {1, target});
+    emit(section, op_codes::LDDV, {1, source});
+    emit(section, op_codes::LDCN, {constant(factor)});
+    emit(section, op_codes::MULT);
+    emit(section, op_codes::ASGN);
   }
 
   // The active file: CASES of as many slots as the dictionary has entries,

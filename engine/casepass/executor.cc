@@ -1155,6 +1155,16 @@ template <Planned kind>
   return 0;
 }
 
+// Copies a case's BYTES (whole values) in line: a call of the library's
+// copy would make the batch's loop keep its locals in memory around it.
+[[gnu::always_inline]] inline void copy_values(std::byte* to, const std::byte* from, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, from + i, 8);
+    std::memcpy(to + i, &v, 8);
+  }
+}
+
 // Where a run of decoded operations hands over at PC with the stack pointer
 // at SP and the register at REG: to the cells that go on with it when no
 // CYCLE called the run (true), else back to the cycle through CYCLE (false).
@@ -1177,9 +1187,12 @@ template <Planned kind>
 // when the run reached the section's usual end and published it, false
 // with CYCLE where the cycle takes over. Without, the run begins at the
 // section's start with the frame's limits, and the cells run what it hands
-// back.
+// back. KBATCH: the run takes BATCH's cases (run_case_batch), each from the
+// start, and hands over only after BATCH's catch-up.
+template <bool kBatch>
 [[gnu::noinline]] bool run_planned(std::byte* const ws, const kernel::SectionFrame& frame,
-                                   const kernel::PlannedOperation* op, std::int64_t sp, Handover* cycle) {
+                                   const kernel::PlannedOperation* op, std::int64_t sp, Handover* cycle,
+                                   CaseBatch* batch = nullptr) {
   static const void* const planned_entry[] = {
       &&planned_cells, &&planned_handle, &&planned_end, &&planned_context, &&planned_noop, &&planned_number,
       &&planned_load, &&planned_load_tested, &&planned_add, &&planned_sub, &&planned_mult, &&planned_div,
@@ -1217,12 +1230,54 @@ template <Planned kind>
     --sp;
     top = v;
   };
+  // A batch's cases, the one at INDEX running: in locals, so that the
+  // workspace's stores do not make them be read again.
+  std::int64_t index = 0;
+  const std::byte* input = nullptr;
+  std::byte* output = nullptr;
+  std::byte* vector = nullptr;
+  std::size_t read_bytes = 0, write_bytes = 0;
+  std::int64_t cases = 0, written = 0, number_offset = -1;
+  double first_number = 0.0;
+  const kernel::ResetRun *resets = nullptr, *resets_end = nullptr;
+  auto begin_case = [&] {
+    if (number_offset >= 0) {
+      const double number = first_number + static_cast<double>(index);
+      std::memcpy(ws + number_offset, &number, sizeof number);
+    }
+    for (const kernel::ResetRun* run = resets; run != resets_end; ++run) {
+      std::byte* at = ws + run->offset;
+      for (std::byte* const end = at + run->cells * 8; at != end; at += 8) std::memcpy(at, &sysmis, 8);
+    }
+    copy_values(vector, input, read_bytes);
+    input += read_bytes;
+  };
+  if constexpr (kBatch) {
+    input = batch->input, output = batch->output, vector = batch->vector;
+    read_bytes = batch->read_bytes, write_bytes = batch->write_bytes;
+    cases = batch->cases, written = batch->written, number_offset = batch->number_offset;
+    first_number = static_cast<double>(batch->first_number);
+    resets = batch->resets, resets_end = batch->resets_end;
+    begin_case();
+    top = value(sp - 1);
+  }
+  // Before a batch's case goes on from the cells: the pass brought up to it.
+  auto leave_batch = [&] {
+    if constexpr (kBatch) {
+      batch->done = index;
+      batch->catch_up(batch->context, index);
+    }
+  };
 #define ZEVO_PLANNED_NEXT          \
   do {                             \
     ++op;                          \
     goto* planned_entry[op->kind]; \
   } while (false)
-#define ZEVO_HAND_BACK(entry) return hand_back(ws, frame, cycle, op->pc, sp, reg, (entry))
+#define ZEVO_HAND_BACK(entry)                                      \
+  do {                                                             \
+    leave_batch();                                                 \
+    return hand_back(ws, frame, cycle, op->pc, sp, reg, (entry)); \
+  } while (false)
 #define ZEVO_PLANNED_BINARY(off, result)                    \
   {                                                         \
     const double a = value(sp - 2);                         \
@@ -1345,8 +1400,10 @@ planned_cngo:
 planned_goto:
   // To the target's decoded operation, or through the cycle when there is
   // none or the stack does not fit it.
-  if (op->b == 0 || !stack_fits(frame, frame.planned + op->b - 1, sp))
+  if (op->b == 0 || !stack_fits(frame, frame.planned + op->b - 1, sp)) {
+    leave_batch();
     return hand_back(ws, frame, cycle, op->a, sp, reg, Entry::kCycle);
+  }
   op = frame.planned + op->b - 1;
   goto* planned_entry[op->kind];
 planned_fused_add:
@@ -1362,6 +1419,22 @@ planned_done:
   // what the cycle's end of a section publishes.
   if (op->a != 0 && CMNOBV.ENDCAS) ZEVO_HAND_BACK(Entry::kCycle);
   publish(op->pc, sp);
+  if constexpr (kBatch) {
+    // The case's values out, and the next case from the start.
+    if (index < written) {
+      copy_values(output, vector, write_bytes);
+      output += write_bytes;
+    }
+    if (++index < cases) {
+      begin_case();
+      op = frame.planned;
+      sp = frame.stack_base;
+      reg = 0;
+      top = value(sp - 1);
+      goto* planned_entry[op->kind];
+    }
+    batch->done = index;
+  }
   return true;
 #undef ZEVO_PLANNED_FUSED
 #undef ZEVO_EITHER_ZERO_OR_MISSING
@@ -1729,7 +1802,7 @@ cycle:  // after a jump or a handler
     const kernel::PlannedOperation* op = frame.planned + index[pc - start] - 1;
     if (stack_fits(frame, op, sp)) {
       Handover out{.reg = reg, .limits = {sysmis, last_value, pool_count}};
-      if (run_planned(ws, frame, op, sp, &out)) return;
+      if (run_planned<false>(ws, frame, op, sp, &out)) return;
       pc = out.pc, sp = out.sp, reg = out.reg;
       if (out.entry == Entry::kHandler) {
         opcode = cell(pc);
@@ -1918,7 +1991,7 @@ void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame) {
   const bool planned = frame.planned != nullptr && CMNOBV.RESUME[k] == 0 && CMNOBV.SAVSTK[k] == 0 &&
                        frame.extension == dict::pass_extension;
   if (planned) {
-    run_planned(workspace, frame, frame.planned, frame.stack_base, nullptr);
+    run_planned<false>(workspace, frame, frame.planned, frame.stack_base, nullptr);
     return;
   }
   if (section < 1 || section > kRunnableSections) {
@@ -1927,6 +2000,16 @@ void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame) {
   }
   run_cells(workspace, frame, Entry::kCycle, CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : frame.start,
             CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : frame.stack_base, 0, planned);
+}
+
+bool run_case_batch(std::byte* workspace, const kernel::SectionFrame& frame, CaseBatch& batch) {
+  // As execute_frame's test for the decoded form.
+  const int k = frame.section - 1;
+  if (frame.planned == nullptr || batch.cases < 1 || CMNOBV.RESUME[k] != 0 || CMNOBV.SAVSTK[k] != 0 ||
+      frame.extension != dict::pass_extension)
+    return false;
+  run_planned<true>(workspace, frame, frame.planned, frame.stack_base, nullptr, &batch);
+  return true;
 }
 
 std::optional<PlainReset> plain_reset(const std::byte* workspace, std::int32_t section) {

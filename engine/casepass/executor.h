@@ -43,6 +43,38 @@ kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t sect
 // pass (the program and the workspace unchanged since): the same run.
 void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame);
 
+// A run of a plain pass's cases taken through Main's decoded form in one
+// loop (run_case_batch). For each case in turn: the cell that shows the
+// case's number set, Case Init's cells set missing, the case's values
+// copied from the input's buffer into the case vector, Main run, and the
+// values copied out to the output's buffer: what the pass does case by case.
+struct CaseBatch {
+  const std::byte* input = nullptr;  // the first case's values
+  std::size_t read_bytes = 0;
+  std::byte* output = nullptr;  // where the first case's values go
+  std::size_t write_bytes = 0;
+  std::byte* vector = nullptr;
+  std::int64_t cases = 0;    // at least 1
+  std::int64_t written = 0;  // how many cases, from the first, are copied out
+  std::int64_t number_offset = -1;  // byte offset of the case number's cell; -1: none
+  std::int32_t first_number = 0;    // the first case's number
+  const kernel::ResetRun* resets = nullptr;
+  const kernel::ResetRun* resets_end = nullptr;
+  // Called before the Main of the case at INDEX goes on from the cells
+  // (off the decoded form's common path): brings what the pass counts up to
+  // that case, as if the cases before it had been taken one by one.
+  void (*catch_up)(void* context, std::int64_t index) = nullptr;
+  void* context = nullptr;
+  // Out: CASES when every case ran in the loop, else the index of the case
+  // whose Main the cells finished (the batch ends with it).
+  std::int64_t done = 0;
+};
+
+// Takes BATCH's cases through FRAME (Main, laid out by planned_frame): false,
+// with nothing done, when the decoded form does not serve a run from the
+// start (the caller takes the cases one by one).
+bool run_case_batch(std::byte* workspace, const kernel::SectionFrame& frame, CaseBatch& batch);
+
 // Visits the value positions that the SNGV and RNGV items from program cell
 // ITEM up to LIST_END (a LEAV list) name, as runs VISIT(FIRST, LAST); false
 // at the first other item, with the runs before it visited.
