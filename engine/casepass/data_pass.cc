@@ -79,9 +79,9 @@ void run(std::int32_t* w, std::int32_t section) { execute_section(reinterpret_ca
 
 // The blocks of the input and output work files as a plain pass's copies
 // found them (plain_case_block), kept from one case to the next while
-// nothing can have worked on a file or called the front end since: only the
-// copies themselves between two yields of the file layer, and sections that
-// keep to the workspace. Anything else forgets them, and the next copy looks
+// nothing can have worked on a file or let the front end run since: only
+// the copies themselves (whose yields at the file layer's every tenth call
+// found nothing to run), and sections that keep to the workspace. Anything else forgets them, and the next copy looks
 // its block up again. The pass's start found the blocks plain; so the copy
 // from a kept block is the copy read_buffered_case (write_buffered_case)
 // would make.
@@ -299,8 +299,9 @@ template <bool kPlain>
   if constexpr (kPlain) {
     if (!kept.out) kept.out = files::plain_case_block(CMNSYS.OUTHDL, files::kWriting);
     if (kept.out && files::write_case_to(*kept.out, slot_bytes(w, 1), plan.write_bytes, kept.layer)) {
-      // The copy counted a call of the file layer; at 0 it yielded.
-      if (kept.layer.call_counter == 0) kept.forget();
+      // The copy counted a call of the file layer; at 0 it yielded, and the
+      // blocks are looked up again when the front end ran.
+      if (kept.layer.call_counter == 0 && kept.layer.yield_ran) kept.forget();
       return;
     }
     kept.forget();
@@ -531,49 +532,65 @@ template <bool kPlain>
   deliver_built_case(w, plan, kept);
 }
 
-// A batch of take_quick_cases's cases (run_case_batch) and what it moves:
-// the pass's counts and the buffers' positions are brought up to date when
-// the batch ends, or before a case goes on in the cells.
+// A batch of take_quick_cases's cases (run_case_batch), and what the pass
+// counted and where the files' buffers stood at its start: the counts and
+// positions are set from them when the batch ends, and before anything
+// outside the loop can look at them (a case going on in the cells, a yield).
 struct QuickBatch {
-  std::int32_t* w;
   const PassPlan& plan;
   PlainFiles& kept;
-  CaseBatch run;
   bool rebuild;
+  CaseBatch run;
+  std::int32_t ncread, caslft, npassd, ncases, delivd;
+  std::size_t in_at, out_at;
+  int calls;
+  bool yield_ran = false;  // the batch ended after a yield that let the front end run
 };
 
-// What READ cases read and DELIVERED of them passed on and delivered leave
-// in the pass's counts and the files' blocks, as take_case<true> leaves it
-// after the same cases.
-void settle_batch(QuickBatch& batch, std::int64_t read, std::int64_t delivered) {
-  const auto r = static_cast<std::int32_t>(read), d = static_cast<std::int32_t>(delivered);
-  CMNOBV.NCREAD += r;
-  if (CMNOBV.CASLFT > 0) CMNOBV.CASLFT -= r;
-  batch.kept.in->buf_cur += static_cast<std::size_t>(read) * batch.run.read_bytes;
-  batch.kept.in->line_serial = 0;
-  if (d == 0) return;
-  CMNGLB.NPASSD += d;
-  if (batch.rebuild) {
-    files::FileInfoBlock& out = *batch.kept.out;
-    out.buf_cur += static_cast<std::size_t>(delivered) * batch.run.write_bytes;
-    out.line_serial = 0;
-    out.trunc_pending = true;
-    batch.kept.layer.call_counter += d;
-    CMNSYS.NCASES += d;
+// What take_case<true> leaves after READ cases were read, PASSED of them
+// passed on, WRITTEN written and COUNTED writes counted as calls of the file
+// layer (the one under way counts before it copies).
+void settle_batch(QuickBatch& b, std::int64_t read, std::int64_t passed, std::int64_t written, std::int64_t counted) {
+  CMNOBV.NCREAD = b.ncread + static_cast<std::int32_t>(read);
+  if (b.caslft > 0) CMNOBV.CASLFT = b.caslft - static_cast<std::int32_t>(read);
+  b.kept.in->buf_cur = b.in_at + static_cast<std::size_t>(read) * b.run.read_bytes;
+  b.kept.in->line_serial = 0;
+  CMNGLB.NPASSD = b.npassd + static_cast<std::int32_t>(passed);
+  const std::int64_t delivered = b.rebuild ? written : passed;
+  if (b.rebuild) {
+    files::FileInfoBlock& out = *b.kept.out;
+    out.buf_cur = b.out_at + static_cast<std::size_t>(written) * b.run.write_bytes;
+    if (written > 0) {
+      out.line_serial = 0;
+      out.trunc_pending = true;
+    }
+    b.kept.layer.call_counter = static_cast<int>((b.calls + counted) % files::kCallsPerYield);
+    CMNSYS.NCASES = b.ncases + static_cast<std::int32_t>(written);
   }
-  CMNOBV.FIRSTC.set(false);
-  CMNOBV.DELIVD += d;
+  if (delivered > 0) CMNOBV.FIRSTC.set(false);
+  CMNOBV.DELIVD = b.delivd + static_cast<std::int32_t>(delivered);
 }
 
 // The batch's case at INDEX goes on in the cells: the cases before it
 // taken, it read and Case Init's counter and stack pointer left.
 void catch_up_batch(void* context, std::int64_t index) {
-  auto& batch = *static_cast<QuickBatch*>(context);
-  settle_batch(batch, index + 1, index);
-  if (batch.plan.reset_first != 0) {
-    CMNOLC.IPC = static_cast<std::int32_t>(batch.plan.reset_end);
-    CMNOLC.ISP = batch.plan.reset_stack;
+  auto& b = *static_cast<QuickBatch*>(context);
+  settle_batch(b, index + 1, index, index, index);
+  if (b.plan.reset_first != 0) {
+    CMNOLC.IPC = static_cast<std::int32_t>(b.plan.reset_end);
+    CMNOLC.ISP = b.plan.reset_stack;
   }
+}
+
+// The write of the batch's case at INDEX is the file layer's call that
+// yields: the pass as write_case_to leaves it there, and the yield. When the
+// front end ran, the batch ends after the case.
+bool yield_in_batch(void* context, std::int64_t index) {
+  auto& b = *static_cast<QuickBatch*>(context);
+  settle_batch(b, index + 1, index + 1, index, index + 1);
+  b.kept.layer.yield_ran = kernel::yield_to_front_end();
+  b.yield_ran = b.kept.layer.yield_ran;
+  return b.yield_ran;
 }
 
 // What take_quick_cases does after a case's Main: false when it stops
@@ -592,57 +609,68 @@ enum class Batched { kNone, kOn, kStop };
 
 // As many of take_quick_cases's next cases as run without a step between
 // them that a case must test for (a poll, the end of either buffer, the
-// end of the data, the yield at every tenth write of the file layer):
-// taken in one loop through Main's decoded form, and the pass's counts
-// brought up to them once. kNone when no batch serves (the case is taken on
-// its own), kStop when take_quick_cases stops after it.
+// end of the data): taken in one loop through Main's decoded form, and the
+// pass's counts brought up to them once. kNone when no batch serves (the
+// case is taken on its own), kStop when take_quick_cases stops after it.
 [[gnu::noinline]] Batched take_batch(std::int32_t* w, const PassPlan& plan, PlainFiles& kept, bool polled) {
   files::FileInfoBlock& in = *kept.in;
   std::int64_t n = static_cast<std::int64_t>((in.buf_end - in.buf_cur) / plan.read_bytes);
   if (polled) n = std::min<std::int64_t>(n, kCasesPerPoll - CMNOBV.NCREAD % kCasesPerPoll);
   if (CMNOBV.CASLFT > 0) n = std::min<std::int64_t>(n, CMNOBV.CASLFT);
   const bool rebuild = static_cast<bool>(CMNOBV.REBLD);
-  std::int64_t written = 0;
   if (rebuild) {
     if (!kept.out) kept.out = files::plain_case_block(CMNSYS.OUTHDL, files::kWriting);
     if (!kept.out || plan.write_bytes == 0) return Batched::kNone;
     const std::size_t size = kept.out->buffer.size(), at = kept.out->buf_cur;
     n = std::min<std::int64_t>(n, at < size ? static_cast<std::int64_t>((size - at) / plan.write_bytes) : 0);
-    // The write that makes the file layer's tenth call yields: the case
-    // that makes it is written on its own, after the batch.
-    written = std::min<std::int64_t>(n, 9 - kept.layer.call_counter);
-    if (written < n) n = written + 1;
   }
   if (n < 1) return Batched::kNone;
-  auto* ws = reinterpret_cast<std::byte*>(w);
-  QuickBatch batch{w, plan, kept, {}, rebuild};
-  CaseBatch& run = batch.run;
+  QuickBatch b{plan, kept, rebuild, {}, CMNOBV.NCREAD, CMNOBV.CASLFT, CMNGLB.NPASSD, CMNSYS.NCASES,
+               CMNOBV.DELIVD, in.buf_cur, rebuild ? kept.out->buf_cur : 0, kept.layer.call_counter};
+  CaseBatch& run = b.run;
   run.input = reinterpret_cast<const std::byte*>(in.buffer.data() + in.buf_cur);
   run.read_bytes = plan.read_bytes;
-  run.output = rebuild ? reinterpret_cast<std::byte*>(kept.out->buffer.data() + kept.out->buf_cur) : nullptr;
+  if (rebuild) {
+    run.output = reinterpret_cast<std::byte*>(kept.out->buffer.data() + kept.out->buf_cur);
+    run.writes_to_yield = files::kCallsPerYield - kept.layer.call_counter;
+    run.writes_per_yield = files::kCallsPerYield;
+  }
   run.write_bytes = plan.write_bytes;
   run.vector = slot_bytes(w, 1);
   run.cases = n;
-  run.written = written;
   run.number_offset = CMNOBV.AREA[2] != 0 ? (std::int64_t{CMNOBV.AREA[2]} - 1) * 8 : -1;
   run.first_number = CMNOBV.NCREAD + 1;
   if (plan.reset_first != 0) {
-    run.resets = plan.reset_runs.data();
-    run.resets_end = run.resets + plan.reset_runs.size();
+    run.resets = plan.reset_cells.data();
+    run.resets_end = run.resets + plan.reset_cells.size();
   }
   run.catch_up = catch_up_batch;
-  run.context = &batch;
+  run.yield = yield_in_batch;
+  run.context = &b;
   CMNOBV.REJECT.set(false);
   CMNGLB.ENDDAT.set(false);
+  auto* ws = reinterpret_cast<std::byte*>(w);
   if (!run_case_batch(ws, plan.main_frame, run)) return Batched::kNone;
+  if (b.yield_ran) {
+    // The rest of the write that yielded, as write_case_to and the steps
+    // after it make it, on what the front end left; then the blocks are
+    // looked up again.
+    files::FileInfoBlock& out = *kept.out;
+    out.buf_cur += plan.write_bytes;
+    out.line_serial = 0;
+    out.trunc_pending = true;
+    ++CMNSYS.NCASES;
+    CMNOBV.FIRSTC.set(false);
+    ++CMNOBV.DELIVD;
+    kept.forget();
+    return Batched::kOn;
+  }
   if (run.done < n) {
     // The cells finished the case at DONE: on as after any Main.
     after_main(w, plan, kept);
     return Batched::kStop;
   }
-  const std::int64_t delivered = rebuild ? written : n;
-  settle_batch(batch, n, delivered);
-  if (delivered < n && !after_main(w, plan, kept)) return Batched::kStop;
+  settle_batch(b, n, n, rebuild ? n : 0, rebuild ? n : 0);
   return Batched::kOn;
 }
 
@@ -670,8 +698,8 @@ enum class Batched { kNone, kOn, kStop };
   const bool batched = main && !plan.end_case;
   const std::size_t read_bytes = plan.read_bytes;
   const bool reset = plan.reset_first != 0;
-  const kernel::ResetRun* const runs = plan.reset_runs.data();
-  const kernel::ResetRun* const runs_end = runs + plan.reset_runs.size();
+  const std::int64_t* const resets = plan.reset_cells.data();
+  const std::int64_t* const resets_end = resets + plan.reset_cells.size();
   const auto reset_counter = static_cast<std::int32_t>(plan.reset_end);
   const std::int32_t reset_stack = plan.reset_stack;
   auto* ws = reinterpret_cast<std::byte*>(w);
@@ -693,8 +721,7 @@ enum class Batched { kNone, kOn, kStop };
     // The first build as build_transformed_case<true> makes it.
     CMNOBV.REJECT.set(false);
     if (reset) {
-      for (const kernel::ResetRun* run = runs; run != runs_end; ++run)
-        for (std::int64_t k = 0; k < run->cells; ++k) std::memcpy(ws + run->offset + k * 8, &sysmis, 8);
+      for (const std::int64_t* at = resets; at != resets_end; ++at) std::memcpy(ws + *at, &sysmis, 8);
       CMNOLC.IPC = reset_counter;
       CMNOLC.ISP = reset_stack;
     }
@@ -754,13 +781,7 @@ void make_plan(std::int32_t* w) {
     plan.reset_end = reset->end;
     plan.reset_stack = reset->stack;
     for_each_listed_run(ws, reset->first, reset->end, [&plan](std::int64_t first, std::int64_t last) {
-      if (last < first) return;
-      const std::int64_t offset = (first - 1) * 8;
-      std::vector<kernel::ResetRun>& runs = plan.reset_runs;
-      if (!runs.empty() && runs.back().offset + runs.back().cells * 8 == offset)
-        runs.back().cells += last - first + 1;
-      else
-        runs.push_back({offset, last - first + 1});
+      for (std::int64_t at = first; at <= last; ++at) plan.reset_cells.push_back((at - 1) * 8);
     });
   }
   plan.read_bytes = static_cast<std::size_t>(case_slots) * 8;

@@ -137,9 +137,10 @@ void count_yield() { ++yields; }
 // when the files' buffers end inside a case, and when End Case holds an
 // operation that may work on other files (each copy then finds its file's
 // block again), and when Main leaves its common path in the middle of a run
-// of cases (a missing value goes to the operation's handler). The counters a
-// pass leaves and the file layer's count of calls and yields to the front
-// end are the same too.
+// of cases (a missing value goes to the operation's handler), whether or not
+// the yields at the file layer's every tenth call let the front end run. The
+// counters a pass leaves and the file layer's count of calls and yields to
+// the front end are the same too.
 TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
   struct PlainCase {
     const char* what;
@@ -186,10 +187,14 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
   // What a pass leaves: cases read, passed and delivered, the file layer's
   // count towards its next yield and the yields made.
   using Counters = std::tuple<std::int32_t, std::int32_t, std::int32_t, int, int>;
+  // With a yield of the front end's own, which runs at every yield, and
+  // with none: then a yield drains the task's empty queue and nothing runs.
   const zevo_cbkyld saved_yield = kernel::session().callbacks.yield;
-  kernel::session().callbacks.yield = count_yield;
+  for (const bool own_yield : {true, false})
   for (const PlainCase& c : cases) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(own_yield ? "the front end's own yield" : "no yield of the front end's own");
+    kernel::session().callbacks.yield = own_yield ? count_yield : nullptr;
     Summary results[2][2];
     Counters counters[2][2];
     std::int32_t written[2] = {};
@@ -251,7 +256,7 @@ TEST_F(DataPassTest, APlainPassGivesWhatEveryStepGives) {
       EXPECT_EQ(counters[0][k], counters[1][k]) << "pass " << k;
     }
     EXPECT_EQ(written[0], written[1]);
-    if (written[0] >= 10) {
+    if (written[0] >= 10 && own_yield) {
       EXPECT_GT(std::get<4>(counters[0][0]), 0) << "the rewriting pass yields";
     }
     // Y is X * 2 and Z missing after Case Init (else as the pass's start

@@ -11,6 +11,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 #include <vector>
 
@@ -1157,12 +1160,26 @@ template <Planned kind>
 
 // Copies a case's BYTES (whole values) in line: a call of the library's
 // copy would make the batch's loop keep its locals in memory around it.
+// Eight values a step, then two, then one; the buffers and the vector never
+// overlap.
 [[gnu::always_inline]] inline void copy_values(std::byte* to, const std::byte* from, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; i += 8) {
+#if defined(__SSE2__)
+  auto load = [from](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)); };
+  auto store = [to](std::size_t at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), v); };
+  std::size_t i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+    const __m128i a = load(i), b = load(i + 16), c = load(i + 32), d = load(i + 48);
+    store(i, a), store(i + 16, b), store(i + 32, c), store(i + 48, d);
+  }
+  for (; i + 16 <= bytes; i += 16) store(i, load(i));
+  if (i < bytes) {
     std::uint64_t v;
     std::memcpy(&v, from + i, 8);
     std::memcpy(to + i, &v, 8);
   }
+#else
+  std::memcpy(to, from, bytes);
+#endif
 }
 
 // Where a run of decoded operations hands over at PC with the stack pointer
@@ -1237,25 +1254,23 @@ template <bool kBatch>
   std::byte* output = nullptr;
   std::byte* vector = nullptr;
   std::size_t read_bytes = 0, write_bytes = 0;
-  std::int64_t cases = 0, written = 0, number_offset = -1;
+  std::int64_t cases = 0, number_offset = -1, writes_to_yield = 0, writes_per_yield = 0;
   double first_number = 0.0;
-  const kernel::ResetRun *resets = nullptr, *resets_end = nullptr;
+  const std::int64_t *resets = nullptr, *resets_end = nullptr;
   auto begin_case = [&] {
     if (number_offset >= 0) {
       const double number = first_number + static_cast<double>(index);
       std::memcpy(ws + number_offset, &number, sizeof number);
     }
-    for (const kernel::ResetRun* run = resets; run != resets_end; ++run) {
-      std::byte* at = ws + run->offset;
-      for (std::byte* const end = at + run->cells * 8; at != end; at += 8) std::memcpy(at, &sysmis, 8);
-    }
+    for (const std::int64_t* at = resets; at != resets_end; ++at) std::memcpy(ws + *at, &sysmis, 8);
     copy_values(vector, input, read_bytes);
     input += read_bytes;
   };
   if constexpr (kBatch) {
     input = batch->input, output = batch->output, vector = batch->vector;
     read_bytes = batch->read_bytes, write_bytes = batch->write_bytes;
-    cases = batch->cases, written = batch->written, number_offset = batch->number_offset;
+    cases = batch->cases, number_offset = batch->number_offset;
+    writes_to_yield = batch->writes_to_yield, writes_per_yield = batch->writes_per_yield;
     first_number = static_cast<double>(batch->first_number);
     resets = batch->resets, resets_end = batch->resets_end;
     begin_case();
@@ -1421,9 +1436,19 @@ planned_done:
   publish(op->pc, sp);
   if constexpr (kBatch) {
     // The case's values out, and the next case from the start.
-    if (index < written) {
+    if (output != nullptr) {
+      bool last = false;
+      if (--writes_to_yield == 0) [[unlikely]] {
+        writes_to_yield = writes_per_yield;
+        batch->done = index;
+        last = batch->yield(batch->context, index);
+      }
       copy_values(output, vector, write_bytes);
       output += write_bytes;
+      if (last) [[unlikely]] {
+        batch->done = index + 1;
+        return true;
+      }
     }
     if (++index < cases) {
       begin_case();

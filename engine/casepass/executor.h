@@ -51,22 +51,29 @@ void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame);
 struct CaseBatch {
   const std::byte* input = nullptr;  // the first case's values
   std::size_t read_bytes = 0;
-  std::byte* output = nullptr;  // where the first case's values go
+  std::byte* output = nullptr;  // where the first case's values go; null: none written
   std::size_t write_bytes = 0;
   std::byte* vector = nullptr;
-  std::int64_t cases = 0;    // at least 1
-  std::int64_t written = 0;  // how many cases, from the first, are copied out
+  std::int64_t cases = 0;  // at least 1
+  // The write (counted from 1) that yields to the front end first, and the
+  // writes from one yield to the next.
+  std::int64_t writes_to_yield = 0;
+  std::int64_t writes_per_yield = 0;
   std::int64_t number_offset = -1;  // byte offset of the case number's cell; -1: none
   std::int32_t first_number = 0;    // the first case's number
-  const kernel::ResetRun* resets = nullptr;
-  const kernel::ResetRun* resets_end = nullptr;
+  const std::int64_t* resets = nullptr;  // the byte offsets of Case Init's cells
+  const std::int64_t* resets_end = nullptr;
   // Called before the Main of the case at INDEX goes on from the cells
   // (off the decoded form's common path): brings what the pass counts up to
   // that case, as if the cases before it had been taken one by one.
   void (*catch_up)(void* context, std::int64_t index) = nullptr;
+  // Yields before the case at INDEX is copied out: true when the batch ends
+  // after that case.
+  bool (*yield)(void* context, std::int64_t index) = nullptr;
   void* context = nullptr;
-  // Out: CASES when every case ran in the loop, else the index of the case
-  // whose Main the cells finished (the batch ends with it).
+  // Out: the cases finished: CASES, fewer after a yield that ends the
+  // batch; or the index of the case whose Main the cells finished (the
+  // batch ends with it).
   std::int64_t done = 0;
 };
 
@@ -135,13 +142,10 @@ inline void run_plain_reset(std::byte* workspace, const PlainReset& reset) {
   CMNOLC.ISP = reset.stack;
 }
 
-// run_plain_reset for a pass that resolved the list once into RESET's runs
-// of cells (kernel::ResetRun): the cells it sets, set with one loop.
+// run_plain_reset for a pass that resolved the list once into PLAN's
+// reset_cells: the cells it sets, set with one loop.
 inline void run_resolved_reset(std::byte* workspace, const kernel::PassPlan& plan, double sysmis) {
-  for (const kernel::ResetRun& run : plan.reset_runs) {
-    std::byte* at = workspace + run.offset;
-    for (std::int64_t k = 0; k < run.cells; ++k) std::memcpy(at + k * 8, &sysmis, 8);
-  }
+  for (const std::int64_t offset : plan.reset_cells) std::memcpy(workspace + offset, &sysmis, 8);
   CMNOLC.IPC = static_cast<std::int32_t>(plan.reset_end);
   CMNOLC.ISP = plan.reset_stack;
 }

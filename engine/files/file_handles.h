@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/blocks/file_blocks.h"
+#include "engine/kernel/front_end_yield.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::files {
@@ -192,6 +193,7 @@ struct FileLayerState {
   std::array<FileBlockPtr, kMaxHandle + 1> handles;
   int io_report_nesting = 0;
   int call_counter = 0;
+  bool yield_ran = false;  // the last yield at a tenth call let the front end run something
   int temp_counter = -1;
   unsigned aside_counter = 0;     // names of the files written beside their targets
   int reference_names = 0;        // logical names FILREF has made ("  1" ...)
@@ -266,11 +268,12 @@ bool guarded(Body&& body) {
 }
 
 // Counts an exported call of LAYER (the file layer's one state); yields to
-// the front end at every 10th.
+// the front end at every kCallsPerYield-th.
+inline constexpr int kCallsPerYield = 10;
 inline void count_file_call(FileLayerState& layer) {
-  if (++layer.call_counter >= 10) {
+  if (++layer.call_counter >= kCallsPerYield) {
     layer.call_counter = 0;
-    YIELDQQ();
+    layer.yield_ran = kernel::yield_to_front_end();
   }
 }
 inline void count_file_call() { count_file_call(file_layer()); }

@@ -59,13 +59,6 @@ struct SectionFrame {
   std::int64_t code_last = 0;
 };
 
-// Cells that Case Init's reset sets missing: CELLS values from the byte
-// OFFSET in the workspace.
-struct ResetRun {
-  std::int64_t offset = 0;
-  std::int64_t cells = 0;
-};
-
 struct PassPlan {
   // The workspace of the pass the plan was made for; null when no pass
   // has a plan (before a pass, after its end, after it was given up).
@@ -87,8 +80,9 @@ struct PassPlan {
   std::int64_t reset_first = 0;
   std::int64_t reset_end = 0;
   std::int32_t reset_stack = 0;
-  // The list's cells resolved, adjacent ones joined into one run.
-  std::vector<ResetRun> reset_runs;
+  // The byte offsets in the workspace of the cells the list names, in its
+  // order.
+  std::vector<std::int64_t> reset_cells;
   // The bytes of a case read from the active file and written to the new
   // work file, from the case vector's start.
   std::size_t read_bytes = 0;

@@ -4,6 +4,7 @@
 // callbacks stored) they deliver nothing and report that nothing came.
 #include <cstring>
 
+#include "engine/kernel/front_end_yield.h"
 #include "engine/kernel/session_record.h"
 #include "platform/win/message_queue.h"
 #include "zevo/frontend_link.h"
@@ -12,6 +13,16 @@ using zevo::kernel::session;
 
 namespace {
 constexpr std::int32_t kNothingDelivered = 1;
+}
+
+bool zevo::kernel::yield_to_front_end() {
+  if (zevo_cbkyld yield = session().callbacks.yield) {
+    yield();
+    return true;
+  }
+  bool ran = false;
+  while (zevo::win::peek_and_dispatch_message()) ran = true;
+  return ran;
 }
 
 extern "C" {
@@ -53,13 +64,6 @@ ZEVO_API int32_t IPCMSG(int32_t* type, const char* text) {
   return IPCPUT(type, &flags, &length, text, &extra);
 }
 
-ZEVO_API void YIELDQQ(void) {
-  if (zevo_cbkyld yield = zevo::kernel::session().callbacks.yield) {
-    yield();
-    return;
-  }
-  while (zevo::win::peek_and_dispatch_message()) {
-  }
-}
+ZEVO_API void YIELDQQ(void) { zevo::kernel::yield_to_front_end(); }
 
 }  // extern "C"
