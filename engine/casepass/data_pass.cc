@@ -80,9 +80,9 @@ void run(std::int32_t* w, std::int32_t section) { execute_section(reinterpret_ca
 // The blocks of the input and output work files as a plain pass's copies
 // found them (plain_case_block), kept from one case to the next while
 // nothing can have worked on a file or let the front end run since: only
-// the copies themselves (whose yields at the file layer's every tenth call
-// found nothing to run), and sections that keep to the workspace. Anything else forgets them, and the next copy looks
-// its block up again. The pass's start found the blocks plain; so the copy
+// the copies themselves (while their yields at the file layer's every tenth
+// call find nothing to run), and sections that keep to the workspace.
+// Anything else forgets them, and the next copy looks its block up again. The pass's start found the blocks plain; so the copy
 // from a kept block is the copy read_buffered_case (write_buffered_case)
 // would make.
 struct PlainFiles {
@@ -680,9 +680,10 @@ enum class Batched { kNone, kOn, kStop };
 // between the steps). It stops before the case when that case needs a step
 // taken the full way (a poll of the front end, a read that leaves its
 // buffer), and after a case that was rejected or ended the data: false.
-// After a case whose write yielded to the front end (the file layer's every
-// tenth call) it stops too, with the blocks forgotten: true, and the caller
-// calls it again, so that what the front end can change is tested again.
+// After a case whose write's yield (at the file layer's every tenth call)
+// let the front end run it stops too, with the blocks forgotten: true, and
+// the caller calls it again, so that what the front end can change is
+// tested again.
 [[gnu::noinline]] bool take_quick_cases(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
   if (!plan.sections_keep_files || !CMNOBV.READY || CMNOBV.EFRUN || present(kEndFileSection) ||
       (CMNSYS.CASPRG && (CMNSYS.ATTACH || CMNOBV.INLINE)))
