@@ -667,8 +667,7 @@ enum class Batched { kNone, kOn, kStop };
   }
   if (run.done < n) {
     // The cells finished the case at DONE: on as after any Main.
-    after_main(w, plan, kept);
-    return Batched::kStop;
+    return after_main(w, plan, kept) ? Batched::kOn : Batched::kStop;
   }
   settle_batch(b, n, n, rebuild ? n : 0, rebuild ? n : 0);
   return Batched::kOn;
