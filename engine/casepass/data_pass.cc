@@ -698,10 +698,6 @@ enum class Batched { kNone, kOn, kStop };
   const bool batched = main && !plan.end_case;
   const std::size_t read_bytes = plan.read_bytes;
   const bool reset = plan.reset_first != 0;
-  const std::int64_t* const resets = plan.reset_cells.data();
-  const std::int64_t* const resets_end = resets + plan.reset_cells.size();
-  const auto reset_counter = static_cast<std::int32_t>(plan.reset_end);
-  const std::int32_t reset_stack = plan.reset_stack;
   auto* ws = reinterpret_cast<std::byte*>(w);
   std::byte* const vector = slot_bytes(w, 1);
   memory::Cells m(w);
@@ -720,11 +716,7 @@ enum class Batched { kNone, kOn, kStop };
     if (counter_cell != 0) m.set_real(counter_cell, static_cast<double>(CMNOBV.NCREAD));
     // The first build as build_transformed_case<true> makes it.
     CMNOBV.REJECT.set(false);
-    if (reset) {
-      for (const std::int64_t* at = resets; at != resets_end; ++at) std::memcpy(ws + *at, &sysmis, 8);
-      CMNOLC.IPC = reset_counter;
-      CMNOLC.ISP = reset_stack;
-    }
+    if (reset) run_resolved_reset(ws, plan, sysmis);
     const bool end = CMNOBV.CASLFT == 0;
     CMNGLB.ENDDAT.set(end);
     if (end) [[unlikely]] {
