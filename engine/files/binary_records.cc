@@ -26,6 +26,9 @@ using namespace compression;
 // that a pass costs memory bandwidth rather than system calls, small enough
 // that a seek's refill (a whole block) stays cheap.
 constexpr std::size_t kBlockBuffer = 128 * 1024;
+// Where memory is too short for that, the file still works through a
+// buffer of one disk block: slower, but no file is refused for want of it.
+constexpr std::size_t kSmallBlockBuffer = 4096;
 
 bool make_block_buffer(FileInfoBlock& block) {
   if (!block.buffer.empty()) return true;
@@ -35,7 +38,7 @@ bool make_block_buffer(FileInfoBlock& block) {
     std::size_t cluster = std::min<std::size_t>(static_cast<std::size_t>(info.st_blksize), 16384);
     size = (kBlockBuffer + cluster - 1) / cluster * cluster;
   }
-  return block.buffer.allocate(size);
+  return block.buffer.allocate(size) || block.buffer.allocate(kSmallBlockBuffer);
 }
 
 namespace {
@@ -612,6 +615,7 @@ std::int32_t read_binary_partial(std::int32_t handle, void* buf,
   eof = false;
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kBinaryRead, "FbPRd");
+  if (int code = injected_fault(RecordCall::kRead, handle)) fail_platform("FbPRd", "StreamRead", code, &block);
   if (!compress) check_switch_to_raw(block);
   auto* out = static_cast<std::uint8_t*>(buf);
   std::size_t n = triples.size() / 3;
