@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/merge_tables.h"
 #include "engine/casepass/xsave_output.h"
+#include "engine/files/binary_records.h"
 #include "zevo/errors.h"
 #include "zevo/files.h"
 #include "zevo/listing.h"
@@ -26,6 +28,20 @@ namespace {
 constexpr std::int32_t kNotInOrder = 5130, kTableDuplicate = 5131, kDuplicateKeys = 5132;
 constexpr std::int32_t kAddNotInOrder = 5141, kMasterDuplicate = 5143;
 constexpr double kSystemMissing = -1.7976931348623157e308;
+
+// The next record of a case work or system file by its read map (N
+// triples) into INTO; true at its end, and at a failed read, whose number
+// RUN keeps for the pass to give up on.
+bool read_record(const MergeRun& run, std::int32_t handle, double* into, const std::int32_t* map, std::int32_t n,
+                 bool compress) {
+  bool eof = false;
+  const std::span<const std::int32_t> triples(map, 3 * static_cast<std::size_t>(std::max(n, 0)));
+  if (const std::int32_t rc = files::read_binary_partial_reported(handle, into, triples, 8, compress, eof)) {
+    run.failed_read = rc;
+    return true;
+  }
+  return eof;
+}
 
 void fatal_merge_error(std::int32_t number) {
   std::int32_t kind = 1, level = -4;
@@ -67,7 +83,7 @@ struct Keyed {
       if (r[keyed::kPcCells] != 0)
         FPCPRD(&r[keyed::kHandle], buffer(i), map, &n, &size, &compress, &eof);
       else
-        FBPRD(&r[keyed::kHandle], buffer(i), map, &n, &size, &compress, &eof);
+        eof = read_record(run, r[keyed::kHandle], buffer(i), map, n, compress != 0) ? 1 : 0;
     }
     if (eof) {
       r[keyed::kEnded] = 1;
@@ -384,7 +400,8 @@ void merge_without_keys(const MergeRun& run, bool& end_of_data) {
     if (r[kPcFlag] != 0)
       FPCPRD(&r[kHandle], run.case_vector, map, &n, &size, &compress, &eof);
     else
-      FBPRD(&r[kHandle], run.case_vector, map, &n, &size, &compress, &eof);
+      eof = read_record(run, r[kHandle], run.case_vector, map, n, compress != 0) ? 1 : 0;
+    if (run.failed_read != 0) return;
     if (eof) {
       r[kState] = 0;
       continue;

@@ -640,6 +640,12 @@ std::int32_t read_binary_partial(std::int32_t handle, void* buf,
   return block.state;
 }
 
+std::int32_t read_binary_partial_reported(std::int32_t handle, void* buf,
+                                          std::span<const std::int32_t> triples, std::int32_t size,
+                                          bool compress, bool& eof) {
+  return reported_read([&] { read_binary_partial(handle, buf, triples, size, compress, eof); }, eof);
+}
+
 std::int32_t note_binary(std::int32_t handle) {
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kBinaryRead, "FbNote");
