@@ -60,7 +60,7 @@ struct Outcome {
   bool hit = false;             // the fault was injected
   bool dropped = false;         // an interrupt at the main prompt, which drops it
   bool after_a_pass = false;    // a pass of TRIED had replaced the working file when it failed
-  bool discarded = false;       // TRIED had discarded the working file (a new file defined) when it failed
+  bool discarded = false;       // TRIED had defined a new file (a merge, a data definition) since its last pass
   std::vector<std::string> checked;  // the listing of CHECK, headers and empty lines left out
   std::vector<std::string> window;   // every console line while TRIED ran
   bool failed = false;               // TRIED told the front end it failed
@@ -104,7 +104,8 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
     const auto check_from = tried_from + static_cast<std::int32_t>(tried.size());
     Outcome result;
     bool armed = false;
-    bool synced = false;
+    bool synced = false, new_file = false;
+    std::int32_t last_notice = 0;
     int chances = 0;
     std::size_t window_from = 0, check_at = 0;
     std::map<std::string, std::string> user_files;
@@ -151,16 +152,24 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
       // A pass that rewrote the working file swaps the work files, and the
       // swap asks the front end to synchronise first.
       if (m.type == IPCT_SYNC) {
-        if (armed) synced = true;
+        if (armed && !result.failed) {
+          synced = true;
+          new_file = false;
+        }
         fe.queue_answer(IPCT_SYNCACK, {0, {}});
       }
       // The listing is held back while an interrupt is pending, and a pass
       // may end before the interrupt is acted on: what counts is whether a
-      // pass had completed when the command failed.
-      if (m.type == IPCT_NEWFILE && armed && !result.failed) result.discarded = true;
+      // pass had completed when the command failed, and whether a new file
+      // was defined after it.
+      // A new file defined discards the working file; the notice right
+      // after a swap (GET's) announces the file the swap made active.
+      if (m.type == IPCT_NEWFILE && armed && !result.failed && last_notice != IPCT_SYNC) new_file = true;
+      if (m.type != IPCT_CONSOLE) last_notice = m.type;
       if (m.type == IPCT_FAILED && armed && !result.failed) {
         result.failed = true;
-        result.after_a_pass = synced;
+        result.after_a_pass = synced && !new_file;
+        result.discarded = new_file;
       }
     };
     if (fault == Fault::kRecordCall || fault == Fault::kDictionaryRead) {
@@ -296,6 +305,9 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
          check, true, true},
         {"MATCH FILES of two files side by side", files, {"MATCH FILES FILE=" + o, "/FILE=" + m + ".", "DUMP 5."},
          check, true, true},
+        // The COMPUTE runs in a pass of its own first, then the merge's pass.
+        {"MATCH FILES FILE=* with a COMPUTE pending", after_get,
+         {"COMPUTE Y = A * 3.", "MATCH FILES FILE=*", "/FILE=" + o, "/BY X.", "EXECUTE."}, check, true, true},
     };
   }
 
@@ -369,6 +381,106 @@ TEST_F(InterruptedPass, AFailedDictionaryReadRefusesTheCommand) {
     EXPECT_GT(hits, 0) << job.what;
   }
 }
+
+// A batch job of GET and merges over the user's files, one of them after a
+// pending COMPUTE: a stop at every poll
+// in turn ends the session at that poll, and a failed read of a work file or
+// of a user's file at every call in turn gives its command up with the
+// error on the listing, whose end counts it. Either way the job ends in
+// order: no catastrophic error, the user's files as they were, no scratch
+// file left and nothing written beside the user's files but the listing.
+class StoppedBatchJob : public InterruptedPass {
+ protected:
+  struct Run {
+    bool hit = false;
+    bool polled_after_stop = false;
+    std::vector<Message> messages;
+    std::string listing;
+  };
+
+  // Runs the job with FAULT at its N-th chance (a poll for kInterrupt,
+  // which stands for a stop in batch; a record call for kRecordCall).
+  Run run_job(Fault fault, int n) {
+    ScriptedFrontEnd fe;
+    Run result;
+    int chances = 0;
+    fe.on_get = [&](std::int32_t type) {
+      if (type != IPCT_STOP) return;
+      if (result.hit && fault == Fault::kInterrupt) result.polled_after_stop = true;
+      if (fault == Fault::kInterrupt && !result.hit && ++chances == n) {
+        result.hit = true;
+        fe.queue_answer(IPCT_STOP, {0, {}});
+      }
+    };
+    fe.on_put = [&](const Message& m) {
+      if (m.type == IPCT_SYNC) fe.queue_answer(IPCT_SYNCACK, {0, {}});
+    };
+    if (fault == Fault::kRecordCall) {
+      files::set_record_fault_hook([&](files::RecordCall call, std::int32_t handle) {
+        const bool work_file = handle == CMNSYS.INHDL || handle == CMNSYS.OUTHDL;
+        if (!(work_file || call == files::RecordCall::kRead) || result.hit || ++chances != n) return 0;
+        result.hit = true;
+        return call == files::RecordCall::kRead ? EIO : ENOSPC;
+      });
+    }
+    const std::string options = "-nw -c" + path("job.zvs");
+    fe.run(options.c_str());
+    files::set_record_fault_hook({});
+    result.messages = fe.messages;
+    std::ifstream in(path("job.lst"), std::ios::binary);
+    result.listing.assign(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(path("job.lst"));
+    return result;
+  }
+
+  void sweep_job(Fault fault) {
+    // The user's files, from an unharmed attached session.
+    ScriptedFrontEnd maker;
+    maker.on_put = [&](const Message& m) {
+      if (m.type == IPCT_SYNC) maker.queue_answer(IPCT_SYNCACK, {0, {}});
+    };
+    for (const std::string& line : saved_files()) maker.queue_line(line);
+    maker.run();
+    const std::string m = "'" + path("m.sys") + "'", o = "'" + path("o.sys") + "'";
+    // A batch command starts in column 1 and ends in column 80: the long
+    // names go on continuation lines of their own.
+    // The COMPUTE pending before FILE=* runs in a pass of its own first.
+    std::ofstream(path("job.zvs")) << "GET FILE=\n  " << m << ".\nCOMPUTE C = X * 2.\nMATCH FILES FILE=*\n  /FILE=\n  " << o
+                                   << "\n  /BY X.\nDUMP 2.\nADD FILES FILE=\n  " << m << "\n  /FILE=\n  " << o
+                                   << ".\nEXECUTE.\nDUMP 2.\n";
+    const auto user_files = folder_files(dir);
+    const Run clean = run_job(Fault::kNone, 0);
+    ASSERT_NE(clean.listing.find(" 0 errors detected."), std::string::npos) << clean.listing;
+    ASSERT_NE(clean.listing.find("End of dump"), std::string::npos) << clean.listing;
+    int hits = 0;
+    for (int n = 1; !::testing::Test::HasFailure(); ++n) {
+      const Run r = run_job(fault, n);
+      if (!r.hit) break;
+      ++hits;
+      const std::string at = std::string(fault == Fault::kInterrupt ? "stop at poll " : "failed call ") +
+                             std::to_string(n);
+      ASSERT_FALSE(r.messages.empty()) << at;
+      EXPECT_EQ(r.messages.back().type, IPCT_END) << at;
+      for (const Message& msg : r.messages) EXPECT_NE(msg.type, IPCT_FATAL) << at << ": " << msg.text();
+      EXPECT_TRUE(std::filesystem::is_empty(path("scratch"))) << at << ": scratch files were left";
+      EXPECT_EQ(folder_files(dir), user_files) << at << ": the user's folder changed";
+      if (fault == Fault::kInterrupt) {
+        EXPECT_FALSE(r.polled_after_stop) << at << ": the session went on after the stop";
+      } else {
+        const bool reported = r.listing.find(">Error # 1209") != std::string::npos ||
+                              r.listing.find(">Error # 1276") != std::string::npos;
+        EXPECT_TRUE(reported) << at << ": the failed call is reported\n" << r.listing;
+        EXPECT_EQ(r.listing.find(" 0 errors detected."), std::string::npos) << at << ": the job claims no errors";
+        EXPECT_NE(r.listing.find("End of job."), std::string::npos) << at << ": the job ended in order";
+      }
+    }
+    EXPECT_GT(hits, 1) << "the faults reached the job";
+  }
+};
+
+TEST_F(StoppedBatchJob, AStopAtEveryPollEndsTheJobInOrder) { sweep_job(Fault::kInterrupt); }
+
+TEST_F(StoppedBatchJob, AFailedReadAtEveryCallEndsTheJobInOrder) { sweep_job(Fault::kRecordCall); }
 
 }  // namespace
 }  // namespace zevo::casepass

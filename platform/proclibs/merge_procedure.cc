@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,7 +120,22 @@ class Merge {
  public:
   Merge(int32_t* w, int32_t mode) : w_(w), mode_(mode), old_(CMNDIC.HANDLE) {}
   ~Merge() {
-    if (!placed_) let_go();
+    if (placed_) return;
+    if (std::uncaught_exceptions() == 0) {
+      let_go();
+      return;
+    }
+    // Left for a recovery frame (a stop, an interrupt in the pass run
+    // first): the workspace, and the dictionaries in it, are the frame's
+    // now. Only the files opened here are let go, so that none stays in use.
+    for (Input& file : inputs_) {
+      if (file.handle == 0 || file.active) continue;
+      try {
+        FICLOS(&file.handle);
+      } catch (...) {
+        // Already closed with the session's other files.
+      }
+    }
   }
   void run();
 
