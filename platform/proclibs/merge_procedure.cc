@@ -4,7 +4,8 @@
 // later file's new ones, then the IN, FIRST and LAST variables), describes
 // the files in CMNMFL and CMNMFB, and places one merge operation, filled by
 // the engine's table fillers, as the new file's input program. The next
-// data pass runs it. Used by tests and examples only.
+// data pass runs it. FILE=* reads the active file as its pending
+// transformations leave it: they run first. Used by tests and examples only.
 #include <stdint.h>
 
 #include <algorithm>
