@@ -21,6 +21,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/program_test_support.h"
+#include "engine/dictionary/earlier_product_fixtures.h"
 #include "engine/files/binary_records.h"
 #include "engine/files/file_layer_test_support.h"
 #include "frontend/scripted_front_end.h"
@@ -291,8 +292,19 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
     return lines;
   }
 
+  // The earlier product's data file E, beside them: X and C for keys 2, 4
+  // .. 36 of X (C = X + 50).
+  void write_earlier_file() const {
+    using namespace dict::testing;
+    std::vector<std::vector<int>> codes;
+    for (int k = 1; k <= 18; ++k) codes.push_back({105 + 2 * k, 155 + 2 * k});
+    std::ofstream(path("e.dat"), std::ios::binary)
+        << data_file({{"X", 5, 8, 2}, {"C", 5, 8, 2}}, "", cases_stream(codes, {}), 18);
+  }
+
   std::vector<Job> merge_jobs() const {
-    const std::string m = "'" + path("m.sys") + "'", o = "'" + path("o.sys") + "'";
+    write_earlier_file();
+    const std::string m = "'" + path("m.sys") + "'", o = "'" + path("o.sys") + "'", e = "'" + path("e.dat") + "'";
     const std::vector<std::string> files = saved_files();
     std::vector<std::string> after_get = files;
     after_get.push_back("GET FILE=" + m + ".");
@@ -304,6 +316,11 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
         {"ADD FILES of two files by X", files, {"ADD FILES FILE=" + m, "/FILE=" + o, "/BY X.", "EXECUTE."},
          check, true, true},
         {"MATCH FILES of two files side by side", files, {"MATCH FILES FILE=" + o, "/FILE=" + m + ".", "DUMP 5."},
+         check, true, true},
+        {"GET of the earlier product's file", files, {"GET FILE=" + e + ".", "DUMP 3."}, check, true, true},
+        {"MATCH FILES of the earlier product's file by X", files,
+         {"MATCH FILES FILE=" + e, "/FILE=" + m, "/BY X.", "EXECUTE."}, check, true, true},
+        {"ADD FILES of the earlier product's file", files, {"ADD FILES FILE=" + m, "/FILE=" + e + ".", "EXECUTE."},
          check, true, true},
         // The COMPUTE runs in a pass of its own first, then the merge's pass.
         {"MATCH FILES FILE=* with a COMPUTE pending", after_get,

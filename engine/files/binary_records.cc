@@ -200,16 +200,6 @@ int write_pending_group(FileInfoBlock& block) {
   return code;
 }
 
-namespace {
-
-// The error code the test hook makes CALL fail with, 0 to let it run.
-int injected_fault(RecordCall call, std::int32_t handle) {
-  const RecordFaultHook& hook = file_layer().record_fault;
-  return hook ? hook(call, handle) : 0;
-}
-
-}  // namespace
-
 void set_record_fault_hook(RecordFaultHook hook) { file_layer().record_fault = std::move(hook); }
 
 // ---------------------------------------------------------------------------
@@ -256,7 +246,7 @@ std::int32_t write_binary(std::int32_t handle, const void* buf, std::int32_t cou
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kWrite, "FbWrit");
   if (compress && size != 8) fail(1203, "FbWrit", &block);
-  int code = injected_fault(RecordCall::kWrite, handle);
+  int code = injected_record_fault(RecordCall::kWrite, handle);
   if (code != 0) {
     // The platform refused the write (a full file system): nothing is written.
   } else if (block.is_pseudo()) {
@@ -284,7 +274,7 @@ std::int32_t write_binary(std::int32_t handle, const void* buf, std::int32_t cou
 std::int32_t flush_binary(std::int32_t handle) {
   FileInfoBlock& block = fisetup(handle, kBinary);
   if (lopcheck(block, tables::kWrite) != 0) return 0;
-  int code = injected_fault(RecordCall::kFlush, handle);
+  int code = injected_record_fault(RecordCall::kFlush, handle);
   if (code == 0) code = flushit(block, true);
   block.state = kWriting;
   if (code) {
@@ -302,7 +292,7 @@ bool rewrite_pending_bytes(std::int32_t handle, std::int64_t offset, const void*
   if (!block || block->kind != kBinary || block->aside_path.empty() || !block->stream ||
       block->write_failed || (block->state != kWriting && block->state != kOpen))
     return false;
-  int code = injected_fault(RecordCall::kFlush, handle);
+  int code = injected_record_fault(RecordCall::kFlush, handle);
   if (code == 0 && block->code_index > 0) code = write_pending_group(*block);
   if (code == 0) code = block_write_out(*block);
   const int fd = fileno(block->stream);
@@ -596,7 +586,7 @@ std::int32_t read_binary(std::int32_t handle, void* buf, std::int32_t count, std
   eof = false;
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kBinaryRead, "FbRead");
-  if (int code = injected_fault(RecordCall::kRead, handle))
+  if (int code = injected_record_fault(RecordCall::kRead, handle))
     fail_platform(compress ? "CmpRead" : "StrBinRead", "StreamRead", code, &block);
   if (!compress) check_switch_to_raw(block);
   eof = !read_items(block, static_cast<std::uint8_t*>(buf), count, size, compress);
@@ -615,7 +605,7 @@ std::int32_t read_binary_partial(std::int32_t handle, void* buf,
   eof = false;
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kBinaryRead, "FbPRd");
-  if (int code = injected_fault(RecordCall::kRead, handle)) fail_platform("FbPRd", "StreamRead", code, &block);
+  if (int code = injected_record_fault(RecordCall::kRead, handle)) fail_platform("FbPRd", "StreamRead", code, &block);
   if (!compress) check_switch_to_raw(block);
   auto* out = static_cast<std::uint8_t*>(buf);
   std::size_t n = triples.size() / 3;

@@ -278,6 +278,12 @@ inline void count_file_call(FileLayerState& layer) {
 }
 inline void count_file_call() { count_file_call(file_layer()); }
 
+// The error code the test hook makes CALL on HANDLE fail with, 0 to let it run.
+inline int injected_record_fault(RecordCall call, std::int32_t handle) {
+  const RecordFaultHook& hook = file_layer().record_fault;
+  return hook ? hook(call, handle) : 0;
+}
+
 // A case read for the data pass, which gives its pass up on a failed read
 // instead of ending the session: READ runs; a fault is written to the
 // listing as a failed write is (the file's line and the error text, no
