@@ -736,7 +736,9 @@ std::int32_t open_handle(std::int32_t handle, std::int32_t open_mode) {
 }
 
 void close_handle(FileInfoBlock& block) {
-  closit(block, false);
+  // A scratch file closed as the session ends is removed with it: a failure
+  // to close it loses nothing and fails nothing.
+  closit(block, block.scratch && kernel::session().finishing);
   block.kind = 0;
 }
 
