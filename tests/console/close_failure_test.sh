@@ -6,24 +6,15 @@
 # files fails (close_fault.c, preloaded).
 # Usage: close_failure_test.sh ZEVO CLOSE_FAULT_LIBRARY
 set -u
-zevo="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-[ -x "$zevo" ] || { echo "no program $zevo"; exit 1; }
+source "$(dirname "$0")/console_test_lib.sh"
 fault="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 [ -f "$fault" ] || { echo "no library $fault"; exit 1; }
-work="$(mktemp -d /tmp/zevo-close-failure-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+console_test_start "$1" close-failure
 
 # A sanitizer build needs its runtime first among the preloaded libraries.
 runtime="$(ldd "$zevo" | awk '/libasan/ { print $3 }')"
 preload="${runtime:+$runtime }$fault"
 
-cd "$work" || exit 1
 mkdir scratch
 printf 'DATA LIST / X 1.\nBEGIN DATA.\n1\n2\nEND DATA.\nCOMPUTE Y = X.\nEXECUTE.\nDUMP.\n' > job.zvs
 
@@ -41,8 +32,4 @@ status=$?
 cat listing.out listing.err | grep -q "1209" || fail "the listing: the console does not say why: $(cat listing.out listing.err)"
 [ -n "$(ls -A scratch)" ] && fail "the listing: scratch left behind: $(ls -A scratch)"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "all runs ended as expected"
+console_test_end

@@ -7,42 +7,8 @@
 # three nested macro loops that make no text at all.
 # Usage: macro_expansion_stop_test.sh ZEVO
 set -u
-zevo="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-[ -x "$zevo" ] || { echo "no program $zevo"; exit 1; }
-work="$(mktemp -d /tmp/zevo-macro-stop-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-runs=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-fresh_scratch() {
-  runs=$((runs + 1))
-  scratch="$work/scratch$runs"
-  mkdir "$scratch"
-}
-
-expect_no_scratch() {
-  if [ -n "$(ls -A "$scratch")" ]; then
-    fail "$1: scratch left behind: $(ls -A "$scratch")"
-  fi
-}
-
-expect_status() {
-  if [ "$2" != "$3" ]; then fail "$1: status $2, expected $3"; fi
-}
-
-# Waits up to 60 s for the session's private directory.
-wait_for_scratch() {
-  for _ in $(seq 600); do
-    [ -n "$(ls -A "$scratch")" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/console_test_lib.sh"
+console_test_start "$1" macro-stop
 
 # Waits up to SECONDS (tenths allowed) for process PID to end; false when
 # it still runs.
@@ -55,8 +21,6 @@ ended_within() {
   done
   ! kill -0 "$pid" 2> /dev/null
 }
-
-cd "$work" || exit 1
 
 # The loop limit raised so far that the calls of one command are never
 # bounded here: only the signal can end the expansion.
@@ -120,7 +84,10 @@ for job in doubling loops; do
     exec 3>&-
     if ended_within "$pid" 10; then
       wait "$pid"
-      expect_status "attached $job, SIGINT" $? 0
+      status=$?
+      # The session ends at the end of its input: clean, or with errors
+      # reported (the interrupted command counts as one or not).
+      [ "$status" = 0 ] || [ "$status" = 3 ] || fail "attached $job, SIGINT: status $status"
       grep -q "Interrupted" attached.out || fail "attached $job, SIGINT: the expansion was not interrupted"
       grep -q "Case number" attached.out || fail "attached $job, SIGINT: the later commands did not run"
       expect_no_scratch "attached $job, SIGINT"
@@ -137,8 +104,4 @@ for job in doubling loops; do
   fi
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "all runs ended as expected"
+console_test_end

@@ -5,16 +5,8 @@
 # left as they are.
 # Usage: scratch_leftovers_test.sh ZEVO
 set -u
-zevo="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-[ -x "$zevo" ] || { echo "no program $zevo"; exit 1; }
-work="$(mktemp -d /tmp/zevo-leftovers-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/console_test_lib.sh"
+console_test_start "$1" leftovers
 
 # The private directories under the scratch base, one a line.
 directories() { find "$scratch" -mindepth 1 -maxdepth 1 -type d -name 'zevo-*' | sort; }
@@ -28,7 +20,6 @@ wait_for_new_directory() {
   return 1
 }
 
-cd "$work" || exit 1
 scratch="$work/scratch"
 mkdir "$scratch" input
 mkfifo input/lines
@@ -71,8 +62,4 @@ wait "$live"
 rm -r "$scratch/zevo-othr01"
 [ -n "$(ls -A "$scratch")" ] && fail "left in the scratch base: $(ls -A "$scratch")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "all runs ended as expected"
+console_test_end
