@@ -37,7 +37,7 @@ bool holds_session_mark(int mark_fd) {
 
 // Empties and removes the directory NAME of BASE_FD, open as DIR_FD, whose
 // mark the caller has locked. Subdirectories are no session's making: a
-// directory holding one is left in place.
+// directory holding one keeps it, and its mark, and stays.
 void remove_directory(int base_fd, const char* name, int dir_fd) {
   const int list_fd = dup(dir_fd);
   if (list_fd < 0) return;
@@ -52,7 +52,9 @@ void remove_directory(int base_fd, const char* name, int dir_fd) {
     if (entry_name != "." && entry_name != ".." && entry_name != kSessionMarkName) entries.emplace_back(entry_name);
   }
   closedir(dir);
-  for (const std::string& entry : entries) unlinkat(dir_fd, entry.c_str(), 0);
+  bool emptied = true;
+  for (const std::string& entry : entries) emptied = unlinkat(dir_fd, entry.c_str(), 0) == 0 && emptied;
+  if (!emptied) return;
   unlinkat(dir_fd, kSessionMarkName, 0);
   unlinkat(base_fd, name, AT_REMOVEDIR);
 }
