@@ -954,7 +954,8 @@ void end_pass(std::int32_t* w) {
   // a batch job) is open still: it is closed without reading on.
   const bool open = CMNOBV.AREADY && CMNOBV.PASOPN;
   if (!open || (CMNGLB.NOPASS && !CMNGLB.ENDDAT)) {
-    kernel::report_error(549, 1, 5);
+    // A procedure library's misuse fails its command, not the session.
+    kernel::report_error(549, 1, 3);
     return;
   }
   const PassPlan& plan = kernel::session().pass_plan;

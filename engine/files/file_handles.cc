@@ -21,6 +21,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/files/file_names.h"
+#include "engine/files/scratch_directories.h"
 #include "engine/kernel/listing_seam.h"
 #include "engine/memory/pooled_heap.h"
 #include "engine/kernel/session_record.h"
@@ -735,7 +736,9 @@ std::int32_t open_handle(std::int32_t handle, std::int32_t open_mode) {
 }
 
 void close_handle(FileInfoBlock& block) {
-  closit(block, false);
+  // A scratch file closed as the session ends is removed with it: a failure
+  // to close it loses nothing and fails nothing.
+  closit(block, block.scratch && kernel::session().finishing);
   block.kind = 0;
 }
 
@@ -889,16 +892,19 @@ std::string temporary_base() {
   return normal ? *normal : std::string("/tmp");
 }
 
-// Makes the session's private directory (mode 0700); fatal 1208 when it
+// Makes the session's private directory (mode 0700), marked as this
+// session's, after removing those of sessions that died; fatal 1208 when it
 // cannot be made.
 const std::string& session_directory() {
   FileLayerState& layer = file_layer();
   if (layer.session_directory.empty()) {
     std::string base = temporary_base();
     if (base.back() != '/') base += '/';
+    remove_dead_session_directories(base);
     std::string pattern = base + "zevo-XXXXXX";
     if (!mkdtemp(pattern.data())) fail(1208, "TempName");
     layer.session_directory = pattern + "/";
+    layer.session_directory_mark = mark_session_directory(layer.session_directory);
   }
   return layer.session_directory;
 }
@@ -965,6 +971,8 @@ void close_all_files() {
     }
     rmdir(layer.session_directory.c_str());
     layer.session_directory.clear();
+    if (layer.session_directory_mark >= 0) close(layer.session_directory_mark);
+    layer.session_directory_mark = -1;
   }
 }
 

@@ -198,6 +198,7 @@ struct FileLayerState {
   unsigned aside_counter = 0;     // names of the files written beside their targets
   int reference_names = 0;        // logical names FILREF has made ("  1" ...)
   std::string session_directory;  // empty until made
+  int session_directory_mark = -1;  // holds the lock of its owner mark
   std::string date;               // mm/dd/yy
   bool utf8_text = true;          // text files are UTF-8 (kFileEncodingVariable)
   ConsoleLine console;
