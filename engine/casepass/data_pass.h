@@ -32,6 +32,11 @@ void end_procedure(std::int32_t* w, bool due);
 // forgotten, so that the next procedure starts from nothing.
 void abandon_pass();
 
+// Passes over the in-line data that follow in the command source, up to
+// and past END DATA, and lists how many lines were passed over: for data
+// no pass read, and for the data of a BEGIN DATA that was refused.
+void skip_inline_data();
+
 // Drops the plan of the open pass (pass_plan.h): its cases take every step.
 void forget_pass_plan();
 

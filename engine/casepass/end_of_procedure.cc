@@ -116,8 +116,8 @@ void check_record_length(std::int32_t* w) {
   }
 }
 
-// Skips in-line data that no procedure read, up to and past END DATA, and
-// says how many lines were passed over.
+}  // namespace
+
 void skip_inline_data() {
   const std::int32_t handle = CMNOBV.FHANDL[0] != 0 ? CMNOBV.FHANDL[0] : kInlineData;
   if (CMNGLB.INLEND) step_back_record(handle);
@@ -155,6 +155,8 @@ void skip_inline_data() {
   CMNGLB.INLEND.set(false);
   command::end_command_after_data();
 }
+
+namespace {
 
 // Forgets every area of the pass and of the loaded program: the restore
 // clears the workspace that holds them, so nothing is given back block by

@@ -10,6 +10,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/data_pass.h"
 #include "engine/command/apply_dictionary.h"
 #include "engine/command/settings.h"
 #include "engine/command/display_command.h"
@@ -42,6 +43,8 @@ namespace {
 std::int32_t refusal_level() { return CMNGLB.EDMODE ? 3 : 4; }
 // Level of the errors that utility codes set.
 constexpr std::int32_t kUtilityErrorLevel = 2;
+// The procedure code of BEGIN DATA in the command table.
+constexpr std::int32_t kBeginDataCode = 32;
 
 std::string_view trimmed(std::string_view s) {
   const auto end = s.find_last_not_of(' ');
@@ -271,10 +274,12 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
 
     std::int32_t pending = command.error;
     std::int32_t pending_level = refusal_level();
+    bool begin_data = false;
     if (command.node != 0) {
       const auto node = static_cast<std::size_t>(command.node);
       const auto kind = static_cast<CommandKind>(table.node_kind[node]);
       const std::int32_t code = table.node_code[node];
+      begin_data = kind == CommandKind::kProcedure && (code == kBeginDataCode || code == -kBeginDataCode);
       procedure_flag = kind == CommandKind::kProcedure && code < 0 ? 1 : 0;
       // A state outside 1..4 would index past the transitions: read it as 1.
       const std::int32_t state = CMNSYS.PSTATE >= 1 && CMNSYS.PSTATE <= 4 ? CMNSYS.PSTATE : 1;
@@ -314,6 +319,10 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
     sync_no_pass();
     if (pending != 0) {
       kernel::report_error(pending, 2, pending_level);
+      // The lines of a refused BEGIN DATA are data all the same: they are
+      // passed over to END DATA, never run as commands. They follow the
+      // command's line, before anything the skip of its rest would read.
+      if (begin_data) casepass::skip_inline_data();
       SSKIPC(w);
       CMNSYM.AGAIN.set(false);
       sync_no_pass();
