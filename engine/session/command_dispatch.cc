@@ -26,6 +26,7 @@
 #include "engine/session/job_seams.h"
 #include "engine/session/library_preload.h"
 #include "engine/transform/command_entry.h"
+#include "engine/transform/program_state.h"
 #include "engine/session/message_payloads.h"
 #include "engine/kernel/session_record.h"
 #include "engine/session/startup_driver.h"
@@ -260,6 +261,9 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
     handle_interrupt();
 
     blocks::blank(CMASYS.CMDNAM);
+    // A file set aside by a command that never got to its end (an
+    // interrupt) is not returned to by a later one.
+    kernel::session().set_aside = {};
     // A command whose handler stopped before its end has the rest skipped,
     // so that its word is never taken for the next command's.
     if (!CMNSYS.CMDRDY) SSKIPC(w);
@@ -297,7 +301,13 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
         }
       }
       if (pending == 0) {
-        if (transition < 0) TRNEWF(w);
+        // Attached, a command that starts a new active file may be refused:
+        // the old file is set aside for the job loop to return to then.
+        const bool refusable = CMNGLB.EDMODE && (kind == CommandKind::kProcedure || kind == CommandKind::kTransformation);
+        if (transition < 0 && refusable)
+          transform::set_aside_active_file(memory::Workspace(w));
+        else if (transition < 0)
+          TRNEWF(w);
         if (transition != 0) CMNSYS.PSTATE = transition < 0 ? -transition : transition;
         switch (kind) {
           case CommandKind::kProcedure:

@@ -13,10 +13,13 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/session/command_table.h"
 #include "engine/session/front_end_notices.h"
+#include "engine/session/interrupts.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/session/job_seams.h"
 #include "engine/session/library_preload.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/transform/program_state.h"
 #include "zevo/casepass.h"
 #include "zevo/transform.h"
 #include "engine/session/procedure_libraries.h"
@@ -110,6 +113,9 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
   const std::int32_t started = timed ? kernel::job_times().since_second : 0;
 
   run_status(status, w);
+  // A refused command that was to start a new active file leaves the old one.
+  if (transform::settle_set_aside_file(memory::Workspace(w), static_cast<bool>(CMNGLB.ERRCMD)))
+    report_restored_state(std::string_view(CMAFIL.TIME, sizeof CMAFIL.TIME));
 
   const bool changed = static_cast<bool>(CMNOBV.WRKCHG);
   if (changed) notify_file(2);
