@@ -25,6 +25,11 @@ void send_changed(std::int32_t flag);
 // TRENDP: the clean-up after a procedure that reads the active file; DUE
 // says whether a pass no procedure made is to be made now.
 void end_procedure(std::int32_t* w, bool due);
+// A closed program waits for a procedure: the last one, attached, was
+// refused before its pass began. The next procedure runs it as it stands;
+// a transformation discards it first, as the end of a procedure does.
+bool closed_program_waits();
+void discard_closed_program(std::int32_t* w);
 
 // The case pass's part of RESTRT, before the workspace is cleared: a pass
 // given up by an interrupt or a failed work file passes over the in-line

@@ -46,6 +46,10 @@ std::int32_t refusal_level() { return CMNGLB.EDMODE ? 3 : 4; }
 constexpr std::int32_t kUtilityErrorLevel = 2;
 // The procedure code of BEGIN DATA in the command table.
 constexpr std::int32_t kBeginDataCode = 32;
+// In-line data are pending; only BEGIN DATA may follow.
+constexpr std::int32_t kInlineDataPending = 119;
+// The procedure code of DEFINE, which compiles no program.
+constexpr std::int32_t kDefineCode = 94;
 
 std::string_view trimmed(std::string_view s) {
   const auto end = s.find_last_not_of(' ');
@@ -143,13 +147,20 @@ Lookup look_up_command(std::int32_t* w) {
   return found;
 }
 
+// A command that compiles into the program or builds a new one: a
+// transformation, or a procedure that does not read the active file (XSAVE,
+// the merges) other than DEFINE.
+bool adds_to_program(CommandKind kind, std::int32_t code) {
+  return kind == CommandKind::kTransformation || (kind == CommandKind::kProcedure && code > 0 && code != kDefineCode);
+}
+
 // Checks before a procedure that reads the active file; 0 or the error.
 std::int32_t check_before_reading_procedure() {
   if (const std::int32_t rc = transform::check_open_structures(); rc != 0) return rc;
   if (!CMNSYS.DATDEF) return 111;
   if (CMNSYS.ATTACH && CMNOBV.INLCPY &&
       std::string_view(CMASYS.CMDNAM, 3) != "BEG")
-    return 119;
+    return kInlineDataPending;
   return 0;
 }
 
@@ -290,6 +301,11 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
       const std::int32_t transition = table.node_transitions[node][static_cast<std::size_t>(state - 1)];
       if (transition >= kFirstRefusal) {
         pending = transition;
+      } else if (transition >= 0 && adds_to_program(kind, code) && CMNGLB.EDMODE &&
+                 casepass::closed_program_waits() && CMNOBV.INLINE) {
+        // The program closed for a refused procedure waits for its in-line
+        // data: it is not added to (a new data definition starts afresh).
+        pending = kInlineDataPending;
       } else if (transition != 0 && procedure_flag) {
         if (const std::int32_t e = check_before_reading_procedure(); e != 0) {
           if (CMNGLB.EDMODE) {
