@@ -246,9 +246,11 @@ void discard_closed_program(std::int32_t* w) {
 
 void end_procedure(std::int32_t* w, bool due) {
   const bool syntax_only = static_cast<bool>(CMNGLB.SYNCHK);
-  // Attached, a procedure refused before its pass began leaves the closed
-  // program, its data definition and in-line data with it, to the next one.
-  const bool refused_before_pass = CMNGLB.EDMODE && CMNGLB.ERRCMD && !CMNOBV.PSTART && closed_program_waits();
+  // Attached, a procedure refused before its pass was laid out leaves the
+  // closed program, its data definition and in-line data with it, to the
+  // next one (a pass laid out has loaded the program, and frees it).
+  const bool refused_before_pass =
+      CMNGLB.EDMODE && CMNGLB.ERRCMD && !CMNOBV.PSTART && !CMNOBV.AREADY && closed_program_waits();
   if (!syntax_only && !CMNGLB.NOPASS && CMNOBV.LSTOUT) {
     const std::int32_t unit = 1, new_page = -1;
     DSPLCK(&unit, &new_page);
