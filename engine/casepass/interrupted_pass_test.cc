@@ -342,7 +342,15 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
     std::vector<std::string> later_data = {"DUMP.", "DATA LIST FREE / Z."};
     for (const std::string& line : data(3)) later_data.push_back(line);
     later_data.push_back("DUMP.");
+    // The session's first pass, a DUMP that reads the in-line data after it
+    // (in a session the data may follow a procedure at once): however far
+    // it got, the next pass finds every case or none (more than 20 cases:
+    // the case counter polls too).
+    std::vector<std::string> first_pass = {"DATA LIST FREE / X.", "DUMP."};
+    for (int k = 1; k <= 40; ++k) first_pass.push_back(std::to_string(k));
+    first_pass.push_back("END DATA.");
     return {
+        {"the first pass, a DUMP of in-line data", {}, first_pass, {"DUMP."}, false},
         {"EXECUTE with a pending COMPUTE", file, {"COMPUTE Y = X * 2.", "EXECUTE."}, check},
         {"DUMP 3 with a pending COMPUTE", file, {"COMPUTE Y = X * 2.", "DUMP 3."}, check},
         {"SELECT IF with LAG", long_file, {"COMPUTE L = LAG(X).", "SELECT IF (X > 3).", "EXECUTE."}, check},

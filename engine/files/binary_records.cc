@@ -142,6 +142,8 @@ int block_write_out(FileInfoBlock& block) {
 }
 
 int block_truncate(FileInfoBlock& block) {
+  // A scratch file rewritten from its start leaves a failed write behind.
+  drop_failed_scratch_bytes(block);
   block.buf_cur = block.buf_end = 0;
   block.buf_pos = 0;
   // The file keeps its old bytes until the new ones are out, and is cut

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -276,6 +277,8 @@ namespace {
 // The read buffer of a text file: a power of two (the stream seeks to a
 // multiple of it), 16 system blocks.
 constexpr std::size_t kTextReadBuffer = 64 * 1024;
+// A pipe closed already cannot be opened again.
+constexpr std::int32_t kPipeClosed = 1216;
 
 std::int32_t default_record_length(const FileInfoBlock& block) {
   if (block.mode == kModeMultipunch) return 160;
@@ -364,6 +367,7 @@ int settle_aside(FileInfoBlock& block, bool close_failed) {
 }  // namespace
 
 std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
+  if (block.pipe) return kPipeClosed;
   const char* how = nullptr;
   std::FILE* standard = nullptr;
   const std::int16_t kind = block.kind;
@@ -466,6 +470,9 @@ std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
 }
 
 int flushit(FileInfoBlock& block, bool quiet) {
+  // Its failed write was reported where it failed and gave up what the file
+  // was for: a flush, a rewind or the close has nothing more to report.
+  if (drop_failed_scratch_bytes(block)) return 0;
   int code = 0;
   auto failed = [&](std::string_view routine, std::string_view step, int error) {
     if (!quiet) fail_platform(routine, step, error, &block);
@@ -498,6 +505,18 @@ int flushit(FileInfoBlock& block, bool quiet) {
   block.code_block.fill(0);
   block.block_left = block.block_left_saved = 0;
   return code;
+}
+
+bool drop_failed_scratch_bytes(FileInfoBlock& block) {
+  if (!block.scratch || !block.write_failed) return false;
+  block.buf_cur = block.buf_end = 0;
+  block.code_index = 0;
+  if (block.stream) {
+    __fpurge(block.stream);
+    std::clearerr(block.stream);
+  }
+  block.write_failed = false;
+  return true;
 }
 
 bool closit(FileInfoBlock& block, bool quiet) {
@@ -740,6 +759,12 @@ void close_handle(FileInfoBlock& block) {
   // to close it loses nothing and fails nothing.
   closit(block, block.scratch && kernel::session().finishing);
   block.kind = 0;
+}
+
+void for_each_file_listings_last(const std::function<void(std::int32_t)>& each) {
+  for (const bool listings : {false, true})
+    for (std::int32_t h = 1; h <= kMaxHandle; ++h)
+      if (const FileInfoBlock* block = file_layer().handles[h].get(); block && block->asa == listings) each(h);
 }
 
 void remove_scratch(FileInfoBlock& block) {

@@ -132,6 +132,9 @@ struct FileInfoBlock {
   // a write or flush of it (its reader has gone) the session ends as a stop
   // request ends it, instead of reporting a fault it could not show.
   bool lost_output_ends_session = false;
+  // A pipe on a descriptor the caller gave: its name is no file's, so once
+  // closed it is never opened again (by that name a file would be made).
+  bool pipe = false;
   std::int16_t chan_dir = 0;  // 0 file; 1 pseudo file that asks; 2 that is fed
   FileBytes chan_buf;
   std::string logical_name;   // at most 8 characters
@@ -358,6 +361,14 @@ blocks::CmnIo& info_record();
 std::int32_t open_handle(std::int32_t handle, std::int32_t open_mode);
 void close_handle(FileInfoBlock& block);
 void undefine_handle(std::int32_t handle);
+// A scratch file whose write failed (reported where it failed) holds nothing
+// anyone reads: the bytes still held for it go, and its stream forgets the
+// failure. True when BLOCK was such a file.
+bool drop_failed_scratch_bytes(FileInfoBlock& block);
+// Calls EACH with every defined handle, those of the listings and the error
+// stream (files with carriage control) last: a fault met closing any other
+// file is still reported in a listing that is open.
+void for_each_file_listings_last(const std::function<void(std::int32_t)>& each);
 std::int32_t delete_file(std::int32_t handle);
 std::int32_t rename_file(std::int32_t handle);
 void rewind_handle(std::int32_t handle);
