@@ -115,6 +115,7 @@ ZEVO_API void FIOPEN(int32_t* handle, int32_t* openmode) {
 ZEVO_API void FICLOS(int32_t* handle) {
   edge([&] {
     if (*handle < 0 || *handle > kMaxHandle) fail(1232, "FiClos");
+    if (*handle == 0) abandon_files_being_written();
     int first = *handle == 0 ? 1 : *handle;
     int last = *handle == 0 ? kMaxHandle : *handle;
     for (int h = first; h <= last; ++h)
@@ -125,6 +126,7 @@ ZEVO_API void FICLOS(int32_t* handle) {
 ZEVO_API void FUNDEF(int32_t* handle) {
   edge([&] {
     if (*handle < 0 || *handle > kMaxHandle) fail(1233, "FUndef");
+    if (*handle == 0) abandon_files_being_written();
     int first = *handle == 0 ? 1 : *handle;
     int last = *handle == 0 ? kMaxHandle : *handle;
     for (int h = first; h <= last; ++h) undefine_handle(h);
