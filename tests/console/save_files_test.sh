@@ -112,9 +112,14 @@ expect_nothing_beside "attached, full file"
 expect_no_scratch "attached, full file"
 
 # ---- Stops during a long pass that writes a file ------------------------
-{ make_cases 3000000; echo "SAVE OUTFILE='t.sav'."; } > save.zvs
-{ make_cases 3000000; echo "XSAVE OUTFILE='t.sav'."; echo "EXECUTE."; } > xsave.zvs
-{ make_cases 3000000; echo "WRITE OUTFILE='t.txt' / X Y."; echo "EXECUTE."; } > write.zvs
+# Each job writes its file with CASES cases; "short_" jobs with fewer.
+make_jobs() {
+  { make_cases "$2"; echo "SAVE OUTFILE='t.sav'."; } > "$1save.zvs"
+  { make_cases "$2"; echo "XSAVE OUTFILE='t.sav'."; echo "EXECUTE."; } > "$1xsave.zvs"
+  { make_cases "$2"; echo "WRITE OUTFILE='t.txt' / X Y."; echo "EXECUTE."; } > "$1write.zvs"
+}
+make_jobs "" 3000000
+make_jobs short_ 100000
 for job in save xsave write; do
   if [ "$job" = write ]; then target=t.txt old=old.txt; else target=t.sav old=old.sav; fi
   for signal in INT TERM HUP; do
@@ -136,6 +141,25 @@ for job in save xsave write; do
     expect_nothing_beside "$what"
     expect_no_scratch "$what"
   done
+done
+
+# A reader of the listing that goes away: the job ends at its next line,
+# before the file is written or after it is whole.
+for job in save xsave write; do
+  if [ "$job" = write ]; then target=t.txt old=old.txt; else target=t.sav old=old.sav; fi
+  what="batch $job, closed standard output"
+  cp "$old" "$target"
+  fresh_scratch
+  ZEVOTMP="$scratch" "$zevo" "short_$job.zvs" 2> /dev/null | head -c 300 > /dev/null
+  if ! cmp -s "$target" "$old"; then
+    if [ "$job" = write ]; then
+      [ "$(wc -l < t.txt)" = 100000 ] || fail "$what: the file is neither old nor whole"
+    else
+      [ "$(case_count t.sav)" = 100000 ] || fail "$what: the file is neither old nor whole"
+    fi
+  fi
+  expect_nothing_beside "$what"
+  expect_no_scratch "$what"
 done
 
 # An interrupt of an attached session while it writes a file: the old file
