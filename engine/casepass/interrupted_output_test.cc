@@ -115,8 +115,9 @@ class InterruptedOutput : public testing::ScratchDirectoryTest {
         if (result.line_gets == tried_from) armed = true;
         if (result.line_gets == check_from) armed = false;
       }
-      if (fault == Fault::kInterrupt && type == IPCT_ATTN && take_chance()) fe.queue_answer(IPCT_ATTN, {0, {}});
-      if (fault == Fault::kStop && type == IPCT_STOP && take_chance()) fe.queue_answer(IPCT_STOP, {0, {}});
+      const bool asked = (fault == Fault::kInterrupt && type == IPCT_ATTN) ||
+                         (fault == Fault::kStop && type == IPCT_STOP);
+      if (asked && take_chance()) fe.queue_answer(type, {0, {}});
     };
     fe.on_put = [&](const Message& m) {
       if (m.type == IPCT_SYNC) fe.queue_answer(IPCT_SYNCACK, {0, {}});
@@ -124,7 +125,8 @@ class InterruptedOutput : public testing::ScratchDirectoryTest {
       if (m.type == IPCT_CONSOLE) {
         const std::string_view text = m.text();
         if (text.starts_with(">Note # 1291")) result.not_written = true;
-        if (text.starts_with(">Error # 1209") || text.starts_with(">Error # 1276")) result.write_reported = true;
+        if (text.starts_with(">Error # 1209") || text.starts_with(">Error # 1276"))
+          result.write_reported = true;
       }
     };
     if (fault == Fault::kFileCall) {
@@ -149,7 +151,8 @@ class InterruptedOutput : public testing::ScratchDirectoryTest {
   // The bytes of a system file but its header's creation date and time.
   static std::string unstamped(std::string bytes, bool system_file) {
     constexpr std::size_t kStamp = 92, kStampEnd = 109;
-    if (system_file && bytes.size() >= kStampEnd) std::fill(bytes.begin() + kStamp, bytes.begin() + kStampEnd, ' ');
+    if (system_file && bytes.size() >= kStampEnd)
+      std::fill(bytes.begin() + kStamp, bytes.begin() + kStampEnd, ' ');
     return bytes;
   }
 
@@ -169,7 +172,8 @@ class InterruptedOutput : public testing::ScratchDirectoryTest {
       EXPECT_FALSE(r.scratch_left) << at << ": scratch files were left";
       EXPECT_TRUE(r.left.empty()) << at << ": left beside the file: " << r.left.front();
       const bool old = r.file == kOld;
-      EXPECT_TRUE(old || unstamped(r.file, job.system_file) == whole) << at << ": the file is neither old nor whole";
+      EXPECT_TRUE(old || unstamped(r.file, job.system_file) == whole)
+          << at << ": the file is neither old nor whole";
       if (!r.hit) break;
       if (old) ++old_files;
       // The listing never says that a file which was written was not.

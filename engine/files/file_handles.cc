@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <utility>
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
@@ -289,14 +290,19 @@ bool file_exists(const char* path) {
   return stat(path, &info) == 0;
 }
 
+// TARGET's folder (with its "/", empty for the current one) and its name.
+std::pair<std::string, std::string> split_target(std::string_view target) {
+  const std::size_t slash = target.rfind('/');
+  if (slash == std::string_view::npos) return {std::string(), std::string(target)};
+  return {std::string(target.substr(0, slash + 1)), std::string(target.substr(slash + 1))};
+}
+
 // The name of the private file a file of TARGET is written to, in
 // TARGET's folder (so that the rename stays on one file system):
 // ".BASE.PID.N.zvtmp", N counting the session's such files.
 std::string aside_name(std::string_view target) {
-  const std::size_t slash = target.rfind('/');
-  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : target.substr(0, slash + 1);
-  const std::string_view base = slash == std::string_view::npos ? target : target.substr(slash + 1);
-  return std::string(folder) + "." + std::string(base) + "." + std::to_string(getpid()) + "." +
+  const auto [folder, base] = split_target(target);
+  return folder + "." + base + "." + std::to_string(getpid()) + "." +
          std::to_string(++file_layer().aside_counter) + ".zvtmp";
 }
 
@@ -305,26 +311,25 @@ std::string aside_name(std::string_view target) {
 // is not a running process. A file of a running process (or of a process
 // this one may not signal) stays.
 void remove_stale_asides(std::string_view target) {
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string_view::npos ? std::string() : std::string(target.substr(0, slash + 1));
-  const std::string prefix =
-      "." + std::string(slash == std::string_view::npos ? target : target.substr(slash + 1)) + ".";
+  const auto [folder, base] = split_target(target);
+  const std::string prefix = "." + base + ".";
   constexpr std::string_view kSuffix = ".zvtmp";
+  auto digits = [](std::string_view t) {
+    return !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string_view::npos;
+  };
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return;
   while (dirent* entry = readdir(dir)) {
     const std::string_view name(entry->d_name);
-    if (name.size() <= prefix.size() + kSuffix.size() || !name.starts_with(prefix) || !name.ends_with(kSuffix))
+    if (name.size() <= prefix.size() + kSuffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(kSuffix))
       continue;
     // PID "." N between the prefix and the suffix, both all digits.
     const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
     const std::size_t dot = middle.find('.');
-    const std::string_view pid_text = middle.substr(0, dot), counter = dot == std::string_view::npos ? "" : middle.substr(dot + 1);
-    auto digits = [](std::string_view t) {
-      return !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (!digits(pid_text) || !digits(counter)) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(std::string(pid_text)));
+    if (dot == std::string_view::npos || !digits(middle.substr(0, dot)) || !digits(middle.substr(dot + 1)))
+      continue;
+    const auto pid = static_cast<pid_t>(std::stol(std::string(middle.substr(0, dot))));
     if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
     unlink((folder + std::string(name)).c_str());
   }
@@ -337,9 +342,8 @@ void remove_stale_asides(std::string_view target) {
 // O_EXCL under a name no other writer uses. It gets the mode the old file
 // has.
 std::FILE* open_aside(FileInfoBlock& block, const char* path, const char* how) {
-  std::string target(path);
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+  const std::string target(path);
+  const std::string folder = split_target(target).first;
   struct stat old;
   const bool replaces = stat(path, &old) == 0;
   // A device, a pipe or a folder is written as it is: nothing replaces it.
@@ -349,7 +353,7 @@ std::FILE* open_aside(FileInfoBlock& block, const char* path, const char* how) {
   // replaces another keeps the old one's.
   const mode_t mode = replaces ? 0600 : 0666;
   std::string name;
-  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     name = aside_name(target);
     fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
