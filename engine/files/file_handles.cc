@@ -353,7 +353,9 @@ std::FILE* open_aside(FileInfoBlock& block, const char* path, const char* how) {
   // replaces another keeps the old one's.
   const mode_t mode = replaces ? 0600 : 0666;
   std::string name;
-  int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  int fd = file_layer().refuse_unnamed_files
+               ? -1
+               : open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     name = aside_name(target);
     fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);

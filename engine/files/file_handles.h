@@ -210,6 +210,7 @@ struct FileLayerState {
   ConsoleLine console;
   FileBytes image_buffer;         // shared record buffer of image files
   RecordFaultHook record_fault;   // empty but in tests
+  bool refuse_unnamed_files = false;  // tests: a file system that makes no unnamed file
   // Item values of compression codes for one bias and missing value, made
   // again when either changes (the decoder's lookup table).
   struct DecodeTable {

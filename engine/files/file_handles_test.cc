@@ -271,21 +271,36 @@ TEST_F(FileLayerTest, AFileWrittenUnderItsNameGoesInPlaceOnlyWhenClosed) {
   write_contents(path("t.sav"), "old");
   struct Case {
     const char* what;
+    bool unnamed;        // the file system makes unnamed files
     bool deleted;        // FDELET while it is written
     std::string after;   // the file of the name afterwards
   };
-  const Case cases[] = {{"closed", false, "new bytes"}, {"deleted while written", true, "old"}};
+  const Case cases[] = {
+      {"closed", true, false, "new bytes"},
+      {"deleted while written", true, true, "old"},
+      {"closed, written under a hidden name", false, false, "new bytes"},
+      {"deleted while written under a hidden name", false, true, "old"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    file_layer().refuse_unnamed_files = !c.unnamed;
     std::int32_t h = open_file("T", path("t.sav"), 2, 2);
     std::int32_t count = 9, size = 1, rc = -1;
     std::uint8_t plain = 0;
     ASSERT_EQ(FBWRTR(&h, "new bytes", &count, &size, &plain), 0);
     FBFLSH(&h);
-    // While it is written the old file is whole and nothing is beside it:
-    // the new one has no name yet.
+    // While it is written the old file is whole; the new one has no name
+    // yet, or a hidden one beside it.
     EXPECT_EQ(contents(path("t.sav")), "old");
-    EXPECT_EQ(entries_beside(dir), std::vector<std::string>{"t.sav"});
+    const std::vector<std::string> beside = entries_beside(dir);
+    if (c.unnamed) {
+      EXPECT_EQ(beside, std::vector<std::string>{"t.sav"});
+    } else {
+      ASSERT_EQ(beside.size(), 2u);
+      EXPECT_EQ(beside[0], ".t.sav." + std::to_string(getpid()) + "." +
+                               std::to_string(file_layer().aside_counter) + ".zvtmp");
+      EXPECT_EQ(contents(path(beside[0])), "new bytes");
+    }
     if (c.deleted) {
       FDELET(&h, &rc);
       EXPECT_EQ(rc, 0);
@@ -300,6 +315,7 @@ TEST_F(FileLayerTest, AFileWrittenUnderItsNameGoesInPlaceOnlyWhenClosed) {
     FUNDEF(&h);
     write_contents(path("t.sav"), "old");
   }
+  file_layer().refuse_unnamed_files = false;
 }
 
 TEST_F(FileLayerTest, ClosingEveryFileAtOnceLetsAFileBeingWrittenGo) {
