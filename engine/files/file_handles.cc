@@ -594,9 +594,15 @@ bool closit(FileInfoBlock& block, bool quiet) {
       block.chan_avail = 0;
     }
     if (block.stream && !block.is_standard()) {
-      // A whole unnamed file is named while its descriptor is still open.
-      if (block.aside_unnamed && !error && !block.write_failed && block.has_path()) {
-        code = name_unnamed_aside(block);
+      // A whole file written aside reaches the disk before it takes the
+      // place of the old one (so that a power cut leaves one or the other);
+      // an unnamed one is named while its descriptor is still open.
+      if (block.written_aside() && !error && !block.write_failed && block.has_path()) {
+        if (fsync(fileno(block.stream)) != 0) {
+          code = errno == 0 ? EIO : errno;
+        } else if (block.aside_unnamed) {
+          code = name_unnamed_aside(block);
+        }
         error = code != 0;
       }
       if (std::fclose(block.stream) != 0 && !error) {
