@@ -26,6 +26,7 @@
 #include "engine/casepass/pass_areas.h"
 #include "engine/files/binary_records.h"
 #include "engine/files/earlier_product_records.h"
+#include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/pass_plan.h"
 #include "engine/kernel/session_record.h"
@@ -944,6 +945,18 @@ void next_case(std::int32_t* w) {
     next_case_steps<false>(w, plan);
 }
 
+namespace {
+
+// The files of the program's output slots that are written aside, closed.
+void keep_program_output_files() {
+  for (int slot = 2; slot <= blocks::kInputSlots; ++slot) {
+    std::int32_t handle = CMNOBV.FHANDL[slot - 1];
+    if (files::written_aside(handle)) FICLOS(&handle);
+  }
+}
+
+}  // namespace
+
 void free_pass(std::int32_t* w, bool keep_program, bool keep_areas) {
   std::uint8_t program = keep_program ? 1 : 0, areas = keep_areas ? 1 : 0;
   OBPFRE(w, &program, &areas);
@@ -978,6 +991,10 @@ void end_pass(std::int32_t* w) {
   MSTERM();
   const bool keep_program = (CMNOBV.TEMPON && CMNGLB.ANOTHR) || CMNOBV.MODLON;
   const bool keep_areas = CMNGLB.ANOTHR || CMNOBV.MODLON;
+  // The pass read its input to the end: the files its PRINT and WRITE
+  // commands wrote are whole and go in place of the files of their names
+  // (freeing the program lets go of those still open).
+  if (!keep_program && !CMNGLB.NOPASS) keep_program_output_files();
   free_pass(w, keep_program, keep_areas);
   CMNOBV.NSECND += CMNGLB.NPCRT;
   CMNOBV.PCRPOS += CMNGLB.NPCRT;

@@ -255,6 +255,12 @@ void end_procedure(std::int32_t* w, bool due) {
     const std::int32_t unit = 1, new_page = -1;
     DSPLCK(&unit, &new_page);
   }
+  // The files the program's XSAVE commands wrote are whole once a pass ran:
+  // they are put in place by their report. Any other end of the program (an
+  // interrupt, a failed pass, a program discarded unrun) lets them go and
+  // leaves the files of their names as they were; so it does for PRINT and
+  // WRITE, whose files the end of the pass puts in place.
+  const bool whole = !syntax_only && !CMNGLB.NOPASS;
   if (!CMNOBV.PRCREP) {
     complete_pass(w, syntax_only, due);
     if (CMNOBV.AREADY) free_pass(w, false, false);
@@ -267,7 +273,7 @@ void end_procedure(std::int32_t* w, bool due) {
     if (CMNOBV.WRKCHG && !syntax_only && !CMNGLB.NOPASS) CMNOBV.NVINPT = CMNDIC.NENTRY;
   }
   if (CMNOBV.INLCPY && command_is_begin()) skip_inline_data();
-  report_xsave_files();
+  report_xsave_files(whole);
   if (CMNOBV.BADWGT) kernel::report_error(3211, 1, 2);
   if (CMNOBV.OUTRNG) kernel::report_error(536, 1, 2);
   CMNOBV.BADWGT.set(false);

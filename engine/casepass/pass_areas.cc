@@ -17,6 +17,7 @@
 #include "engine/casepass/pass_area_seams.h"
 #include "engine/casepass/program_listing.h"
 #include "engine/casepass/run_time_messages.h"
+#include "engine/files/file_handles.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
@@ -182,6 +183,9 @@ void open_input_slots(Memory& m, std::int32_t& rc) {
       // WRITE writes plain lines; PRINT files carry carriage control.
       if (CMNOBV.FOUTCM[j - 1] == 2) CMNIO.ASA = -1;
       std::int32_t h = handle, mode = blocks::file_open_mode(CMNOBV.FACCES[j - 1]);
+      // An output file is written aside and put in place when the pass
+      // that writes it ends whole.
+      if (mode == files::kWrite) files::write_text_aside(h);
       FIOPEN(&h, &mode);
       std::array<char, 8> name{};
       FINFO2(&h, name.data());

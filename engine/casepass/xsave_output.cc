@@ -14,11 +14,14 @@
 #include "engine/casepass/pass_areas.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/dictionary/system_file_writer.h"
+#include "engine/files/file_handles.h"
+#include "engine/kernel/error_report.h"
 #include "engine/memory/workspace.h"
 #include "zevo/errors.h"
 #include "zevo/files.h"
 #include "zevo/listing.h"
 #include "zevo/output.h"
+#include "zevo/session.h"
 
 namespace zevo::casepass {
 namespace {
@@ -83,13 +86,29 @@ void write_xsave_record(const XsaveOperands& op, const std::byte* case_vector, s
   }
   std::int32_t handle = op.handle, count = op.length, size = kCell;
   std::uint8_t flag = op.write_flag != 0 ? 1 : 0;
-  FBWRIT(&handle, record, &count, &size, &flag);
+  // A failed write gives the pass up as a failed work-file write does: the
+  // command fails by the write's number, the file goes (the file of its
+  // name stays as it was) and the working state goes back to the last
+  // completed pass.
+  if (std::int32_t status = FBWRTR(&handle, record, &count, &size, &flag); status != 0) {
+    kernel::report_file_error(handle, status, -4);
+    RESTRT(w);
+  }
   ++CMNXSV.NCASES[op.file_number - 1];
 }
 
-void report_xsave_files() {
+void report_xsave_files(bool whole) {
   const std::int32_t files = std::min(CMNXSV.NXSAVE, blocks::kXsaveFiles);
   if (files <= 0) return;
+  if (!whole) {
+    // No pass wrote the files: each goes, the file of its name as it was.
+    for (std::int32_t k = 0; k < files; ++k) {
+      files::discard_written_file(CMNXSV.HANDLE[k]);
+      CMNXSV.NCASES[k] = 0;
+    }
+    CMNXSV.NXSAVE = 0;
+    return;
+  }
   const std::int32_t unit = 3, one = 1, two = 2;
   DSPLCK(&unit, &two);
   constexpr std::string_view kProcessed = "XSAVE commands were processed";

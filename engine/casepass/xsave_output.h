@@ -43,8 +43,10 @@ void write_xsave_record(const XsaveOperands& op, const std::byte* case_vector, s
                         std::int32_t* w);
 
 // TRENDP's XSAVE report: "n XSAVE commands were processed" and per file
-// "N cases were written to FILE"; the counts and the number of files are
-// cleared. Nothing when no XSAVE was compiled.
-void report_xsave_files();
+// "N cases were written to FILE", each file given its count and put in
+// place; the counts and the number of files are cleared. Nothing when no
+// XSAVE was compiled. Unless WHOLE (a pass wrote the files) each file goes
+// instead, the file of its name left as it was, and the listing says so.
+void report_xsave_files(bool whole);
 
 }  // namespace zevo::casepass

@@ -326,6 +326,15 @@ void write_case_count(std::int32_t handle, std::int32_t ncases) {
     FICLOS(&handle);
     return;
   }
+  // A file written aside whose count or cases could not be written is not
+  // whole: it goes (the file of its name stays as it was) and the command
+  // fails. The old file's header is not touched.
+  if (files::written_aside(handle)) {
+    constexpr std::int32_t kNotWrittenOut = 1276;
+    kernel::report_file_error(handle, kNotWrittenOut, -4);
+    files::discard_written_file(handle);
+    return;
+  }
   char name[8];
   FINFO2(&handle, name);
   if (CMNIO.KIND == -1) return;

@@ -291,7 +291,7 @@ bool rewrite_pending_bytes(std::int32_t handle, std::int64_t offset, const void*
                            std::size_t count) {
   if (handle < 1 || handle > kMaxHandle) return false;
   FileInfoBlock* block = file_layer().handles[handle].get();
-  if (!block || block->kind != kBinary || block->aside_path.empty() || !block->stream ||
+  if (!block || block->kind != kBinary || !block->written_aside() || !block->stream ||
       block->write_failed || (block->state != kWriting && block->state != kOpen))
     return false;
   int code = injected_record_fault(RecordCall::kFlush, handle);

@@ -119,6 +119,7 @@ ZEVO_API void FICLOS(int32_t* handle) {
       if (FileInfoBlock* block = file_layer().handles[*handle].get()) close_handle(*block);
       return;
     }
+    abandon_files_being_written();
     for_each_file_listings_last([](int h) {
       if (FileInfoBlock* block = file_layer().handles[h].get()) close_handle(*block);
     });
@@ -128,10 +129,12 @@ ZEVO_API void FICLOS(int32_t* handle) {
 ZEVO_API void FUNDEF(int32_t* handle) {
   edge([&] {
     if (*handle < 0 || *handle > kMaxHandle) fail(1233, "FUndef");
-    if (*handle != 0)
+    if (*handle != 0) {
       undefine_handle(*handle);
-    else
-      for_each_file_listings_last(undefine_handle);
+      return;
+    }
+    abandon_files_being_written();
+    for_each_file_listings_last(undefine_handle);
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio_ext.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <utility>
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
@@ -292,38 +294,110 @@ bool file_exists(const char* path) {
   return stat(path, &info) == 0;
 }
 
-// Creates the private file a binary file of PATH is written to: in PATH's
-// folder (so that the rename stays on one file system), made with O_EXCL
-// under a name no other writer uses, with the mode the old file has.
-std::FILE* open_aside(FileInfoBlock& block, const char* path) {
-  std::string target(path);
+// TARGET's folder (with its "/", empty for the current one) and its name.
+std::pair<std::string, std::string> split_target(std::string_view target) {
   const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (slash == std::string_view::npos) return {std::string(), std::string(target)};
+  return {std::string(target.substr(0, slash + 1)), std::string(target.substr(slash + 1))};
+}
+
+// The name of the private file a file of TARGET is written to, in
+// TARGET's folder (so that the rename stays on one file system):
+// ".BASE.PID.N.zvtmp", N counting the session's such files.
+std::string aside_name(std::string_view target) {
+  const auto [folder, base] = split_target(target);
+  return folder + "." + base + "." + std::to_string(getpid()) + "." +
+         std::to_string(++file_layer().aside_counter) + ".zvtmp";
+}
+
+// Removes the named private files of TARGET that a process which no longer
+// runs left behind (it died while writing): ".BASE.PID.N.zvtmp" whose PID
+// is not a running process. A file of a running process (or of a process
+// this one may not signal) stays.
+void remove_stale_asides(std::string_view target) {
+  const auto [folder, base] = split_target(target);
+  const std::string prefix = "." + base + ".";
+  constexpr std::string_view kSuffix = ".zvtmp";
+  auto digits = [](std::string_view t) {
+    return !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() <= prefix.size() + kSuffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(kSuffix))
+      continue;
+    // PID "." N between the prefix and the suffix, both all digits.
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+    const std::size_t dot = middle.find('.');
+    if (dot == std::string_view::npos || !digits(middle.substr(0, dot)) || !digits(middle.substr(dot + 1)))
+      continue;
+    const auto pid = static_cast<pid_t>(std::stol(std::string(middle.substr(0, dot))));
+    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    unlink((folder + std::string(name)).c_str());
+  }
+  closedir(dir);
+}
+
+// Creates the private file a file of PATH is written to, opened as HOW: an
+// unnamed file in PATH's folder where the file system makes one (it is
+// given a name only when it is put in place), else a named one made with
+// O_EXCL under a name no other writer uses. It gets the mode the old file
+// has.
+std::FILE* open_aside(FileInfoBlock& block, const char* path, const char* how) {
+  const std::string target(path);
+  const std::string folder = split_target(target).first;
   struct stat old;
   const bool replaces = stat(path, &old) == 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = folder + "." + base + "." + std::to_string(getpid()) + "." +
-                             std::to_string(++file_layer().aside_counter) + ".zvtmp";
-    // A new file gets the mode the process gives new files; a file that
-    // replaces another keeps the old one's.
-    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    if (replaces) fchmod(fd, old.st_mode & 0777);
-    std::FILE* stream = fdopen(fd, "wb+");
-    if (!stream) {
-      close(fd);
-      unlink(name.c_str());
-      return nullptr;
-    }
-    block.aside_path = name;
-    block.write_failed = false;
-    return stream;
+  // A device, a pipe or a folder is written as it is: nothing replaces it.
+  if (replaces && !S_ISREG(old.st_mode)) return std::fopen(path, how);
+  remove_stale_asides(target);
+  // A new file gets the mode the process gives new files; a file that
+  // replaces another keeps the old one's.
+  const mode_t mode = replaces ? 0600 : 0666;
+  std::string name;
+  int fd = file_layer().refuse_unnamed_files
+               ? -1
+               : open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    name = aside_name(target);
+    fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) return nullptr;
   }
-  return nullptr;
+  if (fd < 0) return nullptr;
+  if (replaces) fchmod(fd, old.st_mode & 0777);
+  std::FILE* stream = fdopen(fd, how);
+  if (!stream) {
+    close(fd);
+    if (!name.empty()) unlink(name.c_str());
+    return nullptr;
+  }
+  block.aside_path = name;
+  block.aside_unnamed = name.empty();
+  block.write_failed = false;
+  return stream;
+}
+
+// Gives the unnamed private file of BLOCK, whose stream is still open, a
+// name beside its target (the file system links it through the process's
+// descriptor), so that it can be renamed into place. Returns the
+// platform's error, 0 when named.
+int name_unnamed_aside(FileInfoBlock& block) {
+  const int fd = fileno(block.stream);
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = aside_name(block.path_text());
+    int rc = linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    if (rc != 0 && errno == ENOENT) rc = linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    if (rc == 0) {
+      block.aside_path = name;
+      block.aside_unnamed = false;
+      return 0;
+    }
+    if (errno != EEXIST) return errno == 0 ? EIO : errno;
+  }
+  return EEXIST;
 }
 
 // Opens the binary scratch file PATH for writing as "wb+" does, but cuts it
@@ -350,11 +424,15 @@ std::FILE* open_scratch_for_writing(const char* path) {
 // place of the file of its name, or away when its writing failed (or
 // CLOSE_FAILED). Returns the platform's error of the rename, 0 none.
 int settle_aside(FileInfoBlock& block, bool close_failed) {
-  if (block.aside_path.empty()) return 0;
+  if (!block.written_aside()) return 0;
   const std::string aside = std::move(block.aside_path);
   block.aside_path.clear();
+  // An unnamed file that was not named went with its stream.
+  const bool unnamed = block.aside_unnamed;
+  block.aside_unnamed = false;
   int code = 0;
-  if (close_failed || block.write_failed || !block.has_path()) {
+  if (unnamed) {
+  } else if (close_failed || block.write_failed || !block.has_path()) {
     unlink(aside.c_str());
   } else if (std::rename(aside.c_str(), std::string(block.path_text()).c_str()) != 0) {
     code = errno == 0 ? EIO : errno;
@@ -417,9 +495,14 @@ std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
     if (open_mode == kUpdate && access(path, R_OK | W_OK) != 0) return 1216;
     if ((open_mode == kWrite || open_mode == kAppend) && file_exists(path) && access(path, W_OK) != 0)
       return 1216;
-    std::FILE* stream = kind != kBinary || open_mode != kWrite ? std::fopen(path, how)
-                        : block.scratch                         ? open_scratch_for_writing(path)
-                                                                : open_aside(block, path);
+    // A file written under a user's name is written aside; the engine's
+    // own scratch files are written in place.
+    const bool aside = open_mode == kWrite && !block.scratch &&
+                       (kind == kBinary || (kind == kCharacter && block.write_text_aside));
+    block.write_text_aside = false;
+    std::FILE* stream = aside                                   ? open_aside(block, path, how)
+                        : kind == kBinary && open_mode == kWrite ? open_scratch_for_writing(path)
+                                                                 : std::fopen(path, how);
     if (kind == kBinary) {
       if (!stream) return 1251;
       std::setvbuf(stream, nullptr, _IONBF, 0);
@@ -531,6 +614,17 @@ bool closit(FileInfoBlock& block, bool quiet) {
       block.chan_avail = 0;
     }
     if (block.stream && !block.is_standard()) {
+      // A whole file written aside reaches the disk before it takes the
+      // place of the old one (so that a power cut leaves one or the other);
+      // an unnamed one is named while its descriptor is still open.
+      if (block.written_aside() && !error && !block.write_failed && block.has_path()) {
+        if (fsync(fileno(block.stream)) != 0) {
+          code = errno == 0 ? EIO : errno;
+        } else if (block.aside_unnamed) {
+          code = name_unnamed_aside(block);
+        }
+        error = code != 0;
+      }
       if (std::fclose(block.stream) != 0 && !error) {
         error = true;
         code = errno;
@@ -787,13 +881,7 @@ void undefine_handle(std::int32_t handle) {
 std::int32_t delete_file(std::int32_t handle) {
   FileInfoBlock* block = file_layer().handles[handle].get();
   if (!block) return 0;
-  if (!block->aside_path.empty()) {
-    // The file being written is the one beside it: it goes, the file of
-    // the name stays as it was.
-    block->write_failed = true;
-    closit(*block, true);
-    return 0;
-  }
+  if (discard_written_file(handle)) return 0;
   closit(*block, false);
   std::string path(block->path_text());
   // The file is not emptied first: a delete that fails leaves it whole.
@@ -802,6 +890,47 @@ std::int32_t delete_file(std::int32_t handle) {
   if (unlink(path.c_str()) != 0) return 1272;
   block->created = false;
   return 0;
+}
+
+void write_text_aside(std::int32_t handle) {
+  if (handle < 1 || handle > kMaxHandle) return;
+  if (FileInfoBlock* block = file_layer().handles[handle].get()) block->write_text_aside = true;
+}
+
+bool written_aside(std::int32_t handle) {
+  if (handle < 1 || handle > kMaxHandle) return false;
+  const FileInfoBlock* block = file_layer().handles[handle].get();
+  return block && block->is_open() && block->written_aside();
+}
+
+namespace {
+
+// The note that a file given up was not written: its name, then 1291.
+void report_not_written(FileInfoBlock& block) {
+  constexpr std::int32_t kNotWritten = 1291;
+  io_report("", "", &block, kNotWritten, 1);
+}
+
+}  // namespace
+
+bool discard_written_file(std::int32_t handle) {
+  if (!written_aside(handle)) return false;
+  // The file being written is the one beside it: it goes, the file of the
+  // name stays as it was, and the handle is free for the name again.
+  FileInfoBlock& block = *file_layer().handles[handle];
+  block.write_failed = true;
+  closit(block, true);
+  block.kind = kKindNone;
+  report_not_written(block);
+  return true;
+}
+
+void abandon_files_being_written() {
+  for (FileBlockPtr& slot : file_layer().handles) {
+    if (!slot || !slot->written_aside() || slot->write_failed) continue;
+    slot->write_failed = true;
+    report_not_written(*slot);
+  }
 }
 
 std::int32_t rename_file(std::int32_t handle) {
@@ -977,7 +1106,7 @@ void close_all_files() {
     FileBlockPtr& slot = layer.handles[h];
     if (!slot) continue;
     // A file still being written at the end of the session is not whole.
-    if (!slot->aside_path.empty()) slot->write_failed = true;
+    if (slot->written_aside()) slot->write_failed = true;
     closit(*slot, true);
     remove_scratch(*slot);
     slot.reset();

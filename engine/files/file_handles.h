@@ -148,17 +148,24 @@ struct FileInfoBlock {
   std::int16_t rec_form = kRecNone;
   std::int32_t block_left = 0;
   std::int32_t block_left_saved = 0;
-  // A binary file written under a user's name goes to a private file beside
-  // it, put in its place only when it is closed whole; a failed write, a
-  // delete or the end of the session removes it and the old file stays.
+  // A file written under a user's name goes to a private file beside it,
+  // put in its place only when it is closed whole; a failed write, a
+  // delete, an abandoned command or the end of the session removes it and
+  // the old file stays. Where the file system allows, the private file has
+  // no name until it is put in place (ASIDE_UNNAMED), so that nothing is
+  // left of it when the process dies; otherwise ASIDE_PATH names it.
   std::string aside_path;
+  bool aside_unnamed = false;
   bool write_failed = false;
+  // Set before a text file is opened for writing: it is written aside too.
+  bool write_text_aside = false;
 
   std::string_view path_text() const;
   bool has_path() const { return !path.empty(); }
   bool is_standard() const { return !std_name.empty(); }
   bool is_open() const { return state != kDefined && state != kClosed; }
   bool is_pseudo() const { return chan_dir != 0 && !chan_buf.empty(); }
+  bool written_aside() const { return aside_unnamed || !aside_path.empty(); }
 };
 
 struct FileBlockRelease {
@@ -207,6 +214,7 @@ struct FileLayerState {
   ConsoleLine console;
   FileBytes image_buffer;         // shared record buffer of image files
   RecordFaultHook record_fault;   // empty but in tests
+  bool refuse_unnamed_files = false;  // tests: a file system that makes no unnamed file
   // Item values of compression codes for one bias and missing value, made
   // again when either changes (the decoder's lookup table).
   struct DecodeTable {
@@ -370,6 +378,17 @@ bool drop_failed_scratch_bytes(FileInfoBlock& block);
 // file is still reported in a listing that is open.
 void for_each_file_listings_last(const std::function<void(std::int32_t)>& each);
 std::int32_t delete_file(std::int32_t handle);
+// The files written aside, while their command runs, under a user's name.
+// WRITE_TEXT_ASIDE: the next open of HANDLE (a text file) for writing is
+// aside as well. WRITTEN_ASIDE: HANDLE is open, written aside.
+// DISCARD_WRITTEN_FILE: HANDLE is closed (its kind cleared); a file written
+// aside goes and the file of its name stays; true when one went.
+// ABANDON_FILES_BEING_WRITTEN: every file written aside will go when it is
+// closed (the session stops).
+void write_text_aside(std::int32_t handle);
+bool written_aside(std::int32_t handle);
+bool discard_written_file(std::int32_t handle);
+void abandon_files_being_written();
 std::int32_t rename_file(std::int32_t handle);
 void rewind_handle(std::int32_t handle);
 bool verify_file(std::int32_t handle);

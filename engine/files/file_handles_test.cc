@@ -2,6 +2,14 @@
 // opening and the state check, scratch files in the session's directory, and
 // the I/O error report.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/files/file_layer_test_support.h"
 #include "zevo/frontend_link.h"
@@ -248,6 +256,96 @@ TEST_F(FileLayerTest, DeleteAndRename) {
   std::int32_t bad = 0;
   FDELET(&bad, &rc);
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{1273});
+}
+
+// The entries of the test's folder but the private one, sorted.
+std::vector<std::string> entries_beside(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename() != "scratch") out.push_back(entry.path().filename());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(FileLayerTest, AFileWrittenUnderItsNameGoesInPlaceOnlyWhenClosed) {
+  write_contents(path("t.sav"), "old");
+  struct Case {
+    const char* what;
+    bool unnamed;        // the file system makes unnamed files
+    bool deleted;        // FDELET while it is written
+    std::string after;   // the file of the name afterwards
+  };
+  const Case cases[] = {
+      {"closed", true, false, "new bytes"},
+      {"deleted while written", true, true, "old"},
+      {"closed, written under a hidden name", false, false, "new bytes"},
+      {"deleted while written under a hidden name", false, true, "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    file_layer().refuse_unnamed_files = !c.unnamed;
+    std::int32_t h = open_file("T", path("t.sav"), 2, 2);
+    std::int32_t count = 9, size = 1, rc = -1;
+    std::uint8_t plain = 0;
+    ASSERT_EQ(FBWRTR(&h, "new bytes", &count, &size, &plain), 0);
+    FBFLSH(&h);
+    // While it is written the old file is whole; the new one has no name
+    // yet, or a hidden one beside it.
+    EXPECT_EQ(contents(path("t.sav")), "old");
+    const std::vector<std::string> beside = entries_beside(dir);
+    if (c.unnamed) {
+      EXPECT_EQ(beside, std::vector<std::string>{"t.sav"});
+    } else {
+      ASSERT_EQ(beside.size(), 2u);
+      EXPECT_EQ(beside[0], ".t.sav." + std::to_string(getpid()) + "." +
+                               std::to_string(file_layer().aside_counter) + ".zvtmp");
+      EXPECT_EQ(contents(path(beside[0])), "new bytes");
+    }
+    if (c.deleted) {
+      FDELET(&h, &rc);
+      EXPECT_EQ(rc, 0);
+      // The handle is free for the name again.
+      FINFO2(&h, std::array<char, 8>{}.data());
+      EXPECT_EQ(CMNIO.KIND, 0);
+    } else {
+      FICLOS(&h);
+    }
+    EXPECT_EQ(contents(path("t.sav")), c.after);
+    EXPECT_EQ(entries_beside(dir), std::vector<std::string>{"t.sav"});
+    FUNDEF(&h);
+    write_contents(path("t.sav"), "old");
+  }
+  file_layer().refuse_unnamed_files = false;
+}
+
+TEST_F(FileLayerTest, ClosingEveryFileAtOnceLetsAFileBeingWrittenGo) {
+  write_contents(path("t.sav"), "old");
+  std::int32_t handle = open_file("T", path("t.sav"), 2, 2);
+  std::int32_t count = 3, size = 1;
+  std::uint8_t plain = 0;
+  ASSERT_EQ(FBWRTR(&handle, "new", &count, &size, &plain), 0);
+  std::int32_t every = 0;
+  FICLOS(&every);
+  EXPECT_EQ(contents(path("t.sav")), "old");
+  EXPECT_EQ(entries_beside(dir), std::vector<std::string>{"t.sav"});
+}
+
+TEST_F(FileLayerTest, AsideFilesOfProcessesThatNoLongerRunGoWhenTheNameIsWritten) {
+  // A child that has ended and been waited for: its process id runs no more.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = ".t.sav." + std::to_string(child) + ".1.zvtmp";
+  const std::string live = ".t.sav." + std::to_string(getppid()) + ".1.zvtmp";
+  const std::string other = ".u.sav." + std::to_string(child) + ".1.zvtmp";
+  const std::string not_ours = ".t.sav.x1.1.zvtmp";
+  for (const std::string& name : {dead, live, other, not_ours}) write_contents(path(name), "left");
+  std::int32_t handle = open_file("T", path("t.sav"), 2, 2);
+  FICLOS(&handle);
+  std::vector<std::string> expected = {live, not_ours, other, "t.sav"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries_beside(dir), expected);
 }
 
 TEST_F(FileLayerTest, FatalErrorListsTheFileAndRoutine) {

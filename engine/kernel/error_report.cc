@@ -292,6 +292,7 @@ std::string end_of_job_summary(std::int32_t lines, std::int32_t errors, std::int
 void finish_job() {
   session().finishing = true;
   call_session(session().reporter.working_file_gone);
+  call_session(session().reporter.give_up_files_being_written);
 
   const JobTimes times = job_times();
   const std::int32_t elapsed = (times.since_first + 500) / 1000;

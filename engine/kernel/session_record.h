@@ -91,6 +91,9 @@ struct ReporterServices {
   void (*working_file_gone)() = nullptr;
   void (*catastrophic)(std::string_view text) = nullptr;  // the front end's last notice
   void (*close_variable_sets)() = nullptr;                 // at the end of the job
+  // The job ends: files still being written under a user's name go, and
+  // the listing says so before its end-of-job lines.
+  void (*give_up_files_being_written)() = nullptr;
 };
 
 // The active file that a new data definition or GET of an attached session

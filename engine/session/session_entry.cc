@@ -52,6 +52,7 @@ const kernel::ReporterServices kReporterServices = {
         },
     .catastrophic = [](std::string_view text) { notify(IPCT_FATAL, fatal(text)); },
     .close_variable_sets = [] { VSSDEL(); },
+    .give_up_files_being_written = [] { files::abandon_files_being_written(); },
 };
 
 // Marks the current stack position as the lowest seen, so that the stack

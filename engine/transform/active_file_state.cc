@@ -15,6 +15,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/session_record.h"
 #include "engine/memory/workspace_memory.h"
@@ -117,7 +118,9 @@ void report_unrun_xsaves() {
 void close_xsave_files(Workspace w) {
   for (std::int32_t k = 0; k < blocks::kXsaveFiles; ++k) {
     std::int32_t& handle = CMNXSV.HANDLE[k];
-    if (handle >= 1 && handle <= 999) FICLOS(&handle);
+    // A file still open here was never completed by a pass (the procedure
+    // end closes the whole ones): it goes, the file of its name stays.
+    if (handle >= 1 && handle <= 999 && !files::discard_written_file(handle)) FICLOS(&handle);
     handle = 0;
     if (CMNXSV.RECPOS[k] != 0) memory::release(w, CMNXSV.RECPOS[k], 8, 8, CMNXSV.RECLEN[k]);
     CMNXSV.RECPOS[k] = CMNXSV.RECLEN[k] = 0;
@@ -134,7 +137,9 @@ void close_program_files(Workspace w) {
     CMNOBV.FBUF[i] = 0;
     if (slot >= 2) {
       std::int32_t handle = CMNOBV.FHANDL[i];
-      if (handle >= 1 && handle <= 999) FICLOS(&handle);
+      // An output file still being written belongs to a program given up
+      // before its pass ended (the procedure end keeps the whole ones).
+      if (handle >= 1 && handle <= 999 && !files::discard_written_file(handle)) FICLOS(&handle);
       CMNOBV.FHANDL[i] = CMNOBV.FRECLN[i] = CMNOBV.FKIND[i] = CMNOBV.FACCES[i] = 0;
       CMNOBV.FMODE[i] = CMNOBV.FOUTCM[i] = 0;
     }

@@ -138,24 +138,24 @@ int32_t output_handle(bool& alias) {
   return alias_handle;
 }
 
-// Writes the cases of one data pass; false after a failed write (reported
-// by the file layer). COUNT gets the cases written.
-bool write_cases(int32_t* w, int32_t handle, uint8_t compress, int32_t& count) {
+// Writes the cases of one data pass. Returns 0, the number of the first
+// failed write (whose platform text the file layer has listed), or -1 when
+// the pass did not open. COUNT gets the cases written.
+int32_t write_cases(int32_t* w, int32_t handle, uint8_t compress, int32_t& count) {
   OBPINI(w);
-  if (!CMNOBV.PASOPN) return false;
+  if (!CMNOBV.PASOPN) return -1;
   DICGNV(w);
-  int32_t slots = CMNDIC.NENTRY, size = 8;
-  bool ok = true;
+  int32_t slots = CMNDIC.NENTRY, size = 8, rc = 0;
   for (;;) {
     OBSERV(w);
     if (CMNGLB.ENDDAT) break;
     if (CMNGLB.NEWSPL) continue;
     const double* values = reinterpret_cast<const double*>(w) + (CMNGLB.CASVEC - 1);
-    if (ok && FBWRTR(&handle, values, &slots, &size, &compress) != 0) ok = false;
-    if (ok) ++count;
+    if (rc == 0) rc = FBWRTR(&handle, values, &slots, &size, &compress);
+    if (rc == 0) ++count;
   }
   OBPEND(w);
-  return ok;
+  return rc;
 }
 
 void save_file(int32_t* w) {
@@ -197,14 +197,22 @@ void save_file(int32_t* w) {
     uint8_t nodocs = 0, varsets = 1, daterec = 1;
     SVDICR(&handle, &compress, &nodocs, &varsets, &daterec, &rc, w);
     int32_t count = 0;
-    bool ok = rc == 0;
-    if (!ok) report(rc, 2);
-    if (ok) ok = write_cases(w, handle, compress, count);
-    if (ok) ok = FBFLSH(&handle) == 0;
-    if (ok) {
+    if (rc != 0) {
+      report(rc, 2);
+    } else {
+      rc = write_cases(w, handle, compress, count);
+      if (rc == 0) rc = FBFLSH(&handle);
+      // A failed write fails the command, by its number.
+      if (rc > 0) {
+        int32_t level = -4;
+        FIOER1(&handle, &rc, &level);
+      }
+    }
+    if (rc == 0) {
       SVNCAS(w, &handle, &count);
     } else {
-      FDELET(&handle, &rc);
+      int32_t ignored = 0;
+      FDELET(&handle, &ignored);
     }
   } catch (...) {
     // An interrupt or an abandoned pass: the file written so far goes.

@@ -86,10 +86,15 @@ ZEVO_API void FOPEN2(int32_t *handle, int32_t *openmode, int32_t *rc);
 ZEVO_API void FIOPEN(int32_t *handle, int32_t *openmode);
 
 /* FICLOS: closes HANDLE's file (0: every handle); the definition stays.
+ * A file written under a user's name (a binary file opened for writing)
+ * is written beside its target and put in its place here; closing every
+ * handle at once ends the job, and a file still being written then is not
+ * whole: it goes, and the file of its name stays as it was.
  * handle  in  0..999 (else fatal 1232). */
 ZEVO_API void FICLOS(int32_t *handle);
-/* FUNDEF: closes and frees HANDLE (0: every handle); a scratch file that
- * was created is emptied and removed.
+/* FUNDEF: closes and frees HANDLE (0: every handle, the files still being
+ * written going as for FICLOS); a scratch file that was created is emptied
+ * and removed.
  * handle  in  0..999 (else fatal 1233). */
 ZEVO_API void FUNDEF(int32_t *handle);
 /* FDELET: closes and removes HANDLE's file; the handle stays defined.
