@@ -1,23 +1,32 @@
-# Installs the Debian packages the build needs, only those that are missing,
-# so a prepared machine starts at once. Sourced by scripts/test and scripts/run.
-# r-mathlib (R's standalone math library) serves the tests and benchmarks
-# as a reference only; the engine never links it.
-ZEVO_PACKAGES=(cmake ninja-build g++ gcc googletest libgtest-dev libgmock-dev libbenchmark-dev
-               libblas-dev libreadline-dev r-mathlib)
+# Installs the Debian packages a command needs, only those that are missing,
+# so a prepared machine starts at once. Sourced by scripts/run, scripts/test
+# and the fuzz scripts: ZEVO_PACKAGES is what every build needs (scripts/run
+# installs nothing else), ZEVO_TEST_PACKAGES what the tests and benchmarks
+# add. r-mathlib (R's standalone math library) serves the tests and
+# benchmarks as a reference only; the engine never links it.
+# Nothing the installer says reaches standard output, which is the
+# listing of scripts/run.
+ZEVO_PACKAGES=(cmake ninja-build g++ gcc libblas-dev libreadline-dev)
+ZEVO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev r-mathlib)
 
+# zevo_install_packages [PACKAGE...]: ZEVO_PACKAGES and the packages named,
+# without their recommended packages (r-mathlib would bring all of R).
 zevo_install_packages() {
   local missing=()
   local package
-  for package in "${ZEVO_PACKAGES[@]}"; do
+  for package in "${ZEVO_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$package")
     fi
   done
   if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [[ $(id -u) -ne 0 ]] && sudo="sudo"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    {
+      echo "Installing: ${missing[*]}"
+      "${sudo[@]}" apt-get update -q
+      "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends "${missing[@]}"
+    } >&2
   fi
 }

@@ -160,6 +160,9 @@ struct CmnObv {
   // takes; the table fillers advance it, the program's closing sizes the
   // scratch area to hold it.
   std::int32_t MRGTOP;
+  // The time of day the restore point was taken ("hh:mm:ss"): when the
+  // working file was last kept, which the restore after an interrupt names.
+  char RPTIME[8];
 };
 
 // Operand counts of opcodes 1..210, entry n - 1 for opcode n (data; no
@@ -335,7 +338,8 @@ ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPSPL, 1244);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, NSCRAR, 1284);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, XSVON, 1288);
 ZEVO_TRANSFORM_FIELD_AT(CmnObv, FENDED, 1292);
-static_assert(sizeof(CmnObv) == 1296 + 4 * kInputSlots);
+ZEVO_TRANSFORM_FIELD_AT(CmnObv, RPTIME, 1296 + 4 * kInputSlots);
+static_assert(sizeof(CmnObv) == 1304 + 4 * kInputSlots);
 
 static_assert(sizeof(CmnTop) == 840);
 

@@ -398,8 +398,10 @@ TEST(EditorNotices, InsertAndMoveTellTheWeight) {
   const Session s = run_session(with_data({"WEIGHT BY C.", "_DIC_MOD /INSERT 2 NEWV 0.", "_DIC_MOD /MOVE 4 4 1."}));
   using Sent = std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>>;
   const Sent sent = of_types(s, {IPCT_WEIGHT, IPCT_VARMOVE});
-  // WEIGHT's own notice, the insertion's, then the move and its weight.
-  EXPECT_EQ(sent, (Sent{{IPCT_WEIGHT, int32s({3})},
+  // Start-up's (no weight), WEIGHT's own notice, the insertion's, then the
+  // move and its weight.
+  EXPECT_EQ(sent, (Sent{{IPCT_WEIGHT, int32s({0})},
+                        {IPCT_WEIGHT, int32s({3})},
                         {IPCT_WEIGHT, int32s({4})},
                         {IPCT_VARMOVE, std::vector<std::uint8_t>{1, 4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0}},
                         {IPCT_WEIGHT, int32s({1})}}));
@@ -409,8 +411,10 @@ TEST(EditorNotices, DeletedSplitAndSameWidth) {
   const Session s = run_session(with_data({"SPLIT FILE BY B.", "_DIC_MOD /MODTYPE 1 0.", "_DIC_MOD /DELETE 2 2."}));
   using Sent = std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>>;
   const Sent split = of_types(s, {IPCT_SPLIT});
-  ASSERT_EQ(split.size(), 2u);
-  EXPECT_EQ(split[1].second, int32s({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  // Start-up's (no split), SPLIT FILE's, and the deletion's.
+  ASSERT_EQ(split.size(), 3u);
+  EXPECT_EQ(split[0].second, int32s({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(split[2].second, int32s({0, 0, 0, 0, 0, 0, 0, 0, 0}));
   // The retyping to the same width changed nothing and said nothing.
   EXPECT_EQ(of_types(s, {IPCT_VARCHG}).size(), 0u);
   EXPECT_EQ(of_types(s, {IPCT_VARDEL}).size(), 1u);

@@ -22,6 +22,7 @@
 #include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
 #include "platform/win/code_pages.h"
+#include "zevo/conversion.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 #include "zevo/listing.h"
@@ -68,35 +69,29 @@ struct Numbers {
 constexpr Numbers kDataNumbers{9510, 9511, 9515, 9516};
 constexpr Numbers kSystemNumbers{9501, 9502, 9504, 9505};
 
-// "mm/dd/yy" as the date "dd-MMM-yy"; blanks when it is no date.
-void store_date(const std::uint8_t* text) {
-  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  auto two = [&](int at) {
-    const char a = static_cast<char>(text[at]), b = static_cast<char>(text[at + 1]);
-    if (a == ' ' && b >= '0' && b <= '9') return b - '0';
-    if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
-    return (a - '0') * 10 + (b - '0');
-  };
-  std::memset(CMAFIL.DATE, ' ', 9);
-  const int month = two(0), day = two(3), year = two(6);
-  if (text[2] != '/' || text[5] != '/' || month < 1 || month > 12 || day < 1 || day > 31 || year < 0)
-    return;
-  const char out[9] = {static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10), '-',
-                       kMonths[month - 1][0], kMonths[month - 1][1], kMonths[month - 1][2], '-',
-                       static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10)};
-  std::memcpy(CMAFIL.DATE, out, 9);
+// The file's stamp TEXT (8 characters) read by the input format IN and kept
+// in FIELD by the output format OUT of FIELD's width; blanks when it is no
+// date or time.
+template <std::size_t N>
+void store_stamp(const std::uint8_t* text, blocks::FormatCode in, blocks::FormatCode out, char (&field)[N]) {
+  std::memset(field, ' ', N);
+  std::int32_t in_type = static_cast<std::int32_t>(in), out_type = static_cast<std::int32_t>(out);
+  std::int32_t in_width = 8, out_width = static_cast<std::int32_t>(N), decimals = 0, error = 0;
+  double value = 0;
+  OBICV(reinterpret_cast<const char*>(text), &in_type, &in_width, &decimals, &value, &error);
+  if (error != 0 || value == CMNGLB.SYSMIS) return;
+  char shown[N];
+  OBOCV(&value, &out_type, &out_width, &decimals, shown, static_cast<std::int32_t>(N), &error);
+  if (error == 0) std::memcpy(field, shown, N);
 }
 
-// "hh:mm:ss" kept as the time; blanks when it is no time.
+// "mm/dd/yy" as the date "dd-MMM-yy" (ADATE8 into DATE9), and "hh:mm:ss" as
+// TIME8 gives it (" 8:15:00").
+void store_date(const std::uint8_t* text) {
+  store_stamp(text, blocks::FormatCode::ADATE, blocks::FormatCode::DATE, CMAFIL.DATE);
+}
 void store_time(const std::uint8_t* text) {
-  std::memset(CMAFIL.TIME, ' ', 8);
-  for (int i = 0; i < 8; ++i) {
-    const bool colon = i == 2 || i == 5;
-    const char c = static_cast<char>(text[i]);
-    if (colon ? c != ':' : !(c == ' ' || (c >= '0' && c <= '9'))) return;
-  }
-  std::memcpy(CMAFIL.TIME, text, 8);
+  store_stamp(text, blocks::FormatCode::TIME, blocks::FormatCode::TIME, CMAFIL.TIME);
 }
 
 std::string without_blanks(const char* text, std::size_t n) {

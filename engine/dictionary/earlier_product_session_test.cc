@@ -11,6 +11,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/attached_session_test_support.h"
 #include "engine/dictionary/earlier_product_fixtures.h"
+#include "engine/kernel/job_clock.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::dict::testing {
@@ -88,6 +89,54 @@ TEST_F(EarlierFileSession, GetFileOfATextFileGives5201) {
   const std::vector<std::string> console = run({"GET FILE='" + file + "'.", "DUMP."});
   EXPECT_EQ(count(console, "Error # 5201"), 1u);
   EXPECT_EQ(count(console, "Case number"), 0u) << "no active file was made";
+}
+
+// An interrupt during the pass after GET FILE returns to the file as GET
+// made it the working file, and the restore lines say when that was: a
+// time of this session, not the 10:30:00 of the file's header.
+TEST_F(EarlierFileSession, AnInterruptAfterGetNamesTheTimeTheFileWasKept) {
+  const Bytes stream = cases_stream({{107, 1}, {1, 1}}, {"bob     ", std::string("\0\0\0\0\0\0\x04@", 8), "al      "});
+  const std::string file = write("pc.dat", data_file({{"x", 5, 8, 2}, {"name", 1, 8, 0}}, "", stream, 2));
+  const std::string lost = "Any changes made to the working file since ";
+  // The session with an interrupt at the N-th poll of the first DUMP (a
+  // poll right after its line was read counts as pressed at the prompt and
+  // is dropped): its console lines.
+  auto session = [&](int n) {
+    frontend::ScriptedFrontEnd fe;
+    for (const std::string& line : {"GET FILE='" + file + "'.", std::string("DUMP."), std::string("DUMP.")})
+      fe.queue_line(line);
+    fe.on_put = [&fe](const frontend::Message& m) {
+      if (m.type == IPCT_SYNC) fe.queue_answer(IPCT_SYNCACK, {0, {}});
+    };
+    int lines_read = 0, polls = 0;
+    fe.on_get = [&](std::int32_t type) {
+      if (type == IPCT_LINE) ++lines_read;
+      if (type == IPCT_ATTN && lines_read == 2 && ++polls == n) fe.queue_answer(IPCT_ATTN, {0, {}});
+    };
+    fe.run();
+    std::vector<std::string> console;
+    for (const frontend::Message& m : fe.messages)
+      if (m.type == IPCT_CONSOLE) console.emplace_back(m.text());
+    return console;
+  };
+  const std::string before(kernel::date_and_time_texts().time.data(), 8);
+  std::vector<std::string> console;
+  std::string kept;
+  for (int n = 1; n <= 20 && kept.empty(); ++n) {
+    console = session(n);
+    for (const std::string& line : console)
+      if (line.rfind(lost, 0) == 0) kept = line.substr(lost.size(), 8);
+  }
+  const std::string after(kernel::date_and_time_texts().time.data(), 8);
+  ASSERT_FALSE(kept.empty()) << "no poll of the first DUMP was interrupted";
+  // Within the test's run (unless it ran across midnight).
+  if (before <= after) {
+    EXPECT_LE(before, kept);
+    EXPECT_LE(kept, after);
+  }
+  EXPECT_EQ(count(console, "since 10:30:00"), 0u);
+  // The second DUMP finds the file as GET left it.
+  EXPECT_EQ(count(console, "End of dump, total cases dumped -    2"), 1u);
 }
 
 }  // namespace

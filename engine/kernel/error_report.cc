@@ -82,9 +82,41 @@ class ReadingMessages {
   bool previous_;
 };
 
+// The highest placeholder ")1" .. ")9" of LINE, 0 none ("))" is none).
+int highest_placeholder(std::string_view line) {
+  int highest = 0;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    if (line[i] != ')') continue;
+    if (line[i + 1] == ')') {
+      ++i;
+    } else if (line[i + 1] >= '1' && line[i + 1] <= '9') {
+      highest = std::max(highest, line[i + 1] - '0');
+    }
+  }
+  return highest;
+}
+
+// LINE with its placeholders filled from ARGUMENTS, within WIDTH.
+std::string filled_line(std::string_view line, MessageArguments arguments, std::size_t width) {
+  std::size_t longest = 1;
+  for (std::string_view a : arguments) longest = std::max(longest, a.size());
+  std::string packed(longest * arguments.size(), ' ');
+  std::size_t at = 0;
+  for (std::string_view a : arguments) {
+    packed.replace(at, a.size(), a);
+    at += longest;
+  }
+  const TemplateArguments args{packed.data(), static_cast<std::int32_t>(longest),
+                               static_cast<std::int32_t>(arguments.size())};
+  std::string out(width, ' ');
+  const std::int32_t length = fill_template(line, args, out.data(), static_cast<std::int32_t>(width));
+  out.resize(static_cast<std::size_t>(std::clamp<std::int32_t>(length, 0, static_cast<std::int32_t>(width))));
+  return out;
+}
+
 }  // namespace
 
-MessageLines read_message_lines(std::int32_t number, std::size_t width) {
+MessageLines read_message_lines(std::int32_t number, std::size_t width, MessageArguments arguments) {
   MessageLines result;
   const ReadingMessages reading;
   std::vector<std::int32_t> buffer(static_cast<std::size_t>(std::max(CMNERR.RECLEN, 1)));
@@ -115,8 +147,11 @@ MessageLines read_message_lines(std::int32_t number, std::size_t width) {
       result.damaged = true;
       break;
     }
-    result.lines.emplace_back(trim_right(line));
+    const int highest = highest_placeholder(line);
+    if (highest > static_cast<int>(arguments.size())) continue;
+    result.lines.emplace_back(trim_right(highest > 0 ? filled_line(line, arguments, width) : line));
   }
+  result.count = static_cast<std::int32_t>(result.lines.size());
   return result;
 }
 
@@ -173,7 +208,8 @@ std::string catastrophic_text(std::int32_t number) {
 
 }  // namespace
 
-void report_error(std::int32_t number, std::int32_t kind, std::int32_t level) {
+void report_error(std::int32_t number, std::int32_t kind, std::int32_t level,
+                  MessageArguments arguments) {
   if (ErrorHook& hook = session().error_hook) {
     hook(number, kind, level);
     return;
@@ -201,7 +237,7 @@ void report_error(std::int32_t number, std::int32_t kind, std::int32_t level) {
   if (d != 0) {
     const bool prefixed = d != 4 && d != 5;
     MessageLines message =
-        read_message_lines(number, prefixed ? kMessageLineWidth - 1 : kMessageLineWidth);
+        read_message_lines(number, prefixed ? kMessageLineWidth - 1 : kMessageLineWidth, arguments);
     std::int32_t k = message.count;
     if (!message.defined) {
       k = 1;

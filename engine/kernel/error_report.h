@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,21 +16,29 @@
 
 namespace zevo::kernel {
 
+// The texts that fill a message's placeholders ")1" .. ")9", in order (a
+// variable's name, say). A line of the message that holds the placeholder
+// of an argument not given is left out, so that one message can add a line
+// where the caller knows more.
+using MessageArguments = std::initializer_list<std::string_view>;
+
 // Levels: 1 note, 2 warning, 3 error, 4 error that stops command execution,
 // 5 catastrophic; -4 is 3 in the interactive error mode and 4 otherwise.
 // KIND chooses the context shown (zevo/errors.h). With a hook installed the
 // hook gets the three values and nothing else happens.
-void report_error(std::int32_t number, std::int32_t kind, std::int32_t level);
+void report_error(std::int32_t number, std::int32_t kind, std::int32_t level,
+                  MessageArguments arguments = {});
 
 // The text lines of message NUMBER as the message-text file holds them,
-// each cut to WIDTH characters and stripped of trailing blanks.
+// filled from ARGUMENTS, each cut to WIDTH characters and stripped of
+// trailing blanks.
 struct MessageLines {
   std::vector<std::string> lines;
-  std::int32_t count = 0;  // the lines the message has
+  std::int32_t count = 0;  // the lines shown
   bool defined = false;
   bool damaged = false;    // the file could not be read
 };
-MessageLines read_message_lines(std::int32_t number, std::size_t width);
+MessageLines read_message_lines(std::int32_t number, std::size_t width, MessageArguments arguments = {});
 
 // FINISH: the end-of-job lines, then the end of the session.
 [[noreturn]] void finish_job();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
@@ -90,6 +91,40 @@ TEST_F(ErrorInSession, ShowsCountsAndTellsTheFrontEndByLevel) {
     EXPECT_EQ(errors, c.errors) << c.what;
     EXPECT_EQ(warnings, c.warnings) << c.what;
     EXPECT_EQ(job_level, c.job_level) << c.what;
+  }
+}
+
+// A message's placeholders take the arguments given; a line that needs an
+// argument not given is left out, and the page is kept for the lines shown.
+TEST_F(ErrorInSession, ArgumentsFillTheTextAndALineWithoutOneIsLeftOut) {
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> arguments;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"both given", {"NAME", "2"}, {" ", ">Warning # 8", ">Text of message eight.", ">It names NAME and 2.", " "}},
+      {"none given", {}, {" ", ">Warning # 8", ">Text of message eight.", " "}},
+      {"one of two", {"NAME"}, {" ", ">Warning # 8", ">Text of message eight.", " "}},
+      {"blanks around one are dropped", {" NAME  ", "x"},
+       {" ", ">Warning # 8", ">Text of message eight.", ">It names NAME and x.", " "}},
+      // The line keeps its own text whole; what is cut is the argument,
+      // and those after it are dropped.
+      {"a long one is cut to the line's width",
+       {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ", "y"},
+       {" ", ">Warning # 8", ">Text of message eight.",
+        ">It names ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFG and .", " "}},
+  };
+  for (const Case& c : cases) {
+    ScriptedFrontEnd fe;
+    Sent sent = run(fe, [&] {
+      switch (c.arguments.size()) {
+        case 0: report_error(8, 1, 2); break;
+        case 1: report_error(8, 1, 2, {c.arguments[0]}); break;
+        default: report_error(8, 1, 2, {c.arguments[0], c.arguments[1]}); break;
+      }
+    });
+    EXPECT_EQ(sent.lines, c.lines) << c.what;
   }
 }
 

@@ -138,25 +138,37 @@ void display_line(std::int32_t unit, std::int32_t cc, std::string_view text, std
   if (missing && !written && CMNSYS.ATTACH) send_to_front_end(record, carriage.extra_records);
 }
 
+namespace {
+
+// The next page's number and its heading lines (an eject first when PAGED,
+// else a four-line advance).
+void start_page(bool paged) {
+  CMNGLB.PAGNUM = CMNGLB.PAGNUM == INT32_MAX ? 1 : CMNGLB.PAGNUM + 1;
+  const std::int32_t width = std::clamp(CMNGLB.PAGWID, 0, kListingWidth);
+  std::array<char, kListingWidth> line;
+  if (CMNGLB.HEADNG == 1) {
+    format_heading(1, CMNGLB.PAGNUM, width, line);
+    display_line(kPagedListing, paged ? -1 : 4, {line.data(), line.size()}, width);
+    if (!is_blank(blocks::text_of(CMAGLB.SUBTTL))) {
+      format_heading(2, CMNGLB.PAGNUM, width, line);
+      display_line(kPagedListing, 1, {line.data(), line.size()}, width);
+    }
+  } else if (CMNGLB.HEADNG == 2 && paged) {
+    display_line(kPagedListing, -1, {}, 0);
+  }
+  display_line(kPagedListing, 1, {}, 0);
+}
+
+}  // namespace
+
 void page_check(std::int32_t unit, std::int32_t n) {
   if (CMNSYS.INTRPT || !unit_has_class(unit, kPagedListing)) return;
   const bool fresh = CMNSYS.LINLFT == CMNGLB.PAGLEN;
   if (!fresh && (n == -1 || CMNSYS.LINLFT < n)) {
-    CMNGLB.PAGNUM = CMNGLB.PAGNUM == INT32_MAX ? 1 : CMNGLB.PAGNUM + 1;
     const bool paged = CMNGLB.PAGLEN != kUnpagedLength;
-    const std::int32_t width = std::clamp(CMNGLB.PAGWID, 0, kListingWidth);
-    std::array<char, kListingWidth> line;
-    if (CMNGLB.HEADNG == 1) {
-      format_heading(1, CMNGLB.PAGNUM, width, line);
-      display_line(kPagedListing, paged ? -1 : 4, {line.data(), line.size()}, width);
-      if (!is_blank(blocks::text_of(CMAGLB.SUBTTL))) {
-        format_heading(2, CMNGLB.PAGNUM, width, line);
-        display_line(kPagedListing, 1, {line.data(), line.size()}, width);
-      }
-    } else if (CMNGLB.HEADNG == 2 && paged) {
-      display_line(kPagedListing, -1, {}, 0);
-    }
-    display_line(kPagedListing, 1, {}, 0);
+    // An attached session's listing is the console's one scroll: unpaged, it
+    // gets no page at all, neither an eject nor a heading.
+    if (paged || !CMNSYS.ATTACH) start_page(paged);
     CMNSYS.LINLFT = CMNGLB.PAGLEN;
   }
   // Saturating: a count from a procedure library must not wrap around.
@@ -165,8 +177,10 @@ void page_check(std::int32_t unit, std::int32_t n) {
   if (unit_has_class(1, kPagedListing)) CMNGLB.LINREM = CMNSYS.LINLFT;
 }
 
+// A unit that writes to the listing among other streams (the error unit of
+// a batch job) is on its page as much as the listing's own unit is.
 std::int32_t lines_remaining(std::int32_t unit) {
-  return output_class(unit) == kPagedListing ? CMNSYS.LINLFT : CMNGLB.PAGLEN - 1;
+  return unit_has_class(unit, kPagedListing) ? CMNSYS.LINLFT : CMNGLB.PAGLEN - 1;
 }
 
 void format_heading(std::int32_t kind, std::int32_t page, std::int32_t width, std::span<char> line) {

@@ -44,7 +44,8 @@ inline void display_line(std::int32_t unit, std::int32_t cc, std::string_view te
 // DSPLCK: page control before N lines of UNIT; N = -1 forces a new page
 // unless the page is fresh.
 void page_check(std::int32_t unit, std::int32_t n);
-// DSPLRM: lines left on the page of UNIT.
+// DSPLRM: lines left on the page of UNIT when it writes to the paged
+// listing (alone or with the error stream), else the page length - 1.
 std::int32_t lines_remaining(std::int32_t unit);
 
 // DPHDFM: heading line KIND (1 title, 2 subtitle, 4 file label, others

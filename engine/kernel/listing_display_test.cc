@@ -96,7 +96,9 @@ TEST_F(ListingTest, QdsplAndDsplrmFollowTheUnitTable) {
   fresh_page(20);
   std::int32_t unit = 1;
   EXPECT_EQ(DSPLRM(&unit), 20);
-  unit = 2;  // class -4 is not class -3 here
+  unit = 2;  // class -4 writes to the listing too: its page's lines
+  EXPECT_EQ(DSPLRM(&unit), 20);
+  unit = 5;  // class -1 reaches no page
   EXPECT_EQ(DSPLRM(&unit), 53);
 }
 
@@ -107,6 +109,7 @@ TEST_F(ListingTest, DsplckPageControl) {
     bool subtitle;
     std::vector<char> controls;  // carriage characters of the records written
     std::int32_t left_after, page_after;
+    bool attached = false;
   };
   const Case cases[] = {
       {"fresh page, forced: nothing", 54, 1, 54, -1, false, {}, 54, 1},
@@ -119,6 +122,9 @@ TEST_F(ListingTest, DsplckPageControl) {
       {"mode 2 not paged: no eject", 9999999, 2, 30, -1, false, {' '}, 9999999, 2},
       {"no headings", 54, 0, 30, 3, true, {}, 27, 1},
       {"no headings, forced", 54, 0, 30, -1, true, {' '}, 54, 2},
+      {"attached: a heading", 54, 1, 30, -1, false, {'1', ' '}, 54, 2, true},
+      {"attached, not paged: no heading", 9999999, 1, 30, -1, true, {}, 9999999, 1, true},
+      {"attached, not paged, mode 2: nothing", 9999999, 2, 30, -1, false, {}, 9999999, 1, true},
   };
   for (const Case& c : cases) {
     const std::size_t from = mark();
@@ -127,6 +133,7 @@ TEST_F(ListingTest, DsplckPageControl) {
     CMNGLB.PAGNUM = 1;
     CMNSYS.LINLFT = c.lines_left;
     CMNGLB.LINREM = -99;
+    CMNSYS.ATTACH.set(c.attached);
     blocks::set_text(CMAGLB.SUBTTL, c.subtitle ? "Sub" : "");
     dsplck(1, c.n);
     std::vector<char> controls;

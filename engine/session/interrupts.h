@@ -36,7 +36,8 @@ void interrupt_point(std::int32_t* w);
 [[noreturn]] void restore_working_state(std::int32_t* w);
 
 // The three lines that tell the user the working file went back to the
-// state of FILE_TIME (8 characters), on output unit 2.
+// state it was kept in at FILE_TIME (8 characters: the time of day its
+// restore point was taken in this session), on output unit 2.
 void report_restored_state(std::string_view file_time);
 
 }  // namespace zevo::session

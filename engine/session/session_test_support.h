@@ -106,6 +106,7 @@ class MessageFileSession : public ScratchDirectoryTest {
   static inline const messages::Catalogue kCatalogue = {
       {3, {"Text of message three."}},
       {7, {"First of three lines.", "Second of three lines.", "Third of three lines."}},
+      {8, {"Text of message eight.", "It names )1 and )2."}},
       {42, {"Catastrophe: )1"}},
       {91, {"An internal check failed."}},
   };

@@ -38,6 +38,7 @@
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
+#include "zevo/transform.h"
 #include "zevo/charts.h"
 
 namespace zevo::session {
@@ -505,7 +506,7 @@ std::int32_t start_session(std::byte* area) {
   // The journal that the files step opened becomes the command source's.
   CMNSTK.JRNFIL = seam::pending_start_state().journal_handle;
   CMNSTK.JRNSTA = seam::pending_start_state().journal_on ? 1 : 0;
-  seam::trinit(area);
+  TRINIT(reinterpret_cast<std::int32_t*>(area));
   start_plot_symbols();
   XYINIT(reinterpret_cast<std::int32_t*>(area));
   if (CMNGLB.INTACT) ATNSET();

@@ -182,6 +182,25 @@ TEST_F(StartUp, TheInstallationRecordSetsTheLimits) {
   EXPECT_EQ(warnings, 9);
 }
 
+// Before the first command the front end learns the settings in force: the
+// filter as soon as it is cleared, then the weight, the filter and the
+// split file, none of them set.
+TEST_F(StartUp, TheFrontEndIsToldTheFilterWeightAndSplit) {
+  ScriptedFrontEnd fe;
+  std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> settings;
+  bool prompted = false;
+  fe.on_get = [&](std::int32_t type) { prompted = prompted || type == IPCT_LINE; };
+  fe.on_put = [&](const frontend::Message& m) {
+    if (!prompted && (m.type == IPCT_FILTER || m.type == IPCT_WEIGHT || m.type == IPCT_SPLIT))
+      settings.push_back({m.type, m.data});
+  };
+  run(fe);
+  const std::vector<std::uint8_t> none(4, 0), no_split(36, 0);
+  const std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> expected = {
+      {IPCT_FILTER, none}, {IPCT_WEIGHT, none}, {IPCT_FILTER, none}, {IPCT_SPLIT, no_split}};
+  EXPECT_EQ(settings, expected);
+}
+
 TEST(ListingName, TheExtensionBecomesLst) {
   struct Case {
     const char* command_file;

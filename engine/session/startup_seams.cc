@@ -8,7 +8,6 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/output/sylk_file.h"
 #include "engine/session/front_end_notices.h"
@@ -25,25 +24,6 @@ void install_floating_point_handler() {
   fedisableexcept(FE_ALL_EXCEPT);
 }
 
-void trinit(std::byte*) {
-  // The workspace is new: nothing of an earlier session's program is freed,
-  // and nothing of its passes (case and record counts, "no cases", the
-  // restore point) carries over to this one.
-  CMNOBV = blocks::CmnObv{};
-  std::fill(std::begin(CMNOBV.LABCNT), std::end(CMNOBV.LABCNT), 1);
-  // The generator's start seed: a seed of 0 would give 0 for ever.
-  CMNOBV.SEED = 2000000;
-  // Slot 1 of the input-file table is the command file's in-line data.
-  CMNOBV.NFILES = 1;
-  CMNOBV.FHANDL[0] = -2;
-  CMNOBV.FACCES[0] = 1;  // read
-  CMNOBV.FKIND[0] = 1;   // a text file
-  CMNOBV.FRECLN[0] = 80;
-  CMNTPM = blocks::CmnTpm{};
-  CMNTPM.CURSEC = blocks::kMainSection;
-  CMNTPM.INPSTA = 1;
-  CMNDLK.LOCKED = 0;
-}
 void tginit(std::byte*) { output::define_sylk_handle(); }
 void set_time_series_started() { pending_start_state().time_series_started = true; }
 

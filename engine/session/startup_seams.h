@@ -17,14 +17,9 @@ namespace zevo::session::seam {
 // masked; no handler yet.
 void install_floating_point_handler();
 
-// Start-up steps of other subsystems, in the order the driver calls them.
-// SEAM: each does nothing until its subsystem exists, but for trinit, which
-// gives the compiler's program state the values of a new session (every
-// section empty, section 2 current, slot 1 the in-line data, no restore
-// point, no lock notice sent).
-void trinit(std::byte* area);    // transformation compiler and case pass
-// Time-series settings: only the SYLK file's handle (its last step) is
-// real; the TSET defaults come with the time-series services.
+// Time-series settings: a start-up step of the time-series subsystem.
+// SEAM: only the SYLK file's handle (its last step) is real; the TSET
+// defaults come with the time-series services.
 void tginit(std::byte* area);
 void set_time_series_started();  // the time-series facility's once-only flag
 

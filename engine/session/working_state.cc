@@ -172,7 +172,7 @@ void restore_working_state(std::int32_t* w) {
   if (returned != 0) {
     if (pending != 0) carry_pending_entries(w, pending, last);
     match_dictionary_to_cases(w);
-    report_restored_state(std::string_view(CMAFIL.TIME, sizeof CMAFIL.TIME));
+    report_restored_state(std::string_view(CMNOBV.RPTIME, sizeof CMNOBV.RPTIME));
     CMNSYS.PSTATE = kAfterProcedure;
   } else {
     kernel::report_error(35, 1, 1);

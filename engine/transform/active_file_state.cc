@@ -1,5 +1,5 @@
-// The compiler's state kept in step with the active file: discarding the
-// pending program (TRESET), a new empty active file (TRNEWF, TRDCAF), the
+// The compiler's state kept in step with the active file: its start values
+// in a new session (TRINIT), discarding the pending program (TRESET), a new empty active file (TRNEWF, TRDCAF), the
 // restore point taken after a data pass and returned to on CLEAR
 // TRANSFORMATIONS or after an interrupt (TRFLSV, TRFLRS), a file written by
 // a procedure made the active file (OBNEWF), the input program's files
@@ -17,6 +17,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/job_clock.h"
 #include "engine/kernel/session_record.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compiler_seams.h"
@@ -156,6 +157,40 @@ void close_program_files(Workspace w) {
   // Only slot 1 survives, so a later DATA LIST without FILE must not take
   // its default from a slot just closed: it reads the in-line data.
   CMNTPM.INSLOT = blocks::kInlineSlot;
+}
+
+void start_program_state() {
+  // The workspace is new: nothing of an earlier session's program is freed,
+  // and nothing of its passes (case and record counts, "no cases", the
+  // restore point) carries over to this one. The filter goes with it.
+  CMNOBV = blocks::CmnObv{};
+  IPCFLT();
+  std::fill(std::begin(CMNOBV.LABCNT), std::end(CMNOBV.LABCNT), 1);
+  // The generator's start seed: a seed of 0 would give 0 for ever.
+  CMNOBV.SEED = 2000000;
+  // Slot 1 of the input-file table is the command file's in-line data.
+  CMNOBV.NFILES = 1;
+  CMNOBV.FHANDL[0] = -2;
+  CMNOBV.FACCES[0] = 1;  // read
+  CMNOBV.FKIND[0] = 1;   // a text file
+  CMNOBV.FRECLN[0] = 80;
+  CMNTPM = blocks::CmnTpm{};
+  CMNTPM.CURSEC = blocks::kMainSection;
+  CMNTPM.INPSTA = 1;
+  CMNDLK.LOCKED = 0;
+  CMNGLB.WGTVAR = 0;
+  CMNGLB.NSPLIT = 0;
+  CMNGLB.NCASLM = -1;
+  CMNGLB.CASVEC = 0;
+  CMNSYS.NCASES = -1;
+  CMNSYS.DATDEF.set(false);
+  CMNSYS.NVFIN = 0;
+  CMNSYS.DICRST.set(true);
+  // The front end starts from the settings in force: no weight, no filter,
+  // no split.
+  IPCWGT(&CMNGLB.WGTVAR);
+  IPCFLT();
+  IPCSPL(&CMNGLB.NSPLIT, CMNGLB.SPLVAR);
 }
 
 void reset_program(Workspace w, bool keep_file, bool keep_labels) {
@@ -342,6 +377,8 @@ void save_restore_point(Workspace w) {
   CMNOBV.RPFLT = CMNOBV.PRMFLT;
   CMNOBV.RPNCAS = CMNSYS.NCASES;
   CMNOBV.RPNVAR = CMNOBV.NVINPT;
+  const kernel::DateTimeTexts now = kernel::date_and_time_texts();
+  std::copy(now.time.begin(), now.time.end(), CMNOBV.RPTIME);
 }
 
 bool return_to_restore_point(Workspace w) {

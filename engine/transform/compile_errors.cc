@@ -21,7 +21,8 @@ constexpr std::size_t kTokenTextShown = 20;
 
 }  // namespace
 
-std::string compile_message_text(std::int32_t number, std::int32_t level) {
+std::string compile_message_text(std::int32_t number, std::int32_t level,
+                                 kernel::MessageArguments arguments) {
   std::string text = level == 1 ? ">Note # " : level == 2 ? ">Warning # " : ">Error # ";
   text += std::to_string(number);
   if (!CMNGLB.INTACT) text += " on line " + std::to_string(CMNSYM.LINE);
@@ -32,7 +33,7 @@ std::string compile_message_text(std::int32_t number, std::int32_t level) {
   else
     text.append(CMASYM.TEXT, kTokenTextShown);
   text += '\n';
-  const kernel::MessageLines message = kernel::read_message_lines(number, kMessageLineWidth);
+  const kernel::MessageLines message = kernel::read_message_lines(number, kMessageLineWidth, arguments);
   if (!message.defined || message.damaged) {
     // The record counts one byte past the text; here it is a line feed.
     return text + ">The message is undefined.\n";
@@ -42,12 +43,13 @@ std::string compile_message_text(std::int32_t number, std::int32_t level) {
   return text + '\0';
 }
 
-void send_compile_message(std::int32_t number, std::int32_t level) {
-  const std::string text = number == 0 ? std::string() : compile_message_text(number, level);
+void send_compile_message(std::int32_t number, std::int32_t level, kernel::MessageArguments arguments) {
+  const std::string text = number == 0 ? std::string() : compile_message_text(number, level, arguments);
   session::send_message(IPCT_TRERROR, session::transformation_error(text));
 }
 
-void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t level) {
+void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t level,
+                          kernel::MessageArguments arguments) {
   const bool editor = CMNTPM.EDITOR != 0;
   if (number <= 0 && !editor) {
     number = kInternalInconsistency;
@@ -58,11 +60,11 @@ void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t l
   if (level == 3 && !CMNGLB.EDMODE) level = 4;
   if (level >= 3) CMNTPM.CMDERR = std::max<std::uint8_t>(CMNTPM.CMDERR, 1);
   if (editor) {
-    send_compile_message(number, level);
+    send_compile_message(number, level, arguments);
     // Later patches and the writing of the program do nothing.
     CMNGLB.NOPASS.set(true);
   } else {
-    kernel::report_error(number, kind, level);
+    kernel::report_error(number, kind, level, arguments);
   }
 }
 

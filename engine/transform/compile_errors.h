@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/kernel/error_report.h"
+
 namespace zevo::transform {
 
 // Message numbers of the program and the compiler state.
@@ -25,12 +27,15 @@ inline constexpr std::uint8_t kFailedForRoom = 2;
 
 // TREROR. LEVEL -4 is 3; without interactive error handling 3 becomes 4.
 // A level of 3 or more marks the command failed.
-void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t level);
+// ARGUMENTS fill the message's placeholders (kernel::MessageArguments).
+void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t level,
+                          kernel::MessageArguments arguments = {});
 
 // TRENTF: the type-33 record of an editor-issued command's report (NUMBER
 // 0: the two words 1 and 0 alone), and the text it carries: the header
 // line, the message's lines, and the byte the record counts past the text.
-void send_compile_message(std::int32_t number, std::int32_t level);
-std::string compile_message_text(std::int32_t number, std::int32_t level);
+void send_compile_message(std::int32_t number, std::int32_t level, kernel::MessageArguments arguments = {});
+std::string compile_message_text(std::int32_t number, std::int32_t level,
+                                 kernel::MessageArguments arguments = {});
 
 }  // namespace zevo::transform

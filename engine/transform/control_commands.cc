@@ -383,8 +383,9 @@ void compile_end_loop(Workspace w, std::int32_t stream, std::int32_t) {
 
 void compile_break(Workspace w, std::int32_t stream, std::int32_t) {
   next_token(w, stream);
-  // Reported past the compiler: the command goes on and has not failed.
-  if (!at_end()) kernel::report_error(4041, 3, 3);
+  // Only a warning, reported past the compiler: the text is ignored and the
+  // BREAK is compiled as it stands.
+  if (!at_end()) kernel::report_error(4041, 3, 2);
   std::int32_t loop = CMNTPM.CSTOP;
   while (loop != 0 && w.cell(loop + 1) != kLoopEntry) loop = w.cell(loop);
   if (loop == 0) fail(4040, 2);

@@ -216,13 +216,13 @@ TEST_F(ControlStructures, RefusalsAndTheStackTheyLeave) {
   }
 }
 
-// Text after BREAK is reported but does not fail the command: the jump
+// Text after BREAK is a warning and does not fail the command: the jump
 // stays and END LOOP points it at the exit.
 TEST_F(ControlStructures, TextAfterBreakIsOnlyReported) {
   compile({"LOOP.", "BREAK X.", "END LOOP."});
   ASSERT_EQ(capture.errors.size(), 1u);
   EXPECT_EQ(capture.errors[0].number, 4041);
-  EXPECT_EQ(capture.errors[0].level, 3);
+  EXPECT_EQ(capture.errors[0].level, 2);
   EXPECT_EQ(program(), "LDDA 2 1\nLDCN 1\nLOPA\nLDCN 2\nLDCN 1\nLPCK 32\nTRGT 1 1 20\n"
                        "GOTO 32\nLOPI 32\nGOTO 16\nTRGT 2 1 13\nENDL\n");
   EXPECT_EQ(CMNTPM.CSTOP, 0);

@@ -456,8 +456,8 @@ void PrintCommand::check_list(std::int32_t last_variable_position, std::int32_t 
     if (code == 0) break;
     const std::int32_t width = CMNTLC.FMTWID;
     const bool string_format = code == 1 || code == 2;
-    if (v.width == 0 && string_format) report_compile_error(kStringFormatForNumeric, 2, 3);
-    if (v.width > 0 && !string_format) report_compile_error(kNumericFormatForString, 2, 3);
+    if (v.width == 0 && string_format) report_compile_error(kStringFormatForNumeric, 2, 3, {v.name});
+    if (v.width > 0 && !string_format) report_compile_error(kNumericFormatForString, 2, 3, {v.name});
     if (v.width > 0 && string_format && (code == 2 ? 2 * v.width : v.width) < width)
       report_compile_error(kStringFormatTooWide, 2, 3);
     record_ = record;

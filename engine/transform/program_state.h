@@ -42,7 +42,8 @@ void write_sections(Workspace w);
 void start_reading(std::int32_t section);
 std::int32_t read_closing_op(Workspace w);
 
-// TRESET, TRNEWF, TRDCAF, TRREFL, TRFLSV, TRFLRS, OBNEWF, TRRDIC.
+// TRINIT, TRESET, TRNEWF, TRDCAF, TRREFL, TRFLSV, TRFLRS, OBNEWF, TRRDIC.
+void start_program_state();
 void reset_program(Workspace w, bool keep_file, bool keep_labels);
 void new_active_file(Workspace w);
 void empty_active_dictionary(Workspace w);

@@ -35,6 +35,7 @@ ZEVO_API void TRMDFR(int32_t* w, int32_t* k, int32_t* first) {
 }
 ZEVO_API void TRFINL(int32_t* w) { zevo::transform::close_program(ws(w)); }
 ZEVO_API void TRRDIC(int32_t* w) { zevo::transform::restore_pass_dictionary(ws(w)); }
+ZEVO_API void TRINIT(int32_t* /*w*/) { zevo::transform::start_program_state(); }
 ZEVO_API void TRESET(int32_t* w, uint8_t* keepfile, uint8_t* keeplabels) {
   zevo::transform::reset_program(ws(w), *keepfile != 0, *keeplabels != 0);
 }

@@ -225,7 +225,8 @@ void find_target(Workspace w, bool must_exist) {
     return;
   }
   if (must_exist || CMNTLC.CURARE == kSystemArea) {
-    report_compile_error(kNotATarget, 3, 3);
+    // A valid name that names nothing: the message says which.
+    report_compile_error(kNotATarget, 3, 3, {text});
     return;
   }
   describe_new(text, format_word(CMNSYS.DEFFMT[0], CMNSYS.DEFFMT[1], CMNSYS.DEFFMT[2]), 0);

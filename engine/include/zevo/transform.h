@@ -126,6 +126,16 @@ ZEVO_API void TRFINL(int32_t *w);
  * w  in/out  the workspace. */
 ZEVO_API void TRRDIC(int32_t *w);
 
+/* TRINIT: the start values of a session's transformation compiler and case
+ * pass: every program section empty, section 2 current, the input-file
+ * table holding only slot 1 (the in-line data), the random-number seed
+ * 2000000, no filter, weight or split, the case count and the N OF CASES
+ * limit unknown (-1), no data defined, no restore point, no lock notice
+ * sent. The front end is told the settings: IPCFLT once the filter is
+ * cleared, then IPCWGT, IPCFLT and IPCSPL.
+ * w  in/out  the workspace (new: nothing in it is freed). */
+ZEVO_API void TRINIT(int32_t *w);
+
 /* TRESET: discards the transformation state: every section, the control
  * structures, the DO REPEAT collection, the input program's files; the
  * closed program's file is emptied unless KEEPLABELS; the scratch and vector
