@@ -17,6 +17,7 @@
 #include "engine/command/source_stack.h"
 #include "engine/macro/macro_reader.h"
 #include "engine/macro/pending_input.h"
+#include "zevo/session.h"
 
 namespace zevo::command {
 namespace {
@@ -113,6 +114,20 @@ void end_of_input() {
   CMNSYS.CMDRDY.set(true);
 }
 
+// An interrupt taken as a line was typed (at any prompt but the main one,
+// where interrupts are dropped): the command being typed is thrown away
+// before it runs, and the source expects a new command. The job loop says
+// that the command was interrupted.
+void abandon_typed_command() {
+  CMNSTK.ENDLIN.set(false);
+  CMNSTK.NEWCMD.set(true);
+  CMNSTK.LINLEN = 0;
+  CMNMCS.COMMNT.set(false);
+  CMNSYS.CMDRDY.set(true);
+  blank(CMASYS.CMDWRD);
+  ATNNXT(nullptr);
+}
+
 }  // namespace
 
 void start_command_source() {
@@ -190,6 +205,7 @@ void next_command_line() {
     const std::int32_t mode = CMNSTK.NEWCMD ? kNewCommand : kContinuation;
     bool eof = false;
     read_command_line(mode, std::span<char>(CMASYS.LINE, kLineWidth), eof);
+    if (CMNSYS.INTRPT) abandon_typed_command();
     if (CMNSYS.CMDRDY) {
       // The source ended inside an interactive command: that ends it.
       --CMNSYS.LINENO;
