@@ -132,6 +132,9 @@ struct FileInfoBlock {
   // a write or flush of it (its reader has gone) the session ends as a stop
   // request ends it, instead of reporting a fault it could not show.
   bool lost_output_ends_session = false;
+  // Text that goes to the console (the listing on standard output): UTF-8
+  // whatever code page the files are kept in.
+  bool on_console = false;
   std::int16_t chan_dir = 0;  // 0 file; 1 pseudo file that asks; 2 that is fed
   FileBytes chan_buf;
   std::string logical_name;   // at most 8 characters
