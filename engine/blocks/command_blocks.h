@@ -198,6 +198,8 @@ struct CmnMcs {
   Logical LOOKAH;        // the reader looks past a line's end (for a "+")
   Logical RAWAHD;        // a line it read so waits in AHDLIN for its turn
   Logical ENDAHD;        // or the end of the input, met so, waits
+  std::int32_t XSTEPS;   // expansion steps since the last interrupt poll
+  std::int32_t XCALLS;   // macro calls expanded for the current command
 };
 
 struct CmaMcs {
@@ -319,7 +321,7 @@ ZEVO_CMD_FIELD_AT(CmnMcs, RAWPND, 52);
 ZEVO_CMD_FIELD_AT(CmnMcs, COMMNT, 68);
 ZEVO_CMD_FIELD_AT(CmnMcs, MITER, 100);
 ZEVO_CMD_FIELD_AT(CmnMcs, CHCODE, 104);
-static_assert(sizeof(CmnMcs) == 156 + 4 * kMacroSpareSizes);
+static_assert(sizeof(CmnMcs) == 164 + 4 * kMacroSpareSizes);
 ZEVO_CMD_FIELD_AT(CmaMcs, RAWLIN, 256);
 
 }  // namespace zevo::blocks

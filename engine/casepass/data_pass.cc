@@ -794,6 +794,10 @@ void start_procedure(std::int32_t* w) {
   } else if (work_file_outgrows_case(w)) {
     error = 556;
     level = -4;
+  } else if (CMNOBV.INLINE && CMNGLB.NOPASS && CMNGLB.EDMODE &&
+             !starts_with(CMASYS.CMDNAM, sizeof CMASYS.CMDNAM, "BEGIN")) {
+    // A procedure refused attached reads no data: the lines that follow are
+    // commands, a BEGIN DATA among them, and the program waits for them.
   } else if (CMNOBV.INLINE) {
     if (!starts_with(CMASYS.CMDNAM, sizeof CMASYS.CMDNAM, "BEGIN")) {
       if (CMNINC.DEPTH > 1 && CMNGLB.EDMODE) {
@@ -954,7 +958,8 @@ void end_pass(std::int32_t* w) {
   // a batch job) is open still: it is closed without reading on.
   const bool open = CMNOBV.AREADY && CMNOBV.PASOPN;
   if (!open || (CMNGLB.NOPASS && !CMNGLB.ENDDAT)) {
-    kernel::report_error(549, 1, 5);
+    // A procedure library's misuse fails its command, not the session.
+    kernel::report_error(549, 1, 3);
     return;
   }
   const PassPlan& plan = kernel::session().pass_plan;

@@ -25,12 +25,22 @@ void send_changed(std::int32_t flag);
 // TRENDP: the clean-up after a procedure that reads the active file; DUE
 // says whether a pass no procedure made is to be made now.
 void end_procedure(std::int32_t* w, bool due);
+// A closed program waits for a procedure: the last one, attached, was
+// refused before its pass began. The next procedure runs it as it stands;
+// a transformation discards it first, as the end of a procedure does.
+bool closed_program_waits();
+void discard_closed_program(std::int32_t* w);
 
 // The case pass's part of RESTRT, before the workspace is cleared: a pass
 // given up by an interrupt or a failed work file passes over the in-line
 // data it did not read, and the pass, its areas and the loaded program are
 // forgotten, so that the next procedure starts from nothing.
 void abandon_pass();
+
+// Passes over the in-line data that follow in the command source, up to
+// and past END DATA, and lists how many lines were passed over: for data
+// no pass read, and for the data of a BEGIN DATA that was refused.
+void skip_inline_data();
 
 // Drops the plan of the open pass (pass_plan.h): its cases take every step.
 void forget_pass_plan();

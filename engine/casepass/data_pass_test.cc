@@ -564,7 +564,16 @@ TEST_F(DataPassTest, MisusedPassesAreRefusedByNumber) {
        [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 551, 4},
       {"procedure-created values beyond the case", [] { CMNGLB.NPCRT = 5; },
        [](std::int32_t* w) { OBINIT(w); OBPINI(w); }, 550, 4},
-      {"OBPEND without a pass", [] {}, [](std::int32_t* w) { OBINIT(w); OBPEND(w); }, 549, 5},
+      {"OBPEND without a pass", [] {}, [](std::int32_t* w) { OBINIT(w); OBPEND(w); }, 549, 3},
+      {"OBPEND after a refused OBPINI", [] {},
+       [](std::int32_t* w) {
+         OBINIT(w);
+         CMNGLB.NOPASS.set(true);
+         OBPINI(w);
+         OBPEND(w);
+         CMNGLB.NOPASS.set(false);
+       },
+       549, 3},
       // The data editor deleted X's neighbours: a whole record would not
       // fit the case.
       {"work-file records longer than the dictionary", [] { CMNSYS.RECLEN = 3; },

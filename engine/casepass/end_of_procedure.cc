@@ -116,8 +116,8 @@ void check_record_length(std::int32_t* w) {
   }
 }
 
-// Skips in-line data that no procedure read, up to and past END DATA, and
-// says how many lines were passed over.
+}  // namespace
+
 void skip_inline_data() {
   const std::int32_t handle = CMNOBV.FHANDL[0] != 0 ? CMNOBV.FHANDL[0] : kInlineData;
   if (CMNGLB.INLEND) step_back_record(handle);
@@ -155,6 +155,8 @@ void skip_inline_data() {
   CMNGLB.INLEND.set(false);
   command::end_command_after_data();
 }
+
+namespace {
 
 // Forgets every area of the pass and of the loaded program: the restore
 // clears the workspace that holds them, so nothing is given back block by
@@ -224,8 +226,31 @@ void abandon_pass() {
   if (CMNTIM.USEONE) seam::use_period_off();
 }
 
+bool closed_program_waits() { return CMNOBV.CLOSED && CMNOBV.READY; }
+
+void discard_closed_program(std::int32_t* w) {
+  // No section and no in-line data of it wait for the next procedure.
+  CMNOBV.READY.set(false);
+  CMNOBV.HASMAI.set(false);
+  CMNOBV.HASECS.set(false);
+  CMNOBV.HASEFL.set(false);
+  CMNOBV.INLINE.set(false);
+  CMNOBV.INLCPY.set(false);
+  // A program discarded before any pass wrote its cases to a work file (the
+  // procedure failed before reading) takes its input program with it:
+  // nothing is left to read, and the active file holds no case.
+  if (CMNSYS.DATDEF && !CMNSYS.WRKFIL) CMNOBV.NOCASE.set(true);
+  std::uint8_t keep_file = 1, keep_labels = 0;
+  TRESET(w, &keep_file, &keep_labels);
+}
+
 void end_procedure(std::int32_t* w, bool due) {
   const bool syntax_only = static_cast<bool>(CMNGLB.SYNCHK);
+  // Attached, a procedure refused before its pass was laid out leaves the
+  // closed program, its data definition and in-line data with it, to the
+  // next one (a pass laid out has loaded the program, and frees it).
+  const bool refused_before_pass =
+      CMNGLB.EDMODE && CMNGLB.ERRCMD && !CMNOBV.PSTART && !CMNOBV.AREADY && closed_program_waits();
   if (!syntax_only && !CMNGLB.NOPASS && CMNOBV.LSTOUT) {
     const std::int32_t unit = 1, new_page = -1;
     DSPLCK(&unit, &new_page);
@@ -262,20 +287,8 @@ void end_procedure(std::int32_t* w, bool due) {
   }
   CMNOBV.PSTART.set(false);
   CMNOBV.PSEND.set(false);
-  // The closed program is discarded with its pass: no section and no
-  // in-line data of it wait for the next procedure.
-  CMNOBV.READY.set(false);
-  CMNOBV.HASMAI.set(false);
-  CMNOBV.HASECS.set(false);
-  CMNOBV.HASEFL.set(false);
-  CMNOBV.INLINE.set(false);
-  CMNOBV.INLCPY.set(false);
-  // A program discarded before any pass wrote its cases to a work file (the
-  // procedure failed before reading) takes its input program with it:
-  // nothing is left to read, and the active file holds no case.
-  if (CMNSYS.DATDEF && !CMNSYS.WRKFIL) CMNOBV.NOCASE.set(true);
-  std::uint8_t keep_file = 1, keep_labels = 0;
-  TRESET(w, &keep_file, &keep_labels);
+  // Otherwise the closed program is discarded with its pass.
+  if (!refused_before_pass) discard_closed_program(w);
 }
 
 }  // namespace zevo::casepass

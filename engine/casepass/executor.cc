@@ -35,6 +35,7 @@
 #include "engine/casepass/value_list_executors.h"
 #include "engine/casepass/xsave_output.h"
 #include "engine/dictionary/missing_values.h"
+#include "engine/kernel/error_report.h"
 #include "engine/memory/workspace.h"
 #include "engine/transform/operations.h"
 #include "zevo/dictionary.h"
@@ -843,7 +844,8 @@ Flow op_xsav(Run& run) {
 
 // MFAF n, offset, header (3), records (12 cells each), lists: one run of a
 // merge without keys. MFBY, AFBY n, offset, header (6), records (16 cells
-// each), lists: one run of a merge by keys; a fatal merge error ends the pass.
+// each), lists: one run of a merge by keys; a fatal merge error ends the pass,
+// and so does a failed read of an input file.
 Flow op_merge(Run& run) {
   run.publish();
   const std::int32_t opcode = run.cell(run.pc);
@@ -862,6 +864,11 @@ Flow op_merge(Run& run) {
     match_by_keys(tables, end, stop);
   else
     add_by_keys(tables, end, stop);
+  if (tables.failed_read != 0) {
+    // An input that cannot be read gives the pass up as the work file does.
+    kernel::report_error(tables.failed_read, 2, -4);
+    RESTRT(reinterpret_cast<std::int32_t*>(run.ws));
+  }
   if (stop) {
     end = true;
     if (CMNGLB.EDMODE) RESTRT(reinterpret_cast<std::int32_t*>(run.ws));

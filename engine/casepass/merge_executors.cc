@@ -1,7 +1,8 @@
-// The merge executors (see merge_executors.h). Reads go through FBPRD into
-// each file's record buffer in the merge area (keyed) or straight into the
-// case vector (unkeyed); nothing here allocates, so a run costs only its
-// reads and moves.
+// The merge executors (see merge_executors.h). Reads go through the file
+// layer's partial case readers (FBPRD's, FPCPRD's for the earlier product's
+// files) into each file's record buffer in the merge area (keyed) or
+// straight into the case vector (unkeyed); nothing here allocates, so a run
+// costs only its reads and moves.
 #include "engine/casepass/merge_executors.h"
 
 #include <algorithm>
@@ -9,11 +10,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/merge_tables.h"
 #include "engine/casepass/xsave_output.h"
+#include "engine/files/binary_records.h"
+#include "engine/files/earlier_product_records.h"
 #include "zevo/errors.h"
 #include "zevo/files.h"
 #include "zevo/listing.h"
@@ -26,6 +30,23 @@ namespace {
 constexpr std::int32_t kNotInOrder = 5130, kTableDuplicate = 5131, kDuplicateKeys = 5132;
 constexpr std::int32_t kAddNotInOrder = 5141, kMasterDuplicate = 5143;
 constexpr double kSystemMissing = -1.7976931348623157e308;
+
+// The next record of an input file by its read map (N triples) into INTO,
+// with the earlier product's own reader for its files (EARLIER); true at
+// its end, and at a failed read, whose number RUN keeps for the pass to
+// give up on.
+bool read_record(const MergeRun& run, std::int32_t handle, double* into, const std::int32_t* map, std::int32_t n,
+                 bool compress, bool earlier) {
+  bool eof = false;
+  const std::span<const std::int32_t> triples(map, 3 * static_cast<std::size_t>(std::max(n, 0)));
+  const std::int32_t rc = earlier ? files::read_earlier_partial_reported(handle, into, triples, 8, compress, eof)
+                                  : files::read_binary_partial_reported(handle, into, triples, 8, compress, eof);
+  if (rc != 0) {
+    run.failed_read = rc;
+    return true;
+  }
+  return eof;
+}
 
 void fatal_merge_error(std::int32_t number) {
   std::int32_t kind = 1, level = -4;
@@ -61,13 +82,11 @@ struct Keyed {
     std::uint8_t eof = r[keyed::kCasesLeft] == 0 ? 1 : 0;
     if (!eof) {
       // A file of the earlier product (record field 40) has its own reader.
-      std::int32_t n = r[keyed::kReadEntries], size = 8;
-      std::uint8_t compress = r[keyed::kPartial] ? 1 : 0;
       const std::int32_t* map = run.lists + r[keyed::kReadMap] - 1;
-      if (r[keyed::kPcCells] != 0)
-        FPCPRD(&r[keyed::kHandle], buffer(i), map, &n, &size, &compress, &eof);
-      else
-        FBPRD(&r[keyed::kHandle], buffer(i), map, &n, &size, &compress, &eof);
+      eof = read_record(run, r[keyed::kHandle], buffer(i), map, r[keyed::kReadEntries], r[keyed::kPartial] != 0,
+                        r[keyed::kPcCells] != 0)
+                ? 1
+                : 0;
     }
     if (eof) {
       r[keyed::kEnded] = 1;
@@ -376,15 +395,11 @@ void merge_without_keys(const MergeRun& run, bool& end_of_data) {
     std::int32_t* r = run.recs + k * kCells;
     if (head[kFirstCall] && r[kHandle] == CMNSYS.INHDL && r[kState] != 0) r[kState] = -1;
     if (r[kState] == 0) continue;
-    std::uint8_t eof = 1;
-    std::int32_t n = r[kReadEntries], size = 8;
-    std::uint8_t compress = r[kPartial] ? 1 : 0;
-    const std::int32_t* map = run.lists + r[kReadMap] - 1;
     // A file of the earlier product has its own reader, by the same map.
-    if (r[kPcFlag] != 0)
-      FPCPRD(&r[kHandle], run.case_vector, map, &n, &size, &compress, &eof);
-    else
-      FBPRD(&r[kHandle], run.case_vector, map, &n, &size, &compress, &eof);
+    const std::int32_t* map = run.lists + r[kReadMap] - 1;
+    const bool eof =
+        read_record(run, r[kHandle], run.case_vector, map, r[kReadEntries], r[kPartial] != 0, r[kPcFlag] != 0);
+    if (run.failed_read != 0) return;
     if (eof) {
       r[kState] = 0;
       continue;

@@ -16,6 +16,9 @@ struct MergeRun {
   std::int32_t* head;           // the header cells
   std::int32_t* recs;           // the file records
   const std::int32_t* lists;    // the list area: position 1 is lists[0]
+  // Out: the number of a failed read of an input file (reported on the
+  // listing), which ends the run as the end of the data would; 0 none.
+  mutable std::int32_t failed_read = 0;
 };
 
 // OBMFBY; OBAFBY. END_OF_DATA set when no case is left; STOP when a fatal

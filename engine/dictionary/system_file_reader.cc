@@ -25,6 +25,7 @@
 #include "engine/dictionary/system_file_format.h"
 #include "engine/dictionary/value_labels.h"
 #include "engine/dictionary/variable_labels.h"
+#include "engine/files/binary_records.h"
 #include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
 #include "zevo/dictionary.h"
@@ -57,6 +58,15 @@ struct Refused {
 // Reads the file through FBREAD, one item of the wanted size at a time, so
 // that the end of the file is an end and never a cut read; every length is
 // first held against the bytes left.
+// Reads SIZE bytes of HANDLE: 0, kCutShort at the end of the file, or the
+// number of a failed read, which refuses the file instead of ending the
+// session (its lines are on the listing).
+std::int32_t read_or_refuse(std::int32_t handle, void* out, std::int32_t size) {
+  bool eof = false;
+  if (const std::int32_t rc = files::read_binary_reported(handle, out, 1, size, false, eof)) return rc;
+  return eof ? kCutShort : 0;
+}
+
 class FileReader {
  public:
   FileReader(std::int32_t handle) : handle_(handle) {}
@@ -65,10 +75,7 @@ class FileReader {
   void bytes(void* out, std::int64_t n) {
     if (n <= 0) return;
     require(n);
-    std::int32_t one = 1, size = static_cast<std::int32_t>(n);
-    std::uint8_t raw = 0, eof = 0;
-    FBREAD(&handle_, out, &one, &size, &raw, &eof);
-    if (eof) throw Refused{kCutShort};
+    if (const std::int32_t rc = read_or_refuse(handle_, out, static_cast<std::int32_t>(n))) throw Refused{rc};
   }
   std::int32_t int32() {
     unsigned char b[4];
@@ -120,12 +127,7 @@ class DictionaryReader {
   std::int32_t read(bool& is_system, std::int32_t* hdr, char* texts) {
     is_system = false;
     char magic[4];
-    {
-      std::int32_t h = in_.handle(), one = 1, four = 4;
-      std::uint8_t raw = 0, eof = 0;
-      FBREAD(&h, magic, &one, &four, &raw, &eof);
-      if (eof) return kEmptyFile;
-    }
+    if (const std::int32_t rc = read_or_refuse(in_.handle(), magic, 4)) return rc == kCutShort ? kEmptyFile : rc;
     if (std::memcmp(magic, kMagic, 4) != 0) return 0;
     is_system = true;
     try {

@@ -26,6 +26,9 @@ using namespace compression;
 // that a pass costs memory bandwidth rather than system calls, small enough
 // that a seek's refill (a whole block) stays cheap.
 constexpr std::size_t kBlockBuffer = 128 * 1024;
+// Where memory is too short for that, the file still works through a
+// buffer of one disk block: slower, but no file is refused for want of it.
+constexpr std::size_t kSmallBlockBuffer = 4096;
 
 bool make_block_buffer(FileInfoBlock& block) {
   if (!block.buffer.empty()) return true;
@@ -35,7 +38,7 @@ bool make_block_buffer(FileInfoBlock& block) {
     std::size_t cluster = std::min<std::size_t>(static_cast<std::size_t>(info.st_blksize), 16384);
     size = (kBlockBuffer + cluster - 1) / cluster * cluster;
   }
-  return block.buffer.allocate(size);
+  return block.buffer.allocate(size) || block.buffer.allocate(kSmallBlockBuffer);
 }
 
 namespace {
@@ -139,6 +142,8 @@ int block_write_out(FileInfoBlock& block) {
 }
 
 int block_truncate(FileInfoBlock& block) {
+  // A scratch file rewritten from its start leaves a failed write behind.
+  drop_failed_scratch_bytes(block);
   block.buf_cur = block.buf_end = 0;
   block.buf_pos = 0;
   // The file keeps its old bytes until the new ones are out, and is cut
@@ -197,16 +202,6 @@ int write_pending_group(FileInfoBlock& block) {
   return code;
 }
 
-namespace {
-
-// The error code the test hook makes CALL fail with, 0 to let it run.
-int injected_fault(RecordCall call, std::int32_t handle) {
-  const RecordFaultHook& hook = file_layer().record_fault;
-  return hook ? hook(call, handle) : 0;
-}
-
-}  // namespace
-
 void set_record_fault_hook(RecordFaultHook hook) { file_layer().record_fault = std::move(hook); }
 
 // ---------------------------------------------------------------------------
@@ -253,7 +248,7 @@ std::int32_t write_binary(std::int32_t handle, const void* buf, std::int32_t cou
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kWrite, "FbWrit");
   if (compress && size != 8) fail(1203, "FbWrit", &block);
-  int code = injected_fault(RecordCall::kWrite, handle);
+  int code = injected_record_fault(RecordCall::kWrite, handle);
   if (code != 0) {
     // The platform refused the write (a full file system): nothing is written.
   } else if (block.is_pseudo()) {
@@ -281,7 +276,7 @@ std::int32_t write_binary(std::int32_t handle, const void* buf, std::int32_t cou
 std::int32_t flush_binary(std::int32_t handle) {
   FileInfoBlock& block = fisetup(handle, kBinary);
   if (lopcheck(block, tables::kWrite) != 0) return 0;
-  int code = injected_fault(RecordCall::kFlush, handle);
+  int code = injected_record_fault(RecordCall::kFlush, handle);
   if (code == 0) code = flushit(block, true);
   block.state = kWriting;
   if (code) {
@@ -299,7 +294,7 @@ bool rewrite_pending_bytes(std::int32_t handle, std::int64_t offset, const void*
   if (!block || block->kind != kBinary || block->aside_path.empty() || !block->stream ||
       block->write_failed || (block->state != kWriting && block->state != kOpen))
     return false;
-  int code = injected_fault(RecordCall::kFlush, handle);
+  int code = injected_record_fault(RecordCall::kFlush, handle);
   if (code == 0 && block->code_index > 0) code = write_pending_group(*block);
   if (code == 0) code = block_write_out(*block);
   const int fd = fileno(block->stream);
@@ -593,7 +588,7 @@ std::int32_t read_binary(std::int32_t handle, void* buf, std::int32_t count, std
   eof = false;
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kBinaryRead, "FbRead");
-  if (int code = injected_fault(RecordCall::kRead, handle))
+  if (int code = injected_record_fault(RecordCall::kRead, handle))
     fail_platform(compress ? "CmpRead" : "StrBinRead", "StreamRead", code, &block);
   if (!compress) check_switch_to_raw(block);
   eof = !read_items(block, static_cast<std::uint8_t*>(buf), count, size, compress);
@@ -612,6 +607,7 @@ std::int32_t read_binary_partial(std::int32_t handle, void* buf,
   eof = false;
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kBinaryRead, "FbPRd");
+  if (int code = injected_record_fault(RecordCall::kRead, handle)) fail_platform("FbPRd", "StreamRead", code, &block);
   if (!compress) check_switch_to_raw(block);
   auto* out = static_cast<std::uint8_t*>(buf);
   std::size_t n = triples.size() / 3;
@@ -634,6 +630,12 @@ std::int32_t read_binary_partial(std::int32_t handle, void* buf,
   }
   block.state = eof ? kAtEnd : kReading;
   return block.state;
+}
+
+std::int32_t read_binary_partial_reported(std::int32_t handle, void* buf,
+                                          std::span<const std::int32_t> triples, std::int32_t size,
+                                          bool compress, bool& eof) {
+  return reported_read([&] { read_binary_partial(handle, buf, triples, size, compress, eof); }, eof);
 }
 
 std::int32_t note_binary(std::int32_t handle) {

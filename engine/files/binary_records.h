@@ -37,6 +37,11 @@ bool write_buffered_case(std::int32_t handle, const void* buf, std::size_t bytes
 std::int32_t read_binary_partial(std::int32_t handle, void* buf,
                                  std::span<const std::int32_t> triples, std::int32_t size,
                                  bool compress, bool& eof);
+// FBPRD for the merges' reads of their input files in the data pass,
+// reported as read_binary_reported reports: 0, or a fault's number.
+std::int32_t read_binary_partial_reported(std::int32_t handle, void* buf,
+                                          std::span<const std::int32_t> triples, std::int32_t size,
+                                          bool compress, bool& eof);
 std::int32_t note_binary(std::int32_t handle);
 void point_binary(std::int32_t handle, std::int32_t pos);
 std::int32_t flush_binary(std::int32_t handle);

@@ -5,6 +5,7 @@
 
 #include "engine/files/compressed_cases.h"
 #include "engine/files/file_layer_test_support.h"
+#include "platform/win/global_memory.h"
 
 namespace zevo::testing {
 namespace {
@@ -300,6 +301,27 @@ TEST_F(CompressedTest, NoteAndPointReturnToACase) {
   std::int32_t beyond = 1000;
   FBPNT(&handle, &beyond);
   EXPECT_EQ(numbers(), std::vector<std::int32_t>{1209});
+}
+
+// Under an allocation ceiling too low for the large block buffer, a binary
+// file still opens for writing and reading, through a small one, and its
+// cases (several small buffers of them) read back whole.
+TEST_F(CompressedTest, AFileWorksThroughASmallBufferWhereTheLargeOneIsRefused) {
+  constexpr std::size_t kCeiling = 64 * 1024;
+  std::size_t refused = 0;
+  win::set_global_alloc_hook([&](std::size_t requested) -> std::size_t {
+    if (requested <= kCeiling) return requested;
+    ++refused;
+    return 0;
+  });
+  const std::vector<double> values = mixed_values(3000, 99);
+  std::int32_t handle = write_values(values, "small.bin");
+  std::vector<double> back(values.size());
+  EXPECT_TRUE(read_values(handle, back));
+  win::set_global_alloc_hook({});
+  EXPECT_GT(refused, 0u) << "the large buffer was asked for";
+  for (std::size_t i = 0; i < values.size(); ++i) ASSERT_EQ(bits(back[i]), bits(values[i])) << i;
+  EXPECT_TRUE(capture.errors.empty());
 }
 
 }  // namespace

@@ -386,6 +386,7 @@ std::int32_t read_earlier_case(std::int32_t handle, void* buf, std::int32_t coun
   eof = false;
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kBinaryRead, "FPcRd");
+  if (int code = injected_record_fault(RecordCall::kRead, handle)) fail_platform("FPcRd", "StreamRead", code, &block);
   Stream stream(block);
   auto* out = static_cast<std::uint8_t*>(buf);
   if (compress && size == 8)
@@ -403,6 +404,8 @@ std::int32_t read_earlier_rest_reported(std::int32_t handle, void* buf, std::int
         eof = false;
         FileInfoBlock& block = fisetup(handle, kBinary);
         check_state(block, tables::kBinaryRead, "FPcRd");
+        if (int code = injected_record_fault(RecordCall::kRead, handle))
+          fail_platform("FPcRd", "StreamRead", code, &block);
         Stream stream(block);
         eof = !read_converted(stream, static_cast<std::uint8_t*>(buf), first, count, 8, compress);
         block.state = eof ? kAtEnd : kReading;
@@ -420,6 +423,7 @@ std::int32_t read_earlier_partial(std::int32_t handle, void* buf, std::span<cons
   eof = false;
   FileInfoBlock& block = fisetup(handle, kBinary);
   check_state(block, tables::kBinaryRead, "FPcPRd");
+  if (int code = injected_record_fault(RecordCall::kRead, handle)) fail_platform("FPcPRd", "StreamRead", code, &block);
   auto* out = static_cast<std::uint8_t*>(buf);
   Stream stream(block);
   LengthWalk walk(stream);
@@ -450,6 +454,11 @@ std::int32_t read_earlier_partial(std::int32_t handle, void* buf, std::span<cons
   }
   block.state = eof ? kAtEnd : kReading;
   return block.state;
+}
+
+std::int32_t read_earlier_partial_reported(std::int32_t handle, void* buf, std::span<const std::int32_t> triples,
+                                           std::int32_t size, bool compress, bool& eof) {
+  return reported_read([&] { read_earlier_partial(handle, buf, triples, size, compress, eof); }, eof);
 }
 
 std::int32_t note_earlier(std::int32_t handle) {

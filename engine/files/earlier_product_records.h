@@ -36,6 +36,10 @@ std::int32_t read_earlier_rest_reported(std::int32_t handle, void* buf, std::int
 // FPCPRD: the next case by triples (FIRST, COUNT, SKIP); state 3 or 6.
 std::int32_t read_earlier_partial(std::int32_t handle, void* buf, std::span<const std::int32_t> triples,
                                   std::int32_t size, bool compress, bool& eof);
+// FPCPRD for the merges' reads in the data pass: 0 or a fault's number as
+// read_earlier_case_reported.
+std::int32_t read_earlier_partial_reported(std::int32_t handle, void* buf, std::span<const std::int32_t> triples,
+                                           std::int32_t size, bool compress, bool& eof);
 // FPCNOTE and FPCSET.
 std::int32_t note_earlier(std::int32_t handle);
 void point_earlier(std::int32_t handle, std::int32_t pos);

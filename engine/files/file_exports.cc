@@ -115,19 +115,23 @@ ZEVO_API void FIOPEN(int32_t* handle, int32_t* openmode) {
 ZEVO_API void FICLOS(int32_t* handle) {
   edge([&] {
     if (*handle < 0 || *handle > kMaxHandle) fail(1232, "FiClos");
-    int first = *handle == 0 ? 1 : *handle;
-    int last = *handle == 0 ? kMaxHandle : *handle;
-    for (int h = first; h <= last; ++h)
+    if (*handle != 0) {
+      if (FileInfoBlock* block = file_layer().handles[*handle].get()) close_handle(*block);
+      return;
+    }
+    for_each_file_listings_last([](int h) {
       if (FileInfoBlock* block = file_layer().handles[h].get()) close_handle(*block);
+    });
   });
 }
 
 ZEVO_API void FUNDEF(int32_t* handle) {
   edge([&] {
     if (*handle < 0 || *handle > kMaxHandle) fail(1233, "FUndef");
-    int first = *handle == 0 ? 1 : *handle;
-    int last = *handle == 0 ? kMaxHandle : *handle;
-    for (int h = first; h <= last; ++h) undefine_handle(h);
+    if (*handle != 0)
+      undefine_handle(*handle);
+    else
+      for_each_file_listings_last(undefine_handle);
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/files/file_names.h"
+#include "engine/files/scratch_directories.h"
 #include "engine/kernel/listing_seam.h"
 #include "engine/memory/pooled_heap.h"
 #include "engine/kernel/session_record.h"
@@ -275,6 +277,8 @@ namespace {
 // The read buffer of a text file: a power of two (the stream seeks to a
 // multiple of it), 16 system blocks.
 constexpr std::size_t kTextReadBuffer = 64 * 1024;
+// A pipe closed already cannot be opened again.
+constexpr std::int32_t kPipeClosed = 1216;
 
 std::int32_t default_record_length(const FileInfoBlock& block) {
   if (block.mode == kModeMultipunch) return 160;
@@ -363,6 +367,7 @@ int settle_aside(FileInfoBlock& block, bool close_failed) {
 }  // namespace
 
 std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
+  if (block.pipe) return kPipeClosed;
   const char* how = nullptr;
   std::FILE* standard = nullptr;
   const std::int16_t kind = block.kind;
@@ -465,6 +470,9 @@ std::int32_t openit(FileInfoBlock& block, std::int32_t open_mode) {
 }
 
 int flushit(FileInfoBlock& block, bool quiet) {
+  // Its failed write was reported where it failed and gave up what the file
+  // was for: a flush, a rewind or the close has nothing more to report.
+  if (drop_failed_scratch_bytes(block)) return 0;
   int code = 0;
   auto failed = [&](std::string_view routine, std::string_view step, int error) {
     if (!quiet) fail_platform(routine, step, error, &block);
@@ -497,6 +505,18 @@ int flushit(FileInfoBlock& block, bool quiet) {
   block.code_block.fill(0);
   block.block_left = block.block_left_saved = 0;
   return code;
+}
+
+bool drop_failed_scratch_bytes(FileInfoBlock& block) {
+  if (!block.scratch || !block.write_failed) return false;
+  block.buf_cur = block.buf_end = 0;
+  block.code_index = 0;
+  if (block.stream) {
+    __fpurge(block.stream);
+    std::clearerr(block.stream);
+  }
+  block.write_failed = false;
+  return true;
 }
 
 bool closit(FileInfoBlock& block, bool quiet) {
@@ -735,8 +755,16 @@ std::int32_t open_handle(std::int32_t handle, std::int32_t open_mode) {
 }
 
 void close_handle(FileInfoBlock& block) {
-  closit(block, false);
+  // A scratch file closed as the session ends is removed with it: a failure
+  // to close it loses nothing and fails nothing.
+  closit(block, block.scratch && kernel::session().finishing);
   block.kind = 0;
+}
+
+void for_each_file_listings_last(const std::function<void(std::int32_t)>& each) {
+  for (const bool listings : {false, true})
+    for (std::int32_t h = 1; h <= kMaxHandle; ++h)
+      if (const FileInfoBlock* block = file_layer().handles[h].get(); block && block->asa == listings) each(h);
 }
 
 void remove_scratch(FileInfoBlock& block) {
@@ -889,16 +917,19 @@ std::string temporary_base() {
   return normal ? *normal : std::string("/tmp");
 }
 
-// Makes the session's private directory (mode 0700); fatal 1208 when it
+// Makes the session's private directory (mode 0700), marked as this
+// session's, after removing those of sessions that died; fatal 1208 when it
 // cannot be made.
 const std::string& session_directory() {
   FileLayerState& layer = file_layer();
   if (layer.session_directory.empty()) {
     std::string base = temporary_base();
     if (base.back() != '/') base += '/';
+    remove_dead_session_directories(base);
     std::string pattern = base + "zevo-XXXXXX";
     if (!mkdtemp(pattern.data())) fail(1208, "TempName");
     layer.session_directory = pattern + "/";
+    layer.session_directory_mark = mark_session_directory(layer.session_directory);
   }
   return layer.session_directory;
 }
@@ -965,6 +996,8 @@ void close_all_files() {
     }
     rmdir(layer.session_directory.c_str());
     layer.session_directory.clear();
+    if (layer.session_directory_mark >= 0) close(layer.session_directory_mark);
+    layer.session_directory_mark = -1;
   }
 }
 

@@ -135,6 +135,9 @@ struct FileInfoBlock {
   // Text that goes to the console (the listing on standard output): UTF-8
   // whatever code page the files are kept in.
   bool on_console = false;
+  // A pipe on a descriptor the caller gave: its name is no file's, so once
+  // closed it is never opened again (by that name a file would be made).
+  bool pipe = false;
   std::int16_t chan_dir = 0;  // 0 file; 1 pseudo file that asks; 2 that is fed
   FileBytes chan_buf;
   std::string logical_name;   // at most 8 characters
@@ -201,6 +204,7 @@ struct FileLayerState {
   unsigned aside_counter = 0;     // names of the files written beside their targets
   int reference_names = 0;        // logical names FILREF has made ("  1" ...)
   std::string session_directory;  // empty until made
+  int session_directory_mark = -1;  // holds the lock of its owner mark
   std::string date;               // mm/dd/yy
   bool utf8_text = true;          // text files are UTF-8 (kFileEncodingVariable)
   ConsoleLine console;
@@ -281,6 +285,12 @@ inline void count_file_call(FileLayerState& layer) {
 }
 inline void count_file_call() { count_file_call(file_layer()); }
 
+// The error code the test hook makes CALL on HANDLE fail with, 0 to let it run.
+inline int injected_record_fault(RecordCall call, std::int32_t handle) {
+  const RecordFaultHook& hook = file_layer().record_fault;
+  return hook ? hook(call, handle) : 0;
+}
+
 // A case read for the data pass, which gives its pass up on a failed read
 // instead of ending the session: READ runs; a fault is written to the
 // listing as a failed write is (the file's line and the error text, no
@@ -354,6 +364,14 @@ blocks::CmnIo& info_record();
 std::int32_t open_handle(std::int32_t handle, std::int32_t open_mode);
 void close_handle(FileInfoBlock& block);
 void undefine_handle(std::int32_t handle);
+// A scratch file whose write failed (reported where it failed) holds nothing
+// anyone reads: the bytes still held for it go, and its stream forgets the
+// failure. True when BLOCK was such a file.
+bool drop_failed_scratch_bytes(FileInfoBlock& block);
+// Calls EACH with every defined handle, those of the listings and the error
+// stream (files with carriage control) last: a fault met closing any other
+// file is still reported in a listing that is open.
+void for_each_file_listings_last(const std::function<void(std::int32_t)>& each);
 std::int32_t delete_file(std::int32_t handle);
 std::int32_t rename_file(std::int32_t handle);
 void rewind_handle(std::int32_t handle);

@@ -143,6 +143,7 @@ std::int32_t define_pipe(int fd, std::int32_t kind, std::int32_t direction, std:
   }
   if (kind == kBinary) std::setvbuf(stream, nullptr, _IONBF, 0);
   block->stream = stream;
+  block->pipe = true;
   block->logical_name = name.substr(0, 8);
   block->kind = static_cast<std::int16_t>(kind);
   block->mode = kind == kCharacter ? kModeCharacter : 0;

@@ -93,6 +93,15 @@ struct ReporterServices {
   void (*close_variable_sets)() = nullptr;                 // at the end of the job
 };
 
+// The active file that a new data definition or GET of an attached session
+// set aside: its restore point, returned to when the command fails.
+struct SetAsideFile {
+  bool held = false;
+  bool changes = false;  // transformations or dictionary changes since the point
+  std::int32_t dictionary = 0, cases = 0, variables = 0;
+  std::int32_t splits = 0, split[8] = {}, weight = 0, filter = 0;
+};
+
 struct SessionRecord {
   Callbacks callbacks;
   const zevo_version_record* caller_version = nullptr;
@@ -110,6 +119,7 @@ struct SessionRecord {
   bool finishing = false;         // FINISH is ending the job
   bool reading_messages = false;  // ERROR is reading the message-text file
   ReporterServices reporter;
+  SetAsideFile set_aside;
   // The pending-input stack of the command reader: its records in the
   // layout of the macro reader's record file, addressed by 1-based byte
   // positions, held in memory so that a push or pop costs no system call.

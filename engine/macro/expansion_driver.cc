@@ -16,6 +16,7 @@
 #include "engine/macro/macro_expansion.h"
 #include "engine/macro/macro_reader.h"
 #include "engine/macro/pending_input.h"
+#include "zevo/session.h"
 
 namespace zevo::macro {
 namespace {
@@ -23,6 +24,17 @@ namespace {
 constexpr std::int32_t kItemTag = 3, kValueTag = 2, kFrameTag = 1;
 constexpr std::int32_t kItemCells = 8;
 constexpr std::string_view kErrorMacro = "!ERROR_MACRO";
+constexpr std::int32_t kTooManyCalls = 223;
+// Driver steps between two interrupt polls: a poll lets the front end run,
+// a step is a few workspace moves.
+constexpr std::int32_t kStepsPerPoll = 4096;
+// Macro calls one command's expansion may make: a hundred loops' worth.
+constexpr std::int64_t kCallsPerLoopPass = 100;
+
+std::int32_t calls_per_command_limit() {
+  const std::int64_t limit = kCallsPerLoopPass * std::max(CMNMCS.MITER, 1);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX - 1));
+}
 
 void warn(std::int32_t number) { kernel::report_error(number, 1, 2); }
 
@@ -763,11 +775,26 @@ void begin_expansion(bool& endflag, std::int32_t definition, std::int32_t* w) {
     warn(231);
     return refuse_call();
   }
+  // Calls whose expansions call again (a body that calls its successor
+  // twice, thirty deep) keep within MNEST and MITERATE yet never end: one
+  // command's calls are bounded too, and the command is not carried out.
+  if (CMNMCS.XCALLS >= calls_per_command_limit()) {
+    CMNMCS.ERRSTP.set(true);
+    kernel::report_error(kTooManyCalls, 1, 3);
+    return refuse_call();
+  }
+  ++CMNMCS.XCALLS;
   Frames f(w);
   const std::int32_t below = CMNMCS.FRAME;
   if (!f.push_frame(definition)) return refuse_call();
   // MCDRIV: the newest frame is worked on until none is left.
   while (CMNMCS.FRAME != below) {
+    // Polled between steps, where the frames are whole: an interrupt
+    // abandons the command as it abandons a pass, a stop ends the session.
+    if (++CMNMCS.XSTEPS >= kStepsPerPoll) {
+      CMNMCS.XSTEPS = 0;
+      ATNJMP(w);
+    }
     bool err = false;
     switch (f.fc(frame::kStep)) {
       case kScanStep: scan_defaults(f, err); break;
@@ -849,6 +876,7 @@ std::string argument_prompt(std::int32_t* w) {
 
 void reset_expansion_state() {
   CMNMCS.NEST = 0;
+  CMNMCS.XCALLS = 0;
   CMNMCS.ERRSTP.set(false);
   CMNMCS.XPNDSW.set(true);
   CMNMCS.CMDSTA.set(false);

@@ -158,6 +158,8 @@ void build_macro_line(std::int32_t mode, bool& eof, std::int32_t* w) {
   col = CMNMCS.CMDSTA || (!batch() && mode == 1) ? 0 : 1;
   bool placed = false;
   bool command_start = col == 0;
+  // A command's macro calls are counted from its start.
+  if (command_start) CMNMCS.XCALLS = 0;
   for (;;) {
     next_macro_token(false, eof, w);
     if (eof) {
@@ -189,6 +191,7 @@ void build_macro_line(std::int32_t mode, bool& eof, std::int32_t* w) {
           if (placed) return;
           col = 0;
           command_start = true;
+          CMNMCS.XCALLS = 0;
           continue;
         }
         if (!placed && mode == 1) continue;  // no command is open

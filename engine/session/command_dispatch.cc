@@ -10,6 +10,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/data_pass.h"
 #include "engine/command/apply_dictionary.h"
 #include "engine/command/settings.h"
 #include "engine/command/display_command.h"
@@ -25,6 +26,7 @@
 #include "engine/session/job_seams.h"
 #include "engine/session/library_preload.h"
 #include "engine/transform/command_entry.h"
+#include "engine/transform/program_state.h"
 #include "engine/session/message_payloads.h"
 #include "engine/kernel/session_record.h"
 #include "engine/session/startup_driver.h"
@@ -42,6 +44,12 @@ namespace {
 std::int32_t refusal_level() { return CMNGLB.EDMODE ? 3 : 4; }
 // Level of the errors that utility codes set.
 constexpr std::int32_t kUtilityErrorLevel = 2;
+// The procedure code of BEGIN DATA in the command table.
+constexpr std::int32_t kBeginDataCode = 32;
+// In-line data are pending; only BEGIN DATA may follow.
+constexpr std::int32_t kInlineDataPending = 119;
+// The procedure code of DEFINE, which compiles no program.
+constexpr std::int32_t kDefineCode = 94;
 
 std::string_view trimmed(std::string_view s) {
   const auto end = s.find_last_not_of(' ');
@@ -139,13 +147,20 @@ Lookup look_up_command(std::int32_t* w) {
   return found;
 }
 
+// A command that compiles into the program or builds a new one: a
+// transformation, or a procedure that does not read the active file (XSAVE,
+// the merges) other than DEFINE.
+bool adds_to_program(CommandKind kind, std::int32_t code) {
+  return kind == CommandKind::kTransformation || (kind == CommandKind::kProcedure && code > 0 && code != kDefineCode);
+}
+
 // Checks before a procedure that reads the active file; 0 or the error.
 std::int32_t check_before_reading_procedure() {
   if (const std::int32_t rc = transform::check_open_structures(); rc != 0) return rc;
   if (!CMNSYS.DATDEF) return 111;
   if (CMNSYS.ATTACH && CMNOBV.INLCPY &&
       std::string_view(CMASYS.CMDNAM, 3) != "BEG")
-    return 119;
+    return kInlineDataPending;
   return 0;
 }
 
@@ -257,6 +272,9 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
     handle_interrupt();
 
     blocks::blank(CMASYS.CMDNAM);
+    // A file set aside by a command that never got to its end (an
+    // interrupt) is not returned to by a later one.
+    kernel::session().set_aside = {};
     // A command whose handler stopped before its end has the rest skipped,
     // so that its word is never taken for the next command's.
     if (!CMNSYS.CMDRDY) SSKIPC(w);
@@ -271,16 +289,23 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
 
     std::int32_t pending = command.error;
     std::int32_t pending_level = refusal_level();
+    bool begin_data = false;
     if (command.node != 0) {
       const auto node = static_cast<std::size_t>(command.node);
       const auto kind = static_cast<CommandKind>(table.node_kind[node]);
       const std::int32_t code = table.node_code[node];
+      begin_data = kind == CommandKind::kProcedure && (code == kBeginDataCode || code == -kBeginDataCode);
       procedure_flag = kind == CommandKind::kProcedure && code < 0 ? 1 : 0;
       // A state outside 1..4 would index past the transitions: read it as 1.
       const std::int32_t state = CMNSYS.PSTATE >= 1 && CMNSYS.PSTATE <= 4 ? CMNSYS.PSTATE : 1;
       const std::int32_t transition = table.node_transitions[node][static_cast<std::size_t>(state - 1)];
       if (transition >= kFirstRefusal) {
         pending = transition;
+      } else if (transition >= 0 && adds_to_program(kind, code) && CMNGLB.EDMODE &&
+                 casepass::closed_program_waits() && CMNOBV.INLINE) {
+        // The program closed for a refused procedure waits for its in-line
+        // data: it is not added to (a new data definition starts afresh).
+        pending = kInlineDataPending;
       } else if (transition != 0 && procedure_flag) {
         if (const std::int32_t e = check_before_reading_procedure(); e != 0) {
           if (CMNGLB.EDMODE) {
@@ -292,7 +317,13 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
         }
       }
       if (pending == 0) {
-        if (transition < 0) TRNEWF(w);
+        // Attached, a command that starts a new active file may be refused:
+        // the old file is set aside for the job loop to return to then.
+        const bool refusable = CMNGLB.EDMODE && (kind == CommandKind::kProcedure || kind == CommandKind::kTransformation);
+        if (transition < 0 && refusable)
+          transform::set_aside_active_file(memory::Workspace(w));
+        else if (transition < 0)
+          TRNEWF(w);
         if (transition != 0) CMNSYS.PSTATE = transition < 0 ? -transition : transition;
         switch (kind) {
           case CommandKind::kProcedure:
@@ -314,6 +345,10 @@ void dispatch_commands(std::int32_t& status, std::int32_t* w, std::uint8_t& proc
     sync_no_pass();
     if (pending != 0) {
       kernel::report_error(pending, 2, pending_level);
+      // The lines of a refused BEGIN DATA are data all the same: they are
+      // passed over to END DATA, never run as commands. They follow the
+      // command's line, before anything the skip of its rest would read.
+      if (begin_data) casepass::skip_inline_data();
       SSKIPC(w);
       CMNSYM.AGAIN.set(false);
       sync_no_pass();

@@ -11,12 +11,16 @@
 #include <string_view>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/casepass/data_pass.h"
 #include "engine/session/command_table.h"
 #include "engine/session/front_end_notices.h"
+#include "engine/session/interrupts.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/session/job_seams.h"
 #include "engine/session/library_preload.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/transform/program_state.h"
 #include "zevo/casepass.h"
 #include "zevo/transform.h"
 #include "engine/session/procedure_libraries.h"
@@ -30,6 +34,9 @@ namespace {
 bool one_of(std::int32_t status, std::initializer_list<std::int32_t> statuses) {
   return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
 }
+
+// DEFINE's status: it compiles no program.
+constexpr std::int32_t kDefineStatus = 95;
 
 // Statuses timed even when they do not read the active file.
 bool timed_status(std::int32_t status) {
@@ -101,15 +108,22 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
     if (status == 0) return;
   }
   if (procedure_flag) {
-    TRFINL(w);
+    if (!casepass::closed_program_waits()) TRFINL(w);
     TRRDIC(w);
   } else {
+    // A program closed for a procedure that was refused is not added to:
+    // a transformation, XSAVE or a merge discards it first.
+    if (status != kDefineStatus && status <= kLibraryOnlyStatus && casepass::closed_program_waits())
+      casepass::discard_closed_program(w);
     CMNOBV.WRKCHG.set(false);
   }
   const bool timed = procedure_flag || timed_status(status);
   const std::int32_t started = timed ? kernel::job_times().since_second : 0;
 
   run_status(status, w);
+  // A refused command that was to start a new active file leaves the old one.
+  if (transform::settle_set_aside_file(memory::Workspace(w), static_cast<bool>(CMNGLB.ERRCMD)))
+    report_restored_state(std::string_view(CMAFIL.TIME, sizeof CMAFIL.TIME));
 
   const bool changed = static_cast<bool>(CMNOBV.WRKCHG);
   if (changed) notify_file(2);

@@ -16,6 +16,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/session_record.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/compiler_support.h"
@@ -222,34 +223,100 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
   std::fill(std::begin(CMNOBV.AREA), std::end(CMNOBV.AREA), 0);
 }
 
-void empty_active_dictionary(Workspace w) {
+namespace {
+
+// The active dictionary emptied with what hangs on it, the label file aside.
+void forget_dictionary(Workspace w) {
   discard_dictionary(w);
-  std::int32_t handle = CMNGLB.LABFIL, start = 1;
-  if (handle != 0) FVLSET(&handle, &start);
   CMNOBV.RPVALD.set(false);
   CMNGLB.WGTVAR = CMNGLB.WGTCOM = 0;
   CMNOBV.PRMFLT = CMNOBV.PASFLT = 0;
   IPCFLT();
 }
 
-void new_active_file(Workspace w) {
-  reset_program(w, false, false);
-  send_blank(IPCT_NEWFILE);
-  empty_active_dictionary(w);
-  // Cases read in place from an outside file: the file is let go and the
-  // engine's own work file is the input again.
-  if (CMNSYS.EXTPOS != 0) {
-    std::int32_t input = CMNSYS.INHDL;
-    FICLOS(&input);
-    CMNSYS.INHDL = CMNSYS.SPRHDL;
-    CMNSYS.EXTPOS = 0;
-    CMNSYS.CMPWRK.set(false);
-  }
+// Cases read in place from an outside file: the file is let go and the
+// engine's own work file is the input again.
+void let_go_of_outside_input() {
+  if (CMNSYS.EXTPOS == 0) return;
+  std::int32_t input = CMNSYS.INHDL;
+  FICLOS(&input);
+  CMNSYS.INHDL = CMNSYS.SPRHDL;
+  CMNSYS.EXTPOS = 0;
+  CMNSYS.CMPWRK.set(false);
+}
+
+// What a new active file leaves behind of the old one besides its program,
+// its dictionary and an outside file its cases are read from.
+void forget_file_state() {
   CMNPDE.DICCHG = CMNPDE.FILCHG = CMNPDE.DATCHG = 0;
   seam::turn_time_series_off();
   // A new file has no sets: the store is rewritten empty and the front end told.
   VSSPUT();
   VSSFRE();
+}
+
+constexpr std::int32_t kAfterProcedure = 4;  // program state of CMNSYS
+
+}  // namespace
+
+void empty_active_dictionary(Workspace w) {
+  forget_dictionary(w);
+  std::int32_t handle = CMNGLB.LABFIL, start = 1;
+  if (handle != 0) FVLSET(&handle, &start);
+}
+
+void new_active_file(Workspace w) {
+  reset_program(w, false, false);
+  send_blank(IPCT_NEWFILE);
+  empty_active_dictionary(w);
+  let_go_of_outside_input();
+  forget_file_state();
+}
+
+void set_aside_active_file(Workspace w) {
+  kernel::SetAsideFile& aside = kernel::session().set_aside;
+  aside = {};
+  if (!CMNOBV.RPVALD || CMNOBV.RPDPOS == 0) {
+    new_active_file(w);
+    return;
+  }
+  DICGNV(cells(w));
+  const bool changes = any_section_held(blocks::kProgramSections) || CMNDIC.CHGFLG != 0;
+  aside = {true,          changes, CMNOBV.RPDPOS, CMNOBV.RPNCAS, CMNOBV.RPNVAR,
+           CMNOBV.RPNSPL, {},      CMNOBV.RPWGT,  CMNOBV.RPFLT};
+  std::copy(std::begin(CMNOBV.RPSPL), std::end(CMNOBV.RPSPL), aside.split);
+  reset_program(w, false, false);
+  send_blank(IPCT_NEWFILE);
+  // The label file keeps the dictionary image of the restore point, and an
+  // outside file the cases are read from stays open.
+  forget_dictionary(w);
+  forget_file_state();
+}
+
+bool settle_set_aside_file(Workspace w, bool failed) {
+  kernel::SetAsideFile& aside = kernel::session().set_aside;
+  const kernel::SetAsideFile held = aside;
+  aside = {};
+  if (!held.held) return false;
+  // A file the command made (GET's) is the active file whatever it
+  // reported afterwards; it took the place of an outside input. A data
+  // definition that stands lets that input go now.
+  if (CMNSYS.PSTATE == kAfterProcedure) return false;
+  if (!failed) {
+    let_go_of_outside_input();
+    return false;
+  }
+  CMNOBV.RPVALD.set(true);
+  CMNOBV.RPDPOS = held.dictionary;
+  CMNOBV.RPNCAS = held.cases;
+  CMNOBV.RPNVAR = held.variables;
+  CMNOBV.RPNSPL = held.splits;
+  std::copy(std::begin(held.split), std::end(held.split), CMNOBV.RPSPL);
+  CMNOBV.RPWGT = held.weight;
+  CMNOBV.RPFLT = held.filter;
+  return_to_restore_point(w);
+  CMNSYS.PSTATE = kAfterProcedure;
+  return held.changes;
 }
 
 void save_restore_point(Workspace w) {

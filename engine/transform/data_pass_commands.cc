@@ -26,12 +26,6 @@ constexpr std::int32_t kLocked = 1, kUnlocked = 2;
 constexpr std::int32_t kLastOrdinarySection = 7;
 constexpr std::int32_t kRunSections = 12;
 
-bool any_section_held(std::int32_t last) {
-  for (std::int32_t k = 0; k < last; ++k)
-    if (CMNOBV.FSTBLK[k] != 0) return true;
-  return false;
-}
-
 void send_lock(std::int32_t value) {
   std::int32_t type = IPCT_LOCK, flags = 0, length = 4, extra = -1;
   unsigned char body[4];
@@ -40,6 +34,12 @@ void send_lock(std::int32_t value) {
 }
 
 }  // namespace
+
+bool any_section_held(std::int32_t last) {
+  for (std::int32_t k = 0; k < last; ++k)
+    if (CMNOBV.FSTBLK[k] != 0) return true;
+  return false;
+}
 
 void run_data_pass_command(Workspace w, bool begin_data) {
   if (begin_data) {

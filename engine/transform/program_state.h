@@ -58,10 +58,22 @@ struct NewFile {
   bool notify = true;
 };
 void make_active_file(Workspace w, const NewFile& file);
+// The new empty active file of a command that may be refused (attached):
+// as TRNEWF, but the old file's restore point and the label file that holds
+// its dictionary image stay, so that a refused command can return to the
+// file as the last pass left it. Where there is no restore point, or the
+// cases are read in place from an outside file, it is TRNEWF.
+void set_aside_active_file(Workspace w);
+// After that command: when FAILED and no new file was made, back to the
+// file set aside; true when changes made since its last pass were lost.
+// Otherwise the file set aside is let go.
+bool settle_set_aside_file(Workspace w, bool failed);
 void restore_pass_dictionary(Workspace w);
 
 // EXECTL and LKDICT.
 void run_data_pass_command(Workspace w, bool begin_data);
+// A program section among the first LAST holds compiled code.
+bool any_section_held(std::int32_t last);
 void update_dictionary_lock();
 
 }  // namespace zevo::transform

@@ -4,11 +4,13 @@
 // later file's new ones, then the IN, FIRST and LAST variables), describes
 // the files in CMNMFL and CMNMFB, and places one merge operation, filled by
 // the engine's table fillers, as the new file's input program. The next
-// data pass runs it. Used by tests and examples only.
+// data pass runs it. FILE=* reads the active file as its pending
+// transformations leave it: they run first. Used by tests and examples only.
 #include <stdint.h>
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +42,8 @@ namespace {
 constexpr int32_t kSubcommandExpected = 3015;
 constexpr int32_t kFileExpected = 5101, kTooManyFiles = 5102, kByMissing = 5103, kTypeDiffers = 5104,
                   kTableOnlyInMatch = 5105, kNoFirstLastInUpdate = 5106, kNameInUse = 5107,
-                  kNameExpected = 5108, kByNeeded = 5109, kActiveFileUnusable = 5110, kNoRoom = 5112;
+                  kNameExpected = 5108, kByNeeded = 5109, kNoRoom = 5112;
+constexpr int32_t kNoActiveFile = 541;
 constexpr int32_t kFileInUse = 33;
 constexpr int32_t kEqualsCode = 3, kAsteriskCode = 10, kSlashCode = 11;
 constexpr int32_t kMatch = 0, kAdd = 1, kUpdate = 2;
@@ -58,6 +61,39 @@ std::string padded(std::string_view name) {
   std::string s(name.substr(0, 8));
   s.resize(8, ' ');
   return s;
+}
+
+// Error scan, or a job whose errors refuse every pass.
+bool passes_refused() { return CMNGLB.NOPASS || CMNGLB.SYNCHK; }
+
+// Transformations or a data definition that no pass has read yet.
+bool program_pending() {
+  return CMNOBV.FSTBLK[zevo::blocks::kMainSection - 1] != 0 ||
+         CMNOBV.FSTBLK[zevo::blocks::kEndCaseSection - 1] != 0 || CMNSYS.TRDICH ||
+         (CMNSYS.DATDEF && !CMNSYS.WRKFIL);
+}
+
+// Whether the command names the active file (FILE=* or TABLE=*); the
+// tokens are read again from the first afterwards.
+bool names_active_file(Tokens& in) {
+  bool after_file = false, found = false;
+  for (in.next(); !at_end() && !found; in.next()) {
+    if (after_file && is_special(kAsteriskCode)) found = true;
+    if (!is_special(kEqualsCode)) after_file = is_keyword("FILE") || is_keyword("TABLE");
+  }
+  int32_t first = 1;
+  SSETPT(in.w, &in.s, &first);
+  return found;
+}
+
+// The active file's pending transformations (or unread data definition)
+// run now, in a pass of their own that writes the work file, as a
+// procedure's would; the merge then reads the cases that pass left.
+void run_pending_program(int32_t* w) {
+  TRFINL(w);
+  TRRDIC(w);
+  uint8_t due = 1;
+  TRENDP(w, &due);
 }
 
 // Makes dictionary HANDLE the active one.
@@ -85,7 +121,22 @@ class Merge {
  public:
   Merge(int32_t* w, int32_t mode) : w_(w), mode_(mode), old_(CMNDIC.HANDLE) {}
   ~Merge() {
-    if (!placed_) let_go();
+    if (placed_) return;
+    if (std::uncaught_exceptions() == 0) {
+      let_go();
+      return;
+    }
+    // Left for a recovery frame (a stop, an interrupt in the pass run
+    // first): the workspace, and the dictionaries in it, are the frame's
+    // now. Only the files opened here are let go, so that none stays in use.
+    for (Input& file : inputs_) {
+      if (file.handle == 0 || file.active) continue;
+      try {
+        FICLOS(&file.handle);
+      } catch (...) {
+        // Already closed with the session's other files.
+      }
+    }
   }
   void run();
 
@@ -150,11 +201,11 @@ bool Merge::open_input(Tokens& in, bool table) {
   Input file;
   file.table = table;
   if (is_special(kAsteriskCode)) {
-    // The active file, read from its work file as it stands.
-    const bool pending = CMNOBV.FSTBLK[zevo::blocks::kMainSection - 1] != 0 ||
-                         CMNOBV.FSTBLK[zevo::blocks::kEndCaseSection - 1] != 0 || CMNSYS.TRDICH;
-    if (old_ == 0 || !CMNSYS.WRKFIL || pending) {
-      report(kActiveFileUnusable, 3);
+    // The active file, read from its work file as it stands: the pass run
+    // before the command was parsed has left it so, unless no pass can run
+    // (error scan), when nothing is read.
+    if (old_ == 0 || (!CMNSYS.WRKFIL && !passes_refused())) {
+      report(kNoActiveFile, 1);
       return false;
     }
     // The active file has one read position: named twice it would be read
@@ -430,6 +481,9 @@ void Merge::describe_unkeyed(std::vector<int32_t>& src) {
 void Merge::take_over_outside_input() {
   if (std::none_of(inputs_.begin(), inputs_.end(), [](const Input& f) { return f.outside; })) return;
   WFIREW();
+  // The work file is not the old file's input any more: nothing rewinds
+  // it, which a work file no pass has written yet could not be.
+  CMNSYS.WRKFIL.set(false);
   CMNSYS.INHDL = CMNSYS.SPRHDL;
   CMNSYS.EXTPOS = 0;
   CMNSYS.PCFILE.set(false);
@@ -543,6 +597,10 @@ void Merge::run() {
   {
     Tokens in(w_);
     if (!in.s) return;
+    if (old_ != 0 && !passes_refused() && program_pending() && names_active_file(in)) {
+      run_pending_program(w_);
+      old_ = CMNDIC.HANDLE;
+    }
     if (!parse(in)) return;
   }
   if (!build_dictionary()) return;

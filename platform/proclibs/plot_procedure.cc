@@ -14,6 +14,7 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
 #include "zevo/casepass.h"
 #include "zevo/charts.h"
 #include "zevo/dictionary.h"
@@ -86,8 +87,12 @@ extern "C" ZEVO_API void PLTCTL(int32_t* w) {
   // The one pass: both values valid (not system-missing).
   const double sysmis = CMNGLB.SYSMIS;
   std::vector<double> xs, ys;
+  // A refused pass (in-line data expected, an earlier error, syntax
+  // checking) ends the procedure: OBINIT has said why.
   OBINIT(w);
+  if (CMNGLB.NOPASS || CMNGLB.SYNCHK || !CMNOBV.AREADY) return;
   OBPINI(w);
+  if (!CMNOBV.PASOPN) return;
   for (;;) {
     OBSERV(w);
     if (CMNGLB.ENDDAT) break;

@@ -255,7 +255,7 @@ ZEVO_API void OBSERV(int32_t *w);
  * the work file, makes the new file the active input (WFSWAP) and sets
  * CMNOBV.WRKCHG.
  * w  in/out  the workspace.
- * Errors: 549 no pass in progress (kind 1, level 5); a flush failure of the
+ * Errors: 549 no pass in progress (kind 1, level 3); a flush failure of the
  * new work file (kind 1, level -4), after which the working state is
  * restored. */
 ZEVO_API void OBPEND(int32_t *w);
