@@ -6,19 +6,9 @@
 # session's text) stays UTF-8.
 # Usage: text_files_test.sh ZEVO
 set -u
-zevo="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-[ -x "$zevo" ] || { echo "no program $zevo"; exit 1; }
-work="$(mktemp -d /tmp/zevo-text-files-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/console_test_lib.sh"
+console_test_start "$1" text-files
 export ZEVOTMP="$work"
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-cd "$work" || exit 1
 
 # A journal named as a quoted file or by a file handle: the commands after
 # SET JOURNAL are in it, up to SET JOURNAL=NO, and the session reports no
@@ -55,8 +45,4 @@ LC_ALL=C grep -q "$cp1252" job.lst || fail "cp1252 files, listing file: the list
 printf "TITLE 'caf\xc3\xa9'.\nSHOW WIDTH.\n" | "$zevo" > attached.out 2>&1 || fail "cp1252 files, attached: status $?"
 LC_ALL=C grep -q "$utf8" attached.out || fail "cp1252 files, attached: the console is not UTF-8"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "every file held what it should"
+console_test_end
