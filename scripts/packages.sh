@@ -1,9 +1,10 @@
 # Installs the Debian packages the build needs, only those that are missing,
 # so a prepared machine starts at once. Sourced by scripts/test and scripts/run.
 # r-mathlib (R's standalone math library) serves the tests and benchmarks
-# as a reference only; the engine never links it.
+# as a reference only; the engine never links it. python3 runs the
+# terminal tests of the console (tests/console).
 ZEVO_PACKAGES=(cmake ninja-build g++ gcc googletest libgtest-dev libgmock-dev libbenchmark-dev
-               libblas-dev libreadline-dev r-mathlib)
+               libblas-dev libreadline-dev r-mathlib python3)
 
 zevo_install_packages() {
   local missing=()
