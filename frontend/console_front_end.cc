@@ -102,18 +102,17 @@ bool name_character(char c) {
 // A line whose command word is FINISH (or its abbreviation to three letters
 // or more) becomes the front end's own _FINISH, which ends an attached
 // session: the user at the console means to end it.
-bool make_finish_ours(std::string& line) {
+void make_finish_ours(std::string& line) {
   const std::size_t start = line.find_first_not_of(' ');
-  if (start == std::string::npos) return false;
+  if (start == std::string::npos) return;
   std::size_t end = start;
   while (end < line.size() && std::isalpha(static_cast<unsigned char>(line[end]))) ++end;
   if (end - start < 3 || end - start > 6 || (end < line.size() && name_character(line[end])))
-    return false;
+    return;
   for (std::size_t i = start; i < end; ++i) {
-    if (std::toupper(static_cast<unsigned char>(line[i])) != "FINISH"[i - start]) return false;
+    if (std::toupper(static_cast<unsigned char>(line[i])) != "FINISH"[i - start]) return;
   }
   line.replace(start, end - start, "_FINISH");
-  return true;
 }
 
 // The text of a system error: it may end with a zero byte.
