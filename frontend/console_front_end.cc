@@ -1,11 +1,14 @@
 // The console front end's answers to the engine.
 #include "frontend/console_front_end.h"
 
+#include <poll.h>
 #include <readline/history.h>
 #include <readline/readline.h>
+#include <signal.h>
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +25,21 @@ std::atomic<bool> ConsoleFrontEnd::interrupt_requested{false};
 std::atomic<bool> ConsoleFrontEnd::stop_requested{false};
 volatile std::sig_atomic_t ConsoleFrontEnd::stop_signal = 0;
 std::atomic<bool> ConsoleFrontEnd::interrupt_stops{false};
+std::atomic<bool> ConsoleFrontEnd::line_typed{false};
+std::atomic<bool> ConsoleFrontEnd::line_interrupted{false};
 
 bool ConsoleFrontEnd::signal_request(int signal) {
-  if (signal == SIGINT && !interrupt_stops) {
-    if (!interrupt_requested.exchange(true)) return true;
-    return !stop_requested.exchange(true);
+  if (signal == SIGINT) {
+    if (line_typed) {
+      line_interrupted = true;
+      return true;
+    }
+    if (!interrupt_requested.exchange(true)) {
+      // A batch job ends at the interrupt, in order: the program then ends
+      // as the signal would have ended it.
+      if (interrupt_stops) stop_signal = SIGINT;
+      return true;
+    }
   }
   if (stop_requested.exchange(true)) return false;
   stop_signal = signal;
@@ -37,17 +50,69 @@ namespace {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// The prompt of a new command with no command or structure unfinished.
+constexpr std::string_view kCommandPrompt = "ZEVO> ";
+// The prompts of a new command, inside a structure or not.
+constexpr std::string_view kNewCommandPrompts[] = {"ZEVO> ", "MATRIX> ", "LOOP> ", "DO IF> "};
+// The prompt of a line of in-line data, and the line that ends them.
+constexpr std::string_view kDataPrompt = "DATA> ";
+constexpr std::string_view kEndData = "END DATA.";
+// The engine's own words for an interrupt taken.
+constexpr std::string_view kInterrupted = "Interrupted..";
+// Lines kept in the history file.
+constexpr int kHistoryLines = 1000;
+
 // Reads the terminal for readline a character at a time, so that a stop
 // request made while readline waits ends the wait (readline then returns
-// what was typed, and no line is handed on).
+// what was typed, and no line is handed on), and an interrupt ends the line
+// (which is then thrown away). The requests are tested with the signals
+// held back and the wait lets them in, so that none arriving between the
+// test and the wait goes unseen.
 int terminal_getc(FILE* stream) {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
   for (;;) {
-    if (ConsoleFrontEnd::stop_requested) return EOF;
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    const bool stop = ConsoleFrontEnd::stop_requested;
+    const bool interrupted = ConsoleFrontEnd::line_interrupted;
+    pollfd wait{fileno(stream), POLLIN, 0};
+    const int ready = stop || interrupted ? 0 : ppoll(&wait, 1, nullptr, &before);
+    const int wait_error = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (stop) return EOF;
+    if (interrupted) return '\n';
+    if (ready < 0) {
+      if (wait_error == EINTR) continue;
+      return EOF;
+    }
     unsigned char c = 0;
     ssize_t n = read(fileno(stream), &c, 1);
     if (n == 1) return c;
     if (n == 0 || errno != EINTR) return EOF;
   }
+}
+
+bool name_character(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' ||
+         c == '@';
+}
+
+// A line whose command word is FINISH (or its abbreviation to three letters
+// or more) becomes the front end's own _FINISH, which ends an attached
+// session: the user at the console means to end it.
+void make_finish_ours(std::string& line) {
+  const std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string::npos) return;
+  std::size_t end = start;
+  while (end < line.size() && std::isalpha(static_cast<unsigned char>(line[end]))) ++end;
+  if (end - start < 3 || end - start > 6 || (end < line.size() && name_character(line[end])))
+    return;
+  for (std::size_t i = start; i < end; ++i) {
+    if (std::toupper(static_cast<unsigned char>(line[i])) != "FINISH"[i - start]) return;
+  }
+  line.replace(start, end - start, "_FINISH");
 }
 
 // The text of a system error: it may end with a zero byte.
@@ -99,14 +164,66 @@ ConsoleFrontEnd::ConsoleFrontEnd(std::istream* input, bool interactive, std::FIL
                                  std::FILE* err)
     : input_(input), interactive_(interactive), out_(out), err_(err) {}
 
-bool ConsoleFrontEnd::next_line(std::string& line) {
-  if (interactive_) {
-    rl_getc_function = terminal_getc;
-    char* read = readline(win::cp1252_to_utf8(prompt_).c_str());
+void ConsoleFrontEnd::keep_history(std::string file) {
+  history_file_ = std::move(file);
+  if (history_file_.empty()) return;
+  read_history(history_file_.c_str());
+  history_truncate_file(history_file_.c_str(), kHistoryLines);
+}
+
+bool ConsoleFrontEnd::terminal_line(std::string& line) {
+  rl_getc_function = terminal_getc;
+  const std::string prompt = win::cp1252_to_utf8(prompt_);
+  // An interrupt asked for while the last command ran has nothing left to
+  // interrupt.
+  interrupt_requested = false;
+  for (;;) {
+    line_interrupted = false;
+    line_typed = true;
+    char* read = readline(prompt.c_str());
+    line_typed = false;
+    if (line_interrupted.exchange(false)) {
+      std::free(read);
+      const std::string_view prompt_text(prompt_);
+      if (prompt_text.starts_with(kCommandPrompt) || prompt_text.starts_with(kDataPrompt)) {
+        print(out_, "");
+        print(out_, kInterrupted);
+        print(out_, "");
+      }
+      if (prompt_text.starts_with(kCommandPrompt)) continue;
+      if (prompt_text.starts_with(kDataPrompt)) {
+        // The data typed so far are kept: they end here, as END DATA typed
+        // would end them.
+        line = kEndData;
+      } else {
+        interrupt_requested = true;
+        line.clear();
+      }
+      return true;
+    }
     if (!read) return false;
     line = read;
-    if (!line.empty()) add_history(read);
     std::free(read);
+    if (!line.empty()) {
+      add_history(line.c_str());
+      // The file is written as each line is typed, so that a session that
+      // ends however it ends keeps its lines.
+      if (!history_file_.empty() && append_history(1, history_file_.c_str()) != 0)
+        write_history(history_file_.c_str());
+    }
+    return true;
+  }
+}
+
+bool ConsoleFrontEnd::next_line(std::string& line) {
+  if (interactive_) {
+    if (!terminal_line(line)) return false;
+    for (std::string_view prompt : kNewCommandPrompts) {
+      if (std::string_view(prompt_).starts_with(prompt)) {
+        make_finish_ours(line);
+        break;
+      }
+    }
     return true;
   }
   if (!input_) return false;
@@ -211,6 +328,7 @@ std::int32_t ConsoleFrontEnd::put(const Message& message) {
       // The job status the engine ends with: 5 when a catastrophic error,
       // a limit passed or a listing that could not be written ended the job.
       job_failed_ = CMNGLB.JOBERR >= 5;
+      errors_detected_ = CMNSYS.ERRCNT > 0;
       if (out_ != err_ && !output_lost_ && (std::fflush(out_) != 0 || std::ferror(out_)))
         output_lost_ = true;
       std::fflush(err_);

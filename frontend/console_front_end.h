@@ -49,9 +49,19 @@ class ConsoleFrontEnd : public FrontEnd {
   bool session_failed() const { return start_failed_ || job_failed_ || output_lost_; }
   // True once a write to the console's output failed (its reader has gone).
   bool output_lost() const { return output_lost_; }
+  // True when the job ended with errors counted (the listing's "errors
+  // detected" is not 0).
+  bool errors_detected() const { return errors_detected_; }
+  // Keeps the lines typed in FILE between sessions: they are read back now
+  // and each new one is added as it is typed. An empty FILE keeps none.
+  void keep_history(std::string file);
 
   // Set from the interrupt signal: the next interrupt poll reports it.
   static std::atomic<bool> interrupt_requested;
+  // Set while a line is typed at the terminal, and from the interrupt
+  // signal then: the line is thrown away.
+  static std::atomic<bool> line_typed;
+  static std::atomic<bool> line_interrupted;
   // Set from a second interrupt signal, a termination signal or a failed
   // write: the next stop poll reports it.
   static std::atomic<bool> stop_requested;
@@ -60,15 +70,24 @@ class ConsoleFrontEnd : public FrontEnd {
   // Set for batch sessions: an interrupt signal ends them in order.
   static std::atomic<bool> interrupt_stops;
 
-  // A signal's action. SIGINT in an interactive session: a first request
-  // asks to interrupt, a second (before the engine took the first) to stop.
-  // SIGINT in batch, SIGTERM and SIGHUP: a stop. Returns false when a stop
-  // is already asked for and has not been taken yet: the signal should then
-  // take its default action.
+  // A signal's action. SIGINT while a line is typed at the terminal throws
+  // the line away. SIGINT otherwise asks to interrupt; a second one before
+  // the engine took the first asks to stop. In batch the interrupt ends the
+  // job in order, and either way the program ends as that signal ended it.
+  // SIGTERM and SIGHUP: a stop. Returns false when a stop is already asked
+  // for and has not been taken yet: the signal should then take its default
+  // action.
   static bool signal_request(int signal = SIGINT);
 
  private:
   bool next_line(std::string& line);
+  // Reads a line at the terminal with line editing. An interrupt while it
+  // is typed throws it away: at the command prompt the front end says so
+  // and prompts again; at the prompt of in-line data it says so and the
+  // data end there; at any other prompt (a command not finished) an empty
+  // line goes to the engine with an interrupt request, so that the engine
+  // abandons the command.
+  bool terminal_line(std::string& line);
   // Prints TEXT (engine characters) as one line on STREAM. The other stream
   // is flushed first, so that where both reach one terminal or file each
   // message starts on a line of its own, in the order the engine sent them.
@@ -83,6 +102,8 @@ class ConsoleFrontEnd : public FrontEnd {
   bool job_failed_ = false;
   bool output_lost_ = false;
   bool input_ended_ = false;  // the end of input asks to stop
+  bool errors_detected_ = false;
+  std::string history_file_;
 };
 
 }  // namespace zevo::frontend

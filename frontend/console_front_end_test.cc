@@ -218,8 +218,10 @@ TEST(ConsoleFrontEnd, SecondInterruptIsAStopAnsweredAtTheNextStopPoll) {
     EXPECT_EQ(fe.get(step.type, buffer, length, extra), step.result) << step.what;
   }
   EXPECT_FALSE(input.eof()) << "no line was taken while the stop was pending";
+  EXPECT_EQ(ConsoleFrontEnd::stop_signal, SIGINT) << "the program ends as the signal ended it";
   ConsoleFrontEnd::interrupt_requested = false;
   ConsoleFrontEnd::stop_requested = false;
+  ConsoleFrontEnd::stop_signal = 0;
 }
 
 // Ctrl-C interrupts an interactive session's command but ends a batch job;
@@ -238,13 +240,20 @@ TEST(ConsoleFrontEnd, SignalsAskForInterruptsAndStops) {
   const Step steps[] = {
       {"interactive: Ctrl-C is an interrupt", false, SIGINT, true, IPCT_ATTN, 0, 0},
       {"and not a stop", false, 0, true, IPCT_STOP, 1, 0},
+      {"a Ctrl-C the engine has not taken yet", false, SIGINT, true, IPCT_STOP, 1, 0},
+      {"and a second one: a stop, as the signal ends the program", false, SIGINT, true,
+       IPCT_STOP, 0, SIGINT},
+      {"the interrupt went with the stop", false, 0, true, IPCT_ATTN, 1, SIGINT},
       {"SIGTERM is a stop", false, SIGTERM, true, IPCT_STOP, 0, SIGTERM},
       {"taken once", false, 0, true, IPCT_STOP, 1, SIGTERM},
       {"SIGHUP while it waits", false, SIGHUP, true, IPCT_LINE, 1, SIGHUP},
       {"a second one before it is taken ends the program", false, SIGHUP, false, IPCT_STOP, 0,
        SIGHUP},
-      {"batch: Ctrl-C is a stop", true, SIGINT, true, IPCT_ATTN, 1, SIGINT},
-      {"that the next stop poll takes", true, 0, true, IPCT_STOP, 0, SIGINT},
+      {"batch: Ctrl-C is an interrupt, which ends the job in order", true, SIGINT, true,
+       IPCT_ATTN, 0, SIGINT},
+      {"and not a stop", true, 0, true, IPCT_STOP, 1, SIGINT},
+      {"a Ctrl-C the engine has not taken yet", true, SIGINT, true, IPCT_STOP, 1, SIGINT},
+      {"and a second one: a stop", true, SIGINT, true, IPCT_STOP, 0, SIGINT},
   };
   Streams s;
   std::istringstream input("LIST.\n");
@@ -264,6 +273,27 @@ TEST(ConsoleFrontEnd, SignalsAskForInterruptsAndStops) {
   ConsoleFrontEnd::interrupt_requested = false;
   ConsoleFrontEnd::stop_requested = false;
   ConsoleFrontEnd::stop_signal = 0;
+}
+
+// Ctrl-C while a line is typed at the terminal throws the line away, however
+// often it is pressed: it is neither an interrupt nor a stop.
+TEST(ConsoleFrontEnd, CtrlCWhileALineIsTypedThrowsTheLineAway) {
+  Streams s;
+  std::istringstream input("LIST.\n");
+  ConsoleFrontEnd fe(&input, false, s.out, s.err);
+  std::int32_t length = 0;
+  std::int32_t extra = 0;
+  ConsoleFrontEnd::line_typed = true;
+  for (int i = 0; i < 3; ++i) {
+    ConsoleFrontEnd::line_interrupted = false;
+    EXPECT_TRUE(ConsoleFrontEnd::signal_request(SIGINT));
+    EXPECT_TRUE(ConsoleFrontEnd::line_interrupted);
+    EXPECT_EQ(fe.get(IPCT_ATTN, {}, length, extra), 1);
+    EXPECT_EQ(fe.get(IPCT_STOP, {}, length, extra), 1);
+    EXPECT_EQ(ConsoleFrontEnd::stop_signal, 0);
+  }
+  ConsoleFrontEnd::line_typed = false;
+  ConsoleFrontEnd::line_interrupted = false;
 }
 
 // The fault mended: `zevo job.zvs | head` was killed by SIGPIPE and left

@@ -7,6 +7,7 @@
 #include <cstdio>
 // readline needs stdio first.
 #include <readline/readline.h>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -26,12 +27,25 @@ void usage(std::FILE* stream) {
       "  an attached session, interactively with line editing at a terminal.\n"
       "  -o OPTIONS  start options passed to the engine (for example \"-s512\";\n"
       "              \"-nw -cjob.zvs\" writes the batch listing to job.lst)\n"
-      "  Ctrl-C interrupts the running command of an attached session (twice:\n"
-      "  ends the session) and ends a batch job; SIGTERM and SIGHUP end either.\n"
+      "  Ctrl-C throws away the line being typed (and a command not yet\n"
+      "  finished), interrupts the running command of an attached session\n"
+      "  (twice: ends the session) and ends a batch job in order; SIGTERM and\n"
+      "  SIGHUP end either. FINISH or end of file ends an attached session.\n"
+      "  Lines typed at a terminal are kept in ~/.zevo_history, or in the file\n"
+      "  ZEVO_HISTORY names (empty: none kept).\n"
       "  Exit status: 0; 1 when the session could not start, ended on a\n"
       "  catastrophic error or could not write its output; 2 for a bad\n"
-      "  argument; 128 + N when ended by signal N.\n",
+      "  argument; 3 when a batch job detected errors; 128 + N when ended by\n"
+      "  signal N.\n",
       stream);
+}
+
+// The file that keeps the lines typed at the terminal: ZEVO_HISTORY when
+// it is set (empty: none), else .zevo_history in the home directory.
+std::string history_file() {
+  if (const char* named = std::getenv("ZEVO_HISTORY")) return named;
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::string(home) + "/.zevo_history" : std::string();
 }
 
 // Each signal becomes a request the engine polls for (see
@@ -98,9 +112,11 @@ int main(int argc, char** argv) {
   // text then goes to standard error.
   ConsoleFrontEnd front_end(&std::cin, interactive,
                             kind.listing_to_standard_output ? stderr : stdout, stderr);
+  if (interactive) front_end.keep_history(history_file());
   front_end.run_session(have_options ? options.c_str() : nullptr,
                         zevo::frontend::kFrontEndVersion, "zevo",
                         zevo::frontend::front_end_texts());
   if (ConsoleFrontEnd::stop_signal != 0) return 128 + ConsoleFrontEnd::stop_signal;
-  return front_end.session_failed() ? 1 : 0;
+  if (front_end.session_failed()) return 1;
+  return kind.batch && front_end.errors_detected() ? 3 : 0;
 }

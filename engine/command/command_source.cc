@@ -17,6 +17,8 @@
 #include "engine/command/source_stack.h"
 #include "engine/macro/macro_reader.h"
 #include "engine/macro/pending_input.h"
+#include "zevo/frontend_link.h"
+#include "zevo/session.h"
 
 namespace zevo::command {
 namespace {
@@ -113,6 +115,24 @@ void end_of_input() {
   CMNSYS.CMDRDY.set(true);
 }
 
+// An interrupt that comes with an empty line (at any prompt but the main
+// one, where interrupts are dropped) is the user breaking off the command
+// being typed, as Ctrl-C at the console does: the command is thrown away
+// before it runs, the front end hears that it failed, and the source
+// expects a new command. The job loop says that it was interrupted. (With
+// a line typed, the command goes on and the interrupt is taken after it.)
+void abandon_typed_command() {
+  CMNSTK.ENDLIN.set(false);
+  CMNSTK.NEWCMD.set(true);
+  CMNSTK.LINLEN = 0;
+  CMNMCS.COMMNT.set(false);
+  CMNSYS.CMDRDY.set(true);
+  blank(CMASYS.CMDWRD);
+  std::int32_t type = IPCT_FAILED, flags = 0, length = 0, extra = -1;
+  IPCPUT(&type, &flags, &length, nullptr, &extra);
+  ATNNXT(nullptr);
+}
+
 }  // namespace
 
 void start_command_source() {
@@ -190,6 +210,7 @@ void next_command_line() {
     const std::int32_t mode = CMNSTK.NEWCMD ? kNewCommand : kContinuation;
     bool eof = false;
     read_command_line(mode, std::span<char>(CMASYS.LINE, kLineWidth), eof);
+    if (CMNSYS.INTRPT && significant_length(CMASYS.LINE, kLineWidth) == 0) abandon_typed_command();
     if (CMNSYS.CMDRDY) {
       // The source ended inside an interactive command: that ends it.
       --CMNSYS.LINENO;

@@ -306,6 +306,8 @@ bool switch_journal(int choice, std::int32_t& state, std::int32_t& file, std::in
     file = handle;
     return true;
   }
+  // The journal is a text file, whichever name the user gave it.
+  CMNIO.KIND = 1;
   std::int32_t mode = 3, rc = 0;
   FOPEN2(&handle, &mode, &rc);
   if (rc != 0) {

@@ -132,6 +132,9 @@ struct FileInfoBlock {
   // a write or flush of it (its reader has gone) the session ends as a stop
   // request ends it, instead of reporting a fault it could not show.
   bool lost_output_ends_session = false;
+  // Text that goes to the console (the listing on standard output): UTF-8
+  // whatever code page the files are kept in.
+  bool on_console = false;
   // A pipe on a descriptor the caller gave: its name is no file's, so once
   // closed it is never opened again (by that name a file would be made).
   bool pipe = false;

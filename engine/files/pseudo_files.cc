@@ -171,6 +171,7 @@ std::int32_t define_standard_output_listing() {
   block.asa = true;
   block.logical_name = "stdout";
   block.lost_output_ends_session = true;
+  block.on_console = true;
   return handle;
 }
 

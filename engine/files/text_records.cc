@@ -145,12 +145,19 @@ bool has_high_byte(std::string_view text) {
   return false;
 }
 
+// Whether BLOCK's text is UTF-8: the standard streams and the listing on
+// standard output are the console's, which is UTF-8 whatever code page the
+// files are kept in.
+bool utf8_text(const FileInfoBlock& block) {
+  return file_layer().utf8_text || block.is_standard() || block.on_console;
+}
+
 // One line of a text stream: CR and zero bytes dropped, UTF-8 decoded into
 // CP1252 (unless the files are kept in the code page), tabs expanded,
 // characters beyond OUT read and dropped. True at the end of the file.
 bool read_stream_line(FileInfoBlock& block, std::span<std::uint8_t> out) {
   std::FILE* stream = block.stream;
-  const bool decode = file_layer().utf8_text;
+  const bool decode = utf8_text(block);
   win::Utf8Decoder decoder;
   LineOut line{out};
   auto put = [&](char c) { line.put(c); };
@@ -377,7 +384,7 @@ void write_or_fail(FileInfoBlock& block, const void* data, std::size_t n, std::s
 // The characters of a line of a text file, in UTF-8 unless the files are
 // kept in the code page; a line of plain ASCII goes out as it is.
 void write_text(FileInfoBlock& block, std::string_view text, std::string_view routine) {
-  if (!file_layer().utf8_text || !has_high_byte(text)) {
+  if (!utf8_text(block) || !has_high_byte(text)) {
     write_or_fail(block, text.data(), text.size(), routine);
     return;
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/session/recovery_frames.h"
 #include "engine/kernel/session_record.h"
@@ -31,6 +32,23 @@ bool take_request(std::int32_t type) {
   return IPCGET(&type, &length, none, &extra) == 0;
 }
 
+// "Interrupted.." on the listing and in the journal.
+void list_interrupted() {
+  std::uint8_t marked = 1;
+  SSJWRT(kInterrupted.data(), static_cast<std::int32_t>(kInterrupted.size()), &marked);
+  const std::int32_t unit = CMNSYS.ATTACH ? 1 : -4;
+  kernel::page_check(unit, 3);
+  kernel::display_line(unit, 2, kInterrupted);
+  kernel::display_line(unit, 1, {});
+}
+
+// A batch job (no front end attached, commands not from a terminal): an
+// interrupt has no user to return to, so it ends the job in order, with its
+// end-of-job lines.
+bool interrupt_ends_job() {
+  return !CMNSYS.ATTACH && !CMNSYS.TERMIN && !kernel::session().finishing;
+}
+
 }  // namespace
 
 void arm_interrupts() {
@@ -51,7 +69,12 @@ bool check_interrupts() {
     MSEXIT(nullptr);
   }
   while (take_request(IPCT_ATTN)) {
-    if (kernel::session().interrupt_armed != 0) CMNSYS.INTRPT.store_word(1);
+    if (kernel::session().interrupt_armed != 0) {
+      CMNSYS.INTRPT.store_word(1);
+    } else if (interrupt_ends_job()) {
+      list_interrupted();
+      kernel::finish_job();
+    }
   }
   return CMNSYS.INTRPT.first != 0;
 }
@@ -60,12 +83,7 @@ void interrupt_point(std::int32_t* w) {
   CMNSYS.INTRPT.store_word(check_interrupts() ? 1 : 0);
   if (!CMNSYS.INTRPT.first) return;
   CMNSYS.INTRPT.store_word(0);
-  std::uint8_t marked = 1;
-  SSJWRT(kInterrupted.data(), static_cast<std::int32_t>(kInterrupted.size()), &marked);
-  const std::int32_t unit = CMNSYS.ATTACH ? 1 : -4;
-  kernel::page_check(unit, 3);
-  kernel::display_line(unit, 2, kInterrupted);
-  kernel::display_line(unit, 1, {});
+  list_interrupted();
   std::int32_t type = IPCT_FAILED;
   std::int32_t flags = 0;
   std::int32_t length = 0;

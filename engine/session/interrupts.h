@@ -18,8 +18,9 @@ void disarm_interrupts();
 
 // ATNCHK: lets the front end run and collects its requests. A stop request
 // closes every file and ends the session (does not return). Interrupt
-// requests set CMNSYS.INTRPT while polling is armed. Returns whether an
-// interrupt is pending.
+// requests set CMNSYS.INTRPT while polling is armed; in a batch job one
+// ends the job in order (does not return). Returns whether an interrupt is
+// pending.
 bool check_interrupts();
 
 // ATNJMP: the interrupt point of long loops. Returns at once when no

@@ -6,7 +6,8 @@
 #   SIGTERM and SIGHUP while an attached session waits for input, and
 #   SIGINT there, which must not end it;
 #   SIGINT and SIGTERM during a long pass of a batch job;
-#   a catastrophic error, in batch and attached, and a job that ends well.
+#   a catastrophic error, in batch and attached, a job that ends well and
+#   one that detected errors.
 # Usage: session_end_test.sh ZEVO
 set -u
 zevo="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -158,7 +159,9 @@ else
 fi
 
 # SIGINT and SIGTERM during a batch job's long first pass: the job ends at
-# the pass's next poll, in order, without its end-of-job lines.
+# the pass's next poll, in order. Ctrl-C (SIGINT) is an interrupt: the
+# listing says so and ends with the end-of-job lines; SIGTERM stops the job
+# without them.
 for signal in INT TERM; do
   fresh_scratch
   ZEVOTMP="$scratch" "$zevo" long.zvs > long.out 2> long.err &
@@ -170,7 +173,12 @@ for signal in INT TERM; do
     expect_status "batch pass, SIG$signal" "$status" $((128 + $(kill -l "$signal")))
     expect_no_scratch "batch pass, SIG$signal"
     grep -q "BEGIN DATA" long.out || fail "batch pass, SIG$signal: the listing is missing"
-    if grep -q "End of job" long.out; then
+    if [ "$signal" = INT ]; then
+      grep -q "^Interrupted" long.out || fail "batch pass, SIGINT: the listing does not say it was interrupted"
+      grep -q "errors detected" long.out || fail "batch pass, SIGINT: no end-of-job lines"
+      [ "$(tail -n 1 long.out)" = "       End of job." ] ||
+        fail "batch pass, SIGINT: the listing does not end with the end-of-job lines"
+    elif grep -q "End of job" long.out; then
       fail "batch pass, SIG$signal: the job ran to its end"
     fi
   else
@@ -196,6 +204,24 @@ ZEVOTMP="$scratch" "$zevo" short.zvs > short.out 2>&1
 expect_status "batch, ends well" $? 0
 grep -q "End of job" short.out || fail "batch, ends well: no end-of-job lines"
 expect_no_scratch "batch, ends well"
+
+# A job that detected errors ends with status 3, however it was started; a
+# job with warnings only, and an attached session with errors, with 0.
+printf 'DATA LIST / X 1.\nBEGIN DATA.\n1\nEND DATA.\nCOMPUTE Y = NOSUCH + 1.\nDUMP.\n' > errors.zvs
+printf 'DATA LIST / X 1.\nBEGIN DATA.\na\nEND DATA.\nDUMP.\n' > warnings.zvs
+for run in "batch with errors:3:errors.zvs" "batch with errors, listing file:3:-o:-nw -cerrors.zvs" \
+           "batch with warnings only:0:warnings.zvs" "attached with errors:0:<errors.zvs"; do
+  IFS=: read -r what expected first second <<< "$run"
+  fresh_scratch
+  case "$first" in
+    -o) ZEVOTMP="$scratch" "$zevo" -o "$second" > run.out 2>&1 ;;
+    "<"*) ZEVOTMP="$scratch" "$zevo" < "${first#<}" > run.out 2>&1 ;;
+    *) ZEVOTMP="$scratch" "$zevo" "$first" > run.out 2>&1 ;;
+  esac
+  expect_status "$what" $? "$expected"
+  expect_no_scratch "$what"
+done
+grep -q "     1 errors detected" errors.lst || fail "batch with errors, listing file: the listing does not count the error"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"

@@ -11,6 +11,8 @@
 #
 # A job whose first line is "* input: standard" is fed to `zevo` on its
 # standard input (a pipe), as a user types it into an attached session.
+#
+# The job's exit status must be the one its listing tells (below).
 string(REGEX REPLACE "\\.zvs$" ".lst" expected_file ${JOB})
 get_filename_component(job_dir ${JOB} DIRECTORY)
 file(STRINGS ${JOB} first_line LIMIT_COUNT 1)
@@ -49,8 +51,15 @@ else()
     ERROR_VARIABLE errors
     RESULT_VARIABLE status)
 endif()
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "zevo ended with status ${status}\n${errors}")
+# A batch job ends with status 3 when its listing counts errors ("N errors
+# detected." with N above 0) and with 0 when it ran clean; an attached
+# session with 0.
+set(expected_status 0)
+if(NOT first_line MATCHES "^\\* input: standard" AND actual MATCHES "\n *[1-9][0-9]* errors detected\\.")
+  set(expected_status 3)
+endif()
+if(NOT status EQUAL expected_status)
+  message(FATAL_ERROR "zevo ended with status ${status}, not ${expected_status}\n${errors}")
 endif()
 file(READ ${expected_file} expected)
 
