@@ -2,7 +2,7 @@
 # work folder removed at exit, the count of failures, a fresh scratch base
 # per run (ZEVOTMP) and the checks on it.
 #   console_test_start ZEVO NAME   sets zevo (absolute) and work, enters work
-#   console_test_end               reports and exits with the verdict
+#   console_test_end [TEXT]        reports and exits with the verdict
 
 console_test_start() {
   zevo="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -36,11 +36,17 @@ expect_status() {
   if [ "$2" != "$3" ]; then fail "$1: status $2, expected $3"; fi
 }
 
-# Waits up to 60 s until the running session has made its private
-# directory under the scratch base.
+# Waits until the running session has made its private directory under the
+# scratch base (or, with a size, a work file of at least that many
+# kilobytes): up to 60 s.
 wait_for_scratch() {
+  local size="${1:-0}"
   for _ in $(seq 600); do
-    [ -n "$(ls -A "$scratch")" ] && return 0
+    if [ "$size" = 0 ]; then
+      [ -n "$(ls -A "$scratch")" ] && return 0
+    else
+      [ -n "$(find "$scratch" -type f -size +"${size}"k)" ] && return 0
+    fi
     sleep 0.1
   done
   return 1
@@ -51,5 +57,5 @@ console_test_end() {
     echo "$failures failures"
     exit 1
   fi
-  echo "all runs ended as expected"
+  echo "${1:-all runs ended as expected}"
 }

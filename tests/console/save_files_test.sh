@@ -7,27 +7,8 @@
 # it, and the listing tells which.
 # Usage: save_files_test.sh ZEVO
 set -u
-zevo="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-[ -x "$zevo" ] || { echo "no program $zevo"; exit 1; }
-work="$(mktemp -d /tmp/zevo-save-files-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-runs=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-fresh_scratch() {
-  runs=$((runs + 1))
-  scratch="$work/scratch$runs"
-  mkdir "$scratch"
-}
-
-expect_no_scratch() {
-  if [ -n "$(ls -A "$scratch")" ]; then fail "$1: scratch left behind: $(ls -A "$scratch")"; fi
-}
+source "$(dirname "$0")/console_test_lib.sh"
+console_test_start "$1" save-files
 
 # Nothing but the files of the test in the user's folder: no aside file.
 expect_nothing_beside() {
@@ -237,8 +218,4 @@ ZEVOTMP="$scratch" "$zevo" stale.zvs > stale.lst 2>&1
 rm -f .*.zvtmp
 expect_no_scratch "stale aside files"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "every file was left old or whole"
+console_test_end "every file was left old or whole"

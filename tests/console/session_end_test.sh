@@ -10,51 +10,8 @@
 #   one that detected errors.
 # Usage: session_end_test.sh ZEVO
 set -u
-zevo="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-[ -x "$zevo" ] || { echo "no program $zevo"; exit 1; }
-work="$(mktemp -d /tmp/zevo-session-end-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-runs=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# A fresh scratch base for the next run.
-fresh_scratch() {
-  runs=$((runs + 1))
-  scratch="$work/scratch$runs"
-  mkdir "$scratch"
-}
-
-expect_no_scratch() {
-  if [ -n "$(ls -A "$scratch")" ]; then
-    fail "$1: scratch left behind: $(ls -A "$scratch")"
-  fi
-}
-
-expect_status() {
-  if [ "$2" != "$3" ]; then fail "$1: status $2, expected $3"; fi
-}
-
-# Waits until the running session has made its private directory (or, with
-# a size, a work file of at least that many kilobytes): up to 60 s.
-wait_for_scratch() {
-  local size="${1:-0}"
-  for _ in $(seq 600); do
-    if [ "$size" = 0 ]; then
-      [ -n "$(ls -A "$scratch")" ] && return 0
-    else
-      [ -n "$(find "$scratch" -type f -size +"${size}"k)" ] && return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-cd "$work" || exit 1
+source "$(dirname "$0")/console_test_lib.sh"
+console_test_start "$1" session-end
 
 # A job whose listing is long: DUMP prints a few lines for each of its cases.
 {
@@ -223,8 +180,4 @@ for run in "batch with errors:3:errors.zvs" "batch with errors, listing file:3:-
 done
 grep -q "     1 errors detected" errors.lst || fail "batch with errors, listing file: the listing does not count the error"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "all runs ended as expected"
+console_test_end

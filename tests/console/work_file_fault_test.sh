@@ -5,16 +5,8 @@
 # the scratch directory goes; an attached session goes on to its next pass.
 # Usage: work_file_fault_test.sh ZEVO
 set -u
-zevo="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-[ -x "$zevo" ] || { echo "no program $zevo"; exit 1; }
-work="$(mktemp -d /tmp/zevo-work-file-fault-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/console_test_lib.sh"
+console_test_start "$1" work-file-fault
 
 # The job's folder, the scratch base and the outputs are apart, so that
 # anything the session writes where it should not is seen.
@@ -74,8 +66,4 @@ if grep -q 'cannot recover' "$work/out/listing" "$work/out/errors"; then
   fail "attached: a catastrophic error was reported"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+console_test_end "all checks passed"
