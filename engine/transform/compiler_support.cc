@@ -123,8 +123,11 @@ std::int32_t input_file_slot(Workspace /*w*/, std::int32_t kind, std::int32_t mo
     // A text file to be written is only tried here, opened to append (which
     // leaves it as it is) and closed again; the case pass opens it for
     // writing. Opened for writing now, it would be emptied even when the
-    // command then fails.
+    // command then fails; and a file the try made is removed again, so that
+    // a command that fails makes no file.
     const bool try_only = mode != kReadAccess && kind == kTextFileKind;
+    std::uint8_t existed = 1;
+    if (try_only) FVERFY(&handle, &existed);
     std::int32_t open_mode = try_only ? kAppendAccess : blocks::file_open_mode(mode), rc = 0;
     FOPEN2(&handle, &open_mode, &rc);
     if (rc != 0) {
@@ -135,7 +138,11 @@ std::int32_t input_file_slot(Workspace /*w*/, std::int32_t kind, std::int32_t mo
     FINFO2(&handle, name);
     length = CMNIO.LRECL;
     file_mode = CMNIO.MODE;
-    if (try_only) FICLOS(&handle);
+    if (try_only) {
+      FICLOS(&handle);
+      std::int32_t removed = 0;
+      if (!existed) FDELET(&handle, &removed);
+    }
     if (length == 0) {
       report_compile_error(kNoRecordLength, 3, 3);
       return 0;
