@@ -10,8 +10,11 @@
 
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/memory/workspace_memory.h"
+#include "zevo/conversion.h"
+#include "zevo/listing.h"
 
 namespace zevo::dict {
 
@@ -57,6 +60,34 @@ FormatParts decode_format(std::int32_t word) {
   const std::int32_t width = word / 256 - type * 256;
   const std::int32_t decimals = word - (word / 256) * 256;
   return {type, width, decimals};
+}
+
+bool format_fits_variable(std::int32_t word, std::int32_t width) {
+  if (word < 0 || width < 0 || width > 255) return false;
+  FormatParts f = decode_format(word);
+  if (f.type < 1 || f.type > CMNTFR.NFMT || DIFENC(&f.type, &f.width, &f.decimals) != word) return false;
+  // T and X place fields in a format list; they hold no value.
+  if (CMNTFR.DECCLS[f.type - 1] == 2) return false;
+  std::uint8_t input = 0;
+  std::int32_t error = 0;
+  VALFMT(&f.type, &f.width, &f.decimals, &input, &error);
+  if (error != 0) return false;
+  const bool text = (CMNTFR.ISTEXT[f.type - 1] & 0xFF) != 0;
+  if (width == 0) return !text;
+  if (f.type == static_cast<std::int32_t>(blocks::FormatCode::A)) return f.width == width;
+  if (f.type == static_cast<std::int32_t>(blocks::FormatCode::AHEX)) return f.width == 2 * width;
+  return false;
+}
+
+std::int32_t default_variable_format(std::int32_t width) {
+  if (width == 0) {
+    const std::int32_t* f = CMNSYS.DEFFMT;
+    if (format_fits_variable(DIFENC(&f[0], &f[1], &f[2]), 0)) return DIFENC(&f[0], &f[1], &f[2]);
+    std::int32_t type = static_cast<std::int32_t>(blocks::FormatCode::F), eight = 8, two = 2;
+    return DIFENC(&type, &eight, &two);
+  }
+  std::int32_t type = static_cast<std::int32_t>(blocks::FormatCode::A), zero = 0;
+  return DIFENC(&type, &width, &zero);
 }
 
 FormedName form_name(std::string_view root, std::int32_t n1, std::int32_t n2) {
