@@ -16,6 +16,9 @@ namespace zevo::fuzz {
 // DUMP), a pass with a transformation, the weight and the missing values
 // (EXECUTE, the second DUMP), and the file the engine saves of what it read,
 // read back.
+// A second GET of the file follows a good one, so that an attached session
+// (which goes on after a refused command) passes over what a refused GET
+// leaves behind.
 const char* const kSavedFileJob =
     "GET FILE='input.sav'.\n"
     "DISPLAY DICTIONARY.\n"
@@ -26,7 +29,21 @@ const char* const kSavedFileJob =
     "SAVE OUTFILE='copy.sav'.\n"
     "GET FILE='copy.sav'.\n"
     "DUMP.\n"
-    "FINISH.\n";
+    "GET FILE='input.sav'.\n"
+    "DUMP.\n";
+
+namespace {
+
+// Whether FILE is read in an attached session or a batch job: a hash of its
+// bytes decides, so that the fuzzer's changes try both and a replay of one
+// file always takes the same.
+bool read_attached(std::span<const std::uint8_t> file) {
+  std::uint32_t hash = 2166136261u;
+  for (const std::uint8_t byte : file) hash = (hash ^ byte) * 16777619u;
+  return (hash >> 7 & 1u) != 0;
+}
+
+}  // namespace
 
 std::string run_saved_file_session(std::span<const std::uint8_t> file, bool keep_transcript) {
   std::ofstream("input.sav", std::ios::binary | std::ios::trunc)
@@ -34,7 +51,7 @@ std::string run_saved_file_session(std::span<const std::uint8_t> file, bool keep
   const std::string_view job = kSavedFileJob;
   std::vector<std::uint8_t> input;
   input.reserve(job.size() + 1);
-  input.push_back(mode_byte(true));
+  input.push_back(mode_byte(!read_attached(file)));
   input.insert(input.end(), job.begin(), job.end());
   return run_console_session(input, keep_transcript);
 }

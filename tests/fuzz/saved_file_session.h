@@ -1,7 +1,8 @@
 // The saved-file harness: each fuzzer input is the bytes of a data file
 // (a system file, a matrix file or a file of the earlier product), read by
-// GET in one batch session of the console session harness and then listed,
-// passed over, saved and read again. The libFuzzer program
+// GET in one session of the console session harness (a batch job or an
+// attached session, as the file's bytes choose) and then listed, passed
+// over, saved and read again. The libFuzzer program
 // (saved_file_fuzzer.cc) and the corpus replay of the test build both run
 // inputs through it.
 #pragma once
