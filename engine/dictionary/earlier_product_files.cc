@@ -521,6 +521,15 @@ class EarlierReader {
   }
 
   void finish(std::int64_t data_position) {
+    // A case holds one value per entry, and the weight is a value of the
+    // case: a file whose variables fill other than its values, or whose
+    // weight is not a numeric variable, cannot be read by them.
+    if (entries_ != values_ - 3) throw Refused{numbers_.not_kind};
+    if (CMNGLB.WGTVAR != 0) {
+      std::int32_t weight = CMNGLB.WGTVAR;
+      DICGET(&weight, cells(w_));
+      if (CMNDIC.WIDTH != 0) throw Refused{numbers_.not_kind};
+    }
     list_description();
     validate_names();
     list_replaced_formats();

@@ -13,21 +13,23 @@
 namespace zevo::fuzz {
 
 // The dictionary and every case through the writers of formats (DISPLAY,
-// DUMP), a pass with a transformation, the weight and the missing values
+// DUMP), a weighted pass with a transformation and the missing values
 // (EXECUTE, the second DUMP), and the file the engine saves of what it read,
-// read back.
-// A second GET of the file follows a good one, so that an attached session
-// (which goes on after a refused command) passes over what a refused GET
-// leaves behind.
+// read back; then the file's dictionary applied to that copy, with the
+// weight it names. A second GET of the file follows, so that an attached
+// session (which goes on after a refused command) passes over what a
+// refused GET leaves behind.
 const char* const kSavedFileJob =
     "GET FILE='input.sav'.\n"
     "DISPLAY DICTIONARY.\n"
     "DUMP.\n"
     "COMPUTE ZZFUZZ = 1.\n"
+    "WEIGHT BY ZZFUZZ.\n"
     "EXECUTE.\n"
     "DUMP.\n"
     "SAVE OUTFILE='copy.sav'.\n"
     "GET FILE='copy.sav'.\n"
+    "APPLY DICTIONARY FROM='input.sav'.\n"
     "DUMP.\n"
     "GET FILE='input.sav'.\n"
     "DUMP.\n";
