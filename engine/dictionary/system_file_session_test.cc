@@ -97,6 +97,20 @@ TEST_F(ChangedSystemFile, AFormatNoCommandGivesBecomesTheDefaultWithAWarning) {
   }
 }
 
+TEST_F(ChangedSystemFile, PrintFormatsMadeFromWideInputFormatsAreKept) {
+  // Print formats wider than the types take when typed, as the engine
+  // makes them for input formats of the widest fields (the in-line
+  // records are shorter than the fields: those values are missing).
+  const std::string file = path("wide.sav");
+  const std::vector<std::string> console =
+      run({"DATA LIST / A 1-40 (COMMA) B 41-80 (DOLLAR) C 81-120 (PCT) D 121-160 (Z).", "BEGIN DATA.", "1",
+           "END DATA.", "SAVE OUTFILE='" + file + "'.", "GET FILE='" + file + "'.", "DISPLAY DICTIONARY."});
+  EXPECT_EQ(count(console, "Warning # 5255"), 0u);
+  EXPECT_EQ(count(console, "Error #"), 0u);
+  for (const char* format : {"COMMA53", "DOLLAR54", "PCT41", "F41"})
+    EXPECT_EQ(count(console, std::string("Print Format: ") + format), 1u) << format;
+}
+
 TEST_F(ChangedSystemFile, AWeightEntryOtherThanANumericIsRefused) {
   // Entries: AGE, NAME and its two continuations, CODE, WT.
   const struct {

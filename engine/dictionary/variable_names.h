@@ -33,10 +33,11 @@ struct FormatParts {
 };
 FormatParts decode_format(std::int32_t word);
 
-// True when WORD is a print or write format that FORMATS could give a
+// True when WORD is a print or write format that the engine could give a
 // variable of WIDTH (0 numeric, else the string's bytes): one FormatWord of
-// a type valid for output with its width and decimals in the type's
-// limits, a text type only for a string, and then A of the string's width
+// a type valid for output with its width and decimals in the type's limits
+// (the width up to 255, as a print format made from a wide input format
+// has it), a text type only for a string, and then A of the string's width
 // or AHEX of twice it. The readers of files hold every format word against
 // it, and the writers of values against what it allows.
 bool format_fits_variable(std::int32_t word, std::int32_t width);
