@@ -340,6 +340,8 @@ class EarlierReader {
       std::string text(reinterpret_cast<const char*>(block_bytes(record.variable_label + 1, n)),
                        static_cast<std::size_t>(n));
       win::cp437_to_cp1252(text.data(), text.size());
+      // The label is stored in whole words: blanks complete the last.
+      text.resize((text.size() + 3) / 4 * 4, ' ');
       std::int32_t len = n, pos = 0;
       if (len > 0) VRLBLD(text.data(), &len, &pos);
       CMNDIC.VRLPOS = pos;

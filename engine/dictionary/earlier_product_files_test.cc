@@ -154,6 +154,25 @@ TEST_F(EarlierFileTest, DamagedFilesEndInTheirNumbers) {
   }
 }
 
+TEST_F(EarlierFileTest, VariableLabelsOfEveryLengthAreKeptWhole) {
+  // Lengths that do not fill their last word, and one that does; the
+  // label stands first in the block, the variable record names it.
+  for (const std::size_t length : {1, 5, 66, 67, 68, 119}) {
+    std::string label;
+    for (std::size_t i = 0; i < length; ++i) label += static_cast<char>('A' + i % 26);
+    Bytes file = data_file({{"x", 5, 8, 0}}, std::string(1, static_cast<char>(length)) + label,
+                           cases_stream({{7}}, {}), 1);
+    put16(file, 176 + 96 + 6, 1);
+    ASSERT_FALSE(read(file)) << length;
+    EXPECT_TRUE(errors.empty()) << length;
+    std::int32_t n = 1, maxlen = 120, len = 0;
+    DICGET(&n, w());
+    char text[120];
+    VRLABG(&maxlen, text, sizeof text, &len);
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(std::max(len, 0))), label) << length;
+  }
+}
+
 TEST_F(EarlierFileTest, AWidthAndDecimalsThatMakeNoFormatGiveTheDefaultFormat) {
   // F0.0, F200.0, F8.200, COMMA1.5 and a string of width 0 (a numeric
   // with the format A0); then a good F8.2 and A8.
