@@ -1095,8 +1095,9 @@ struct Handover {
   Limits limits{};
 };
 
+template <bool kPlanned>
 [[gnu::noinline]] void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry entry_point,
-                                 std::int64_t pc, std::int64_t sp, std::int32_t reg, bool planned);
+                                 std::int64_t pc, std::int64_t sp, std::int32_t reg);
 
 // The counter and stack pointer where the out-of-line routines and the
 // messages read them (as Run::publish).
@@ -1203,7 +1204,7 @@ template <Planned kind>
 [[gnu::cold, gnu::noinline]] bool hand_back(std::byte* ws, const kernel::SectionFrame& frame, Handover* cycle,
                                             std::int64_t pc, std::int64_t sp, std::int32_t reg, Entry entry) {
   if (cycle == nullptr) {
-    run_cells(ws, frame, entry, pc, sp, reg, true);
+    run_cells<true>(ws, frame, entry, pc, sp, reg);
     return true;
   }
   cycle->pc = pc, cycle->sp = sp, cycle->reg = reg, cycle->entry = entry;
@@ -1701,10 +1702,12 @@ void execute_section(std::byte* workspace, std::int32_t section) {
 namespace {
 
 // The cell interpreter: runs FRAME's section from PC with the stack pointer
-// at SP and the register at REG, in at ENTRY_POINT; PLANNED when the run
-// may use the section's decoded operations.
+// at SP and the register at REG, in at ENTRY_POINT; KPLANNED when the run
+// may use the section's decoded operations (a run without them tests for
+// them nowhere).
+template <bool kPlanned>
 void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry entry_point, std::int64_t pc,
-               std::int64_t sp, std::int32_t reg, bool planned) {
+               std::int64_t sp, std::int32_t reg) {
   const std::int32_t section = frame.section;
   // The instruction cycle is threaded: each operation run in line ends in
   // its own dispatch of the next (a computed goto, so that the branch
@@ -1737,7 +1740,7 @@ void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry en
   std::int32_t opcode = 0;
   // The cycle goes to the decoded operation at its counter, after a jump or
   // a handler too.
-  const std::int32_t* const index = planned ? frame.planned_index : nullptr;
+  const std::int32_t* const index = kPlanned ? frame.planned_index : nullptr;
   auto cell = [ws](std::int64_t i) {
     std::int32_t v;
     std::memcpy(&v, ws + (i - 1) * 4, sizeof v);
@@ -2049,8 +2052,8 @@ void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame) {
     run_time_error(kBadSection);
     return;
   }
-  run_cells(workspace, frame, Entry::kCycle, CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : frame.start,
-            CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : frame.stack_base, 0, planned);
+  run_cells<false>(workspace, frame, Entry::kCycle, CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : frame.start,
+                   CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : frame.stack_base, 0);
 }
 
 bool run_case_batch(std::byte* workspace, const kernel::SectionFrame& frame, CaseBatch& batch) {
