@@ -1095,8 +1095,9 @@ struct Handover {
   Limits limits{};
 };
 
+template <bool kPlanned>
 [[gnu::noinline]] void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry entry_point,
-                                 std::int64_t pc, std::int64_t sp, std::int32_t reg, bool planned);
+                                 std::int64_t pc, std::int64_t sp, std::int32_t reg);
 
 // The counter and stack pointer where the out-of-line routines and the
 // messages read them (as Run::publish).
@@ -1115,6 +1116,14 @@ inline bool stack_fits(const kernel::SectionFrame& frame, const kernel::PlannedO
 // ask the dictionary), is empty.
 bool empty_pool(const std::byte* ws, std::int64_t pool_count) {
   return pool_count != 0 && cell_at(ws, pool_count) == 0;
+}
+
+// A store into FRAME's decoded cells (a damaged program): the handler makes
+// it, and the rest of the pass runs from the cells (a run from the start
+// too: its first operation hands the run to the cycle).
+void forget_decoded(const kernel::SectionFrame& frame) {
+  std::fill(frame.planned_index, frame.planned_index + frame.planned_cells, 0);
+  frame.planned[0].kind = static_cast<std::int32_t>(Planned::kCells);
 }
 
 // How a fused store group left its common path (fused_store).
@@ -1195,7 +1204,7 @@ template <Planned kind>
 [[gnu::cold, gnu::noinline]] bool hand_back(std::byte* ws, const kernel::SectionFrame& frame, Handover* cycle,
                                             std::int64_t pc, std::int64_t sp, std::int32_t reg, Entry entry) {
   if (cycle == nullptr) {
-    run_cells(ws, frame, entry, pc, sp, reg, true);
+    run_cells<true>(ws, frame, entry, pc, sp, reg);
     return true;
   }
   cycle->pc = pc, cycle->sp = sp, cycle->reg = reg, cycle->entry = entry;
@@ -1390,11 +1399,7 @@ planned_asgn: {
   } else if (missing(t) || !(t >= 1.0 && t <= last)) {
     sp -= 2;
   } else if (t >= code_first && t <= code_last) {
-    // A store into the decoded cells (a damaged program): the handler
-    // makes it, and the rest of the pass runs from the cells (a run from
-    // the start too: its first operation hands the run to the cycle).
-    std::fill(frame.planned_index, frame.planned_index + (frame.end - frame.start), 0);
-    frame.planned[0].kind = static_cast<std::int32_t>(Planned::kCells);
+    forget_decoded(frame);
     ZEVO_HAND_BACK(Entry::kHandler);
   } else if (missing(v) || (v >= lowest && v <= highest)) {
     set_value(static_cast<std::int64_t>(t), v);
@@ -1565,8 +1570,15 @@ kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t sect
   };
   auto offset = [](std::int64_t position) { return (position - 1) * 8; };
   const std::int64_t start = frame.start, end = frame.end;
+  // The decoded form has a bound of its own, whatever the program's size:
+  // the operations of the first kPlannedCells cells, and the cycle runs the
+  // rest from their cells. No more operations than cells start there, and
+  // the section's end and one ahead of the first may come on top.
+  const std::int64_t covered = std::min<std::int64_t>(end - start, kPlannedCells);
   std::vector<kernel::PlannedOperation>& planned = storage.operations;
-  storage.index.assign(static_cast<std::size_t>(end - start), 0);
+  planned.reserve(static_cast<std::size_t>(covered) + 2);
+  storage.index.assign(static_cast<std::size_t>(covered), 0);
+  frame.planned_cells = static_cast<std::int32_t>(covered);
   // The operations in the order of their cells, each stepped over as the
   // cycle steps over it; an operation the decoded form runs in line has
   // its successor next, at the counter the cycle would reach.
@@ -1575,8 +1587,9 @@ kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t sect
     const std::int32_t opcode = cell(pc);
     kernel::PlannedOperation op{.pc = static_cast<std::int32_t>(pc)};
     auto as = [&op](Planned kind) { op.kind = static_cast<std::int32_t>(kind); };
-    if (opcode < 1 || opcode > blocks::kOperationCodes) {
-      // The cycle's error 528 when it gets here; nothing past it is known.
+    if (opcode < 1 || opcode > blocks::kOperationCodes || pc - start >= covered) {
+      // The cycle's error 528 when it gets here, or past the decoded form's
+      // bound: the cycle runs on from here.
       as(Planned::kCells);
       planned.push_back(op);
       break;
@@ -1689,10 +1702,12 @@ void execute_section(std::byte* workspace, std::int32_t section) {
 namespace {
 
 // The cell interpreter: runs FRAME's section from PC with the stack pointer
-// at SP and the register at REG, in at ENTRY_POINT; PLANNED when the run
-// may use the section's decoded operations.
+// at SP and the register at REG, in at ENTRY_POINT; KPLANNED when the run
+// may use the section's decoded operations (a run without them tests for
+// them nowhere).
+template <bool kPlanned>
 void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry entry_point, std::int64_t pc,
-               std::int64_t sp, std::int32_t reg, bool planned) {
+               std::int64_t sp, std::int32_t reg) {
   const std::int32_t section = frame.section;
   // The instruction cycle is threaded: each operation run in line ends in
   // its own dispatch of the next (a computed goto, so that the branch
@@ -1725,7 +1740,7 @@ void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry en
   std::int32_t opcode = 0;
   // The cycle goes to the decoded operation at its counter, after a jump or
   // a handler too.
-  const std::int32_t* const index = planned ? frame.planned_index : nullptr;
+  const std::int32_t* const index = kPlanned ? frame.planned_index : nullptr;
   auto cell = [ws](std::int64_t i) {
     std::int32_t v;
     std::memcpy(&v, ws + (i - 1) * 4, sizeof v);
@@ -1830,7 +1845,7 @@ void run_cells(std::byte* workspace, const kernel::SectionFrame& frame, Entry en
 cycle:  // after a jump or a handler
   if (pc >= end) goto section_end;
   if (pc < start) return fail(pc, sp, kCounterBelowStart);
-  if (index != nullptr && index[pc - start] != 0) {
+  if (index != nullptr && pc - start < frame.planned_cells && index[pc - start] != 0) {
     const kernel::PlannedOperation* op = frame.planned + index[pc - start] - 1;
     if (stack_fits(frame, op, sp)) {
       Handover out{.reg = reg, .limits = {sysmis, last_value, pool_count}};
@@ -1917,6 +1932,13 @@ op_asgn: {
   // In line only what stores nothing or stores the value as it stands.
   if (missing(t) || !(t >= 1.0 && t <= static_cast<double>(last_value))) {
     sp -= 2;
+  } else if (index != nullptr && t >= static_cast<double>(frame.code_first) &&
+             t <= static_cast<double>(frame.code_last)) {
+    // A run from the cells of a decoded section (past the decoded form's
+    // bound, or behind a handler) storing into its decoded code: as ASGN's
+    // decoded form does.
+    forget_decoded(frame);
+    goto handler;
   } else if (missing(v) || (v >= CMNMCH.LOWEST && v <= CMNMCH.HIGHST)) {
     set_value(static_cast<std::int64_t>(t), v);
     sp -= 2;
@@ -2030,8 +2052,8 @@ void execute_frame(std::byte* workspace, const kernel::SectionFrame& frame) {
     run_time_error(kBadSection);
     return;
   }
-  run_cells(workspace, frame, Entry::kCycle, CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : frame.start,
-            CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : frame.stack_base, 0, planned);
+  run_cells<false>(workspace, frame, Entry::kCycle, CMNOBV.RESUME[k] != 0 ? CMNOBV.RESUME[k] : frame.start,
+                   CMNOBV.SAVSTK[k] != 0 ? CMNOBV.SAVSTK[k] : frame.stack_base, 0);
 }
 
 bool run_case_batch(std::byte* workspace, const kernel::SectionFrame& frame, CaseBatch& batch) {

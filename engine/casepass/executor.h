@@ -35,7 +35,10 @@ kernel::SectionFrame section_frame(const std::byte* workspace, std::int32_t sect
 // section_frame for the runs of a data pass, with the section's operations
 // also decoded into STORAGE (kept for the pass): execute_frame runs those
 // from the decoded form, exactly as from the cells. STORAGE must stay in
-// place while the frame is used.
+// place while the frame is used. Only the operations that start in the
+// first kPlannedCells cells are decoded (the rest runs from its cells), so
+// that STORAGE stays within 7 MB for a program of any size.
+inline constexpr std::int32_t kPlannedCells = 1 << 17;
 kernel::SectionFrame planned_frame(const std::byte* workspace, std::int32_t section,
                                    kernel::PlannedSection& storage);
 

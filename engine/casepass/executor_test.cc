@@ -1071,8 +1071,12 @@ class DecodedRuns : public ProgramTest {
   }
   // Runs section SECTION RUNS times from the workspace as it stands, by
   // the cells and then, from the same image, decoded; true when the
-  // decoded form was used.
-  bool compare_runs(int section, int runs = 1) {
+  // decoded form was used. DECODED, when given, takes the decoded form's
+  // sizes.
+  struct DecodedSizes {
+    std::size_t operations = 0, index = 0;
+  };
+  bool compare_runs(int section, int runs = 1, DecodedSizes* decoded = nullptr) {
     const std::vector<std::int32_t> image(w(), w() + kCells);
     const auto blocks = CMNOBV;
     const auto context = CMNOLC;
@@ -1093,6 +1097,7 @@ class DecodedRuns : public ProgramTest {
       execute_frame(reinterpret_cast<std::byte*>(w()), frame);
       expect_same(cells[static_cast<std::size_t>(k)], outcome());
     }
+    if (decoded != nullptr) *decoded = {storage.operations.size(), storage.index.size()};
     return frame.planned != nullptr;
   }
 };
@@ -1303,6 +1308,53 @@ TEST_F(DecodedRuns, RunExactlyAsTheCells) {
     set_slot(1, 3, c.x3);
     set_slot(1, 4, 98.0);
     EXPECT_TRUE(compare_runs(kEndCase, c.runs));
+  }
+}
+
+// A section longer than the decoded form's bound runs its head decoded and
+// the rest from its cells, as the cells run it all, and its decoded form
+// stays within the bound: X1 := X2 + X3 ahead of kPlannedCells NOOPs, then
+// X4 := X1 - X3, whose store may be made to hit the head's code (the next
+// run then goes from the cells, as a store from the head does).
+TEST_F(DecodedRuns, ASectionPastTheBoundRunsItsRestFromTheCells) {
+  for (const bool into_head : {false, true}) {
+    SCOPED_TRACE(into_head ? "a store into the head's code" : "stores into the case");
+    fresh_program();
+    auto store = [this](std::int32_t line, std::int32_t opcode, std::int32_t target, std::int32_t a,
+                        std::int32_t b) {
+      emit(kEndCase, o::CARD, {line, 41});
+      emit(kEndCase, o::LDDA, {1, target});
+      emit(kEndCase, o::LDDM, {1, a, a});
+      emit(kEndCase, o::LDDM, {1, b, b});
+      emit(kEndCase, opcode);
+      emit(kEndCase, o::ASGN);
+    };
+    store(7, o::ADD, 1, 2, 3);
+    for (std::int32_t i = 0; i < kPlannedCells; ++i) emit(kEndCase, o::NOOP);
+    store(9, o::SUB, 4, 1, 3);
+    ASSERT_EQ(load(), 0);
+    const std::int32_t start = CMNOBV.FSTBLK[kEndCase - 1];
+    const std::int32_t end = start + CMNOBV.LABCNT[kEndCase - 1] - 1;
+    ASSERT_GT(end - start, kPlannedCells);
+    if (into_head) {
+      // The tail's CARD, then its LDDA's target (as RunExactlyAsTheCells).
+      std::int32_t tail = start + kPlannedCells;
+      while (tail < end && !(w()[tail - 1] == o::CARD && w()[tail] == 9 && w()[tail + 1] == 41)) ++tail;
+      ASSERT_LT(tail, end);
+      w()[tail + 4] = (start + 1) / 2 + 1;
+    }
+    set_slot(1, 1, 99.0);
+    set_slot(1, 2, 5.0);
+    set_slot(1, 3, 2.0);
+    set_slot(1, 4, 98.0);
+    DecodedSizes decoded;
+    EXPECT_TRUE(compare_runs(kEndCase, 2, &decoded));
+    EXPECT_EQ(decoded.index, static_cast<std::size_t>(kPlannedCells));
+    EXPECT_LE(decoded.operations, static_cast<std::size_t>(kPlannedCells) + 2);
+    if (!into_head) {
+      EXPECT_EQ(slot(1, 1), 7.0);
+      EXPECT_EQ(slot(1, 4), 5.0);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/command/source_stack.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/session_record.h"
+#include "engine/kernel/text_utilities.h"
 #include "engine/macro/macro_expansion.h"
 #include "engine/session/interrupts.h"
 #include "engine/kernel/listing_seam.h"
@@ -41,13 +42,7 @@ constexpr std::array<std::string_view, 9> kPrompts = {
     "ZEVO> ", "CONTINUE> ", "DATA> ", "HELP> ", "USERCODE> ",
     "DEFINE> ", "MATRIX> ", "LOOP> ", "DO IF> "};
 
-// Length of TEXT up to its last non-blank.
-std::size_t significant(std::string_view text) {
-  std::size_t n = text.find_last_not_of(' ');
-  return n == std::string_view::npos ? 0 : n + 1;
-}
-
-std::string_view trimmed(std::string_view text) { return text.substr(0, significant(text)); }
+std::string_view trimmed(std::string_view text) { return text.substr(0, kernel::significant_size(text)); }
 
 std::size_t first_nonblank(std::string_view text) {
   std::size_t n = text.find_first_not_of(' ');
@@ -190,7 +185,7 @@ void pend_raw_line(std::string_view text, bool report_cut) {
     release_raw_line(report_cut);
   }
   blocks::set_text(CMAMCS.RAWLIN, text);
-  CMNMCS.RAWLEN = static_cast<std::int32_t>(significant(text.substr(0, sizeof CMAMCS.RAWLIN)));
+  CMNMCS.RAWLEN = static_cast<std::int32_t>(kernel::significant_size(text.substr(0, sizeof CMAMCS.RAWLIN)));
   CMNMCS.RAWPND.set(true);
   ++CMNMCS.NRAW;
   CMNMCS.NREADS = 0;
@@ -213,7 +208,7 @@ void read_prompted_line(std::int32_t unit, std::span<char> line, bool& eof,
     for (;;) {
       send_status(prompt);
       read_unit_line(unit, line, eof);
-      if (significant(text_of(CMASYS.CMDNAM)) > 0) send_status(text_of(CMASYS.CMDNAM));
+      if (kernel::significant_size(text_of(CMASYS.CMDNAM)) > 0) send_status(text_of(CMASYS.CMDNAM));
       poll_attention(main_prompt);
       if (eof) break;
       std::string_view text(line.data(), line.size());
@@ -377,7 +372,7 @@ void journal_input_line(std::int32_t mode, std::string_view line, std::int32_t e
   }
   // A line longer than the command source takes has had its cut reported
   // (report_cut_command_line); here only the journal's own cuts are.
-  if (cut && significant(line) <= static_cast<std::size_t>(kCommandWidth)) kernel::report_error(kCutLine, 1, 2);
+  if (cut && kernel::significant_size(line) <= static_cast<std::size_t>(kCommandWidth)) kernel::report_error(kCutLine, 1, 2);
 }
 
 void write_journal_line(std::string_view text, bool marked) {

@@ -20,6 +20,7 @@
 #include "engine/command/settings.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/session_record.h"
+#include "engine/kernel/text_utilities.h"
 #include "engine/macro/macro_expansion.h"
 #include "engine/macro/macro_reader.h"
 #include "engine/macro/pending_input.h"
@@ -37,9 +38,7 @@ constexpr std::int32_t kNoOutput = -1;
 bool macros_defined() { return CMNMAC.CHAIN != 0; }
 
 std::int32_t significant_length(const char* text, std::int32_t width) {
-  for (std::int32_t n = width; n > 0; --n)
-    if (text[n - 1] != ' ') return n;
-  return 0;
+  return static_cast<std::int32_t>(kernel::significant_size(std::string_view(text, static_cast<std::size_t>(width))));
 }
 
 bool interactive() { return static_cast<bool>(CMNGLB.INTACT); }

@@ -51,10 +51,12 @@ struct SectionFrame {
   std::int32_t extension = 0;
   std::int64_t last_value = 0;
   std::int64_t pool_count = 0;
-  // The section decoded for the pass's runs (null: run from its cells), and
-  // the value positions its code covers.
+  // The section decoded for the pass's runs (null: run from its cells), the
+  // cells from START its index covers, and the value positions its code
+  // covers.
   PlannedOperation* planned = nullptr;
   std::int32_t* planned_index = nullptr;
+  std::int32_t planned_cells = 0;
   std::int64_t code_first = 0;
   std::int64_t code_last = 0;
 };

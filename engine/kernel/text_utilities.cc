@@ -180,6 +180,20 @@ std::int32_t significant_width(const char* text, std::int32_t first, std::int32_
   return kept - first + 1;
 }
 
+std::size_t significant_size(std::string_view text) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+  auto differs = [&text](std::size_t end) {  // the eight bytes before END hold a non-blank
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + end - 8, sizeof word);
+    return word ^ kEightBlanks;
+  };
+  std::size_t n = text.size();
+  while (n >= 32 && (differs(n) | differs(n - 8) | differs(n - 16) | differs(n - 24)) == 0) n -= 32;
+  while (n >= 8 && differs(n) == 0) n -= 8;
+  while (n > 0 && static_cast<unsigned char>(text[n - 1]) == kBlank) --n;
+  return n;
+}
+
 std::int32_t width_after_leading(const char* text, std::int32_t pos, std::int32_t n,
                                  unsigned char pad) {
   if (n <= 0) return n;

@@ -21,6 +21,7 @@
 // entries through 0 and false.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -74,6 +75,9 @@ unsigned char ebcdic_to_ascii(unsigned char code);
 // byte that is the trail byte of a double-byte character is kept.
 std::int32_t significant_width(const char* text, std::int32_t first, std::int32_t last,
                                unsigned char pad);
+// TEXT's length without its trailing blanks. Eight bytes at a time: the
+// source lines it measures are mostly the blanks that pad them.
+std::size_t significant_size(std::string_view text);
 // LTRMC/LTRMN: N minus the leading PAD bytes of POS..POS+N-1 (N when N <= 0).
 std::int32_t width_after_leading(const char* text, std::int32_t pos, std::int32_t n,
                                  unsigned char pad);

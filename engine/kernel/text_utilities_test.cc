@@ -138,6 +138,27 @@ TEST(TextUtilities, WrapStopsAtMaxLines) {
   EXPECT_EQ(wrap_text(text, 1, 11, -1, 4, firsts, lasts), 0);
 }
 
+// The length without trailing blanks, measured eight and thirty-two bytes
+// at a time, against a byte-by-byte walk: every length to past two long
+// steps, the last non-blank at every position, bytes that only look blank
+// (a tab, a no-break space, 0x00, a blank with its top bit set).
+TEST(TextUtilities, SignificantSizeAgreesWithAByteWalk) {
+  for (const char other : {'x', '\t', '\xA0', '\0', static_cast<char>(' ' | 0x80)}) {
+    for (std::size_t size = 0; size <= 70; ++size) {
+      for (std::size_t last = 0; last <= size; ++last) {
+        std::string text(size, ' ');
+        if (last > 0) text[last - 1] = other;
+        if (last > 1) text[0] = other;
+        const std::size_t walked = text.find_last_not_of(' ') == std::string::npos ? 0 : text.find_last_not_of(' ') + 1;
+        EXPECT_EQ(significant_size(text), walked) << "size " << size << ", last " << last;
+      }
+    }
+  }
+  // Within a longer buffer: the view's end, not the buffer's, counts.
+  const std::string line = "COMPUTE X = 1." + std::string(60, ' ') + "tag";
+  EXPECT_EQ(significant_size(std::string_view(line).substr(0, 72)), 14u);
+}
+
 TEST(TextUtilities, AbbreviationsPadShortTexts) {
   EXPECT_TRUE(abbreviation_equal("VARIABLES", "VAR"));
   EXPECT_TRUE(abbreviation_equal("TO", "TO "));
