@@ -1,12 +1,12 @@
 // Exported entry points of the conversion family (zevo/conversion.h): they
 // turn the pointer arguments into views of the caller's field and value
-// cells and call the format checks, readers and writers of this folder.
+// cells and call the format checks (the kernel's), readers and writers of this folder.
 #include <span>
 #include <string_view>
 
 #include "engine/casepass/binary_field_readers.h"
-#include "engine/casepass/format_checks.h"
-#include "engine/casepass/format_table.h"
+#include "engine/kernel/format_checks.h"
+#include "engine/kernel/format_table.h"
 #include "engine/casepass/input_conversion.h"
 #include "engine/casepass/numeric_field_reader.h"
 #include "engine/casepass/output_conversion.h"
@@ -15,6 +15,10 @@
 namespace {
 
 using namespace zevo::casepass;
+using zevo::kernel::check_format;
+using zevo::kernel::FormatCode;
+using zevo::kernel::FormatUse;
+using zevo::kernel::print_format_for_input;
 
 // The widest field a FormatWord can describe; nothing wider is read.
 constexpr std::int32_t kMaxFieldWidth = 255;
@@ -65,7 +69,7 @@ ZEVO_API void OBIF(const char* text, int32_t* width, int32_t* decimals, double* 
 ZEVO_API void OBOCV(const double* value, int32_t* type, int32_t* width, int32_t* decimals,
                     char* text, int32_t text_size, int32_t* ierr) {
   *ierr = 0;
-  if (!zevo::casepass::is_format_code(*type)) {
+  if (!zevo::kernel::is_format_code(*type)) {
     *ierr = 1105;
     return;
   }

@@ -21,7 +21,7 @@
 #include "engine/casepass/inverse_normal.h"
 #include "engine/casepass/output_conversion.h"
 #include "engine/casepass/probability_kernels.h"
-#include "engine/casepass/random_numbers.h"
+#include "engine/kernel/random_numbers.h"
 #include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/string_compare.h"
 #include "engine/kernel/error_report.h"
@@ -30,6 +30,9 @@
 #include "engine/kernel/text_utilities.h"
 
 namespace zevo::casepass {
+
+using kernel::uniform_deviate;
+using kernel::normal_deviate;
 
 namespace {
 

@@ -9,12 +9,14 @@
 #include <array>
 #include <cstring>
 
-#include "engine/casepass/conversion_seams.h"
 #include "engine/casepass/date_input.h"
-#include "engine/casepass/format_table.h"
+#include "engine/kernel/format_table.h"
 #include "engine/kernel/numeric_helpers.h"
 
 namespace zevo::casepass {
+
+using kernel::FormatCode;
+using kernel::is_format_code;
 
 namespace {
 

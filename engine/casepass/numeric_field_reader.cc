@@ -10,11 +10,12 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
-#include "engine/casepass/conversion_seams.h"
-#include "engine/casepass/format_table.h"
+#include "engine/kernel/format_table.h"
 #include "engine/kernel/numeric_helpers.h"
 
 namespace zevo::casepass {
+
+using kernel::FormatCode;
 
 namespace {
 

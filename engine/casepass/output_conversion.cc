@@ -14,13 +14,15 @@
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
-#include "engine/casepass/conversion_seams.h"
 #include "engine/casepass/date_output.h"
-#include "engine/casepass/format_table.h"
+#include "engine/kernel/format_table.h"
 #include "engine/kernel/numeric_helpers.h"
 #include "engine/output/number_encoder.h"
 
 namespace zevo::casepass {
+
+using kernel::FormatCode;
+using kernel::is_format_code;
 
 namespace {
 

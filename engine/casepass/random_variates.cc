@@ -8,11 +8,14 @@
 #include <limits>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/casepass/random_numbers.h"
+#include "engine/kernel/random_numbers.h"
 #include "engine/casepass/distribution_routines.h"
 #include "engine/kernel/text_utilities.h"
 
 namespace zevo::casepass {
+
+using kernel::uniform_deviate;
+using kernel::normal_deviate;
 
 namespace {
 

@@ -13,12 +13,14 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/random_numbers.h"
+#include "engine/kernel/random_numbers.h"
 #include "engine/casepass/random_variates.h"
 
 #include <Rmath.h>  // last: it defines macros of its own
 
 namespace zevo::casepass {
+
+using kernel::uniform_deviate;
 namespace {
 
 constexpr std::int32_t kSeed = 2000000;

@@ -13,9 +13,9 @@
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/macro/macro_expansion.h"
-#include "engine/session/interrupts.h"
+#include "engine/kernel/interrupt_poll.h"
 #include "engine/kernel/listing_seam.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
@@ -102,16 +102,16 @@ void flush_journal() {
   }
 }
 
-void send_status(std::string_view text) { session::send_text(IPCT_STATUS, text); }
+void send_status(std::string_view text) { kernel::send_text(IPCT_STATUS, text); }
 
 // Interrupt requests that arrive while the main prompt is shown are dropped,
 // so that one pressed at an idle prompt does not abort the next command.
 void poll_attention(bool discard) {
-  session::check_interrupts();
+  kernel::check_interrupts();
   if (discard) {
     while (CMNSYS.INTRPT) {
       CMNSYS.INTRPT.set(false);
-      session::check_interrupts();
+      kernel::check_interrupts();
     }
   }
 }
@@ -126,7 +126,7 @@ void handle_echo_line(std::string_view line) {
       std::string_view text = line.substr(open + 1, close - open - 1);
       kernel::seam::listing_line(kResultsUnit, 1, text);
       flush_journal();
-      session::send_text(IPCT_ECHO, text);
+      kernel::send_text(IPCT_ECHO, text);
     }
   }
   if (CMNSTK.ECHOIN && CMNSTK.ECHOUS && echo_unit_lists())

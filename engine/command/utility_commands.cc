@@ -19,7 +19,7 @@
 #include "engine/command/raw_text.h"
 #include "engine/command/tokenizer.h"
 #include "engine/kernel/error_report.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "zevo/casepass.h"
 #include "zevo/clock.h"
 #include "zevo/dictionary.h"
@@ -96,7 +96,7 @@ void echo_text(std::int32_t*) {
         std::int32_t journal = CMNSTK.JRNFIL;
         FCFLSH(&journal);
       }
-      session::send_text(IPCT_ECHO, text);
+      kernel::send_text(IPCT_ECHO, text);
     }
   }
   skip_command();

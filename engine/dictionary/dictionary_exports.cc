@@ -19,6 +19,7 @@
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/variable_names.h"
 #include "zevo/dictionary.h"
+#include "zevo/notices.h"
 
 using zevo::dict::guarded;
 using zevo::dict::Name8;
@@ -228,10 +229,12 @@ ZEVO_API void DICSND(int32_t* w) {
   SSTACK(w, &stream, &list_mode, &fail);
   if (stream != 0) SSDELS(w, &stream);
   for (std::int32_t k = 1; k <= 4; ++k) {
-    zevo::dict::report_dictionary_change(w, 1, k, 0, 0, 0);
-    const std::int32_t count = zevo::dict::dictionary_entries(w, k);
+    std::int32_t kind = 1, none = 0, first = 1;
+    DICRPT(w, &kind, &k, &none, &none, &none);
+    std::int32_t count = zevo::dict::dictionary_entries(w, k);
     CMNSYS.DICN1[k - 1] = count;
-    if (count > 0) zevo::dict::report_dictionary_change(w, 2, k, 1, count, 0);
+    kind = 2;
+    if (count > 0) DICRPT(w, &kind, &k, &first, &count, &none);
   }
   guarded([&] { zevo::dict::refresh_counts(Workspace(w)); });
 }

@@ -10,12 +10,6 @@
 
 namespace zevo::dict {
 
-// DICRPT of the front-end notices: reports a change of dictionary DICT
-// (KIND 1 void, 2 added, 3 deleted, 4 changed, 5 moved): the front-end
-// notices' report; it sends nothing without an attached front end.
-void report_dictionary_change(std::int32_t* w, std::int32_t kind, std::int32_t dict, std::int32_t first,
-                              std::int32_t last, std::int32_t newpos);
-
 // The time-series facility's date definition as the words of a system
 // file's date record (empty: none in effect, or its suppression byte set),
 // and the words of a date record read, already checked, handed back to it.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "engine/session/session_test_support.h"
 #include "engine/kernel/token_seam.h"
 #include "frontend/scripted_front_end.h"
@@ -255,7 +255,7 @@ std::int32_t get_running_one_error(std::int32_t*, std::int32_t*, void*, std::int
   if (errors_in_body < 0) {
     error(3, 1, 3);
     errors_in_body = CMNSYS.ERRCNT;
-    notice_refused = session::notify(IPCT_FAILED, {}) == 1;
+    notice_refused = kernel::notify(IPCT_FAILED, {}) == 1;
   }
   return 1;  // no more input
 }

@@ -21,13 +21,15 @@
 #include "engine/session/command_table.h"
 #include "engine/session/front_end_notices.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/interrupt_poll.h"
 #include "engine/session/interrupts.h"
 #include "engine/session/job_loop.h"
+#include "engine/command/command_seams.h"
 #include "engine/session/job_seams.h"
 #include "engine/session/library_preload.h"
 #include "engine/transform/command_entry.h"
 #include "engine/transform/program_state.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "engine/kernel/session_record.h"
 #include "engine/session/startup_driver.h"
 #include "zevo/transform.h"
@@ -37,6 +39,8 @@
 #include "zevo/parsing.h"
 
 namespace zevo::session {
+
+using kernel::send_text;
 namespace {
 
 // Level of an error that refuses a command: unknown or ambiguous words,
@@ -84,11 +88,11 @@ void report_dictionary_changes() {
 // An interrupt that arrived while no task ran ends the nested command
 // levels; the session goes on with the next command.
 void handle_interrupt() {
-  check_interrupts();
+  kernel::check_interrupts();
   if (!CMNSYS.INTRPT) return;
   do {
     CMNSYS.INTRPT.set(false);
-    check_interrupts();
+    kernel::check_interrupts();
   } while (CMNSYS.INTRPT);
   static constexpr char kInterrupted[] = "Interrupted.. ";
   constexpr std::int32_t kLength = 14;
@@ -213,7 +217,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
         std::uint8_t done = 0;
         TRFLRS(session_workspace(), &done);
         const bool returned = done != 0;
-        seam::check_date_definition();
+        command::seam::check_date_definition();
         if (returned) {
           SSKIPC(nullptr);
           return 0;
@@ -236,13 +240,13 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 40:                              // _DIC_MOD
       command::edit_dictionary(w);
       CMNSYS.DICN1[0] = zevo::dict::dictionary_entries(session_workspace(), 1);
-      seam::check_date_definition();
+      command::seam::check_date_definition();
       return 0;
     case 41: command::take_editor_data(w); return 0;  // _DEDATA
     case 42: case 43: return 0;
     case 44:                              // APPLY DICTIONARY
       command::apply_dictionary(session_workspace());
-      seam::check_date_definition();
+      command::seam::check_date_definition();
       return 0;
     case 46:                              // _CHECKPOINT
       TRFLSV(session_workspace());
@@ -251,7 +255,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 47: finish(1);                   // _FINISH
     default:
       // SEAM: the handler of any code not listed is not built yet.
-      seam::utility_not_available();
+      command::seam::utility_not_available();
       return 0;
   }
 }

@@ -12,7 +12,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/dictionary/dictionary_seams.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "engine/session/message_types.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/dictionary.h"
@@ -22,6 +22,22 @@
 #include "zevo/session.h"
 
 namespace zevo::session {
+
+using kernel::Payload;
+using kernel::VariableRecord;
+using kernel::kVariableLabelLimit;
+using kernel::variable_record;
+using kernel::dictionary_begin;
+using kernel::dictionary_number;
+using kernel::variable_range;
+using kernel::variable_move;
+using kernel::file_name;
+using kernel::WorkFileState;
+using kernel::work_file;
+using kernel::int32_value;
+using kernel::split;
+using kernel::notify;
+using kernel::notify_text;
 
 namespace seam {
 std::string_view active_file_name() { return {}; }

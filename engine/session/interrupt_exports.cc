@@ -1,5 +1,6 @@
 // Exported entry points of interrupts and the working-state restore
 // (zevo/session.h); the work is in interrupts.cc and working_state.cc.
+#include "engine/kernel/interrupt_poll.h"
 #include "engine/session/interrupts.h"
 #include "zevo/session.h"
 
@@ -7,12 +8,12 @@ using namespace zevo::session;
 
 extern "C" {
 
-ZEVO_API void ATNSET(void) { arm_interrupts(); }
+ZEVO_API void ATNSET(void) { zevo::kernel::arm_interrupts(); }
 
-ZEVO_API void ATNOFF(void) { disarm_interrupts(); }
+ZEVO_API void ATNOFF(void) { zevo::kernel::disarm_interrupts(); }
 
 ZEVO_API void ATNCHK(int32_t* state) {
-  const bool pending = check_interrupts();
+  const bool pending = zevo::kernel::check_interrupts();
   if (state) *state = pending ? 1 : 0;
 }
 

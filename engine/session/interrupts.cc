@@ -1,15 +1,13 @@
-// Polling the front end for interrupt and stop requests (ATNSET, ATNOFF,
-// ATNCHK), the interrupt point of long loops (ATNJMP) and the return to the
-// job loop (ATNNXT). The armed flag lives in the session record and is clear
-// at each entry to WINBASEM; CMNSYS.INTRPT holds an interrupt collected
-// while armed until ATNJMP or the dispatcher acts on it.
+// The interrupt point of long loops (ATNJMP) and the return to the job loop
+// (ATNNXT); the poll itself (ATNSET, ATNOFF, ATNCHK) is the kernel's
+// (engine/kernel/interrupt_poll.cc).
 #include "engine/session/interrupts.h"
 
 #include <cstdint>
 #include <string_view>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/error_report.h"
+#include "engine/kernel/interrupt_poll.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/session/recovery_frames.h"
 #include "engine/kernel/session_record.h"
@@ -19,71 +17,12 @@
 #include "zevo/session.h"
 
 namespace zevo::session {
-namespace {
-
-constexpr std::string_view kInterrupted = "Interrupted.. ";
-
-// Takes one queued request of TYPE; neither kind carries a payload, and any
-// result but 0 means that none is waiting.
-bool take_request(std::int32_t type) {
-  std::int32_t length = 0;
-  std::int32_t extra = -1;
-  std::uint8_t none[8];
-  return IPCGET(&type, &length, none, &extra) == 0;
-}
-
-// "Interrupted.." on the listing and in the journal.
-void list_interrupted() {
-  std::uint8_t marked = 1;
-  SSJWRT(kInterrupted.data(), static_cast<std::int32_t>(kInterrupted.size()), &marked);
-  const std::int32_t unit = CMNSYS.ATTACH ? 1 : -4;
-  kernel::page_check(unit, 3);
-  kernel::display_line(unit, 2, kInterrupted);
-  kernel::display_line(unit, 1, {});
-}
-
-// A batch job (no front end attached, commands not from a terminal): an
-// interrupt has no user to return to, so it ends the job in order, with its
-// end-of-job lines.
-bool interrupt_ends_job() {
-  return !CMNSYS.ATTACH && !CMNSYS.TERMIN && !kernel::session().finishing;
-}
-
-}  // namespace
-
-void arm_interrupts() {
-  while (take_request(IPCT_ATTN)) {
-  }
-  kernel::session().interrupt_armed = 1;
-}
-
-void disarm_interrupts() { kernel::session().interrupt_armed = 0; }
-
-bool check_interrupts() {
-  YIELDQQ();
-  if (take_request(IPCT_STOP)) {
-    // Every file closed and released first, so that no work or scratch file
-    // outlives the session.
-    std::int32_t every = 0;
-    FUNDEF(&every);
-    MSEXIT(nullptr);
-  }
-  while (take_request(IPCT_ATTN)) {
-    if (kernel::session().interrupt_armed != 0) {
-      CMNSYS.INTRPT.store_word(1);
-    } else if (interrupt_ends_job()) {
-      list_interrupted();
-      kernel::finish_job();
-    }
-  }
-  return CMNSYS.INTRPT.first != 0;
-}
 
 void interrupt_point(std::int32_t* w) {
-  CMNSYS.INTRPT.store_word(check_interrupts() ? 1 : 0);
+  CMNSYS.INTRPT.store_word(kernel::check_interrupts() ? 1 : 0);
   if (!CMNSYS.INTRPT.first) return;
   CMNSYS.INTRPT.store_word(0);
-  list_interrupted();
+  kernel::list_interrupted();
   std::int32_t type = IPCT_FAILED;
   std::int32_t flags = 0;
   std::int32_t length = 0;

@@ -1,7 +1,6 @@
-// Interrupt and stop requests from the front end, and the restore of the
-// working state that abandons an interrupted command. The front end queues
-// its requests; they are seen only when the engine polls (every line read,
-// every progress notice, the long loops of the procedures). The exported
+// The interrupt point of long loops and the restore of the working state
+// that abandons an interrupted command; the poll of the front end's
+// requests is the kernel's (engine/kernel/interrupt_poll.h). The exported
 // entry points are in interrupt_exports.cc.
 #pragma once
 
@@ -9,19 +8,6 @@
 #include <string_view>
 
 namespace zevo::session {
-
-// ATNSET: drops every interrupt request already queued, then arms polling.
-void arm_interrupts();
-
-// ATNOFF: disarms polling; requests are then collected and dropped.
-void disarm_interrupts();
-
-// ATNCHK: lets the front end run and collects its requests. A stop request
-// closes every file and ends the session (does not return). Interrupt
-// requests set CMNSYS.INTRPT while polling is armed; in a batch job one
-// ends the job in order (does not return). Returns whether an interrupt is
-// pending.
-bool check_interrupts();
 
 // ATNJMP: the interrupt point of long loops. Returns at once when no
 // interrupt is pending; otherwise reports it and restores the working state

@@ -16,6 +16,7 @@
 #include "engine/session/front_end_notices.h"
 #include "engine/session/interrupts.h"
 #include "engine/kernel/job_clock.h"
+#include "engine/command/command_seams.h"
 #include "engine/session/job_seams.h"
 #include "engine/session/library_preload.h"
 #include "engine/blocks/transform_blocks.h"
@@ -67,7 +68,7 @@ void run_status(std::int32_t status, std::int32_t* w) {
     return run_procedure(routine.name, w, routine.mode);
   if (idle_status(status)) return;
   // A built-in procedure without its routine yet.
-  seam::utility_not_available();
+  command::seam::utility_not_available();
 }
 
 // "Preceding task required <s.ss> seconds elapsed." on output unit 3, in the
@@ -136,7 +137,7 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
   if (procedure_flag) TRENDP(w, &pass_due);
   CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
   LKDICT();
-  if (status == 60 || changed) seam::check_date_definition();
+  if (status == 60 || changed) command::seam::check_date_definition();
 
   if (timed && !CMNGLB.NOTIME) {
     std::int32_t elapsed = kernel::job_times().since_second - started;

@@ -1,5 +1,5 @@
-// SEAMS: stand-ins for routines of later subsystems that the job loop and
-// the dispatcher call; see job_seams.h.
+// SEAM: the start of the command source that the job loop calls; see
+// job_seams.h.
 #include "engine/session/job_seams.h"
 
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/job_clock.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
@@ -18,34 +18,6 @@
 #include "zevo/session.h"
 
 namespace zevo::session::seam {
-namespace {
-
-std::string command_name() {
-  std::string name(CMASYS.CMDNAM, sizeof CMASYS.CMDNAM);
-  return name.substr(0, name.find_last_not_of(' ') + 1);
-}
-
-// A note line and an empty line on output unit 1.
-void note(const std::string& text) {
-  const std::int32_t unit = 1, lines = 2, one = 1;
-  const auto length = static_cast<std::int32_t>(text.size());
-  const std::int32_t none = 0;
-  DSPLCK(&unit, &lines);
-  DSPLST(&unit, &one, text.data(), length, &length);
-  DSPLST(&unit, &one, "", 0, &none);
-}
-
-void skip_rest() {
-  CMNSYM.AGAIN.set(false);
-  SSKIPC(nullptr);
-}
-
-void not_available(const std::string& what) {
-  note(">" + what + " is not available yet; the command was skipped.");
-  skip_rest();
-}
-
-}  // namespace
 
 void prepare_command_source() {
   std::int32_t handle = 0;
@@ -73,10 +45,5 @@ void prepare_command_source() {
   SSINIT();
   SSCONC(nullptr);
 }
-
-void utility_not_available() { not_available(command_name()); }
-
-
-void check_date_definition() {}
 
 }  // namespace zevo::session::seam

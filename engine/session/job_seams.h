@@ -1,8 +1,8 @@
-// SEAMS. The routines of later subsystems that the job loop and the
-// dispatcher call: the start of the command source,
-// the utility-command handlers and the date definitions. Each does the least
-// that lets a job run and is replaced by the real routine when that routine
-// lands; none is the feature itself.
+// SEAM. The routine of a later subsystem that the job loop calls: the start
+// of the command source. It does the least that lets a job run and is
+// replaced by the real routine when that routine lands; it is not the
+// feature itself. The note for commands not built and the date definitions
+// are the command facility's seams (engine/command/command_seams.h).
 #pragma once
 
 #include <cstdint>
@@ -15,13 +15,5 @@ namespace zevo::session::seam {
 // input, sets the interactive switches and starts the job clock as start-up
 // will, starts the command source and assembles the first command.
 void prepare_command_source();
-
-// SEAM: a utility command (or a transformation command) whose handler is
-// not built yet: a note on the listing, and the rest of the command skipped.
-void utility_not_available();
-
-// SEAM of the date definitions.
-void check_date_definition();        // CHKDDT
-
 
 }  // namespace zevo::session::seam

@@ -5,10 +5,13 @@
 
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::session {
+
+using kernel::machine_values;
+using kernel::send_message;
 
 using blocks::blank;
 using blocks::set_text;

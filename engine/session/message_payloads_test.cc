@@ -7,10 +7,34 @@
 #include <set>
 #include <string>
 
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "engine/session/message_types.h"
 
 namespace zevo::session {
+
+using kernel::Payload;
+using kernel::VariableRecord;
+using kernel::variable_record;
+using kernel::dictionary_begin;
+using kernel::dictionary_number;
+using kernel::variable_range;
+using kernel::variable_move;
+using kernel::file_name;
+using kernel::work_file;
+using kernel::int32_value;
+using kernel::changed;
+using kernel::one_blank;
+using kernel::machine_values;
+using kernel::currency;
+using kernel::split;
+using kernel::sample;
+using kernel::transformation_error;
+using kernel::setting;
+using kernel::fatal;
+using kernel::date_variables;
+using kernel::predict;
+using kernel::use;
+using kernel::period;
 namespace {
 
 std::int32_t int32_at(const Payload& p, std::size_t offset) {

@@ -14,7 +14,7 @@
 #include "engine/files/file_handles.h"
 #include "engine/session/front_end_notices.h"
 #include "engine/session/job_loop.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "engine/memory/pooled_heap.h"
 #include "engine/session/procedure_libraries.h"
 #include "engine/session/recovery_frames.h"
@@ -27,6 +27,7 @@
 #include "engine/memory/workspace_memory.h"
 #include "platform/win/crt_streams.h"
 #include "zevo/frontend_link.h"
+#include "zevo/parsing.h"
 #include "zevo/session.h"
 
 extern "C" {
@@ -34,13 +35,24 @@ const zevo_engine_version CTL_VERSION = {60002, 60002, 105, __DATE__ " " __TIME_
 }
 
 namespace zevo::session {
+
+using kernel::dictionary_number;
+using kernel::one_blank;
+using kernel::setting;
+using kernel::fatal;
+using kernel::send_text;
+using kernel::notify;
 namespace {
 
 constexpr std::string_view kMemoryTrashed = "Possible memory trashing.";
 
 // The error reporter's calls up into the session (kernel::ReporterServices).
 const kernel::ReporterServices kReporterServices = {
-    .journal_line = [](std::string_view text) { seam::journal_line(text, false); },
+    .journal_line =
+        [](std::string_view text) {
+          std::uint8_t unmarked = 0;
+          SSJWRT(text.data(), static_cast<std::int32_t>(std::min<std::size_t>(text.size(), 255)), &unmarked);
+        },
     .command_failed = [] { notify(IPCT_FAILED, {}); },
     .working_file_gone =
         [] {

@@ -6,12 +6,14 @@
 #include <optional>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "engine/session/start_option_tokens.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::session {
+
+using kernel::send_text;
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "engine/session/kernel_block_defaults.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/message_file_layout.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "engine/kernel/message_text.h"
 #include "engine/files/record_files.h"
 #include "engine/kernel/session_record.h"
@@ -34,6 +34,7 @@
 #include "zevo/dictionary.h"
 #include "zevo/errors.h"
 #include "zevo/parsing.h"
+#include "zevo/notices.h"
 #include "zevo/session.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
@@ -42,6 +43,9 @@
 #include "zevo/charts.h"
 
 namespace zevo::session {
+
+using kernel::fatal;
+using kernel::notify;
 namespace {
 
 namespace install = kernel::message_file::install;
@@ -427,7 +431,9 @@ void define_fixed_files() {
 
   CMNGLB.LABFIL = define("labels", {.kind = kVirtualKind, .scratch = true});
   open(CMNGLB.LABFIL, files::kWrite);
-  seam::announce_label_file(CMNGLB.LABFIL);
+  // The front end is told the name of the label file (kind 1).
+  std::int32_t label_file_kind = 1;
+  IPCWRK(&label_file_kind);
 
   CMNSYS.OUTHDL = define("data 1", {.scratch = true});
   CMNSYS.INHDL = define("data 2", {.scratch = true});

@@ -11,7 +11,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/output/sylk_file.h"
 #include "engine/session/front_end_notices.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "engine/session/message_types.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
@@ -27,17 +27,6 @@ void install_floating_point_handler() {
 void tginit(std::byte*) { output::define_sylk_handle(); }
 void set_time_series_started() { pending_start_state().time_series_started = true; }
 
-
-void announce_label_file(std::int32_t handle) {
-  // The front end is told the name of the label file, which is CMNGLB.LABFIL.
-  (void)handle;
-  notify_file(1);
-}
-
-void journal_line(std::string_view text, bool mark) {
-  std::uint8_t marker = mark ? 1 : 0;
-  SSJWRT(text.data(), static_cast<std::int32_t>(std::min<std::size_t>(text.size(), 255)), &marker);
-}
 
 PendingStartState& pending_start_state() {
   static PendingStartState state;

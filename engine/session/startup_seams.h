@@ -23,14 +23,6 @@ void install_floating_point_handler();
 void tginit(std::byte* area);
 void set_time_series_started();  // the time-series facility's once-only flag
 
-// IPCWRK(1): tells an attached front end the label file's name (IPCT_FILENAME,
-// kind 1), HANDLE being CMNGLB.LABFIL.
-void announce_label_file(std::int32_t handle);
-
-// SSJWRT: TEXT as one journal line of at most 80 characters (MARK: a marker
-// first) when the journal is open.
-void journal_line(std::string_view text, bool mark);
-
 // What start-up hands to blocks and state of other subsystems that do not
 // exist yet. SEAM: kept here, where tests read it; each field moves to its
 // owner's block when that subsystem lands.
@@ -45,8 +37,8 @@ struct PendingStartState {
 };
 PendingStartState& pending_start_state();
 
-// MSDFLT's part for those blocks, CMASYS's decimal character and the
-// CMNCTB texts: their start values.
+// The start values of those blocks, of CMASYS's decimal character and of
+// the CMNCTB texts.
 void start_pending_blocks(char decimal_character);
 
 }  // namespace zevo::session::seam

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::session {
+
+using kernel::send_text;
 
 std::string version_text(std::int32_t version) {
   long long digits = std::llabs(static_cast<long long>(version)) % 1000000;

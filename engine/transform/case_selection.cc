@@ -20,7 +20,7 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/list_parsers.h"
 #include "engine/kernel/error_report.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "engine/transform/case_selection_seams.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_services.h"
@@ -389,7 +389,7 @@ void keep_dictionary_copy(Workspace w) {
 void send_sample_notice(std::int32_t kind, double proportion, std::int32_t n, std::int32_t m) {
   if (kind == 1) n = m = 0;
   if (kind == 2) proportion = 0.0;
-  session::send_message(IPCT_SAMPLE, session::sample(kind, n, m, proportion));
+  kernel::send_message(IPCT_SAMPLE, kernel::sample(kind, n, m, proportion));
 }
 
 }  // namespace zevo::transform

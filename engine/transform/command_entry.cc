@@ -6,7 +6,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/session/job_seams.h"
+#include "engine/command/command_seams.h"
 #include "engine/transform/assignment_commands.h"
 #include "engine/transform/case_selection.h"
 #include "engine/transform/compile_errors.h"
@@ -171,7 +171,7 @@ void dispatch(Workspace w, std::int32_t code, std::int32_t stream, std::int32_t 
     if (code == kFileType || code == kInputProgram) CMNSYS.PSTATE = kNoActiveFile;
     if (code == kEndInputProgram || code == kEndFileType) CMNSYS.PSTATE = kInsideInputProgram;
   }
-  if (CMNTPM.CMDERR == 0 && command.date) session::seam::check_date_definition();
+  if (CMNTPM.CMDERR == 0 && command.date) command::seam::check_date_definition();
   CMNTPM.CMDERR = 0;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::transform {
@@ -45,7 +45,7 @@ std::string compile_message_text(std::int32_t number, std::int32_t level,
 
 void send_compile_message(std::int32_t number, std::int32_t level, kernel::MessageArguments arguments) {
   const std::string text = number == 0 ? std::string() : compile_message_text(number, level, arguments);
-  session::send_message(IPCT_TRERROR, session::transformation_error(text));
+  kernel::send_message(IPCT_TRERROR, kernel::transformation_error(text));
 }
 
 void report_compile_error(std::int32_t number, std::int32_t kind, std::int32_t level,

@@ -13,7 +13,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/format_checks.h"
+#include "engine/kernel/format_checks.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
@@ -262,8 +262,8 @@ void FileType::read_id_field(IdField& field, std::int32_t invalid, std::int32_t 
   if (!at_number()) return fail(no_column);
   read_column_field(w_, stream_);
   if (failed()) return;
-  if (const std::int32_t check = casepass::check_format(CMNTLC.FMTTYP, CMNTLC.FMTWID, CMNTLC.FMTDEC,
-                                                        casepass::FormatUse::kInput);
+  if (const std::int32_t check = kernel::check_format(CMNTLC.FMTTYP, CMNTLC.FMTWID, CMNTLC.FMTDEC,
+                                                        kernel::FormatUse::kInput);
       check != 0)
     return fail(check);
   field.column = CMNTLC.FLDCOL;
@@ -599,7 +599,7 @@ void RecordType::read_subcommands() {
         read_column_field(w_, stream_);
         if (failed()) break;
         if (const std::int32_t c =
-                casepass::check_format(CMNTLC.FMTTYP, CMNTLC.FMTWID, CMNTLC.FMTDEC, casepass::FormatUse::kInput);
+                kernel::check_format(CMNTLC.FMTTYP, CMNTLC.FMTWID, CMNTLC.FMTDEC, kernel::FormatUse::kInput);
             c != 0) {
           fail(c);
           break;

@@ -12,7 +12,7 @@
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/format_checks.h"
+#include "engine/kernel/format_checks.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/format_lists.h"
@@ -187,7 +187,7 @@ bool FormatList::compile_column_field() {
     const std::int64_t end = std::int64_t{field_start} + width - 1;
     width /= count;
     if (std::int64_t{count} * width + field_start - 1 != end) return fail_at_token(kWidthNotMultiple);
-    const std::int32_t check = casepass::check_format(code, width, decimals, casepass::FormatUse::kInput);
+    const std::int32_t check = kernel::check_format(code, width, decimals, kernel::FormatUse::kInput);
     if (check != 0) return fail_at_token(check);
   }
   emit(w_, Op::FT, {1, field_start});
@@ -295,7 +295,7 @@ bool FormatList::create(std::string_view name, std::int32_t& entry) {
   blocks::set_text(CMASYM.TEXT, name);
   CMNSYM.LENGTH = static_cast<std::int32_t>(name.size());
   CMNSYM.TYPE = blocks::kName;
-  const std::int32_t print = casepass::print_format_for_input(type, width, decimals);
+  const std::int32_t print = kernel::print_format_for_input(type, width, decimals);
   if (string_format(type)) {
     new_string_variable(w_);
     entry = CMNTLC.RESULT;

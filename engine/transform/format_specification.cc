@@ -8,7 +8,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/format_checks.h"
+#include "engine/kernel/format_checks.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/token_access.h"
@@ -106,8 +106,8 @@ FormatSpecification read_format_specification(std::string_view text, bool input,
   out.width = width;
   out.decimals = decimals;
   if (type != kPositionalT && type != kPositionalX)
-    out.error = casepass::check_format(type, width, decimals,
-                                       input ? casepass::FormatUse::kInput : casepass::FormatUse::kOutput);
+    out.error = kernel::check_format(type, width, decimals,
+                                       input ? kernel::FormatUse::kInput : kernel::FormatUse::kOutput);
   return out;
 }
 

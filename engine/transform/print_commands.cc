@@ -16,7 +16,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/format_checks.h"
+#include "engine/kernel/format_checks.h"
 #include "engine/command/keyword_parsers.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/text_utilities.h"
@@ -397,7 +397,7 @@ void PrintCommand::compile_column_format() {
     report_compile_error(kColumnWidthNotDivisible, 2, 3);
     return;
   }
-  if (const std::int32_t check = casepass::check_format(code, width, decimals, casepass::FormatUse::kOutput)) {
+  if (const std::int32_t check = kernel::check_format(code, width, decimals, kernel::FormatUse::kOutput)) {
     report_compile_error(check, 2, 3);
     return;
   }

@@ -12,7 +12,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/random_numbers.h"
+#include "engine/kernel/random_numbers.h"
 #include "engine/kernel/error_report.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
@@ -274,7 +274,7 @@ void close_program(Workspace w) {
 
   const std::int32_t seed = CMNOBV.SEED;
   if (CMNOBV.TEMPON)
-    for (std::int32_t k = 0; k < kTemporaryDraws; ++k) casepass::uniform_deviate();
+    for (std::int32_t k = 0; k < kTemporaryDraws; ++k) kernel::uniform_deviate();
   CMNOBV.PSEED1 = CMNOBV.PSEED2 = CMNOBV.SEED;
   CMNOBV.SEED = seed;
 

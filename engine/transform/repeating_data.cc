@@ -10,7 +10,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/format_checks.h"
+#include "engine/kernel/format_checks.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/memory/workspace_memory.h"
@@ -284,7 +284,7 @@ void RepeatingData::read_id() {
   } else {
     return fail(6160, 2);
   }
-  if (const std::int32_t check = casepass::check_format(id_type_, id_width_, id_decimals_, casepass::FormatUse::kInput);
+  if (const std::int32_t check = kernel::check_format(id_type_, id_width_, id_decimals_, kernel::FormatUse::kInput);
       check != 0)
     return fail(check);
   if (at_delimiter(kEqualsCode)) next_token(w_, stream_);

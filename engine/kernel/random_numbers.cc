@@ -1,13 +1,13 @@
 // The uniform generator, the Kinderman-Ramage normal deviate and the
 // reservoir-sampling step (see random_numbers.h).
-#include "engine/casepass/random_numbers.h"
+#include "engine/kernel/random_numbers.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/blocks/transform_blocks.h"
 
-namespace zevo::casepass {
+namespace zevo::kernel {
 
 namespace {
 
@@ -105,4 +105,4 @@ ReservoirStep reservoir_step(std::int32_t& seen, std::int32_t n, bool replace) {
   return step;
 }
 
-}  // namespace zevo::casepass
+}  // namespace zevo::kernel

@@ -1,5 +1,5 @@
 // Builders of the front-end message payloads.
-#include "engine/session/message_payloads.h"
+#include "engine/kernel/message_payloads.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
 
-namespace zevo::session {
+namespace zevo::kernel {
 
 PayloadWriter& PayloadWriter::byte(std::int32_t value) {
   bytes_.push_back(static_cast<std::uint8_t>(value));
@@ -180,12 +180,12 @@ std::int32_t send_text(std::int32_t type, std::string_view text) {
   return send_message(type, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-}  // namespace zevo::session
+}  // namespace zevo::kernel
 
-namespace zevo::session {
+namespace zevo::kernel {
 
 std::int32_t notify(std::int32_t type, std::span<const std::uint8_t> payload) {
-  if (!CMNSYS.ATTACH || !kernel::session().callbacks.put) return 1;
+  if (!CMNSYS.ATTACH || !session().callbacks.put) return 1;
   return send_message(type, payload);
 }
 
@@ -193,4 +193,4 @@ std::int32_t notify_text(std::int32_t type, std::string_view text) {
   return notify(type, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-}  // namespace zevo::session
+}  // namespace zevo::kernel

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zevo::session {
+namespace zevo::kernel {
 
 using Payload = std::vector<std::uint8_t>;
 
@@ -104,4 +104,4 @@ std::int32_t send_text(std::int32_t type, std::string_view text);
 std::int32_t notify(std::int32_t type, std::span<const std::uint8_t> payload);
 std::int32_t notify_text(std::int32_t type, std::string_view text);
 
-}  // namespace zevo::session
+}  // namespace zevo::kernel

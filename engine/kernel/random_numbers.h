@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace zevo::casepass {
+namespace zevo::kernel {
 
 // URAND: one Lehmer step, seed := seed x 397204094 mod (2^31 - 1), computed
 // exactly in 64 bits; returns the new seed / 2^31. A seed in
@@ -28,4 +28,4 @@ struct ReservoirStep {
 };
 ReservoirStep reservoir_step(std::int32_t& seen, std::int32_t n, bool replace);
 
-}  // namespace zevo::casepass
+}  // namespace zevo::kernel

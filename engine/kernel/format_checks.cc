@@ -1,16 +1,16 @@
 // Format checks (VALFMT) and the print format of an input format (ADJFMT),
 // driven by the format table CMNTFR. The compilers of DATA LIST, PRINT,
 // WRITE, FORMATS and SET FORMAT call them and report the number themselves.
-#include "engine/casepass/format_checks.h"
+#include "engine/kernel/format_checks.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/casepass/conversion_seams.h"
+#include "engine/kernel/integer_text.h"
 #include "engine/kernel/error_report.h"
-#include "engine/casepass/format_table.h"
+#include "engine/kernel/format_table.h"
 
-namespace zevo::casepass {
+namespace zevo::kernel {
 
 namespace {
 
@@ -145,7 +145,7 @@ std::int32_t print_format_for_input(std::int32_t type, std::int32_t width,
   // A FormatWord holds width and decimals in one byte each.
   const auto packed_width = static_cast<std::int32_t>(std::clamp<std::int64_t>(new_width, 0, 255));
   const std::int32_t packed_decimals = std::clamp(new_decimals, 0, 255);
-  return seam::encode_format_word(f.print_type, packed_width, packed_decimals);
+  return kernel::encode_format_word(f.print_type, packed_width, packed_decimals);
 }
 
-}  // namespace zevo::casepass
+}  // namespace zevo::kernel

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace zevo::casepass {
+namespace zevo::kernel {
 
 enum class FormatUse { kInput, kOutput };
 
@@ -19,4 +19,4 @@ std::int32_t check_format(std::int32_t type, std::int32_t width, std::int32_t de
 std::int32_t print_format_for_input(std::int32_t type, std::int32_t width,
                                     std::int32_t decimals);
 
-}  // namespace zevo::casepass
+}  // namespace zevo::kernel

@@ -1,13 +1,13 @@
 // Reading the format table CMNTFR, the one table of the format types' limits
-// and print types, which the block library supplies. Every check and
-// converter of this folder asks it through these accessors.
+// and print types, which the block library supplies. Every format check and
+// converter asks it through these accessors.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/blocks/constant_blocks.h"
 
-namespace zevo::casepass {
+namespace zevo::kernel {
 
 using blocks::FormatCode;
 
@@ -26,4 +26,4 @@ inline FormatAttributes format_attributes(std::int32_t code) {
           CMNTFR.XPOINT[i].POINT, CMNTFR.OUTTYP[i]};
 }
 
-}  // namespace zevo::casepass
+}  // namespace zevo::kernel

@@ -7,7 +7,7 @@
 #include "engine/kernel/error_report.h"
 #include "zevo/conversion.h"
 
-namespace zevo::casepass {
+namespace zevo::kernel {
 namespace {
 
 enum : std::int32_t {
@@ -110,4 +110,4 @@ TEST(PrintFormat, ACodeOutsideTheTableIsAnAssertionFailure) {
 }
 
 }  // namespace
-}  // namespace zevo::casepass
+}  // namespace zevo::kernel
