@@ -10,6 +10,7 @@
 #include "engine/command/display_command.h"
 #include "engine/command/keyword_parsers.h"
 #include "engine/command/list_parsers.h"
+#include "engine/kernel/text_utilities.h"
 #include "zevo/parsing.h"
 
 namespace {
@@ -158,7 +159,7 @@ ZEVO_API void UTRNGE(int32_t* w, int32_t* stream, uint8_t* live, uint8_t* list_m
 
 ZEVO_API void SPLIT(const char* name, int32_t name_size, char* root, int32_t root_size, int32_t* number,
                     int32_t* numpos, int32_t* digits) {
-  const c::SplitName out = c::split_name(text_view(name, name_size));
+  const zevo::kernel::SplitName out = zevo::kernel::split_name(text_view(name, name_size));
   copy_text(out.root, root, root_size);
   *number = out.number;
   *numpos = out.numpos;

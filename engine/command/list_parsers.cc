@@ -21,6 +21,10 @@
 #include "zevo/workspace.h"
 
 namespace zevo::command {
+
+using kernel::eight_of;
+using kernel::split_name;
+using kernel::SplitName;
 namespace {
 
 using kernel::report_error;
@@ -30,14 +34,6 @@ constexpr std::int32_t kPlus = 8, kMinus = 9, kOpen = 13, kClose = 14;
 
 bool is_end_code(std::span<const std::int32_t> end_codes, std::int32_t code) {
   return std::find(end_codes.begin(), end_codes.end(), code) != end_codes.end();
-}
-
-// The token's first eight characters, blank-padded.
-std::array<char, 8> eight_of(std::string_view text) {
-  std::array<char, 8> out;
-  out.fill(' ');
-  std::memcpy(out.data(), text.data(), std::min<std::size_t>(text.size(), 8));
-  return out;
 }
 
 // Shows NAME as the current token, so that a kind-3 message names it.
@@ -382,27 +378,6 @@ ValueRange read_value_range(const TokenSource& in) {
     if (complete || out.result != 0) return out;
     in.next();
   }
-}
-
-SplitName split_name(std::string_view name) {
-  const std::array<char, 8> eight = eight_of(name);
-  SplitName out;
-  out.root.fill(' ');
-  std::int32_t scale = 1;
-  for (std::int32_t p = 8; p >= 1; --p) {
-    const char ch = eight[static_cast<std::size_t>(p - 1)];
-    if (ch == ' ') continue;
-    if (ch < '0' || ch > '9') {
-      out.numpos = p + 1;
-      std::memcpy(out.root.data(), eight.data(), static_cast<std::size_t>(p));
-      return out;
-    }
-    out.number += (ch - '0') * scale;
-    scale *= 10;
-    ++out.digits;
-  }
-  out.numpos = 1;
-  return out;
 }
 
 NameRange check_name_range(bool variant, std::string_view first, std::string_view second) {

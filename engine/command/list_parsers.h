@@ -64,15 +64,6 @@ struct ValueRange {
 };
 ValueRange read_value_range(const TokenSource& in);
 
-// SPLIT: an 8-character name as a root and trailing digits.
-struct SplitName {
-  std::array<char, 8> root;   // the first NUMPOS - 1 characters, blank-padded
-  std::int32_t number = 0;    // value of the digits
-  std::int32_t numpos = 1;    // position just after the root
-  std::int32_t digits = 0;    // digits counted
-};
-SplitName split_name(std::string_view name);
-
 // TOCHCK: FIRST TO SECOND as new names; RESULT 0 or the message number
 // 721 to 726 (722 and 724 in place of 721 and 723 under VARIANT).
 struct NameRange {

@@ -12,8 +12,8 @@
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/command/list_parsers.h"
 #include "engine/dictionary/dictionary_seams.h"
+#include "engine/kernel/text_utilities.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/name_index.h"
 #include "engine/dictionary/variable_names.h"
@@ -253,7 +253,7 @@ std::int32_t search_numbered(Workspace w, std::int32_t dict, const char* root, s
     for (std::int32_t n = b.before + 1; n <= last; ++n) {
       const char* name = reinterpret_cast<const char*>(w.address(b.position + 3 + kEntryCells * (n - b.before - 1)));
       if (std::memcmp(name, wanted, static_cast<std::size_t>(prefix)) != 0) continue;
-      const command::SplitName s = command::split_name(std::string_view(name, 8));
+      const kernel::SplitName s = kernel::split_name(std::string_view(name, 8));
       if (s.numpos != numpos || s.number < low || s.number > high) continue;
       if (s.digits == digits) return n;
       char joined[8];

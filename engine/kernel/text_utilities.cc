@@ -504,4 +504,32 @@ bool is_whole_double(double x) {
   return x >= -limit && x <= limit && x == std::trunc(x);
 }
 
+std::array<char, 8> eight_of(std::string_view text) {
+  std::array<char, 8> out;
+  out.fill(' ');
+  std::memcpy(out.data(), text.data(), std::min<std::size_t>(text.size(), 8));
+  return out;
+}
+
+SplitName split_name(std::string_view name) {
+  const std::array<char, 8> eight = eight_of(name);
+  SplitName out;
+  out.root.fill(' ');
+  std::int32_t scale = 1;
+  for (std::int32_t p = 8; p >= 1; --p) {
+    const char ch = eight[static_cast<std::size_t>(p - 1)];
+    if (ch == ' ') continue;
+    if (ch < '0' || ch > '9') {
+      out.numpos = p + 1;
+      std::memcpy(out.root.data(), eight.data(), static_cast<std::size_t>(p));
+      return out;
+    }
+    out.number += (ch - '0') * scale;
+    scale *= 10;
+    ++out.digits;
+  }
+  out.numpos = 1;
+  return out;
+}
+
 }  // namespace zevo::kernel

@@ -21,6 +21,7 @@
 // entries through 0 and false.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -180,5 +181,17 @@ std::int32_t multibyte_length(const char* p, std::int32_t n);
 
 bool is_whole_single(float x);   // QRINT, limit CMNMCH.MXINT4
 bool is_whole_double(double x);  // QDINT, limit CMNMCH.MXINT8
+
+// TEXT as an 8-character name: its first 8 characters, blank-padded.
+std::array<char, 8> eight_of(std::string_view text);
+
+// SPLIT: an 8-character name as a root and trailing digits.
+struct SplitName {
+  std::array<char, 8> root;   // the first NUMPOS - 1 characters, blank-padded
+  std::int32_t number = 0;    // value of the digits
+  std::int32_t numpos = 1;    // position just after the root
+  std::int32_t digits = 0;    // digits counted
+};
+SplitName split_name(std::string_view name);
 
 }  // namespace zevo::kernel

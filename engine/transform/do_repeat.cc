@@ -20,6 +20,7 @@
 #include "engine/command/source_lines.h"
 #include "engine/command/token_streams.h"
 #include "engine/command/list_parsers.h"
+#include "engine/kernel/text_utilities.h"
 #include "engine/kernel/listing_seam.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/command_entry.h"
@@ -306,8 +307,8 @@ class RepeatParser {
   }
 
   void append_new_names(const std::array<char, kNameLength>& first, const std::array<char, kNameLength>& second) {
-    const command::SplitName from = command::split_name({first.data(), first.size()});
-    const command::SplitName to = command::split_name({second.data(), second.size()});
+    const kernel::SplitName from = kernel::split_name({first.data(), first.size()});
+    const kernel::SplitName to = kernel::split_name({second.data(), second.size()});
     if (from.digits == 0 || to.digits == 0) return fail(kNameWithoutNumber);
     if (to.number < from.number) return fail(kNamesCountDown);
     if (joined(from, from.number) != name8(first.data())) return fail(kNotRootAndNumber);
@@ -317,7 +318,7 @@ class RepeatParser {
 
   // ROOT's name for NUMBER without leading zeros, the root cut so that the
   // name fits 8 characters.
-  static std::string joined(const command::SplitName& root, std::int32_t number) {
+  static std::string joined(const kernel::SplitName& root, std::int32_t number) {
     const auto digits = static_cast<std::int32_t>(std::to_string(number).size());
     std::int32_t numpos = std::min(root.numpos, kNameLength + 1 - digits);
     std::int32_t root_length = numpos - 1, wanted = 1;
