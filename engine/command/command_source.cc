@@ -10,13 +10,13 @@
 #include <span>
 #include <string_view>
 
+#include "engine/command/macro_hooks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/source_lines.h"
 #include "engine/command/source_stack.h"
-#include "engine/macro/macro_reader.h"
-#include "engine/macro/pending_input.h"
+#include "engine/command/pending_input.h"
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
 
@@ -47,7 +47,7 @@ void blank_comments(std::span<char> line) {
     if (ch == '\'' || ch == '"') {
       quote = ch;
     } else if (ch == '/' && line[i + 1] == '*') {
-      i = macro::trim_comment(line, i + 2) - 1;
+      i = macro_hooks().trim_comment(line, i + 2) - 1;
     }
   }
 }
@@ -160,7 +160,7 @@ void start_command_source() {
   CMNMCS.LSTAT = -1;
   CMNMCS.STLINE.set(true);
   CMNMCS.XPNDSW.set(true);
-  macro::clear_pending_input();
+  clear_pending_input();
   CMNMCS.LWIDTH = kLineWidth;
   CMNMCS.MNEST = 50;
   CMNMCS.MITER = 1000;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/command/macro_hooks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -21,7 +22,6 @@
 #include "engine/dictionary/dictionary_seams.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/text_utilities.h"
-#include "engine/macro/macro_definitions.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 #include "zevo/listing.h"
@@ -462,7 +462,7 @@ void run_display(std::int32_t* w, std::int32_t stream) {
       break;
     case kDocuments: write_documents(w); break;
     case kMacros: {
-      const std::vector<std::string> macros = macro::definition_names(w);
+      const std::vector<std::string> macros = command::macro_hooks().definition_names(w);
       if (macros.empty()) {
         room(4);
         plain_line("There are currently no defined macros", 2);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/command/macro_hooks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -21,9 +22,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/session_record.h"
 #include "engine/kernel/text_utilities.h"
-#include "engine/macro/macro_expansion.h"
-#include "engine/macro/macro_reader.h"
-#include "engine/macro/pending_input.h"
+#include "engine/command/pending_input.h"
 #include "zevo/transform.h"
 #include "zevo/files.h"
 
@@ -64,14 +63,14 @@ void build_line(std::int32_t mode, bool& eof) {
   // With expansion off, lines pass whole once the reader holds nothing of
   // its own (a rest of a line, a token to be read again).
   const bool tokens = defined && mode != kInlineData && !CMNMCS.INDATA &&
-                      (CMNSTK.MEXPND || CMNMCS.LSTAT >= 0 || macro::top_record_kind() == macro::kSymbolRecord ||
-                       macro::top_record_kind() == macro::kCharacterRecord);
-  if (CMNMCS.INCEND && macro::top_record_kind() < 0) {
+                      (CMNSTK.MEXPND || CMNMCS.LSTAT >= 0 || top_record_kind() == kSymbolRecord ||
+                       top_record_kind() == kCharacterRecord);
+  if (CMNMCS.INCEND && top_record_kind() < 0) {
     end_held_include(mode, eof);
     return;
   }
   if (tokens) {
-    macro::build_macro_line(mode, eof, workspace());
+    macro_hooks().build_macro_line(mode, eof, workspace());
     // Nothing of the file was left to build: its level ends at once.
     if (eof && CMNMCS.INCEND) end_held_include(mode, eof);
     return;
@@ -92,14 +91,14 @@ constexpr std::int32_t kParkedReadAhead = 2;  // the line read ahead after it
 
 }  // namespace
 
-void push_pending_line(std::string_view text, std::int32_t pos) { macro::push_text_record(text, pos); }
+void push_pending_line(std::string_view text, std::int32_t pos) { push_text_record(text, pos); }
 
 bool pop_pending_entry() {
-  macro::PoppedRecord record;
-  if (!macro::pop_record(record)) return false;
+  PoppedRecord record;
+  if (!pop_record(record)) return false;
   CMNMCS.LINENO = record.line;
   std::fill_n(CMAMCS.LINE, kLineWidth, ' ');
-  if (record.kind == macro::kTextRecord) {
+  if (record.kind == kTextRecord) {
     std::copy_n(record.text.begin(), kLineWidth, CMAMCS.LINE);
     std::copy(record.text.begin() + kLineWidth, record.text.end(), CMAMCS.LINE + kLineWidth);
     CMNMCS.LSTAT = record.words[0];
@@ -107,7 +106,7 @@ bool pop_pending_entry() {
   } else {
     CMNMCS.LSTAT = -1;
     CMNMCS.LLEN = 0;
-    if (record.kind == macro::kSymbolRecord) {
+    if (record.kind == kSymbolRecord) {
       // Taken whole (in-line data): the token stands for nothing.
       CMNMSY.KIND = record.words[0];
     } else {
@@ -293,8 +292,8 @@ std::string end_include(std::span<char> line, bool& eof) {
   if (CMNMCS.LSTAT >= 0) pop_pending_entry();
   std::fill(line.begin(), line.end(), ' ');
   std::string as_read;
-  macro::PoppedRecord record;
-  if (!interactive() && macro::pop_record(record)) {
+  PoppedRecord record;
+  if (!interactive() && pop_record(record)) {
     const std::size_t n = std::min<std::size_t>(line.size(), kLineWidth);
     std::copy_n(record.text.begin(), n, line.begin());
     // The macro reader may have met the end of the level below while it
@@ -302,9 +301,9 @@ std::string end_include(std::span<char> line, bool& eof) {
     // comes first, and the end is met again by the next read.
     if (significant_length(line.data(), static_cast<std::int32_t>(n)) > 0) eof = false;
     const std::int32_t parked = CMNINC.PARKED[level_index(CMNINC.DEPTH)];
-    if ((parked & kParkedRawLine) != 0 && macro::pop_record(record))
+    if ((parked & kParkedRawLine) != 0 && pop_record(record))
       as_read.assign(record.text.begin(), record.text.end());
-    if ((parked & kParkedReadAhead) != 0 && macro::pop_record(record)) {
+    if ((parked & kParkedReadAhead) != 0 && pop_record(record)) {
       blocks::set_text(CMAMCS.AHDLIN, std::string_view(record.text.data(), record.text.size()));
       CMNMCS.RAWAHD.set(true);
     }
@@ -334,10 +333,10 @@ void abandon_nested_sources(std::int32_t* w) {
 bool quit_nested_sources(std::int32_t* w) {
   const bool any = CMNMCS.FRAME != 0 || CMNINC.DEPTH >= 2 || CMNMCS.PRSDEP >= 1;
   // The dispatcher's interrupt path passes no workspace: the session's is it.
-  while (CMNMCS.FRAME != 0) macro::pop_frame(w != nullptr ? w : workspace());
+  while (CMNMCS.FRAME != 0) macro_hooks().pop_frame(w != nullptr ? w : workspace());
   // The unread end-of-macro markers go with the stack, so no expansion is
   // open any more and calls are accepted again.
-  macro::reset_expansion_state();
+  macro_hooks().reset_expansion_state();
   // Every open PRESERVE level is restored, the outermost last.
   while (CMNMCS.PRSDEP > 0) restore_saved_settings();
   while (CMNINC.DEPTH > 1) pop_include();
@@ -356,7 +355,7 @@ bool quit_nested_sources(std::int32_t* w) {
   CMNMCS.FLOOR = 0;
   CMNMCS.LWIDTH = kLineWidth;
   CMNMCS.LLEN = 0;
-  macro::clear_pending_input();
+  clear_pending_input();
   start_input_source();
   CMNSYS.CMDRDY.set(interactive() && !CMNSYS.INEOF);
   CMNSTK.ECHOCM.set(!interactive());

@@ -15,10 +15,23 @@
 #include "engine/macro/macro_definitions.h"
 #include "engine/macro/macro_expansion.h"
 #include "engine/macro/macro_reader.h"
-#include "engine/macro/pending_input.h"
+#include "engine/command/pending_input.h"
 #include "zevo/session.h"
 
 namespace zevo::macro {
+
+using command::kNoToken;
+using command::kEndOfCommandToken;
+using command::kNameToken;
+using command::kNumberToken;
+using command::kStringToken;
+using command::kDelimiterToken;
+using command::kBangToken;
+using command::kBlankToken;
+using command::kEndOfLineToken;
+using command::kOpenStringToken;
+using command::kMarkToken;
+using command::push_symbol;
 namespace {
 
 constexpr std::int32_t kItemTag = 3, kValueTag = 2, kFrameTag = 1;

@@ -12,9 +12,22 @@
 #include "engine/kernel/error_report.h"
 #include "engine/macro/macro_expansion.h"
 #include "engine/macro/macro_reader.h"
-#include "engine/macro/pending_input.h"
+#include "engine/command/pending_input.h"
 
 namespace zevo::macro {
+
+using command::kNoToken;
+using command::kEndOfCommandToken;
+using command::kNameToken;
+using command::kStringToken;
+using command::kDelimiterToken;
+using command::kBangToken;
+using command::kBlankToken;
+using command::kEndOfLineToken;
+using command::kWholeLineToken;
+using command::kOpenStringToken;
+using command::push_symbol;
+using command::push_line;
 namespace {
 
 constexpr std::int32_t kOutputWidth = 80;

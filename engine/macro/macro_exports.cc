@@ -5,7 +5,7 @@
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/macro/macro_definitions.h"
-#include "engine/macro/pending_input.h"
+#include "engine/command/pending_input.h"
 #include "zevo/macro.h"
 
 extern "C" {
@@ -30,14 +30,14 @@ ZEVO_API void MCDRST(int32_t* w, const int32_t* position, int32_t* head) {
   *head = zevo::macro::restore_definitions(w, CMNMAC.MACFIL, *position);
 }
 
-ZEVO_API void MCPBUF(void) { zevo::macro::push_current_line(); }
+ZEVO_API void MCPBUF(void) { zevo::command::push_current_line(); }
 
 ZEVO_API void MCPSTC(const char* text, const int32_t* len) {
-  zevo::macro::push_line(std::string_view(text, static_cast<std::size_t>(std::clamp(*len, 0, 256))));
+  zevo::command::push_line(std::string_view(text, static_cast<std::size_t>(std::clamp(*len, 0, 256))));
 }
 
 ZEVO_API void MCPSTN(const int32_t* block, const int32_t* n) {
-  zevo::macro::push_line(
+  zevo::command::push_line(
       std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(std::clamp(*n, 0, 256))));
 }
 

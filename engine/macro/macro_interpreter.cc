@@ -11,10 +11,20 @@
 #include "engine/kernel/error_report.h"
 #include "engine/macro/expansion_frames.h"
 #include "engine/macro/macro_code.h"
-#include "engine/macro/pending_input.h"
+#include "engine/command/pending_input.h"
 #include "zevo/text.h"
 
 namespace zevo::macro {
+
+using command::kEndOfCommandToken;
+using command::kNameToken;
+using command::kNumberToken;
+using command::kStringToken;
+using command::kBangToken;
+using command::kBlankToken;
+using command::kEndOfLineToken;
+using command::kOpenStringToken;
+using command::kConstantToken;
 namespace {
 
 void warn(std::int32_t number) { kernel::report_error(number, 1, 2); }

@@ -18,9 +18,27 @@
 #include "engine/kernel/error_report.h"
 #include "engine/macro/macro_reader.h"
 #include "engine/macro/macro_records.h"
-#include "engine/macro/pending_input.h"
+#include "engine/command/pending_input.h"
 
 namespace zevo::macro {
+
+using command::kSymbolRecord;
+using command::kNoToken;
+using command::kEndOfCommandToken;
+using command::kNameToken;
+using command::kNumberToken;
+using command::kStringToken;
+using command::kDelimiterToken;
+using command::kBangToken;
+using command::kBlankToken;
+using command::kEndOfLineToken;
+using command::kWholeLineToken;
+using command::kOpenStringToken;
+using command::PoppedRecord;
+using command::top_record_kind;
+using command::pop_record;
+using command::push_current_line;
+using command::push_character;
 namespace {
 
 // Character classes the reader makes itself.

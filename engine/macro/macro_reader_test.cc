@@ -9,10 +9,20 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/macro/macro_reader.h"
-#include "engine/macro/pending_input.h"
+#include "engine/command/pending_input.h"
 #include "zevo/macro.h"
 
 namespace zevo::macro {
+
+using command::kSymbolRecord;
+using command::kNameToken;
+using command::kStringToken;
+using command::kBangToken;
+using command::kBlankToken;
+using command::top_record_kind;
+using command::push_symbol;
+using command::push_line;
+using command::clear_pending_input;
 namespace {
 
 class MacroReader : public ::testing::Test {

@@ -12,7 +12,7 @@
 
 #include "engine/blocks/command_blocks.h"
 
-namespace zevo::macro {
+namespace zevo::command {
 
 // Record kinds; a record starts with its text length, the position of the
 // record below (0 for the bottom one), the line number and the kind.
@@ -64,4 +64,4 @@ void push_line(std::string_view text);
 // Empties the stack (MCQUIT, a new session).
 void clear_pending_input();
 
-}  // namespace zevo::macro
+}  // namespace zevo::command

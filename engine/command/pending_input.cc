@@ -2,14 +2,14 @@
 // (kernel::SessionRecord::pending_input) in the record file's layout: four
 // int32 words (text length, back link, line number, kind), the payload
 // words of the kind, then the text. See pending_input.h.
-#include "engine/macro/pending_input.h"
+#include "engine/command/pending_input.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/kernel/session_record.h"
 
-namespace zevo::macro {
+namespace zevo::command {
 namespace {
 
 constexpr std::int32_t kHeaderWords = 4;
@@ -113,4 +113,4 @@ void clear_pending_input() {
   CMNMCS.LASTPS = 0;
 }
 
-}  // namespace zevo::macro
+}  // namespace zevo::command
