@@ -11,13 +11,19 @@
 #include <string>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/files/file_handles.h"
 #include "engine/kernel/integer_text.h"
 #include "engine/kernel/job_clock.h"
+#include "engine/kernel/listing_files.h"
 #include "engine/kernel/text_utilities.h"
 #include "zevo/files.h"
 
 namespace zevo::kernel {
+
+ListingFiles& listing_files() {
+  static ListingFiles table;
+  return table;
+}
+
 namespace {
 
 // An advance of more lines than this counts as this many: a count from a
@@ -49,9 +55,7 @@ enum class Delivery { kWritten, kNoFile, kNone };
 // that is not a defined file is a stream that is not there yet.
 Delivery write_records(std::int32_t handle, const std::string& record, std::int32_t extra) {
   if (handle < 0) return Delivery::kNone;
-  const files::FileLayerState& layer = files::file_layer();
-  if (!layer.initialised || handle < 1 || handle > files::kMaxHandle || !layer.handles[handle])
-    return Delivery::kNoFile;
+  if (!listing_files().is_defined(handle)) return Delivery::kNoFile;
   for (std::int32_t i = 0; i < extra; ++i) {
     std::int32_t one = 1;
     FCPMV(&handle, "-", &one);
@@ -64,12 +68,7 @@ Delivery write_records(std::int32_t handle, const std::string& record, std::int3
 // The records sent through the console line at once, as the standard output
 // would show them.
 void send_to_front_end(const std::string& record, std::int32_t extra) {
-  files::FileInfoBlock console;
-  console.asa = true;
-  console.state = files::kWriting;
-  for (std::int32_t i = 0; i < extra; ++i) files::console_write(console, "-");
-  files::console_write(console, record);
-  files::flush_console();
+  listing_files().send_to_front_end(record, extra);
 }
 
 bool is_blank(std::string_view text) {
