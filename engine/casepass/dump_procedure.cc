@@ -21,6 +21,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/dictionary/variable_names.h"
 #include "engine/kernel/integer_text.h"
 #include "engine/memory/workspace.h"
 #include "zevo/casepass.h"
@@ -87,10 +88,15 @@ class Dump {
     for (std::int32_t n = 1; n <= areas_.slots; ++n) {
       std::int32_t entry = n;
       DICGET(&entry, w_);
+      // The print format is shown and used only as far as it fits the
+      // variable: a string's cells come from its width, never the format's.
+      const bool continuation = CMNDIC.WIDTH < 0 || CMADIC.NAME[0] == ' ';
+      const std::int32_t word = continuation || dict::format_fits_variable(CMNDIC.PRTFMT, CMNDIC.WIDTH)
+                                    ? CMNDIC.PRTFMT
+                                    : dict::default_variable_format(CMNDIC.WIDTH);
       std::int32_t type = 0, width = 0, decimals = 0;
-      DIFDEC(&CMNDIC.PRTFMT, &type, &width, &decimals);
+      DIFDEC(&word, &type, &width, &decimals);
       const std::string_view name(CMADIC.NAME, sizeof CMADIC.NAME);
-      const bool continuation = name[0] == ' ';
       if (!continuation) {
         const std::string_view format =
             type >= 1 && type <= blocks::kFormatCodes ? std::string_view(CMATFR.NAME[type - 1], 8) : "        ";
@@ -104,11 +110,11 @@ class Dump {
       if (continuation) {
         kind = 0.0;
       } else if (CMNDIC.WIDTH == 0) {
-        kind = -static_cast<double>(CMNDIC.PRTFMT);
+        kind = -static_cast<double>(word);
         any_numeric_ = true;
       } else {
         const std::int32_t string_type = type == kHexAlpha ? kHexAlpha : kAlpha;
-        const std::int32_t bytes = string_type == kHexAlpha ? width / 2 : width;
+        const std::int32_t bytes = std::clamp(CMNDIC.WIDTH, 1, 255);
         kind = (bytes + 7) / 8 + 100.0 * string_type + 10000.0 * bytes;
         any_string_ = true;
       }

@@ -3,6 +3,7 @@
 // and of the file, and the case numbers that run on across groups.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/casepass/data_pass_test_support.h"
 #include "engine/casepass/dump_procedure.h"
 #include "zevo/casepass.h"
+#include "zevo/dictionary.h"
 #include "zevo/parsing.h"
 
 namespace zevo::testing {
@@ -162,6 +164,40 @@ TEST_F(DumpProcedure, OnlyStringsNoNumericHeading) {
   EXPECT_EQ(strings[1].substr(0, 21), "S        ABCDEFGHIJKL");
   std::uint8_t due = 0;
   TRENDP(w(), &due);
+}
+
+TEST_F(DumpProcedure, APrintFormatThatDoesNotFitItsVariableIsNotTrusted) {
+  // Print formats no command gives, put in the dictionary directly: DUMP
+  // writes the number with the default format and the string from its own
+  // width.
+  const std::int32_t words[] = {0x00011000 /* A16 */, 0x00022000 /* AHEX32 */, 0x00050800 | 200, 1000000,
+                                32767, 65535, -1000000, INT32_MIN, -67584, 0};
+  for (const std::int32_t word : words) {
+    SCOPED_TRACE(word);
+    variable("N");
+    variable("S", 12);
+    for (std::int32_t n : {1, 2}) {
+      DICGET(&n, w());
+      CMNDIC.PRTFMT = word;
+      std::int32_t expected = 0;
+      DICPUT(&n, &expected, w());
+    }
+    double cells[2];
+    std::memcpy(cells, "ABCDEFGHIJKL    ", 16);
+    active_file({{2.5, cells[0], cells[1]}});
+    command("DUMP.");
+    const std::size_t from = mark();
+    DUMP(w());
+    std::vector<std::string> values;
+    for (const std::string& r : records_since(from)) {
+      if (r.rfind(" N ", 0) == 0 || r.rfind(" S ", 0) == 0) values.push_back(r.substr(1));
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"N            2.50", "S        ABCDEFGHIJKL"}));
+    std::uint8_t due = 0;
+    TRENDP(w(), &due);
+    std::int32_t none = 0;
+    DICTRU(&none, w());
+  }
 }
 
 TEST_F(DumpProcedure, LinesCountedOnThePage) {

@@ -18,6 +18,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/system_file_format.h"
 #include "engine/dictionary/system_file_reader.h"
+#include "engine/dictionary/variable_names.h"
 #include "engine/files/earlier_product_records.h"
 #include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
@@ -344,6 +345,10 @@ class EarlierReader {
     const std::int32_t decimals = string ? 0 : record.decimals;
     CMNDIC.PRTFMT = CMNDIC.WRTFMT = DIFENC(&type, &record.width, &decimals);
     std::memcpy(CMADIC.NAME, record.name, 8);
+    if (!format_fits_variable(CMNDIC.PRTFMT, width)) {
+      CMNDIC.PRTFMT = CMNDIC.WRTFMT = default_variable_format(width);
+      replaced_.push_back(entries_ + 1);
+    }
     put_entry();
     lengths_.push_back(width);
     // A long string's continuation entries: width -1, a blank name,
@@ -360,6 +365,21 @@ class EarlierReader {
   void put_entry() {
     std::int32_t append = 0, expected = values_;
     DICPUT(&append, &expected, cells(w_));
+    ++entries_;
+  }
+
+  // The variables whose width and decimals in the file make no format:
+  // one warning, then their names as they now stand.
+  void list_replaced_formats() {
+    if (replaced_.empty()) return;
+    kernel::report_error(kFormatReplaced, 2, 2);
+    const std::int32_t unit = 3;
+    for (std::int32_t v : replaced_) {
+      DICGET(&v, cells(w_));
+      const std::int32_t lines = 1;
+      DSPLCK(&unit, &lines);
+      list_line(unit, "  Variable " + without_blanks(CMADIC.NAME, 8) + " given the default format.");
+    }
   }
 
   // A string value narrower than 8 gets blanks after its width; string
@@ -496,8 +516,18 @@ class EarlierReader {
   }
 
   void finish(std::int64_t data_position) {
+    // A case holds one value per entry, and the weight is a value of the
+    // case: a file whose variables fill other than its values, or whose
+    // weight is not a numeric variable, cannot be read by them.
+    if (entries_ != values_ - 3) throw Refused{numbers_.not_kind};
+    if (CMNGLB.WGTVAR != 0) {
+      std::int32_t weight = CMNGLB.WGTVAR;
+      DICGET(&weight, cells(w_));
+      if (CMNDIC.WIDTH != 0) throw Refused{numbers_.not_kind};
+    }
     list_description();
     validate_names();
+    list_replaced_formats();
     DICGNV(cells(w_));
     std::int32_t h = handle_, n = static_cast<std::int32_t>(lengths_.size()), rc = 0;
     FPCSTP(&h, lengths_.data(), &n, &rc);
@@ -517,6 +547,8 @@ class EarlierReader {
   std::vector<std::uint8_t> labels_;
   bool have_labels_ = false;
   std::vector<std::int32_t> lengths_;
+  std::int32_t entries_ = 0;
+  std::vector<std::int32_t> replaced_;  // entries given the default format
 };
 
 }  // namespace

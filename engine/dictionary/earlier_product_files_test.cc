@@ -129,6 +129,14 @@ TEST_F(EarlierFileTest, DamagedFilesEndInTheirNumbers) {
   Bytes sys_huge_labels = system_file(2, {{"x", 5, 8, 0}}, cases_stream({}, {}));
   put32(sys_huge_labels, 8 + 20, 0x7FFFFFF0);  // a label block of 2 GB is never allocated
   Bytes text = "DATA LIST FREE / X.\n";
+  // A numeric and a short string; the second record's format at 176 + 128 + 24.
+  const Bytes two = data_file({{"x", 5, 8, 0}, {"s", 1, 8, 0}}, "", cases_stream({{7, 1}}, {"abcdefgh"}), 1);
+  Bytes string_weight = two;
+  put16(string_weight, 88, 5);  // value 5: the string
+  Bytes string_too_wide = two;
+  string_too_wide[176 + 128 + 25] = 40;  // five values of a case where the file has one
+  Bytes numeric_as_continuation = two;
+  numeric_as_continuation[176 + 96 + 26] = 0;  // a value that no variable begins
   const struct {
     const char* what;
     const Bytes* bytes;
@@ -136,11 +144,31 @@ TEST_F(EarlierFileTest, DamagedFilesEndInTheirNumbers) {
   } cases[] = {{"V below 3", &few_values, 9511},  {"V too large", &many_values, 9516},
                {"label outside", &label_outside, 9515}, {"header cut", &cut, 9510},
                {"position beyond", &sys_far, 9505}, {"labels beyond", &sys_huge_labels, 9504},
-               {"text file", &text, 5201}};
+               {"text file", &text, 5201}, {"weight a string", &string_weight, 9511},
+               {"string beyond its values", &string_too_wide, 9511},
+               {"numeric as a continuation", &numeric_as_continuation, 9511}};
   for (const auto& c : cases) {
     EXPECT_TRUE(read(*c.bytes)) << c.what;
     EXPECT_EQ(errors, std::vector<std::int32_t>{c.number}) << c.what;
     EXPECT_EQ(CMNFIL.HANDLE, 0) << c.what << ": the handle is closed";
+  }
+}
+
+TEST_F(EarlierFileTest, AWidthAndDecimalsThatMakeNoFormatGiveTheDefaultFormat) {
+  // F0.0, F200.0, F8.200, COMMA1.5 and a string of width 0 (a numeric
+  // with the format A0); then a good F8.2 and A8.
+  const std::vector<Var> vars = {{"a", 5, 0, 0}, {"b", 5, 200, 0}, {"c", 5, 8, 200}, {"d", 3, 1, 5},
+                                 {"e", 1, 0, 0},  {"f", 5, 8, 2},   {"g", 1, 8, 0}};
+  ASSERT_FALSE(read(data_file(vars, "", cases_stream({}, {}), 0)));
+  EXPECT_EQ(errors, std::vector<std::int32_t>{5255});
+  for (std::int32_t n = 1; n <= 7; ++n) {
+    DICGET(&n, w());
+    std::int32_t type = 0, width = 0, decimals = 0;
+    DIFDEC(&CMNDIC.PRTFMT, &type, &width, &decimals);
+    const std::vector<std::int32_t> expected = n == 7 ? std::vector<std::int32_t>{8, 1, 8, 0}
+                                                      : std::vector<std::int32_t>{0, 5, 8, 2};
+    EXPECT_EQ((std::vector<std::int32_t>{CMNDIC.WIDTH, type, width, decimals}), expected) << n;
+    EXPECT_EQ(CMNDIC.WRTFMT, CMNDIC.PRTFMT) << n;
   }
 }
 

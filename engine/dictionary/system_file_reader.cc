@@ -24,6 +24,7 @@
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/system_file_format.h"
 #include "engine/dictionary/value_labels.h"
+#include "engine/dictionary/variable_names.h"
 #include "engine/dictionary/variable_labels.h"
 #include "engine/files/binary_records.h"
 #include "engine/files/file_handles.h"
@@ -197,6 +198,14 @@ class DictionaryReader {
       CMNDIC.PRTFMT = get_int32(fixed + 12, in_.swapped);
       CMNDIC.WRTFMT = get_int32(fixed + 16, in_.swapped);
       std::memcpy(CMADIC.NAME, fixed + 20, 8);
+      if (width == -1) {
+        // A continuation is reached only through its string: no name
+        // that a command could find, no format of its own.
+        std::memset(CMADIC.NAME, ' ', 8);
+        CMNDIC.PRTFMT = CMNDIC.WRTFMT = 0;
+      } else {
+        take_formats(width);
+      }
       std::int32_t label_position = 0;
       if (has_label) label_position = read_variable_label();
       CMNDIC.MISCOD = code;
@@ -218,8 +227,28 @@ class DictionaryReader {
       }
     }
     if (continuations > 0) throw Refused{kBadLayout};
+    if (!replaced_.empty()) {
+      kernel::report_error(kFormatReplaced, 2, 2);
+      for (const std::string& name : replaced_) list_line(2, "  Variable " + name + " given the default format.");
+    }
     if (header_.weight > 0 && widths_[static_cast<std::size_t>(header_.weight - 1)] != 0)
       throw Refused{kBadLayout};
+  }
+
+  // The entry's formats as the file gives them, each held against the
+  // format table and the variable's width; one that does not fit is
+  // replaced by the default format and the variable noted for the listing.
+  void take_formats(std::int32_t width) {
+    bool fits = true;
+    for (std::int32_t* word : {&CMNDIC.PRTFMT, &CMNDIC.WRTFMT}) {
+      if (format_fits_variable(*word, width)) continue;
+      *word = default_variable_format(width);
+      fits = false;
+    }
+    if (fits || !store_) return;
+    std::string name(CMADIC.NAME, 8);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    replaced_.push_back(name);
   }
 
   // The label of the entry just read: stored (STORE) and its position
@@ -454,6 +483,7 @@ class DictionaryReader {
   double sysmis_ = 0, highest_ = 0, lowest_ = 0;
   std::vector<std::int32_t> types_;
   std::vector<std::int32_t> widths_;
+  std::vector<std::string> replaced_;
 };
 
 std::string trimmed(const char* text, std::size_t n) {

@@ -10,8 +10,11 @@
 
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/memory/workspace_memory.h"
+#include "zevo/conversion.h"
+#include "zevo/listing.h"
 
 namespace zevo::dict {
 
@@ -57,6 +60,66 @@ FormatParts decode_format(std::int32_t word) {
   const std::int32_t width = word / 256 - type * 256;
   const std::int32_t decimals = word - (word / 256) * 256;
   return {type, width, decimals};
+}
+
+namespace {
+
+// The widest print format of TYPE: the type's own widest, or the widest
+// that a valid input format's print format of that type has.
+std::int32_t widest_print_width(std::int32_t type) {
+  static const std::array<std::int32_t, blocks::kFormatCodes> widest = [] {
+    std::array<std::int32_t, blocks::kFormatCodes> out{};
+    for (std::int32_t t = 1; t <= std::min(CMNTFR.NFMT, blocks::kFormatCodes); ++t) {
+      out[static_cast<std::size_t>(t - 1)] = std::max(out[static_cast<std::size_t>(t - 1)], CMNTFR.MAXWID[t - 1]);
+      std::int32_t w = CMNTFR.MAXWID[t - 1];
+      for (std::int32_t d = 0; d <= std::min(CMNTFR.MAXDEC[t - 1], 16); ++d) {
+        std::uint8_t input = 1;
+        std::int32_t error = 0, decimals = d;
+        VALFMT(&t, &w, &decimals, &input, &error);
+        if (error != 0) continue;
+        const FormatParts p = decode_format(ADJFMT(&t, &w, &decimals));
+        if (p.type >= 1 && p.type <= blocks::kFormatCodes)
+          out[static_cast<std::size_t>(p.type - 1)] = std::max(out[static_cast<std::size_t>(p.type - 1)], p.width);
+      }
+    }
+    return out;
+  }();
+  return widest[static_cast<std::size_t>(type - 1)];
+}
+
+}  // namespace
+
+bool format_fits_variable(std::int32_t word, std::int32_t width) {
+  if (word < 0 || width < 0 || width > 255) return false;
+  FormatParts f = decode_format(word);
+  if (f.type < 1 || f.type > CMNTFR.NFMT || DIFENC(&f.type, &f.width, &f.decimals) != word) return false;
+  // T and X place fields in a format list; they hold no value.
+  if (CMNTFR.DECCLS[f.type - 1] == 2) return false;
+  // The print format made for a wide input format may pass the type's
+  // widest (a COMMA40 field prints as COMMA53): the width is held to the
+  // widest such format, the rest of the rules to the widest the type takes.
+  if (f.width > widest_print_width(f.type)) return false;
+  std::int32_t checked_width = std::min(f.width, CMNTFR.MAXWID[f.type - 1]);
+  std::uint8_t input = 0;
+  std::int32_t error = 0;
+  VALFMT(&f.type, &checked_width, &f.decimals, &input, &error);
+  if (error != 0) return false;
+  const bool text = (CMNTFR.ISTEXT[f.type - 1] & 0xFF) != 0;
+  if (width == 0) return !text;
+  if (f.type == static_cast<std::int32_t>(blocks::FormatCode::A)) return f.width == width;
+  if (f.type == static_cast<std::int32_t>(blocks::FormatCode::AHEX)) return f.width == 2 * width;
+  return false;
+}
+
+std::int32_t default_variable_format(std::int32_t width) {
+  if (width == 0) {
+    const std::int32_t* f = CMNSYS.DEFFMT;
+    if (format_fits_variable(DIFENC(&f[0], &f[1], &f[2]), 0)) return DIFENC(&f[0], &f[1], &f[2]);
+    std::int32_t type = static_cast<std::int32_t>(blocks::FormatCode::F), eight = 8, two = 2;
+    return DIFENC(&type, &eight, &two);
+  }
+  std::int32_t type = static_cast<std::int32_t>(blocks::FormatCode::A), zero = 0;
+  return DIFENC(&type, &width, &zero);
 }
 
 FormedName form_name(std::string_view root, std::int32_t n1, std::int32_t n2) {

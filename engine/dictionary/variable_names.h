@@ -1,6 +1,7 @@
 // Variable names and format words: the check of a proposed name, names
 // formed from a root and numbers, sets of new names that clash with nothing,
-// and the unpacking of a FormatWord (packing is the kernel's DIFENC).
+// the unpacking of a FormatWord (packing is the kernel's DIFENC) and the
+// check of a format word a file gives a variable.
 #pragma once
 
 #include <array>
@@ -31,6 +32,22 @@ struct FormatParts {
   std::int32_t type, width, decimals;
 };
 FormatParts decode_format(std::int32_t word);
+
+// True when WORD is a print or write format that the engine could give a
+// variable of WIDTH (0 numeric, else the string's bytes): one FormatWord of
+// a type valid for output with its width and decimals in the type's limits
+// (the width up to 255, as a print format made from a wide input format
+// has it), a text type only for a string, and then A of the string's width
+// or AHEX of twice it. The readers of files hold every format word against
+// it, and the writers of values against what it allows.
+bool format_fits_variable(std::int32_t word, std::int32_t width);
+
+// The format a variable of WIDTH gets in place of one that does not fit:
+// the default format of new numeric variables, or A of the string's width.
+std::int32_t default_variable_format(std::int32_t width);
+
+// The warning of a file reader that gave variables the default format.
+inline constexpr std::int32_t kFormatReplaced = 5255;
 
 struct FormedName {
   Name8 name;

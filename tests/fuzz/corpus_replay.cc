@@ -3,7 +3,8 @@
 // it, and then every input once more in the same process in the reverse
 // order; the second session of an input, after other sessions than the
 // first had, must show what the first showed (digits masked), so one
-// session leaves nothing behind that changes the next.
+// session leaves nothing behind that changes the next. With --files first,
+// each input is a data file run through the saved-file harness.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/fuzz/console_session.h"
+#include "tests/fuzz/saved_file_session.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +39,14 @@ void show_first_difference(const std::string& first, const std::string& second) 
 
 int main(int argc, char** argv) {
   std::vector<fs::path> inputs;
+  const bool files = argc > 1 && std::string(argv[1]) == "--files";
+  const auto run = [files](const std::vector<std::uint8_t>& input) {
+    return files ? zevo::fuzz::run_saved_file_session(input, true)
+                 : zevo::fuzz::run_console_session(input, true);
+  };
   // Absolute paths: the harness changes into its own job directory before
   // the inputs are read.
-  for (int i = 1; i < argc; ++i) {
+  for (int i = files ? 2 : 1; i < argc; ++i) {
     const fs::path named = fs::absolute(argv[i]);
     if (fs::is_directory(named)) {
       for (const auto& entry : fs::directory_iterator(named)) {
@@ -54,7 +61,7 @@ int main(int argc, char** argv) {
   }
   std::sort(inputs.begin(), inputs.end());
   if (inputs.empty()) {
-    std::fprintf(stderr, "usage: %s FILE|DIRECTORY...: no inputs given\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--files] FILE|DIRECTORY...: no inputs given\n", argv[0]);
     return 2;
   }
 
@@ -66,11 +73,11 @@ int main(int argc, char** argv) {
     contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::printf("%s\n", input.c_str());
     std::fflush(stdout);
-    first.push_back(zevo::fuzz::run_console_session(contents.back(), true));
+    first.push_back(run(contents.back()));
   }
   int differing = 0;
   for (std::size_t i = inputs.size(); i-- > 0;) {
-    const std::string second = zevo::fuzz::run_console_session(contents[i], true);
+    const std::string second = run(contents[i]);
     if (second != first[i]) {
       std::fprintf(stderr, "%s: a second session shows something else than the first\n",
                    inputs[i].c_str());
