@@ -125,7 +125,17 @@ struct Keyed {
 std::int32_t compare_keys(const double* a, const double* b, const std::int32_t* types, std::int32_t nby) {
   for (std::int32_t k = 0; k < nby; ++k) {
     if (types[k] == 0) {
-      if (*a != *b) return *a < *b ? -1 : 1;
+      // A NaN from a damaged file orders below every number and equal to
+      // another NaN: the order must be total, or a merge that looks for
+      // the lowest key finds none and never ends.
+      if (*a != *b) {
+        const bool a_nan = std::isnan(*a), b_nan = std::isnan(*b);
+        if (a_nan || b_nan) {
+          if (a_nan != b_nan) return a_nan ? -1 : 1;
+        } else {
+          return *a < *b ? -1 : 1;
+        }
+      }
       ++a, ++b;
       continue;
     }

@@ -231,7 +231,12 @@ bool Merge::open_input(Tokens& in, bool table) {
     }
     uint8_t newset = 0, issys = 0, failed = 0;
     int32_t spare = 0;
+    // The reader sets the weight from the file's header, read or not; the
+    // merged file has no weight of an input, and the working file keeps
+    // its own until the merge is placed.
+    const int32_t weight = CMNGLB.WGTVAR;
     FIVISF(w_, &newset, &spare, &issys, &failed);
+    CMNGLB.WGTVAR = weight;
     file.dictionary = CMNDIC.HANDLE;
     if (!failed) {
       file.handle = CMNFIL.HANDLE;
