@@ -496,6 +496,7 @@ void Merge::take_over_outside_input() {
 }
 
 void Merge::start_new_file() {
+  const bool outside = std::any_of(inputs_.begin(), inputs_.end(), [](const Input& f) { return f.outside; });
   take_over_outside_input();
   // The input dictionaries are not needed any more; the active file's goes
   // with the old file.
@@ -507,7 +508,12 @@ void Merge::start_new_file() {
     file.dictionary = 0;
   }
   use_dictionary(w_, old_);
-  TRNEWF(w_);
+  // The old file stays to be returned to when the merge's pass is given
+  // up, unless the merge took its input over.
+  if (outside)
+    TRNEWF(w_);
+  else
+    TRNEWK(w_);
   use_dictionary(w_, dictionary_);
   for (Input& file : inputs_) file.dictionary = 0;
   CMNSYS.DATDEF.set(true);
