@@ -230,7 +230,7 @@ void give_up_pass(std::int32_t* w, std::int32_t status, std::int32_t kind) {
   // are the file's, and the user is told how many are missing.
   if (eof && first == 1 && CMNOBV.CASLFT > 0) {
     const std::int32_t header_count = kernel::session().pass_plan.input_cases;
-    report_short_file(header_count, header_count - CMNOBV.CASLFT);
+    if (header_count >= CMNOBV.CASLFT) report_short_file(header_count, header_count - CMNOBV.CASLFT);
   }
   return eof;
 }
