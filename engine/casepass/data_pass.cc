@@ -24,6 +24,7 @@
 #include "engine/casepass/executor.h"
 #include "engine/casepass/split_file_heading.h"
 #include "engine/casepass/pass_areas.h"
+#include "engine/casepass/run_time_messages.h"
 #include "engine/files/binary_records.h"
 #include "engine/files/earlier_product_records.h"
 #include "engine/files/file_handles.h"
@@ -225,6 +226,12 @@ void give_up_pass(std::int32_t* w, std::int32_t status, std::int32_t kind) {
       : first == 1   ? files::read_earlier_case_reported(CMNSYS.INHDL, into, count, 8, compressed, eof)
                      : files::read_earlier_rest_reported(CMNSYS.INHDL, into, first - 1, count, compressed, eof);
   if (status != 0) give_up_pass(w, status, 2);
+  // The data end before the count the file's header gives: the cases read
+  // are the file's, and the user is told how many are missing.
+  if (eof && first == 1 && CMNOBV.CASLFT > 0) {
+    const std::int32_t header_count = kernel::session().pass_plan.input_cases;
+    if (header_count >= CMNOBV.CASLFT) report_short_file(header_count, header_count - CMNOBV.CASLFT);
+  }
   return eof;
 }
 
@@ -748,6 +755,7 @@ enum class Batched { kNone, kOn, kStop };
 void make_plan(std::int32_t* w) {
   PassPlan& plan = kernel::session().pass_plan;
   plan = PassPlan{};
+  plan.input_cases = CMNOBV.CASLFT;
   const bool transformed = static_cast<bool>(CMNOBV.READY);
   std::optional<PlainReset> reset;
   if (CMNOBV.RUNCIN) reset = plain_reset(reinterpret_cast<const std::byte*>(w), kCaseInitSection);

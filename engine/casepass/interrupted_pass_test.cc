@@ -44,6 +44,11 @@ struct Job {
   bool before_is_setup = true;
   // TRIED reads files of the user's (GET, merges): their reads fail too.
   bool reads_user_files = false;
+  // TRIED is a merge over the engine's own work file: a hit after it made
+  // the new file returns to the old file, which stays to be returned to:
+  // the file SETUP and then KEPT leave (KEPT, a pass TRIED runs first).
+  bool keeps_old_file = false;
+  std::vector<std::string> kept = {};
 };
 
 std::vector<std::string> join(std::initializer_list<const std::vector<std::string>*> parts) {
@@ -206,6 +211,7 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
     // What a failure leaves after TRIED defined a new file (a merge, a data
     // definition) and before its first pass completed: no working file.
     const Outcome nothing = run(none, none, job.check, Fault::kNone, 0);
+    const Outcome old_file = job.keeps_old_file ? run(job.setup, job.kept, job.check, Fault::kNone, 0) : nothing;
     ASSERT_TRUE(after.strays.empty()) << job.what << ": " << after.strays.front();
     ASSERT_FALSE(before.checked.empty()) << job.what;
     ASSERT_NE(before.checked, after.checked) << job.what << ": the command under test changes nothing";
@@ -244,7 +250,7 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
       }
       ++hits;
       EXPECT_TRUE(r.failed) << at;
-      const Outcome& expected = r.after_a_pass ? after : r.discarded ? nothing : before;
+      const Outcome& expected = r.after_a_pass ? after : r.discarded ? old_file : before;
       EXPECT_EQ(r.checked, expected.checked)
           << at << (r.after_a_pass ? " (after a completed pass)" : r.discarded ? " (after a new file)" : "");
       if (fault == Fault::kRecordCall) {
@@ -314,17 +320,18 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
         {"MATCH FILES FILE=* after GET", after_get, {"MATCH FILES FILE=*", "/FILE=" + o, "/BY X.", "EXECUTE."},
          check, true, true},
         {"ADD FILES of two files by X", files, {"ADD FILES FILE=" + m, "/FILE=" + o, "/BY X.", "EXECUTE."},
-         check, true, true},
+         check, true, true, true},
         {"MATCH FILES of two files side by side", files, {"MATCH FILES FILE=" + o, "/FILE=" + m + ".", "DUMP 5."},
-         check, true, true},
+         check, true, true, true},
         {"GET of the earlier product's file", files, {"GET FILE=" + e + ".", "DUMP 3."}, check, true, true},
         {"MATCH FILES of the earlier product's file by X", files,
-         {"MATCH FILES FILE=" + e, "/FILE=" + m, "/BY X.", "EXECUTE."}, check, true, true},
+         {"MATCH FILES FILE=" + e, "/FILE=" + m, "/BY X.", "EXECUTE."}, check, true, true, true},
         {"ADD FILES of the earlier product's file", files, {"ADD FILES FILE=" + m, "/FILE=" + e + ".", "EXECUTE."},
-         check, true, true},
+         check, true, true, true},
         // The COMPUTE runs in a pass of its own first, then the merge's pass.
         {"MATCH FILES FILE=* with a COMPUTE pending", after_get,
-         {"COMPUTE Y = A * 3.", "MATCH FILES FILE=*", "/FILE=" + o, "/BY X.", "EXECUTE."}, check, true, true},
+         {"COMPUTE Y = A * 3.", "MATCH FILES FILE=*", "/FILE=" + o, "/BY X.", "EXECUTE."}, check, true, true, true,
+         {"COMPUTE Y = A * 3.", "EXECUTE."}},
     };
   }
 

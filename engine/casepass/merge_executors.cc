@@ -12,9 +12,11 @@
 #include <cstring>
 #include <span>
 
+#include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/merge_tables.h"
+#include "engine/casepass/run_time_messages.h"
 #include "engine/casepass/xsave_output.h"
 #include "engine/files/binary_records.h"
 #include "engine/files/earlier_product_records.h"
@@ -46,6 +48,17 @@ bool read_record(const MergeRun& run, std::int32_t handle, double* into, const s
     return true;
   }
   return eof;
+}
+
+// An input file of HANDLE ended with LEFT of the cases its header gives
+// still to come: the count is the merge procedure's description of it.
+void report_short_input(std::int32_t handle, std::int32_t left) {
+  if (left <= 0) return;
+  for (std::int32_t i = 0; i < blocks::kMergeFiles; ++i) {
+    if (CMNMFL.HANDLE[i] != handle || CMNMFL.NCASES[i] < left) continue;
+    report_short_file(CMNMFL.NCASES[i], CMNMFL.NCASES[i] - left);
+    return;
+  }
 }
 
 void fatal_merge_error(std::int32_t number) {
@@ -89,6 +102,7 @@ struct Keyed {
                 : 0;
     }
     if (eof) {
+      if (run.failed_read == 0) report_short_input(r[keyed::kHandle], r[keyed::kCasesLeft]);
       r[keyed::kEnded] = 1;
       return false;
     }
@@ -125,7 +139,17 @@ struct Keyed {
 std::int32_t compare_keys(const double* a, const double* b, const std::int32_t* types, std::int32_t nby) {
   for (std::int32_t k = 0; k < nby; ++k) {
     if (types[k] == 0) {
-      if (*a != *b) return *a < *b ? -1 : 1;
+      // A NaN from a damaged file orders below every number and equal to
+      // another NaN: the order must be total, or a merge that looks for
+      // the lowest key finds none and never ends.
+      if (*a != *b) {
+        const bool a_nan = std::isnan(*a), b_nan = std::isnan(*b);
+        if (a_nan || b_nan) {
+          if (a_nan != b_nan) return a_nan ? -1 : 1;
+        } else {
+          return *a < *b ? -1 : 1;
+        }
+      }
       ++a, ++b;
       continue;
     }
@@ -401,9 +425,11 @@ void merge_without_keys(const MergeRun& run, bool& end_of_data) {
         read_record(run, r[kHandle], run.case_vector, map, r[kReadEntries], r[kPartial] != 0, r[kPcFlag] != 0);
     if (run.failed_read != 0) return;
     if (eof) {
+      report_short_input(r[kHandle], r[kCasesLeft]);
       r[kState] = 0;
       continue;
     }
+    if (r[kCasesLeft] > 0) --r[kCasesLeft];
     end_of_data = false;
     if (r[kInVariable] > 0) run.case_vector[r[kInVariable] - 1] = 1.0;
     if (head[kMode] == 1) break;

@@ -113,6 +113,7 @@ bool fill_unkeyed_tables(const std::int32_t* src, std::int32_t n, std::int32_t* 
     std::fill(r, r + kCells, 0);
     r[kInVariable] = CMNMFL.INVAR[i];
     r[kState] = CMNMFL.NCASES[i] != 0 ? 1 : 0;
+    r[kCasesLeft] = CMNMFL.NCASES[i];
     r[kHandle] = CMNMFL.HANDLE[i];
     r[kReadEntries] = CMNMFB.REDLEN[i] / 3;
     r[kReadMap] = append(src, CMNMFB.REDPOS[i], CMNMFB.REDLEN[i], dst, next);

@@ -22,7 +22,7 @@ inline constexpr int kFirst = 0, kLast = 1, kKeyTypes = 2, kKeys = 3, kFirstCall
 namespace unkeyed {
 inline constexpr int kInVariable = 0, kState = 1, kHandle = 2, kReadEntries = 3, kReadMap = 4, kPartial = 5,
                      kPcRecord = 6, kPcFlag = 7, kPcFields = 8, kProjection = 9, kProjectionEntries = 10,
-                     kCells = 12;
+                     kCasesLeft = 11, kCells = 12;
 inline constexpr int kMode = 0, kFirstFree = 1, kFirstCall = 2, kHeaderCells = 3;
 }  // namespace unkeyed
 

@@ -17,11 +17,14 @@
 #include "engine/casepass/format_list_walk.h"
 #include "engine/casepass/output_conversion.h"
 #include "engine/casepass/run_time_messages.h"
+#include "engine/files/text_records.h"
+#include "engine/kernel/error_report.h"
 #include "engine/transform/operations.h"
 #include "zevo/errors.h"
 #include "zevo/files.h"
 #include "zevo/listing.h"
 #include "zevo/output.h"
+#include "zevo/session.h"
 
 namespace zevo::casepass {
 namespace {
@@ -212,10 +215,28 @@ void convert_output_fields(std::byte* workspace, std::int32_t& pc, std::int32_t 
 void end_output_record(std::byte* workspace) {
   if (CMNOLC.BUFPOS == 0) return;
   const std::int32_t characters = std::max(std::min(CMNOLC.RECLEN, CMNOLC.COLUMN - 1), 0);
-  write_output_record(record_buffer(workspace), characters);
+  write_output_record(workspace, record_buffer(workspace), characters);
 }
 
-void write_output_record(std::byte* buffer, std::int32_t length) {
+namespace {
+
+// N characters of TEXT as the next record of the current output file. A
+// failed write (a full disk) gives the pass up as a failed work-file write
+// does: the command fails by the write's number, the file goes (the file
+// of its name stays as it was) and the working state goes back to the last
+// completed pass.
+void write_to_output_file(std::byte* workspace, const void* text, std::int32_t n) {
+  const std::int32_t handle = CMNOLC.HANDLE;
+  const std::string_view record(static_cast<const char*>(text), static_cast<std::size_t>(std::max(n, 0)));
+  if (const std::int32_t status = files::write_text_record_reported(handle, record); status != 0) {
+    kernel::report_file_error(handle, status, -4);
+    RESTRT(reinterpret_cast<std::int32_t*>(workspace));
+  }
+}
+
+}  // namespace
+
+void write_output_record(std::byte* workspace, std::byte* buffer, std::int32_t length) {
   const bool listing = CMNOLC.CURSLT == 0;
   if (CMNOLC.OUTKND == kPrintEject) {
     if (listing) {
@@ -232,8 +253,7 @@ void write_output_record(std::byte* buffer, std::int32_t length) {
     const std::int32_t n = length < 2 ? 0 : std::min(length - 1, kFieldLimit);
     DSPLST(&unit, &one, reinterpret_cast<const char*>(buffer) + (n > 0 ? 1 : 0), n, &n);
   } else {
-    std::int32_t handle = CMNOLC.HANDLE, n = length;
-    FCPMN(&handle, buffer, &n);
+    write_to_output_file(workspace, buffer, length);
   }
   mark_used(length);
   start_next_record(buffer);
@@ -248,13 +268,12 @@ void print_space(std::byte* workspace, double count) {
   if (k == 0) return;
   if (CMNOLC.CURSLT != 0) {
     if (CMNOLC.BUFPOS == 0) return;
-    std::int32_t handle = CMNOLC.HANDLE, one = 1;
     // Carriage control: "-" advances three lines, "0" two, " " one.
-    for (std::int32_t i = 0; i < k / 3; ++i) FCPMV(&handle, "-", &one);
+    for (std::int32_t i = 0; i < k / 3; ++i) write_to_output_file(workspace, "-", 1);
     if (k % 3 != 0) {
       std::byte* buffer = record_buffer(workspace);
       buffer[0] = static_cast<std::byte>(k % 3 == 1 ? ' ' : '0');
-      FCPMN(&handle, buffer, &one);
+      write_to_output_file(workspace, buffer, 1);
       buffer[0] = std::byte{' '};
     }
     return;

@@ -31,8 +31,9 @@ void convert_output_fields(std::byte* workspace, std::int32_t& pc, std::int32_t 
 void end_output_record(std::byte* workspace);
 
 // OBOUTP: writes the record at BUFFER, LENGTH characters with its carriage
-// byte, and starts the next one.
-void write_output_record(std::byte* buffer, std::int32_t length);
+// byte, and starts the next one; a write that fails gives the pass of
+// WORKSPACE up.
+void write_output_record(std::byte* workspace, std::byte* buffer, std::int32_t length);
 
 // PSPC: COUNT blank lines.
 void print_space(std::byte* workspace, double count);

@@ -3,11 +3,13 @@
 #include "engine/casepass/run_time_messages.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "engine/blocks/casepass_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/kernel/error_report.h"
 #include "zevo/errors.h"
 #include "zevo/listing.h"
 #include "zevo/output.h"
@@ -96,6 +98,12 @@ void run_time_warning(std::int32_t number) {
   std::int32_t kind = 1, level = 2;
   ERROR(&number, &kind, &level);
   write_case_context(1);
+}
+
+void report_short_file(std::int32_t count, std::int32_t read) {
+  constexpr std::int32_t kShortFile = 5212;
+  // Once a pass, at the file's end: the texts may be made here.
+  kernel::report_error(kShortFile, 1, 2, {std::to_string(count), std::to_string(read)});
 }
 
 void run_time_error(std::int32_t number) {

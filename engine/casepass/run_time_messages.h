@@ -25,6 +25,10 @@ void write_record_context(std::int32_t column, std::int32_t length, std::int32_t
 // warning and its context are shown unless the limiter says no.
 void run_time_warning(std::int32_t number);
 
+// Warning 5212: a file whose header gives COUNT cases ended after READ;
+// the pass goes on with the cases read.
+void report_short_file(std::int32_t count, std::int32_t read);
+
 // The path of the unrecoverable run-time errors 526 to 531 (and 4002 of a
 // damaged program): three lines kept together, an empty line, the context,
 // then ERROR at level 5, which ends the session (and returns only under a

@@ -315,6 +315,13 @@ std::int32_t reported_read(Read&& read, bool& eof) {
     return fault.number;
   }
 }
+// The same for a record the pass writes (a full disk under WRITE): the
+// fault listed, its number returned; 0 after the write.
+template <class Write>
+std::int32_t reported_write(Write&& write) {
+  bool unused = false;
+  return reported_read(write, unused);
+}
 
 // The state check of a record routine: one action per state 0..6.
 using StateTable = std::array<std::int8_t, 7>;

@@ -594,6 +594,10 @@ void write_text_record(std::int32_t handle, std::string_view text) {
   block.trunc_pending = true;
 }
 
+std::int32_t write_text_record_reported(std::int32_t handle, std::string_view text) {
+  return reported_write([&] { write_text_record(handle, text); });
+}
+
 void flush_text_file(std::int32_t handle) {
   FileInfoBlock& block = fisetup(handle, kCharacter);
   if (block.state != kWriting) return;

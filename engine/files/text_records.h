@@ -29,6 +29,9 @@ bool text_line_readable_again(std::int32_t handle, std::uint64_t serial);
 // Reads up to OUT.size() raw bytes; the count read.
 std::int32_t read_stream_bytes(std::int32_t handle, std::span<std::uint8_t> out);
 void write_text_record(std::int32_t handle, std::string_view text);
+// write_text_record for a pass, which gives its pass up on a failed write
+// instead of ending the session: 0, or the fault's number (listed).
+std::int32_t write_text_record_reported(std::int32_t handle, std::string_view text);
 void flush_text_file(std::int32_t handle);
 void backspace_text(std::int32_t handle);
 std::int32_t read_image_record(std::int32_t handle, std::span<std::int32_t> out, std::int32_t size,

@@ -89,6 +89,10 @@ struct PassPlan {
   // work file, from the case vector's start.
   std::size_t read_bytes = 0;
   std::size_t write_bytes = 0;
+  // The cases the active input holds by its header (CMNOBV.CASLFT at the
+  // start of the pass), -1 when not known: a file whose data end before
+  // them is reported.
+  std::int32_t input_cases = -1;
 };
 
 }  // namespace zevo::kernel

@@ -265,13 +265,19 @@ void reset_program(Workspace w, bool keep_file, bool keep_labels) {
 
 namespace {
 
-// The active dictionary emptied with what hangs on it, the label file aside.
-void forget_dictionary(Workspace w) {
+// The active dictionary emptied with what hangs on it (its weight and
+// filter), the label file aside.
+void drop_dictionary(Workspace w) {
   discard_dictionary(w);
-  CMNOBV.RPVALD.set(false);
   CMNGLB.WGTVAR = CMNGLB.WGTCOM = 0;
   CMNOBV.PRMFLT = CMNOBV.PASFLT = 0;
   IPCFLT();
+}
+
+// The same, and the restore point with it.
+void forget_dictionary(Workspace w) {
+  drop_dictionary(w);
+  CMNOBV.RPVALD.set(false);
 }
 
 // Cases read in place from an outside file: the file is let go and the
@@ -310,6 +316,19 @@ void new_active_file(Workspace w) {
   send_blank(IPCT_NEWFILE);
   empty_active_dictionary(w);
   let_go_of_outside_input();
+  forget_file_state();
+}
+
+void new_active_file_over_restore_point(Workspace w) {
+  // Only the engine's own work file stays to be returned to: a file read in
+  // place is let go with the old file.
+  if (!CMNOBV.RPVALD || CMNOBV.RPDPOS == 0 || CMNSYS.EXTPOS != 0) return new_active_file(w);
+  reset_program(w, false, false);
+  send_blank(IPCT_NEWFILE);
+  // The label file keeps the dictionary image of the restore point; the
+  // new file's first completed pass saves an image of its own.
+  drop_dictionary(w);
+  CMNDIC.CHGFLG = 1;
   forget_file_state();
 }
 
@@ -407,7 +426,11 @@ bool return_to_restore_point(Workspace w) {
   CMNOBV.NVINPT = CMNOBV.RPNVAR;
   set_case_count(CMNOBV.RPNCAS);
   CMNOBV.NOCASE.set(CMNOBV.RPNCAS == 0);
+  // The work file is read from its first case again: a merge given up may
+  // have read it part of the way as one of its inputs.
+  const bool was_input = static_cast<bool>(CMNSYS.WRKFIL);
   CMNSYS.WRKFIL.set(true);
+  if (!was_input) WFIREW();
   CMNSYS.DATDEF.set(true);
   CMNSYS.TRDICH.set(false);
   return true;

@@ -42,10 +42,14 @@ void write_sections(Workspace w);
 void start_reading(std::int32_t section);
 std::int32_t read_closing_op(Workspace w);
 
-// TRINIT, TRESET, TRNEWF, TRDCAF, TRREFL, TRFLSV, TRFLRS, OBNEWF, TRRDIC.
+// TRINIT, TRESET, TRNEWF, TRNEWK, TRDCAF, TRREFL, TRFLSV, TRFLRS, OBNEWF, TRRDIC.
 void start_program_state();
 void reset_program(Workspace w, bool keep_file, bool keep_labels);
 void new_active_file(Workspace w);
+// TRNEWK: as new_active_file, but the restore point of the old file, when
+// it is the engine's work file, stays for a pass of the new one that is
+// given up to return to.
+void new_active_file_over_restore_point(Workspace w);
 void empty_active_dictionary(Workspace w);
 void close_program_files(Workspace w);
 void save_restore_point(Workspace w);

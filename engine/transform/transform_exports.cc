@@ -40,6 +40,7 @@ ZEVO_API void TRESET(int32_t* w, uint8_t* keepfile, uint8_t* keeplabels) {
   zevo::transform::reset_program(ws(w), *keepfile != 0, *keeplabels != 0);
 }
 ZEVO_API void TRNEWF(int32_t* w) { zevo::transform::new_active_file(ws(w)); }
+ZEVO_API void TRNEWK(int32_t* w) { zevo::transform::new_active_file_over_restore_point(ws(w)); }
 ZEVO_API void TRDCAF(int32_t* w) { zevo::transform::empty_active_dictionary(ws(w)); }
 ZEVO_API void TRREFL(int32_t* w) { zevo::transform::close_program_files(ws(w)); }
 ZEVO_API void TRFLSV(int32_t* w) { zevo::transform::save_restore_point(ws(w)); }

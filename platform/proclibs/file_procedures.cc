@@ -67,6 +67,9 @@ void get_file(int32_t* w) {
   }
   uint8_t newset = 0, issys = 0, failed = 0;
   int32_t spare = 0;
+  // The reader sets the weight from the file's header; a GET that fails
+  // leaves the working file's.
+  const int32_t weight = CMNGLB.WGTVAR;
   FIVISF(w, &newset, &spare, &issys, &failed);
   if (!failed) {
     in.next();
@@ -83,6 +86,7 @@ void get_file(int32_t* w) {
     DICTRU(&none, w);
     CMNDIC.HANDLE = old;
     DICGNV(w);
+    CMNGLB.WGTVAR = weight;
     return;
   }
   // A file of the earlier product is read in place by its own case reader.

@@ -231,7 +231,12 @@ bool Merge::open_input(Tokens& in, bool table) {
     }
     uint8_t newset = 0, issys = 0, failed = 0;
     int32_t spare = 0;
+    // The reader sets the weight from the file's header, read or not; the
+    // merged file has no weight of an input, and the working file keeps
+    // its own until the merge is placed.
+    const int32_t weight = CMNGLB.WGTVAR;
     FIVISF(w_, &newset, &spare, &issys, &failed);
+    CMNGLB.WGTVAR = weight;
     file.dictionary = CMNDIC.HANDLE;
     if (!failed) {
       file.handle = CMNFIL.HANDLE;
@@ -491,6 +496,7 @@ void Merge::take_over_outside_input() {
 }
 
 void Merge::start_new_file() {
+  const bool outside = std::any_of(inputs_.begin(), inputs_.end(), [](const Input& f) { return f.outside; });
   take_over_outside_input();
   // The input dictionaries are not needed any more; the active file's goes
   // with the old file.
@@ -502,7 +508,12 @@ void Merge::start_new_file() {
     file.dictionary = 0;
   }
   use_dictionary(w_, old_);
-  TRNEWF(w_);
+  // The old file stays to be returned to when the merge's pass is given
+  // up, unless the merge took its input over.
+  if (outside)
+    TRNEWF(w_);
+  else
+    TRNEWK(w_);
   use_dictionary(w_, dictionary_);
   for (Input& file : inputs_) file.dictionary = 0;
   CMNSYS.DATDEF.set(true);

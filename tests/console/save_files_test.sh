@@ -92,6 +92,36 @@ if grep -q '^>Error # 33' full_attached.out; then fail "attached, full file: the
 expect_nothing_beside "attached, full file"
 expect_no_scratch "attached, full file"
 
+# WRITE and XSAVE under the same limit: the failed write is an error of
+# the command, not the end of the session; the file of the name stays as
+# it was. In batch the job goes on by its error rules to its end (status
+# 3); attached, the next command runs.
+printf "GET FILE='big.sav'.\nWRITE OUTFILE='t.txt' / X Y.\nEXECUTE.\nDISPLAY DICTIONARY.\n" > full_write.zvs
+printf "GET FILE='big.sav'.\nXSAVE OUTFILE='t.sav'.\nEXECUTE.\nDISPLAY DICTIONARY.\n" > full_xsave.zvs
+for run in "batch write" "attached write" "batch xsave" "attached xsave"; do
+  read -r mode job <<< "$run"
+  if [ "$job" = write ]; then target=t.txt old=old.txt; else target=t.sav old=old.sav; fi
+  what="$mode, full $job"
+  cp "$old" "$target"
+  cp "full_$job.zvs" full_job.zvs
+  fresh_scratch
+  if [ "$mode" = batch ]; then
+    (ulimit -f 100; trap '' XFSZ; ZEVOTMP="$scratch" "$zevo" full_job.zvs > full_job.out 2>&1)
+    status=$?
+    [ "$status" = 3 ] || fail "$what: exit status $status, not 3"
+    grep -q '^ *1 errors detected' full_job.out || fail "$what: the error is not counted"
+  else
+    (ulimit -f 100; trap '' XFSZ; ZEVOTMP="$scratch" "$zevo" < full_job.zvs > full_job.out 2>&1)
+    grep -q 'List of variables' full_job.out || fail "$what: the next command did not run"
+  fi
+  grep -q '^>Error # 1209' full_job.out || fail "$what: no error 1209"
+  if grep -q 'cannot recover' full_job.out; then fail "$what: the failed write ended the session"; fi
+  grep -q '^>Note # 1291' full_job.out || fail "$what: the listing does not say the file was not written"
+  expect_same "$what" "$target" "$old"
+  expect_nothing_beside "$what"
+  expect_no_scratch "$what"
+done
+
 # ---- Stops during a long pass that writes a file ------------------------
 # Each job writes its file with CASES cases; "short_" jobs with fewer.
 make_jobs() {

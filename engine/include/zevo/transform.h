@@ -154,6 +154,14 @@ ZEVO_API void TRESET(int32_t *w, uint8_t *keepfile, uint8_t *keeplabels);
  * w  in/out  the workspace. */
 ZEVO_API void TRNEWF(int32_t *w);
 
+/* TRNEWK: as TRNEWF for a file whose cases a later pass makes (a merge):
+ * when the old active file is the engine's work file with a valid restore
+ * point, the point and the dictionary image it names on CMNGLB.LABFIL stay,
+ * so that a pass of the new file that is given up (an input file that
+ * cannot be read) returns to the old file; otherwise as TRNEWF.
+ * w  in/out  the workspace. */
+ZEVO_API void TRNEWK(int32_t *w);
+
 /* TRDCAF: empties the active dictionary (reported to the front end) and the
  * dictionary file CMNGLB.LABFIL; the restore point becomes invalid; weight
  * and filter (current and committed) become 0 (IPCFLT).
