@@ -20,17 +20,7 @@
 
 namespace zevo::macro {
 
-using command::kNoToken;
-using command::kEndOfCommandToken;
-using command::kNameToken;
-using command::kNumberToken;
-using command::kStringToken;
-using command::kDelimiterToken;
-using command::kBangToken;
-using command::kBlankToken;
-using command::kEndOfLineToken;
-using command::kOpenStringToken;
-using command::kMarkToken;
+using enum command::TokenKind;
 using command::push_symbol;
 namespace {
 

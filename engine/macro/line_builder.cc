@@ -16,16 +16,7 @@
 
 namespace zevo::macro {
 
-using command::kNoToken;
-using command::kEndOfCommandToken;
-using command::kNameToken;
-using command::kStringToken;
-using command::kDelimiterToken;
-using command::kBangToken;
-using command::kBlankToken;
-using command::kEndOfLineToken;
-using command::kWholeLineToken;
-using command::kOpenStringToken;
+using enum command::TokenKind;
 using command::push_symbol;
 using command::push_line;
 namespace {

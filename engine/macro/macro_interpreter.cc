@@ -16,15 +16,7 @@
 
 namespace zevo::macro {
 
-using command::kEndOfCommandToken;
-using command::kNameToken;
-using command::kNumberToken;
-using command::kStringToken;
-using command::kBangToken;
-using command::kBlankToken;
-using command::kEndOfLineToken;
-using command::kOpenStringToken;
-using command::kConstantToken;
+using enum command::TokenKind;
 namespace {
 
 void warn(std::int32_t number) { kernel::report_error(number, 1, 2); }

@@ -23,17 +23,7 @@
 namespace zevo::macro {
 
 using command::kSymbolRecord;
-using command::kNoToken;
-using command::kEndOfCommandToken;
-using command::kNameToken;
-using command::kNumberToken;
-using command::kStringToken;
-using command::kDelimiterToken;
-using command::kBangToken;
-using command::kBlankToken;
-using command::kEndOfLineToken;
-using command::kWholeLineToken;
-using command::kOpenStringToken;
+using enum command::TokenKind;
 using command::PoppedRecord;
 using command::top_record_kind;
 using command::pop_record;

@@ -15,10 +15,7 @@
 namespace zevo::macro {
 
 using command::kSymbolRecord;
-using command::kNameToken;
-using command::kStringToken;
-using command::kBangToken;
-using command::kBlankToken;
+using enum command::TokenKind;
 using command::top_record_kind;
 using command::push_symbol;
 using command::push_line;
