@@ -21,6 +21,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "engine/blocks/macro_blocks.h"
+#include "engine/blocks/table_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 
@@ -222,6 +223,10 @@ CmnHir CMNHIR = {};
 CmaHir CMAHIR = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 CmnXy CMNXY = {};
 
+// The keyed cell tables' counters and key buffer; TMOPEN clears the counters.
+CmnTmo CMNTMO = {};
+CmnTmk CMNTMK = {};
+
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;
 
@@ -238,7 +243,8 @@ CmnGlb* _CMNGLB = &CMNGLB;
     X(CMAMCR) X(CMAMCS) X(CMNMSY) X(MCSYMB) X(CMNICB) X(CMNDIC) X(CMADIC) X(CMNPDE) X(CMAFIL) X(CMNFIL) X(CMNOFL) \
     X(CMNMTX) X(CMNMTI) X(CMNTIM) X(CMNTGO) X(CMNOLC) X(CMAOLC) X(CMNXSV) X(CMNMFL) X(CMNMFB) \
     X(CMNSPH) X(CMNOBV) X(CMNTPM) X(CMATPM) X(CMNTLC) X(CMATLC) X(CMNMDL) X(CMNDLK) X(CMNHIR) \
-    X(CMAHIR) X(CMNXY)
+    X(CMAHIR) X(CMNXY) \
+    X(CMNTMO) X(CMNTMK)
 
 namespace zevo::blocks {
 namespace {
