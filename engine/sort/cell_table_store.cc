@@ -10,7 +10,6 @@
 
 #include "engine/blocks/table_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "zevo/dictionary.h"
 #include "zevo/distributions.h"
 #include "zevo/workspace.h"
 
@@ -127,12 +126,17 @@ void free_table(TableSpace& s, std::int32_t& table) {
   count_cells(-kHeaderCells);
 }
 
+// SYSHSH's fold over the key's 32-bit words, kept here in line because it
+// runs once per case and table (a key is whole words, so no tail).
 std::int32_t key_hash(const void* key, std::int32_t key_length) {
-  std::int32_t hash = 0;
-  if (key_length == 0) return 0;
-  std::int32_t words = 2 * key_length, size = 4;
-  SYSHSH(&hash, key, &words, &size);
-  return hash;
+  std::uint32_t hash = 0;
+  const auto* bytes = static_cast<const unsigned char*>(key);
+  for (std::int32_t k = 0; k < 2 * key_length; ++k) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes + 4 * k, 4);
+    hash = (((hash << 11) | (hash >> 21)) ^ word) & 0x7FFFFFFFu;
+  }
+  return static_cast<std::int32_t>(hash);
 }
 
 std::int32_t next_record(TableSpace& s, std::int32_t table) {
