@@ -11,9 +11,14 @@
 namespace zevo::stats {
 namespace {
 
-// The array offset (from 0) of element 1 of a strided vector of n elements.
-std::ptrdiff_t first_offset(int32_t n, int32_t inc) {
-  return inc < 0 ? static_cast<std::ptrdiff_t>(n - 1) * -static_cast<std::ptrdiff_t>(inc) : 0;
+// The first array element of a strided vector of n elements: a negative
+// increment starts at the far end. Element i (from 0) is then at
+// first + i * inc, a 32-bit position as the routines' contract has it;
+// written with the index so that the compiler may run the unit-stride case
+// as wide loads, which keeps every element's arithmetic and order.
+template <typename T>
+T* first_element(T* x, int32_t n, int32_t inc) {
+  return inc < 0 ? x + static_cast<std::ptrdiff_t>(n - 1) * -static_cast<std::ptrdiff_t>(inc) : x;
 }
 
 }  // namespace
@@ -21,27 +26,25 @@ std::ptrdiff_t first_offset(int32_t n, int32_t inc) {
 void own_axpy(int32_t n, double da, const double* dx, int32_t incx, double* dy, int32_t incy) {
   // da = 0 adds nothing, whatever dx holds (NaNs and infinities included).
   if (n <= 0 || da == 0.0) return;
-  std::ptrdiff_t ix = first_offset(n, incx);
-  std::ptrdiff_t iy = first_offset(n, incy);
-  for (int32_t i = 0; i < n; ++i, ix += incx, iy += incy) {
-    const double product = da * dx[ix];
-    dy[iy] = dy[iy] + product;
-  }
+  const double* x = first_element(dx, n, incx);
+  double* y = first_element(dy, n, incy);
+  for (int32_t i = 0; i < n; ++i) y[i * incy] = y[i * incy] + da * x[i * incx];
 }
 
 void own_copy(int32_t n, const double* dx, int32_t incx, double* dy, int32_t incy) {
   if (n <= 0) return;
-  std::ptrdiff_t ix = first_offset(n, incx);
-  std::ptrdiff_t iy = first_offset(n, incy);
-  for (int32_t i = 0; i < n; ++i, ix += incx, iy += incy) dy[iy] = dx[ix];
+  const double* x = first_element(dx, n, incx);
+  double* y = first_element(dy, n, incy);
+  for (int32_t i = 0; i < n; ++i) y[i * incy] = x[i * incx];
 }
 
 double own_dot(int32_t n, const double* dx, int32_t incx, const double* dy, int32_t incy) {
   double sum = 0.0;
   if (n <= 0) return sum;
-  std::ptrdiff_t ix = first_offset(n, incx);
-  std::ptrdiff_t iy = first_offset(n, incy);
-  for (int32_t i = 0; i < n; ++i, ix += incx, iy += incy) sum = sum + dx[ix] * dy[iy];
+  const double* x = first_element(dx, n, incx);
+  const double* y = first_element(dy, n, incy);
+  // One running double, terms added in the order 1..n (no reassociation).
+  for (int32_t i = 0; i < n; ++i) sum = sum + x[i * incx] * y[i * incy];
   return sum;
 }
 
@@ -49,27 +52,26 @@ void own_scal(int32_t n, double da, double* dx, int32_t incx) {
   // The vector runs forward from element 1; an increment below 1 addresses
   // nothing the caller described, so it is a quick return like n <= 0.
   if (n <= 0 || incx <= 0) return;
-  const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(n) * incx;
   if (da == 0.0) {
     // +0 whatever the element held: -0, infinities and NaNs become +0 too.
-    for (std::ptrdiff_t i = 0; i < end; i += incx) dx[i] = 0.0;
+    for (int32_t i = 0; i < n; ++i) dx[i * incx] = 0.0;
   } else if (da == -1.0) {
-    for (std::ptrdiff_t i = 0; i < end; i += incx) dx[i] = -dx[i];
+    for (int32_t i = 0; i < n; ++i) dx[i * incx] = -dx[i * incx];
   } else if (da == 1.0) {
     return;  // nothing written: every byte, NaN payloads included, stays
   } else {
-    for (std::ptrdiff_t i = 0; i < end; i += incx) dx[i] = da * dx[i];
+    for (int32_t i = 0; i < n; ++i) dx[i * incx] = da * dx[i * incx];
   }
 }
 
 void own_swap(int32_t n, double* dx, int32_t incx, double* dy, int32_t incy) {
   if (n <= 0) return;
-  std::ptrdiff_t ix = first_offset(n, incx);
-  std::ptrdiff_t iy = first_offset(n, incy);
-  for (int32_t i = 0; i < n; ++i, ix += incx, iy += incy) {
-    const double held = dx[ix];
-    dx[ix] = dy[iy];
-    dy[iy] = held;
+  double* x = first_element(dx, n, incx);
+  double* y = first_element(dy, n, incy);
+  for (int32_t i = 0; i < n; ++i) {
+    const double held = x[i * incx];
+    x[i * incx] = y[i * incy];
+    y[i * incy] = held;
   }
 }
 

@@ -74,6 +74,20 @@ TEST(Level1Sets, OwnLoopsMatchTheReferenceForEveryIncrementPair) {
   }
 }
 
+TEST(Level1Sets, DotAddsItsTermsInOrder) {
+  // The running sum of the terms 1..n in double, nothing regrouped: the
+  // terms are chosen so that any other grouping rounds differently.
+  const std::vector<double> x = {1e16, 1.0, -1e16, 1.0, 3.0, 1e-3};
+  const std::vector<double> y(x.size(), 1.0);
+  const int32_t n = static_cast<int32_t>(x.size()), one = 1, minus_one = -1;
+  double forward = 0.0, backward = 0.0;
+  for (int32_t i = 0; i < n; ++i) forward = forward + x[i] * y[i];
+  for (int32_t i = n - 1; i >= 0; --i) backward = backward + x[i] * y[i];
+  EXPECT_EQ(DDOT(&n, x.data(), &one, y.data(), &one), forward);
+  EXPECT_EQ(DDOT(&n, x.data(), &minus_one, y.data(), &minus_one), backward);
+  EXPECT_NE(forward, backward);
+}
+
 TEST(Level1Sets, IamaxTiesAndMagnitudesAgree) {
   // Ties and equal magnitudes of both signs: the first position wins in both.
   const std::vector<double> x = {2.0, -5.0, 5.0, -5.0, 1.0, 5.0};
