@@ -187,7 +187,8 @@ void BM_dgemm(benchmark::State& state) {
   }
 }
 
-#define ZEVO_ORDERS(bench) BENCHMARK(bench)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)
+#define ZEVO_ORDERS(bench) \
+  BENCHMARK(bench)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)
 
 ZEVO_ORDERS(BM_DSIFA);
 ZEVO_ORDERS(BM_YSIFA);

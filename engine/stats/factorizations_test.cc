@@ -26,7 +26,9 @@ struct Stored {
   int32_t n;
   int32_t ld;
   std::vector<double> values;
-  double& operator()(int32_t i, int32_t j) { return values[(j - 1) * static_cast<std::size_t>(ld) + i - 1]; }
+  double& operator()(int32_t i, int32_t j) {
+    return values[(j - 1) * static_cast<std::size_t>(ld) + i - 1];
+  }
   double operator()(int32_t i, int32_t j) const {
     return values[(j - 1) * static_cast<std::size_t>(ld) + i - 1];
   }
@@ -61,8 +63,10 @@ std::vector<double> full_of(const Stored& s, Part part, bool symmetric) {
   for (int32_t j = 1; j <= n; ++j)
     for (int32_t i = 1; i <= n; ++i) {
       double& target = full[(j - 1) * static_cast<std::size_t>(n) + i - 1];
-      if (stored(part, i, j)) target = s(i, j);
-      else if (symmetric) target = s(j, i);
+      if (stored(part, i, j))
+        target = s(i, j);
+      else if (symmetric)
+        target = s(j, i);
     }
   return full;
 }
@@ -82,7 +86,8 @@ std::vector<double> product(const std::vector<double>& a, const std::vector<doub
   for (int32_t j = 0; j < n; ++j)
     for (int32_t l = 0; l < n; ++l) {
       const double blj = b[j * static_cast<std::size_t>(n) + l];
-      for (int32_t i = 0; i < n; ++i) c[j * static_cast<std::size_t>(n) + i] += a[l * static_cast<std::size_t>(n) + i] * blj;
+      for (int32_t i = 0; i < n; ++i)
+        c[j * static_cast<std::size_t>(n) + i] += a[l * static_cast<std::size_t>(n) + i] * blj;
     }
   return c;
 }
@@ -113,7 +118,8 @@ struct DeterminantAndInertia {
 };
 
 DeterminantAndInertia from_pair(const double* det, const int32_t* inert) {
-  return {std::log10(std::fabs(det[0])) + det[1], det[0] < 0 ? -1 : 1, {inert[0], inert[1], inert[2]}};
+  return {
+      std::log10(std::fabs(det[0])) + det[1], det[0] < 0 ? -1 : 1, {inert[0], inert[1], inert[2]}};
 }
 
 // Determinant and inertia from LAPACK's Bunch-Kaufman factor of the upper
@@ -153,7 +159,8 @@ DeterminantAndInertia from_lapack(const std::vector<double>& full, int32_t n) {
   return result;
 }
 
-void expect_same_determinant(const DeterminantAndInertia& ours, const DeterminantAndInertia& lapack) {
+void expect_same_determinant(const DeterminantAndInertia& ours,
+                             const DeterminantAndInertia& lapack) {
   EXPECT_EQ(ours.sign, lapack.sign);
   EXPECT_NEAR(ours.log10_magnitude, lapack.log10_magnitude, 1e-8);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ours.inertia[i], lapack.inertia[i]) << "inertia " << i;
@@ -319,7 +326,8 @@ TEST(PositiveDefinite, CholeskyFactorAndInverseOnRandomMatrices) {
     for (int32_t j = 0; j < n; ++j)
       for (int32_t i = 0; i < n; ++i) {
         double sum = 0.0;
-        for (int32_t l = 0; l < n; ++l) sum += m[i * static_cast<std::size_t>(n) + l] * m[j * static_cast<std::size_t>(n) + l];
+        for (int32_t l = 0; l < n; ++l)
+          sum += m[i * static_cast<std::size_t>(n) + l] * m[j * static_cast<std::size_t>(n) + l];
         a[j * static_cast<std::size_t>(n) + i] = sum / n + (i == j ? 1.0 : 0.0);
       }
     Stored s = store(a, n, Part::kUpper);
@@ -330,7 +338,8 @@ TEST(PositiveDefinite, CholeskyFactorAndInverseOnRandomMatrices) {
     const std::vector<double> r = full_of(s, Part::kUpper, false);
     std::vector<double> rt(r.size());
     for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = 0; i < n; ++i) rt[j * static_cast<std::size_t>(n) + i] = r[i * static_cast<std::size_t>(n) + j];
+      for (int32_t i = 0; i < n; ++i)
+        rt[j * static_cast<std::size_t>(n) + i] = r[i * static_cast<std::size_t>(n) + j];
     std::vector<double> difference = product(rt, r, n);
     for (std::size_t i = 0; i < difference.size(); ++i) difference[i] -= a[i];
     EXPECT_LE(norm1(difference, n) / (n * DBL_EPSILON * norm1(a, n)), 10.0);
@@ -338,7 +347,8 @@ TEST(PositiveDefinite, CholeskyFactorAndInverseOnRandomMatrices) {
     std::vector<double> lapack = a;
     dpotrf_("U", &n, lapack.data(), &n, &info, 1);
     double log10_det = 0.0;
-    for (int32_t i = 0; i < n; ++i) log10_det += 2 * std::log10(lapack[i * static_cast<std::size_t>(n) + i]);
+    for (int32_t i = 0; i < n; ++i)
+      log10_det += 2 * std::log10(lapack[i * static_cast<std::size_t>(n) + i]);
 
     const int32_t job = 11;
     double det[2];
@@ -397,6 +407,143 @@ TEST(Triangular, DeterminantOfAnInfiniteDiagonalEnds) {
   EXPECT_EQ(info, 7);
   YPODI(t, &n, &n, det, &job);
   EXPECT_TRUE(std::isinf(det[0]));
+}
+
+}  // namespace
+
+namespace {
+
+// Empty problems: an order or count of 0 or below writes nothing but what
+// each routine's contract names (an info of 0, a determinant pair of (1, 0)
+// and an inertia of (0, 0, 0) when asked).
+struct EmptyCall {
+  const char* routine;
+  void (*call)(int32_t n, double* a, int32_t* ints, double* det);
+  bool writes_info_zero;
+  bool writes_unit_determinant;
+  bool writes_zero_inertia = false;
+};
+
+const EmptyCall kEmptyCalls[] = {
+    {"DSIFA",
+     [](int32_t n, double* a, int32_t* ints, double*) { DSIFA(a, &n, &n, ints, ints + 8); }, true,
+     false},
+    {"YSIFA",
+     [](int32_t n, double* a, int32_t* ints, double*) { YSIFA(a, &n, &n, ints, ints + 8); }, true,
+     false},
+    {"DSICO",
+     [](int32_t n, double* a, int32_t* ints, double* det) { DSICO(a, &n, &n, ints, det, a + 4); },
+     false, false},
+    {"YSICO",
+     [](int32_t n, double* a, int32_t* ints, double* det) { YSICO(a, &n, &n, ints, det, a + 4); },
+     false, false},
+    {"YSISL", [](int32_t n, double* a, int32_t* ints, double*) { YSISL(a, &n, &n, ints, a + 4); },
+     false, false},
+    {"DSIDI",
+     [](int32_t n, double* a, int32_t* ints, double* det) {
+       const int32_t job = 111;
+       DSIDI(a, &n, &n, ints, det, ints + 4, a + 4, &job);
+     },
+     false, true, true},
+    {"YSIDI",
+     [](int32_t n, double* a, int32_t* ints, double* det) {
+       const int32_t job = 11;
+       YSIDI(a, &n, &n, ints, det, ints + 4, a + 4, &job);
+     },
+     false, true},
+    {"LSINVT",
+     [](int32_t n, double* a, int32_t* ints, double* det) {
+       const int32_t job = 111;
+       const double tol = 1.0;
+       LSINVT(a, &n, &n, &job, &tol, ints + 8, det, ints + 4, ints, a + 4);
+     },
+     false, false},
+    {"YSIINV",
+     [](int32_t n, double* a, int32_t* ints, double* det) {
+       const int32_t job = 111;
+       YSIINV(a, &n, &n, &job, ints + 8, det, ints + 4, ints, a + 4);
+     },
+     false, false},
+    {"LSISLV",
+     [](int32_t n, double* a, int32_t* ints, double*) {
+       LSISLV(a, &n, &n, a + 4, ints, nullptr, ints + 8);
+     },
+     false, false},
+    {"YSIFLT", [](int32_t n, double* a, int32_t*, double*) { YSIFLT(a, &n, &n); }, false, false},
+    {"YPOFA", [](int32_t n, double* a, int32_t* ints, double*) { YPOFA(a, &n, &n, ints + 8); },
+     true, false},
+    {"YPODI",
+     [](int32_t n, double* a, int32_t*, double* det) {
+       const int32_t job = 11;
+       YPODI(a, &n, &n, det, &job);
+     },
+     false, true},
+    {"DTRDI",
+     [](int32_t n, double* a, int32_t* ints, double* det) {
+       const int32_t job = 111;
+       DTRDI(a, &n, &n, det, &job, ints + 8);
+     },
+     true, true},
+    {"YTRDG",
+     [](int32_t n, double* a, int32_t* ints, double* det) {
+       const int32_t job = 110;
+       YTRDG(a, &n, &n, det, &job, ints + 8);
+     },
+     true, true},
+    {"YMULT1",
+     [](int32_t n, double* a, int32_t*, double*) {
+       const int32_t two = 2;
+       YMULT1(a, &two, &two, &two, a, &two, &n, a + 4, &two);
+     },
+     false, false},
+    {"YMULT2",
+     [](int32_t n, double* a, int32_t*, double*) {
+       const int32_t two = 2;
+       YMULT2(a, &two, &n, &two, a, &two, &two, a + 4, &two);
+     },
+     false, false},
+    {"YMMUL",
+     [](int32_t n, double* a, int32_t*, double*) {
+       const int32_t two = 2;
+       YMMUL(a, &two, &two, &n, a, &two, &two, a + 4, &two);
+     },
+     false, false},
+    {"YMTRAN",
+     [](int32_t n, double* a, int32_t*, double*) {
+       const int32_t two = 2;
+       YMTRAN(a, a + 4, &two, &n);
+     },
+     false, false},
+    {"LMATBA",
+     [](int32_t n, double* a, int32_t*, double*) {
+       const int32_t two = 2;
+       LMATBA(&two, a, &two, &n, &two, a, &two, a + 4);
+     },
+     false, false},
+};
+
+TEST(EmptyProblems, WriteNothingButTheirContract) {
+  for (const EmptyCall& c : kEmptyCalls) {
+    for (int32_t n : {0, -1}) {
+      SCOPED_TRACE(testing::Message() << c.routine << " with n = " << n);
+      std::vector<double> a(8, kGuard);
+      std::vector<int32_t> ints(9, 777);
+      double det[2] = {kGuard, kGuard};
+      c.call(n, a.data(), ints.data(), det);
+      EXPECT_EQ(a, std::vector<double>(8, kGuard));
+      for (int i = 0; i < 8; ++i) {
+        const bool inertia = c.writes_zero_inertia && i >= 4 && i < 7;
+        EXPECT_EQ(ints[i], inertia ? 0 : 777) << "integer " << i;
+      }
+      EXPECT_EQ(ints[8], c.writes_info_zero ? 0 : 777) << "info";
+      if (c.writes_unit_determinant) {
+        EXPECT_EQ(det[0], 1.0);
+        EXPECT_EQ(det[1], 0.0);
+      } else {
+        EXPECT_EQ(det[0], kGuard);
+      }
+    }
+  }
 }
 
 }  // namespace

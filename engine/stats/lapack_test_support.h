@@ -11,10 +11,10 @@ extern "C" {
 void dsytrf_(const char* uplo, const int32_t* n, double* a, const int32_t* lda, int32_t* ipiv,
              double* work, const int32_t* lwork, int32_t* info, std::size_t uplo_length);
 void dsycon_(const char* uplo, const int32_t* n, const double* a, const int32_t* lda,
-             const int32_t* ipiv, const double* anorm, double* rcond, double* work,
-             int32_t* iwork, int32_t* info, std::size_t uplo_length);
-void dsytri_(const char* uplo, const int32_t* n, double* a, const int32_t* lda,
-             const int32_t* ipiv, double* work, int32_t* info, std::size_t uplo_length);
+             const int32_t* ipiv, const double* anorm, double* rcond, double* work, int32_t* iwork,
+             int32_t* info, std::size_t uplo_length);
+void dsytri_(const char* uplo, const int32_t* n, double* a, const int32_t* lda, const int32_t* ipiv,
+             double* work, int32_t* info, std::size_t uplo_length);
 void dpotrf_(const char* uplo, const int32_t* n, double* a, const int32_t* lda, int32_t* info,
              std::size_t uplo_length);
 void dtrtri_(const char* uplo, const char* diag, const int32_t* n, double* a, const int32_t* lda,
@@ -25,8 +25,8 @@ void dgetri_(const int32_t* n, double* a, const int32_t* lda, const int32_t* ipi
              const int32_t* lwork, int32_t* info);
 void dgemm_(const char* transa, const char* transb, const int32_t* m, const int32_t* n,
             const int32_t* k, const double* alpha, const double* a, const int32_t* lda,
-            const double* b, const int32_t* ldb, const double* beta, double* c,
-            const int32_t* ldc, std::size_t transa_length, std::size_t transb_length);
+            const double* b, const int32_t* ldb, const double* beta, double* c, const int32_t* ldc,
+            std::size_t transa_length, std::size_t transb_length);
 }
 
 #endif

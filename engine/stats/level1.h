@@ -53,9 +53,7 @@ struct OwnLevel1 {
   static void swap(int32_t n, double* dx, int32_t incx, double* dy, int32_t incy) {
     own_swap(n, dx, incx, dy, incy);
   }
-  static int32_t iamax(int32_t n, const double* dx, int32_t incx) {
-    return own_iamax(n, dx, incx);
-  }
+  static int32_t iamax(int32_t n, const double* dx, int32_t incx) { return own_iamax(n, dx, incx); }
   static double asum(int32_t n, const double* dx, int32_t incx) { return dasum_(&n, dx, &incx); }
 };
 
@@ -74,9 +72,7 @@ struct ReferenceLevel1 {
   static void swap(int32_t n, double* dx, int32_t incx, double* dy, int32_t incy) {
     dswap_(&n, dx, &incx, dy, &incy);
   }
-  static int32_t iamax(int32_t n, const double* dx, int32_t incx) {
-    return idamax_(&n, dx, &incx);
-  }
+  static int32_t iamax(int32_t n, const double* dx, int32_t incx) { return idamax_(&n, dx, &incx); }
   static double asum(int32_t n, const double* dx, int32_t incx) { return dasum_(&n, dx, &incx); }
 };
 

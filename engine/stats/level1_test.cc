@@ -64,8 +64,10 @@ TEST(Level1Sets, OwnLoopsMatchTheReferenceForEveryIncrementPair) {
         const double reference_dot = YDOT(&n, x.data(), &incx, y.data(), &incy);
         double magnitudes = 0.0;
         for (int32_t i = 0; i < n; ++i) {
-          const std::size_t ix = incx < 0 ? (n - 1 - i) * static_cast<std::size_t>(-incx) : i * incx;
-          const std::size_t iy = incy < 0 ? (n - 1 - i) * static_cast<std::size_t>(-incy) : i * incy;
+          const std::size_t ix =
+              incx < 0 ? (n - 1 - i) * static_cast<std::size_t>(-incx) : i * incx;
+          const std::size_t iy =
+              incy < 0 ? (n - 1 - i) * static_cast<std::size_t>(-incy) : i * incy;
           magnitudes += std::fabs(x[ix] * y[iy]);
         }
         EXPECT_LE(std::fabs(own_dot - reference_dot), n * DBL_EPSILON * magnitudes) << "dot";

@@ -114,13 +114,11 @@ ZEVO_API void YROTG1(const double* a, const double* b, double* cs, double* sn, d
 
 // Symmetric indefinite matrices.
 
-ZEVO_API void DSIFA(double* a, const int32_t* lda, const int32_t* n, int32_t* kpvt,
-                    int32_t* info) {
+ZEVO_API void DSIFA(double* a, const int32_t* lda, const int32_t* n, int32_t* kpvt, int32_t* info) {
   *info = stats::factor_symmetric<OwnLevel1>(a, *lda, *n, kpvt);
 }
 
-ZEVO_API void YSIFA(double* a, const int32_t* lda, const int32_t* n, int32_t* kpvt,
-                    int32_t* info) {
+ZEVO_API void YSIFA(double* a, const int32_t* lda, const int32_t* n, int32_t* kpvt, int32_t* info) {
   *info = stats::factor_symmetric<ReferenceLevel1>(a, *lda, *n, kpvt);
 }
 
@@ -152,8 +150,8 @@ ZEVO_API void YSIDI(double* a, const int32_t* lda, const int32_t* n, const int32
 }
 
 ZEVO_API void LSINVT(double* a, const int32_t* lda, const int32_t* n, const int32_t* job,
-                     const double* tol, int32_t* status, double* det, int32_t* inert,
-                     int32_t* kpvt, double* work) {
+                     const double* tol, int32_t* status, double* det, int32_t* inert, int32_t* kpvt,
+                     double* work) {
   if (*lda <= 0 || *n <= 0) return;
   *status = 0;
   const double rcond = stats::factor_symmetric_with_condition<OwnLevel1>(a, *lda, *n, kpvt, work);

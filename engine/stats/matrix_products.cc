@@ -16,7 +16,8 @@ void multiply(const double* a, int32_t lda, int32_t m, int32_t k, const double* 
   const ColumnMajor<const double> am(a, lda), bm(b, ldb);
   const ColumnMajor<double> pm(p, ldp);
   for (int32_t i = 1; i <= m; ++i)
-    for (int32_t j = 1; j <= n; ++j) pm(i, j) = ReferenceLevel1::dot(k, am.ptr(i, 1), lda, bm.ptr(1, j), 1);
+    for (int32_t j = 1; j <= n; ++j)
+      pm(i, j) = ReferenceLevel1::dot(k, am.ptr(i, 1), lda, bm.ptr(1, j), 1);
 }
 
 void multiply_transposed_left(const double* a, int32_t lda, int32_t nra, int32_t nca,

@@ -61,8 +61,8 @@ void cholesky_inverse(double* a, int32_t lda, int32_t n, double* det, int32_t jo
 }
 
 template <typename K>
-void triangular_inverse(double* t, int32_t ldt, int32_t n, double* det, int32_t job,
-                        int32_t* info, ZeroDiagonal zero) {
+void triangular_inverse(double* t, int32_t ldt, int32_t n, double* det, int32_t job, int32_t* info,
+                        ZeroDiagonal zero) {
   const ColumnMajor<double> m(t, ldt);
   if (job / 100 != 0) {
     det[0] = 1.0;

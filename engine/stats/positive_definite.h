@@ -25,8 +25,8 @@ enum class ZeroDiagonal { kStop, kDeleteRowAndColumn };
 // zero diagonal elements (kDeleteRowAndColumn); info is written only when
 // an inverse is asked for.
 template <typename K>
-void triangular_inverse(double* t, int32_t ldt, int32_t n, double* det, int32_t job,
-                        int32_t* info, ZeroDiagonal zero);
+void triangular_inverse(double* t, int32_t ldt, int32_t n, double* det, int32_t job, int32_t* info,
+                        ZeroDiagonal zero);
 
 }  // namespace zevo::stats
 

@@ -45,7 +45,7 @@ template <typename K>
 void backward_sweep(const ColumnMajor<const double>& m, int32_t n, const int32_t* kpvt, double* z,
                     double* ek, double* ynorm) {
   int32_t k = n;
-  while (k != 0) {
+  while (k > 0) {
     const int32_t ks = kpvt[k - 1] < 0 ? 2 : 1;
     const int32_t kp = std::abs(kpvt[k - 1]);
     const int32_t kps = k + 1 - ks;
@@ -68,8 +68,10 @@ void backward_sweep(const ColumnMajor<const double>& m, int32_t n, const int32_t
       if (std::fabs(z[k - 1]) > std::fabs(m(k, k))) {
         const double s = std::fabs(m(k, k)) / std::fabs(z[k - 1]);
         K::scal(n, s, z, 1);
-        if (ek != nullptr) *ek = s * *ek;
-        else *ynorm = s * *ynorm;
+        if (ek != nullptr)
+          *ek = s * *ek;
+        else
+          *ynorm = s * *ynorm;
       }
       if (m(k, k) != 0.0) z[k - 1] = z[k - 1] / m(k, k);
       if (m(k, k) == 0.0) z[k - 1] = 1.0;
@@ -243,7 +245,7 @@ void solve_symmetric(const double* a, int32_t lda, int32_t n, const int32_t* kpv
   const ColumnMajor<const double> m(a, lda);
   // Backwards: the transformations and the inverse of D.
   int32_t k = n;
-  while (k != 0) {
+  while (k > 0) {
     if (kpvt[k - 1] >= 0) {
       if (k != 1) {
         const int32_t kp = kpvt[k - 1];

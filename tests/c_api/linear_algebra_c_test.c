@@ -49,9 +49,9 @@ static void level1_cases(void) {
     int plus_zeros = 1;
     for (int i = 0; i < 3; ++i) plus_zeros &= own[i] == 0.0 && !signbit(own[i]);
     check(plus_zeros, "DSCAL(0) gives three +0");
-    check(reference[0] == 0.0 && signbit(reference[0]) && isnan(reference[1]) &&
-              isnan(reference[2]),
-          "YSCAL(0) gives -0, NaN, NaN");
+    check(
+        reference[0] == 0.0 && signbit(reference[0]) && isnan(reference[1]) && isnan(reference[2]),
+        "YSCAL(0) gives -0, NaN, NaN");
   }
   {
     const double da = -1.0;

@@ -184,8 +184,8 @@ ZEVO_API void YSIDI(double *a, const int32_t *lda, const int32_t *n, const int32
  * kpvt    out     N pivots.
  * work    -       N doubles of scratch. */
 ZEVO_API void LSINVT(double *a, const int32_t *lda, const int32_t *n, const int32_t *job,
-                     const double *tol, int32_t *status, double *det, int32_t *inert,
-                     int32_t *kpvt, double *work);
+                     const double *tol, int32_t *status, double *det, int32_t *inert, int32_t *kpvt,
+                     double *work);
 
 /* YSIINV: inverse of a symmetric A guarded by the factor's info (YSIFA,
  * then YSIDI, on the reference BLAS).
