@@ -283,6 +283,14 @@ static void positive_definite_cases(void) {
     YTRDG(t, &three, &three, det, &job, &info);
     const double expected[9] = {1 / u, 0, 0, 0, 0, 0, -w / (u * y), 0, 1 / y};
     check(info == 1 && equal(t, expected, 9), "YTRDG on a 3x3 with a zero in the middle");
+    /* The same for the transposed, lower triangle (job 10). */
+    const int32_t lower = 10;
+    double l[9] = {u, v, w, 0, 0, x, 0, 0, y};
+    info = 9;
+    YTRDG(l, &three, &three, det, &lower, &info);
+    const double expected_lower[9] = {1 / u, 0, -w / (u * y), 0, 0, 0, 0, 0, 1 / y};
+    check(info == 1 && equal(l, expected_lower, 9),
+          "YTRDG on a lower 3x3 with a zero in the middle");
   }
   {
     /* Lower triangle; determinant only leaves info as passed. */
