@@ -5,6 +5,7 @@
 // from it; the system file's date record; and the taking out of old date
 // and series variables before a procedure replaces them.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -71,6 +72,24 @@ struct Entry {
   char name[8];
 };
 
+// The positions of a definition, held without allocation: CHKDDT runs
+// after every command.
+class Entries {
+ public:
+  void push_back(const Entry& e) {
+    if (n_ < kCapacity) entries_[n_++] = e;
+  }
+  void clear() { n_ = 0; }
+  bool empty() const { return n_ == 0; }
+  const Entry* begin() const { return entries_.data(); }
+  const Entry* end() const { return entries_.data() + n_; }
+
+ private:
+  static constexpr std::size_t kCapacity = blocks::kDatePositions;
+  std::array<Entry, kCapacity> entries_{};
+  std::size_t n_ = 0;
+};
+
 Entry fresh_entry(std::int32_t id, std::int32_t number, bool first_position) {
   Entry e;
   e.id = id;
@@ -92,7 +111,7 @@ Entry entry_at(std::int32_t p) {
 }
 
 // Installs ENTRIES (numeric components first, DATE_ last) as the definition.
-void install(const std::vector<Entry>& entries) {
+void install(const Entries& entries) {
   for (std::int32_t p = 1; p <= blocks::kDatePositions; ++p) {
     CMNTIM.DATE_VAR_NUM[p] = CMNTIM.DATE_COMP[p] = CMNTIM.DATE_STEP[p] = 0;
     CMXTIM.COMP_OFFSET[p] = 0;
@@ -117,8 +136,8 @@ void install(const std::vector<Entry>& entries) {
   CMNTIM.DATES_IN_EFFECT = n >= 1;
 }
 
-std::vector<Entry> current_entries() {
-  std::vector<Entry> entries;
+Entries current_entries() {
+  Entries entries;
   const std::int32_t count = std::clamp(CMNTIM.DATE_VAR_COUNT, 0, blocks::kDatePositions);
   for (std::int32_t p = 1; p <= count; ++p) entries.push_back(entry_at(p));
   return entries;
@@ -171,7 +190,7 @@ void read_definition(bool first, std::int32_t* w) {
     }
     if (gone) dates_off();
   }
-  std::vector<Entry> entries = current_entries();
+  Entries entries = current_entries();
   if (first || entries.empty()) {
     rebuilt = true;
     entries.clear();
@@ -192,7 +211,7 @@ void read_definition(bool first, std::int32_t* w) {
     if (date.number != 0) entries.push_back(fresh_entry(kDateText, date.number, false));
   }
   // The types, on both paths: DATE_ must be text, the others numeric.
-  std::vector<Entry> checked;
+  Entries checked;
   bool dropped_all = false;
   for (const Entry& e : entries) {
     const Lookup found = look_up(std::string_view(e.name, 8), w);
@@ -245,7 +264,7 @@ void check_definition(std::int32_t* w) {
     state[id] = found[id].number != 0 ? kNew : kAbsent;
   }
   bool changed = false;
-  const std::vector<Entry> old = current_entries();
+  const Entries old = current_entries();
   std::array<const Entry*, 12> old_entry{};
   for (const Entry& e : old) {
     if (e.id < 1 || e.id > blocks::kDateComponents) {
@@ -280,7 +299,7 @@ void check_definition(std::int32_t* w) {
     const bool other = group == 1 ? is_week(id) : group == 2 && is_calendar(id);
     if (other && state[id] == kNew) state[id] = kAbsent;
   }
-  std::vector<Entry> entries;
+  Entries entries;
   for (std::int32_t id = 1; id <= blocks::kDateComponents; ++id) {
     if (state[id] == kAbsent) continue;
     if (state[id] == kKept) {
@@ -492,7 +511,7 @@ std::vector<std::int32_t> date_record_words() {
 void restore_date_record(std::span<const std::int32_t> words) {
   if (words.size() < 6) return;
   const std::int32_t n = words[2];
-  std::vector<Entry> entries;
+  Entries entries;
   for (std::int32_t p = 1; p <= n; ++p) {
     const std::size_t at = 6 + 3 * static_cast<std::size_t>(p - 1);
     if (at + 2 >= words.size()) return;
