@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/files/file_layer_test_support.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/time_series_hooks.h"
+#include "engine/blocks/file_blocks.h"
+#include "zevo/files.h"
 #include "frontend/scripted_front_end.h"
 #include "platform/win/global_memory.h"
 #include "zevo/dictionary.h"
@@ -57,7 +61,7 @@ class DateDefinitionTest : public ::testing::Test {
 
   // Runs BODY in a session over a dictionary of VARS; messages and errors
   // BODY caused are kept.
-  void run(const std::vector<Var>& vars, const std::function<void()>& body) {
+  void run(const std::vector<Var>& vars, const std::function<void()>& body, bool capture_errors = true) {
     zevo::testing::inside_session(fe, [&] {
       std::int32_t size = static_cast<std::int32_t>(cells.size());
       INMEM(&size, cells.data());
@@ -68,6 +72,10 @@ class DateDefinitionTest : public ::testing::Test {
       TGINIT(w());
       for (const Var& v : vars) put(v.name, v.width);
       first = fe.messages.size();
+      if (!capture_errors) {
+        body();
+        return;
+      }
       kernel::ErrorCapture capture;
       body();
       errors = capture.errors;
@@ -403,6 +411,17 @@ TEST_F(DateDefinitionTest, TakingOutVariables) {
   });
   EXPECT_EQ(errors, (Errors{{561, 2, 3}, {571, 2, 3}}));
   EXPECT_EQ(names, "YEAR_   FIT#12  ");
+  // Reported for real, the refusal leaves the session going.
+  bool went_on = false;
+  run({{"YEAR_"}}, [&] {
+    CMNOBV.TEMPON.set(true);
+    std::uint8_t no = 0, yes = 1;
+    TGOBDV(&no, &yes, w());
+    went_on = true;
+    names = name_of(1);
+  }, false);
+  EXPECT_TRUE(went_on);
+  EXPECT_EQ(names, "YEAR_   ");
   EXPECT_FALSE(fe.messages.empty());
   run({{"YEAR_"}, {"FIT#12"}, {"X"}}, [&] {
     std::uint8_t no = 0, yes = 1;
@@ -414,6 +433,56 @@ TEST_F(DateDefinitionTest, TakingOutVariables) {
   EXPECT_EQ(errors, Errors{});
   EXPECT_EQ(names, " NO NAMEFIT#12  X        NO NAME");
   EXPECT_EQ(CMNTGO.DROPPED_VARS, 1);
+}
+
+// A restored record that names a text variable as YEAR_: the check drops it.
+TEST_F(DateDefinitionTest, RestoredRecordWithATextComponent) {
+  std::int32_t kept = -1;
+  run({{"YEAR_", 4}, {"MONTH_"}}, [&] {
+    const std::vector<std::int32_t> words = {0, 12, 2, 1, 0, 1, 1, 2, 1, 2, 4, 12, 0, 11, 0};
+    kernel::time_series_hooks().restore_date_record(words);
+    kept = CMNTIM.DATE_COMP_COUNT;
+    CHKDDT(w());
+  });
+  EXPECT_EQ(kept, 2);
+  EXPECT_EQ(components(), (std::vector<std::int32_t>{4}));
+  EXPECT_EQ(errors, Errors{});
+}
+
+// The SYLK chart file: a handle of its own unless a user's open file is
+// ZEVO.SLK.
+TEST_F(DateDefinitionTest, ChartFileHandle) {
+  const auto home = std::filesystem::current_path();
+  char pattern[] = "/tmp/zevo-ts-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::filesystem::current_path(pattern);
+  std::int32_t free_handle = -1, own = -1, taken = -1, named = -1;
+  run({}, [&] {
+    TGINI1();
+    free_handle = CMNTIM.CHART_FILE;
+    FINFO(&own, " HRGSLK ");
+    std::int32_t gone = own;
+    FUNDEF(&gone);
+    std::int32_t words = CMNIO.NWORDS;
+    std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0, static_cast<std::size_t>(words) * 4);
+    CMNIO.KIND = 1;
+    blocks::blank(CMNIO.STDNAM);
+    blocks::blank(CMNIO.RECFM);
+    blocks::set_text(CMNIO.FNAME, "ZEVO.SLK");
+    std::int32_t user = 0, flag = 0, rc = 0, mode = 2;
+    FDEFIN2(&user, "MYCHART ", &flag, &rc);
+    FOPEN2(&user, &mode, &rc);
+    ASSERT_EQ(rc, 0);
+    TGINI1();
+    taken = CMNTIM.CHART_FILE;
+    FINFO(&named, " HRGSLK ");
+  });
+  std::filesystem::current_path(home);
+  std::filesystem::remove_all(pattern);
+  EXPECT_GT(free_handle, 0);
+  EXPECT_EQ(own, free_handle);
+  EXPECT_EQ(taken, 0);
+  EXPECT_EQ(named, 0);
 }
 
 }  // namespace
