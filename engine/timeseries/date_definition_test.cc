@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -447,6 +448,17 @@ TEST_F(DateDefinitionTest, RestoredRecordWithATextComponent) {
   EXPECT_EQ(kept, 2);
   EXPECT_EQ(components(), (std::vector<std::int32_t>{4}));
   EXPECT_EQ(errors, Errors{});
+  // Steps no writer of ours makes give periodicity 1, not a trap.
+  std::int32_t periodicity = 0;
+  run({{"YEAR_"}, {"MONTH_"}}, [&] {
+    const std::vector<std::int32_t> words = {0,  1, 2, -1, 0, 1, 1,          2, INT32_MIN,
+                                             2,  4, INT32_MIN, 0, 11, 0};
+    kernel::time_series_hooks().restore_date_record(words);
+    CMNTIM.PERIOD_EXPLICIT = 0;
+    TGDFLT();
+    periodicity = CMNTIM.PERIODICITY;
+  });
+  EXPECT_EQ(periodicity, 1);
 }
 
 // The SYLK chart file: a handle of its own unless a user's open file is

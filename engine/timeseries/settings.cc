@@ -4,6 +4,7 @@
 // the constant tables copied into the blocks, the largest suffix of the
 // new-series names, and the two small services every routine uses.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "engine/blocks/dictionary_blocks.h"
@@ -87,8 +88,9 @@ void report(std::int32_t number, std::int32_t kind, std::int32_t level) {
 std::int32_t derived_periodicity() {
   const std::int32_t n = CMNTIM.DATE_COMP_COUNT;
   if (n < 1 || n > blocks::kDatePositions || CMNTIM.DATE_STEP[0] == 0) return 1;
-  const std::int32_t p = CMNTIM.DATE_STEP[n] / CMNTIM.DATE_STEP[0];
-  return p <= 0 ? 1 : p;
+  // In 64 bits: a restored record may hold any steps.
+  const std::int64_t p = std::int64_t{CMNTIM.DATE_STEP[n]} / CMNTIM.DATE_STEP[0];
+  return p <= 0 || p > INT32_MAX ? 1 : static_cast<std::int32_t>(p);
 }
 
 void copy_tables() {
