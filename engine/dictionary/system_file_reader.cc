@@ -19,7 +19,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/dictionary/dictionary_seams.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "engine/dictionary/earlier_product_files.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/system_file_format.h"
@@ -440,7 +440,7 @@ class DictionaryReader {
       // The last triple may be empty (index 0); the others name a variable.
       if (index > header_.entries || (index < 1 && t < k) || index < 0) return kBadLayout;
     }
-    if (store_) restore_date_definition(words);
+    if (store_) kernel::restore_date_record(words);
     return 0;
   }
 

@@ -16,7 +16,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/dictionary/dictionary_seams.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/system_file_format.h"
 #include "engine/dictionary/value_labels.h"
@@ -264,7 +264,7 @@ void write_machine_records(RecordSink& sink) {
 // SVDATE: the date definition of the time-series facility, when one is in
 // effect.
 std::int32_t write_date_record(std::int32_t handle) {
-  const std::vector<std::int32_t> words = date_definition_words();
+  const std::vector<std::int32_t> words = kernel::date_record_words();
   if (words.empty()) return 0;
   RecordSink sink(handle);
   std::vector<unsigned char> rec(16 + 4 * words.size());

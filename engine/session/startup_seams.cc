@@ -9,7 +9,6 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/output/sylk_file.h"
 #include "engine/session/front_end_notices.h"
 #include "engine/kernel/message_payloads.h"
 #include "engine/session/message_types.h"
@@ -23,9 +22,6 @@ void install_floating_point_handler() {
   std::feclearexcept(FE_ALL_EXCEPT);
   fedisableexcept(FE_ALL_EXCEPT);
 }
-
-void tginit(std::byte*) { output::define_sylk_handle(); }
-void set_time_series_started() { pending_start_state().time_series_started = true; }
 
 
 PendingStartState& pending_start_state() {

@@ -1,6 +1,6 @@
 // SEAMS. Routines of later subsystems that session entry, the start-up
 // driver and the error reporter call: variable sets, the transformation and
-// dictionary start-up, charts, time series and the blocks those subsystems own. Each is
+// dictionary start-up, charts and the blocks those subsystems own. Each is
 // the least that lets a session start and end, and each is replaced by the
 // real routine when its subsystem lands; none of them is the feature itself.
 #pragma once
@@ -17,12 +17,6 @@ namespace zevo::session::seam {
 // masked; no handler yet.
 void install_floating_point_handler();
 
-// Time-series settings: a start-up step of the time-series subsystem.
-// SEAM: only the SYLK file's handle (its last step) is real; the TSET
-// defaults come with the time-series services.
-void tginit(std::byte* area);
-void set_time_series_started();  // the time-series facility's once-only flag
-
 // What start-up hands to blocks and state of other subsystems that do not
 // exist yet. SEAM: kept here, where tests read it; each field moves to its
 // owner's block when that subsystem lands.
@@ -33,7 +27,6 @@ struct PendingStartState {
   std::int32_t journal_handle = 0;         // the command source's journal
   bool journal_on = false;
   std::int32_t macro_handle = 0;           // macro-expansion file
-  bool time_series_started = false;
 };
 PendingStartState& pending_start_state();
 
