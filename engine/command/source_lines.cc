@@ -11,11 +11,11 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/source_stack.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/session_record.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/kernel/interrupt_poll.h"
 #include "engine/kernel/listing_seam.h"
 #include "engine/kernel/message_payloads.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
@@ -270,7 +270,7 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof, bool h
       std::string_view prompt;
       std::string argument;
       if (CMNMCS.FRAME != 0) {
-        argument = macro_hooks().argument_prompt(reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()));
+        argument = macro_hooks().argument_prompt(reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area()));
         argument.resize(std::min<std::size_t>(argument.size(), 80));
         prompt = argument;
       } else if (CMNMCS.DEFOPN && mode != kContinuation) {

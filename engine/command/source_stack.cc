@@ -20,9 +20,9 @@
 #include "engine/command/source_lines.h"
 #include "engine/command/settings.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/session_record.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/command/pending_input.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/transform.h"
 #include "zevo/files.h"
 
@@ -42,7 +42,7 @@ std::int32_t significant_length(const char* text, std::int32_t width) {
 
 bool interactive() { return static_cast<bool>(CMNGLB.INTACT); }
 
-std::int32_t* workspace() { return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()); }
+std::int32_t* workspace() { return reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area()); }
 
 // The line builder met the end of an INCLUDE file and has handed on the
 // file's last line: the level ends now, and the line the level below

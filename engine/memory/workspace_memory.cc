@@ -25,8 +25,8 @@
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/listing_seam.h"
-#include "engine/kernel/session_record.h"
 #include "engine/memory/free_index.h"
+#include "engine/memory/workspace_state.h"
 
 namespace zevo::memory {
 namespace {
@@ -67,7 +67,7 @@ void lay_out_one_free_block(Workspace& w) {
     w.set_cell(1, 0);
     w.set_cell(2, 0);
   }
-  kernel::session().free_index.prepare(w);
+  workspace_state().free_index.prepare(w);
 }
 
 // A walk that passes more free blocks than this builds the index for the
@@ -80,7 +80,7 @@ constexpr std::int64_t kWalkBelow = 8;
 // The index of W's free list; null when there is none for W or the header
 // changed behind the allocator: the list is then walked.
 FreeIndex* index_of(const Workspace& w) {
-  FreeIndex& index = kernel::session().free_index;
+  FreeIndex& index = workspace_state().free_index;
   return index.describes(w) ? &index : nullptr;
 }
 
@@ -102,7 +102,7 @@ void settle_index(const Workspace& w, FreeIndex* index, std::int64_t walked) {
     index->note_header(w);
     if (index->blocks() < kWalkBelow) index->forget();
   } else if (walked > kIndexAfterWalking) {
-    kernel::session().free_index.rebuild(w);
+    workspace_state().free_index.rebuild(w);
   }
 }
 
