@@ -23,7 +23,6 @@
 #include "engine/kernel/text_utilities.h"
 #include "engine/kernel/listing_seam.h"
 #include "engine/memory/workspace_memory.h"
-#include "engine/transform/command_entry.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/stream_tokens.h"
@@ -547,6 +546,11 @@ void compile_do_repeat(Workspace w, std::int32_t stream, std::int32_t) {
   if (CMNGLB.EDMODE) CMNTPM.DRCOLL = 0;
 }
 
+RepeatDispatch& repeat_dispatch() {
+  static RepeatDispatch dispatcher = nullptr;
+  return dispatcher;
+}
+
 void collect_repeated_command(Workspace w, std::int32_t stream, bool stacked, bool repeat) {
   auto drop = [&] {
     if (stream != 0)
@@ -613,7 +617,7 @@ void compile_end_repeat(Workspace w, std::int32_t stream) {
       command::set_stream_position(ws, command, 0);
       command::read_stream_token(ws, command);
       blocks::set_text(CMASYS.CMDNAM, token_text().substr(0, blocks::kCommandWordLength));
-      dispatch(w, node_code(w, node), command, CMNSYM.LINE);
+      repeat_dispatch()(w, node_code(w, node), command, CMNSYM.LINE);
       CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
       std::int32_t pending = 0;
       ATNCHK(&pending);
