@@ -13,7 +13,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/kernel/interrupt_poll.h"
-#include "engine/kernel/listing_seam.h"
+#include "engine/kernel/listing_display.h"
 #include "engine/kernel/message_payloads.h"
 #include "engine/memory/workspace_state.h"
 #include "zevo/files.h"
@@ -76,14 +76,14 @@ void list_wrapped(std::int32_t unit, const std::string& prefix, std::string_view
   std::size_t room = width > p ? width - p : 1;
   std::string line = prefix;
   line.append(text.substr(0, room));
-  kernel::seam::listing_line(unit, 1, line);
+  kernel::display_line(unit, 1, line);
   text.remove_prefix(std::min(room, text.size()));
   const std::size_t indent = p + 3;
   room = width > indent ? width - indent : 1;
   while (!text.empty()) {
     line.assign(indent, ' ');
     line.append(text.substr(0, room));
-    kernel::seam::listing_line(unit, 1, line);
+    kernel::display_line(unit, 1, line);
     text.remove_prefix(std::min(room, text.size()));
   }
 }
@@ -124,7 +124,7 @@ void handle_echo_line(std::string_view line) {
     std::size_t close = line.find('\'', open + 1);
     if (close != std::string_view::npos && close > open + 1) {
       std::string_view text = line.substr(open + 1, close - open - 1);
-      kernel::seam::listing_line(kResultsUnit, 1, text);
+      kernel::display_line(kResultsUnit, 1, text);
       flush_journal();
       kernel::send_text(IPCT_ECHO, text);
     }
@@ -218,7 +218,7 @@ void read_prompted_line(std::int32_t unit, std::span<char> line, bool& eof,
   } else if (from_front_end && CMNSYS.TERMIN) {
     poll_attention(false);
     CMNSYS.INTRPT.set(false);
-    kernel::seam::listing_line(kEchoUnit, 1, prompt);
+    kernel::display_line(kEchoUnit, 1, prompt);
     read_unit_line(unit, line, eof);
     poll_attention(false);
     CMNSYS.INTRPT.set(false);
@@ -428,10 +428,10 @@ void write_cut_line_context(std::int32_t line, std::string_view text, std::int32
   const std::size_t room = context.size() + 1 < kContextWidth ? kContextWidth - 1 - context.size() : 0;
   context.append(text.substr(from, room));
   context += '\'';
-  kernel::seam::listing_line(kContextUnit, 0, context);
+  kernel::display_line(kContextUnit, 0, context);
   std::int32_t unit = kContextUnit, one = 1;
   DSPLCK(&unit, &one);
-  kernel::seam::listing_line(kContextUnit, 1, "");
+  kernel::display_line(kContextUnit, 1, "");
 }
 
 void echo_command_line() {

@@ -24,7 +24,6 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
-#include "engine/kernel/listing_seam.h"
 #include "engine/memory/free_index.h"
 #include "engine/memory/workspace_state.h"
 
@@ -243,7 +242,7 @@ void print_requirement_line(std::span<char> buffer, std::string_view name, Amoun
   line.text(unit_word(16, true));
   line.text(" of workspace for execution.");
   kernel::page_check(3, 2);
-  kernel::seam::listing_line(3, 2, line.line());
+  kernel::display_line(3, 2, line.line());
 }
 
 // Bytes per element of each accepted unit code, searched from the first row.

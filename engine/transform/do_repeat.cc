@@ -21,7 +21,7 @@
 #include "engine/command/token_streams.h"
 #include "engine/command/list_parsers.h"
 #include "engine/kernel/text_utilities.h"
-#include "engine/kernel/listing_seam.h"
+#include "engine/kernel/listing_display.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
@@ -499,7 +499,7 @@ class GeneratedListing {
 
   void flush() {
     if (!open_) return;
-    kernel::seam::listing_line(kGeneratedListingUnit, 1, prefix_ + text_);
+    kernel::display_line(kGeneratedListingUnit, 1, prefix_ + text_);
     text_.clear();
     open_ = false;
   }
@@ -513,7 +513,7 @@ class GeneratedListing {
   std::string text_;
 };
 
-void blank_listing_line() { kernel::seam::listing_line(kGeneratedListingUnit, 1, ""); }
+void blank_listing_line() { kernel::display_line(kGeneratedListingUnit, 1, ""); }
 
 }  // namespace
 
