@@ -4,8 +4,9 @@
 # its own folder, lower folders, the exported C headers (zevo/...) and the
 # platform stand-ins: never a higher folder nor the front end. Inside a
 # folder, the files (a header and its source are one file here) call down
-# only: no circle of includes. And a seam (a comment in a *_seams.* file)
-# never names an exported routine the engine defines: the real one is called.
+# only: no circle of includes. And a seam (a comment in a *_seams.* or
+# *_seam.* file) never names an exported routine the engine defines: the real
+# one is called.
 # Tests beside the code (*_test.cc, *_test_support.h) drive the whole engine
 # and are left out.
 #
@@ -122,7 +123,7 @@ set(stale "")
 foreach(folder ${order})
   sources_of(${folder} sources)
   foreach(source ${sources})
-    if(source MATCHES "_seams\\.(cc|h)$")
+    if(source MATCHES "_seams?\\.(cc|h)$")
       continue()
     endif()
     file(STRINGS ${source} lines REGEX "^ZEVO_API [^(]*[A-Z0-9]\\(")
@@ -134,7 +135,8 @@ foreach(folder ${order})
   endforeach()
 endforeach()
 foreach(folder ${order})
-  file(GLOB seam_sources ${ROOT}/engine/${folder}/*_seams.cc ${ROOT}/engine/${folder}/*_seams.h)
+  file(GLOB seam_sources ${ROOT}/engine/${folder}/*_seams.cc ${ROOT}/engine/${folder}/*_seams.h
+       ${ROOT}/engine/${folder}/*_seam.cc ${ROOT}/engine/${folder}/*_seam.h)
   list(SORT seam_sources)
   foreach(source ${seam_sources})
     file(RELATIVE_PATH name ${ROOT} ${source})
