@@ -9,7 +9,6 @@
 #include "engine/command/macro_hooks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/command/source_stack.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/kernel/interrupt_poll.h"
@@ -193,6 +192,11 @@ void pend_raw_line(std::string_view text, bool report_cut) {
 
 }  // namespace
 
+IncludeEnd& include_end() {
+  static IncludeEnd end = nullptr;
+  return end;
+}
+
 std::string_view prompt_of(std::int32_t mode) {
   if (mode < 1 || mode > static_cast<std::int32_t>(kPrompts.size())) return {};
   return kPrompts[static_cast<std::size_t>(mode - 1)];
@@ -305,7 +309,7 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof, bool h
       if (eof && CMNINC.DEPTH > 1) {
         // The end of an INCLUDE file: the level below resumes, with the
         // line it had read ahead (already journaled) as the line read.
-        resumed_echo = end_include(got, eof);
+        resumed_echo = include_end()(got, eof);
         resumed = true;
       }
     }
