@@ -27,6 +27,7 @@
 #include "engine/dictionary/value_labels.h"
 #include "engine/dictionary/variable_names.h"
 #include "engine/dictionary/variable_labels.h"
+#include "engine/dictionary/variable_sets.h"
 #include "engine/files/binary_records.h"
 #include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
@@ -407,8 +408,7 @@ class DictionaryReader {
         return;
       case kVariableSetSubtype:
         if (size == 1) {
-          std::int32_t h = in_.handle(), len = count;
-          if (std::int32_t rc = VSSLLS(&h, &len); rc != 0) {
+          if (std::int32_t rc = load_sysfile_text(in_.handle(), count); rc != 0) {
             if (rc == 5460) throw Refused{kCutShort};
             kernel::report_error(rc, 2, 2);
           }
