@@ -20,6 +20,7 @@
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/system_file_format.h"
 #include "engine/dictionary/value_labels.h"
+#include "engine/dictionary/variable_sets.h"
 #include "engine/files/binary_records.h"
 #include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
@@ -295,7 +296,7 @@ std::int32_t write_dictionary(Workspace w, std::int32_t handle, const SaveOption
   if (sink.rc() == 0 && !options.no_documents) write_documents(w, sink);
   if (sink.rc() == 0) write_machine_records(sink);
   if (sink.rc() == 0 && options.variable_sets) {
-    if (std::int32_t rc = VSSAVE(&handle); rc != 0) {
+    if (std::int32_t rc = save_variable_sets(handle); rc != 0) {
       if (rc == 1209) return rc;  // the file itself failed
       kernel::report_error(rc, 2, 2);
     }

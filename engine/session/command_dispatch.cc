@@ -18,6 +18,7 @@
 #include "engine/command/file_commands.h"
 #include "engine/command/utility_commands.h"
 #include "engine/dictionary/dictionary_counts.h"
+#include "engine/memory/workspace_state.h"
 #include "engine/session/command_table.h"
 #include "engine/session/front_end_notices.h"
 #include "engine/kernel/error_report.h"
@@ -69,7 +70,7 @@ void sync_no_pass() { CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4); }
 
 // The session's workspace, for the dictionary routines the dispatcher calls.
 std::int32_t* session_workspace() {
-  return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
+  return reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area());
 }
 
 // Reports to the front end the entries added to or deleted from each

@@ -21,6 +21,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/files/file_names.h"
 #include "engine/kernel/job_clock.h"
+#include "engine/kernel/scanner_token.h"
 #include "engine/session/kernel_block_defaults.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/message_file_layout.h"
@@ -29,7 +30,6 @@
 #include "engine/files/record_files.h"
 #include "engine/kernel/session_record.h"
 #include "engine/session/startup_seams.h"
-#include "engine/kernel/token_seam.h"
 #include "engine/session/version_check.h"
 #include "platform/win/profile.h"
 #include "zevo/dictionary.h"
@@ -236,7 +236,7 @@ std::string program_directory() {
 }
 
 void include_profile(std::int32_t* w, std::string_view name) {
-  kernel::seam::set_current_token(kernel::seam::kTokenString, name);
+  kernel::set_current_token(kernel::kTokenString, name);
   // The profile is looked for beside the front-end program only: never in the
   // current directory, so a file left there does not run as commands.
   const std::string directory = program_directory();

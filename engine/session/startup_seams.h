@@ -5,11 +5,8 @@
 // real routine when its subsystem lands; none of them is the feature itself.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace zevo::session::seam {
 

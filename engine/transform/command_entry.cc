@@ -186,4 +186,13 @@ std::int32_t check_open_structures() {
   return 0;
 }
 
+namespace {
+
+// END REPEAT runs the commands it generates through the dispatcher.
+const bool kRepeatDispatchSet = [] {
+  repeat_dispatch() = dispatch;
+  return true;
+}();
+
+}  // namespace
 }  // namespace zevo::transform

@@ -1,14 +1,15 @@
 // The command scanner's current token and command for the kernel's readers
 // of them (QEQUAL, FILREF, ERROR): the type, length, line and column in
 // CMNSYM, the 255 characters of CMASYM and the command name of CMASYS, the
-// command tokenizer's records.
+// command tokenizer's records. The records are blocks (engine/blocks), below
+// the kernel, so the kernel reads them itself.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace zevo::kernel::seam {
+namespace zevo::kernel {
 
 inline constexpr std::size_t kTokenTextLength = 255;
 inline constexpr std::size_t kCommandNameLength = 15;
@@ -42,4 +43,4 @@ void set_current_token_place(TokenPlace place);
 std::string_view current_command_name();
 void set_current_command_name(std::string_view name);
 
-}  // namespace zevo::kernel::seam
+}  // namespace zevo::kernel

@@ -1,12 +1,12 @@
-// The current token and command of the command scanner; see token_seam.h.
-#include "engine/kernel/token_seam.h"
+// The current token and command of the command scanner; see scanner_token.h.
+#include "engine/kernel/scanner_token.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/blocks/command_blocks.h"
 
-namespace zevo::kernel::seam {
+namespace zevo::kernel {
 namespace {
 
 template <std::size_t N>
@@ -42,4 +42,4 @@ std::string_view current_command_name() { return {CMASYS.CMDNAM, kCommandNameLen
 
 void set_current_command_name(std::string_view name) { fill(CMASYS.CMDNAM, name); }
 
-}  // namespace zevo::kernel::seam
+}  // namespace zevo::kernel
