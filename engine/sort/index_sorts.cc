@@ -18,54 +18,63 @@ namespace {
 template <typename Key>
 struct NumericKeys {
   static constexpr bool kMayBeUnordered = std::is_floating_point_v<Key>;
+  using Value = Key;
   const Key* keys;
   std::ptrdiff_t stride;
 
   Key key(std::int32_t p) const { return keys[(p - 1) * stride]; }
-  bool before(std::int32_t p, std::int32_t q) const {
-    const Key a = key(p), b = key(q);
-    return a < b || (a == b && p < q);
-  }
-  int compare(std::int32_t p, std::int32_t q) const {
-    const Key a = key(p), b = key(q);
-    return (a > b) - (a < b);
-  }
+  // Item P with key A before item Q with key B.
+  bool before(Key a, std::int32_t p, Key b, std::int32_t q) const { return a < b || (a == b && p < q); }
+  int compare(Key a, Key b) const { return (a > b) - (a < b); }
 };
 
 // Character keys of WIDTH bytes, back to back, in the system collation.
 struct TextKeys {
   static constexpr bool kMayBeUnordered = false;
+  using Value = const char*;
   const char* keys;
   std::ptrdiff_t width;
 
-  int compare(std::int32_t p, std::int32_t q) const {
-    return kernel::collate(keys + (p - 1) * width, 1, keys + (q - 1) * width, 1, static_cast<std::int32_t>(width));
+  const char* key(std::int32_t p) const { return keys + (p - 1) * width; }
+  int compare(const char* a, const char* b) const {
+    return kernel::collate(a, 1, b, 1, static_cast<std::int32_t>(width));
   }
-  bool before(std::int32_t p, std::int32_t q) const {
-    const int c = compare(p, q);
+  bool before(const char* a, std::int32_t p, const char* b, std::int32_t q) const {
+    const int c = compare(a, b);
     return c < 0 || (c == 0 && p < q);
   }
 };
 
 // The index vector as the sequence to sort: A(x) is the item IX(x), ordered
-// by (key, position); the counting rule looks at the keys alone.
+// by (key, position); the counting rule looks at the keys alone. The pivot
+// keeps its key at hand, as it meets every element of its part.
 template <typename Keys>
 struct IndexElements {
   static constexpr bool kMayBeUnordered = Keys::kMayBeUnordered;
   Keys keys;
   std::int32_t* ix;
   std::int32_t pivot = 0, spare = 0;
+  typename Keys::Value pivot_key{};
 
   std::int32_t& at(std::int32_t x) { return ix[x - 1]; }
-  void hold_pivot(std::int32_t x) { pivot = at(x); }
+  void hold_pivot(std::int32_t x) {
+    pivot = at(x);
+    pivot_key = keys.key(pivot);
+  }
   void hold_spare(std::int32_t x) { spare = at(x); }
   void place_pivot(std::int32_t x) { at(x) = pivot; }
   void place_spare(std::int32_t x) { at(x) = spare; }
   void move(std::int32_t from, std::int32_t to) { at(to) = at(from); }
   void exchange(std::int32_t x, std::int32_t y) { std::swap(at(x), at(y)); }
-  bool above_pivot(std::int32_t x) { return keys.before(pivot, at(x)); }
-  bool below_pivot(std::int32_t x) { return keys.before(at(x), pivot); }
-  int compare_keys(std::int32_t x, std::int32_t y) { return keys.compare(at(x), at(y)); }
+  bool above_pivot(std::int32_t x) {
+    const std::int32_t item = at(x);
+    return keys.before(pivot_key, pivot, keys.key(item), item);
+  }
+  bool below_pivot(std::int32_t x) {
+    const std::int32_t item = at(x);
+    return keys.before(keys.key(item), item, pivot_key, pivot);
+  }
+  int compare_keys(std::int32_t x, std::int32_t y) { return keys.compare(keys.key(at(x)), keys.key(at(y))); }
 };
 
 template <typename Keys>
