@@ -14,8 +14,8 @@ ZEVO_BEGIN_DECLS
  * SRTL1 (keys with a companion array), SRTRM, SRTSM (tables of records).
  *
  * All of them rearrange their arrays in place into ascending key order with
- * one partition-exchange sort (Singleton's): the pivot of a part is the
- * middle of its first, middle and last elements (SRTS alone picks it by
+ * one partition-exchange sort: the pivot of a part is the median of its
+ * first, middle and last elements (SRTS alone picks it by
  * counting over 3 or 5 elements around the middle in parts of more than
  * 101 elements), the larger side of every split waits on a stack while the
  * smaller is split further, and parts of 11 or fewer elements are finished
