@@ -296,8 +296,6 @@ TEST(NpsolTest, ARoutineThatSetsANegativeModeStopsTheSolve) {
     inner(x, c, j, ld);
     if (++calls == 2) c[0] = std::numeric_limits<double>::quiet_NaN();
   };
-  const int before = 0;
-  (void)before;
   const Solution t = solve(q);
   EXPECT_EQ(t.inform, 6) << "a NaN ends the solve";
   EXPECT_EQ(calls, 2);
@@ -313,6 +311,9 @@ TEST(NpsolTest, ANanObjectiveEndsTheSolveWithInform6) {
   const Solution s = solve(p);
   EXPECT_EQ(s.inform, 6);
   EXPECT_EQ(calls, 4);
+  EXPECT_TRUE(std::isfinite(s.objf) && std::isfinite(s.x[0]) && std::isfinite(s.x[1]))
+      << "x and objf are the last point without a NaN";
+  EXPECT_EQ(s.objf, inner(s.x.data(), std::vector<double>(2).data()));
 }
 
 TEST(NpsolTest, BadInputGivesInform9BeforeAnyCall) {
@@ -346,18 +347,27 @@ TEST(NpsolTest, BadInputGivesInform9BeforeAnyCall) {
 }
 
 TEST(NpsolTest, TheIterationLimitGivesInform4) {
-  // A valley the solver cannot cross in 50 iterations from far away.
-  Problem p = rosenbrock();
-  p.x = {-30, 900};
+  // The chained valley in 12 variables from far away takes more than its
+  // limit of max(50, 3 x 12) major iterations.
+  Problem p;
+  p.n = 12;
+  p.bl.assign(12, -kInf);
+  p.bu.assign(12, kInf);
+  p.x.assign(12, -3.0);
   p.routines.objective = [](const double* x, double* g) {
-    const double t = x[1] - x[0] * x[0];
-    g[0] = -40000 * x[0] * t - 2 * (1 - x[0]);
-    g[1] = 20000 * t;
-    return 10000 * t * t + (1 - x[0]) * (1 - x[0]);
+    double f = 0;
+    for (int j = 0; j < 12; ++j) g[j] = 0;
+    for (int j = 0; j + 1 < 12; ++j) {
+      const double t = x[j + 1] - x[j] * x[j];
+      f += 100 * t * t + (1 - x[j]) * (1 - x[j]);
+      g[j] += -400 * x[j] * t - 2 * (1 - x[j]);
+      g[j + 1] += 200 * t;
+    }
+    return f;
   };
   const Solution s = solve(p);
-  if (s.inform == 4) EXPECT_EQ(s.iter, 50);
-  EXPECT_TRUE(s.inform == 4 || s.inform == 0) << s.inform;
+  EXPECT_EQ(s.inform, 4);
+  EXPECT_EQ(s.iter, 50);
 }
 
 }  // namespace

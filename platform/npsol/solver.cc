@@ -91,13 +91,13 @@ class Adapter {
   const Hooks& hooks_;
   const std::int32_t n_, ncnln_, ldj_;
   nlopt_opt opt_ = nullptr;
-  double eps_ = 0, rteps_ = 0, feasibility_ = 0;
+  double eps_ = 0, rteps_ = 0, cbrt_eps_ = 0, feasibility_ = 0;
   std::int32_t limit_ = 0;
   std::vector<Side> inequality_sides_, equality_sides_;
   std::vector<std::int32_t> needc_;
   std::int32_t nstate_ = 1;
-  Point point_, trial_, trial_minus_;
-  std::vector<double> x_scratch_, lincon_;
+  Point point_, fresh_, trial_, trial_minus_;
+  std::vector<double> x_scratch_, x_step_, lincon_;
   std::vector<std::int32_t> istate_scratch_;
   std::int32_t minor_ = 0;
   bool listed_ = false;  // some iteration was listed
@@ -133,6 +133,7 @@ Result Adapter::run() {
   if (hooks_.machine_constants != nullptr) hooks_.machine_constants(wmach, hooks_.context);
   eps_ = wmach[2] > 0 ? wmach[2] : 0x1p-52;
   rteps_ = std::sqrt(eps_);
+  cbrt_eps_ = std::cbrt(eps_);
   feasibility_ = rteps_;
   limit_ = std::max(50, 3 * (n_ + p_.nclin) + 10 * ncnln_);
 
@@ -156,13 +157,14 @@ Result Adapter::run() {
     x[j] = std::clamp(out_.x[j], lower[j], upper[j]);
   }
   needc_.assign(std::max(ncnln_, 1), 1);
-  for (Point* at : {&point_, &trial_, &trial_minus_}) {
+  for (Point* at : {&point_, &fresh_, &trial_, &trial_minus_}) {
     at->x.resize(n_);
     at->grad.resize(n_);
     at->c.resize(std::max(ncnln_, 1));
     at->cjac.resize(static_cast<std::size_t>(ldj_) * n_);
   }
   x_scratch_.resize(n_);
+  x_step_.resize(n_);
   lincon_.resize(std::max(nclin, 1));
   istate_scratch_.resize(n_ + nclin + ncnln_);
 
@@ -298,10 +300,10 @@ void Adapter::stop(Stop why) {
 bool Adapter::call_user(const double* x, Point& at) {
   std::copy(x, x + n_, at.x.begin());
   std::fill(at.grad.begin(), at.grad.end(), unset_value());
-  std::fill(at.cjac.begin(), at.cjac.end(), unset_value());
   std::copy(x, x + n_, x_scratch_.begin());  // the routines may write their x
   std::int32_t n = n_, ncnln = ncnln_, ldj = ldj_;
   if (ncnln_ > 0) {
+    std::fill(at.cjac.begin(), at.cjac.end(), unset_value());
     std::int32_t mode = 2;
     p_.confun(&mode, &ncnln, &n, &ldj, needc_.data(), x_scratch_.data(), at.c.data(), at.cjac.data(),
               &nstate_, p_.wsp);
@@ -355,8 +357,9 @@ bool Adapter::evaluate(const double* x, bool derivatives, bool major) {
   try {
     const bool same = point_.valid && std::memcmp(point_.x.data(), x, sizeof(double) * n_) == 0;
     if (!same) {
-      point_.valid = false;
-      if (!call_user(x, point_)) return false;
+      // The last good point stays when the routines stop the solve here.
+      if (!call_user(x, fresh_)) return false;
+      std::swap(point_, fresh_);
       if (!derivatives) ++minor_;
     }
     if (!derivatives) return true;
@@ -396,8 +399,9 @@ bool Adapter::difference(std::int32_t j) {
   const double xj = point_.x[j];
   const double lo = has_lower(p_.bl[j]) ? p_.bl[j] : -HUGE_VAL;
   const double hi = has_upper(p_.bu[j]) ? p_.bu[j] : HUGE_VAL;
-  const double central = std::cbrt(eps_) * (1 + std::fabs(xj));
-  std::vector<double> xt(point_.x);
+  const double central = cbrt_eps_ * (1 + std::fabs(xj));
+  std::vector<double>& xt = x_step_;
+  std::copy(point_.x.begin(), point_.x.end(), xt.begin());
   auto at = [&](double step, Point& into, double& taken) {
     xt[j] = xj + step;
     taken = xt[j] - xj;  // the step the arithmetic took
