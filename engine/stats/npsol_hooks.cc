@@ -13,6 +13,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/memory/workspace.h"
 #include "engine/output/print_string_buffer.h"
 #include "zevo/dictionary.h"
 #include "zevo/output.h"
@@ -84,10 +85,11 @@ void NPITLS(std::int32_t* wsp, const std::int32_t* iter, const std::int32_t* min
     DICGNV(wsp);
     const std::int32_t entries = CMNDIC.NENTRY;
     const std::int32_t first = CMNMDL.FSTPAR;
-    const char* names = nullptr;
-    if (*ncnln > 0 && *varpos >= 1) {
-      names = reinterpret_cast<const char*>(wsp) + (static_cast<std::int64_t>(*varpos) - 1) * 8;
-    }
+    // The constraints' numbers, as 32-bit cells from the 8-byte cell
+    // VARPOS on; a list the workspace does not hold names none.
+    const zevo::memory::Workspace workspace(wsp);
+    const std::int64_t names = 2 * (static_cast<std::int64_t>(*varpos) - 1) + 1;
+    const bool named = *ncnln > 0 && *varpos >= 1 && workspace.holds(names, *ncnln);
     const std::string_view lead = *lossflag != 0 ? "  Iteration  Loss funct>" : "  Iteration Residual SS>";
     for (std::int32_t l = 0; l < lines; ++l) {
       if (l == 0) line.append_text(lead, kLead);
@@ -102,8 +104,7 @@ void NPITLS(std::int32_t* wsp, const std::int32_t* iter, const std::int32_t* min
           line.append_integer_field(j - *n, 3);
         } else {
           const std::int32_t i = j - *n - *nclin;
-          std::int32_t number = 0;
-          if (names != nullptr) std::memcpy(&number, names + (static_cast<std::int64_t>(i) - 1) * 4, 4);
+          const std::int32_t number = named ? workspace.cell(names + i - 1) : 0;
           line.append_blanks(4);
           line.append_right(entry_name(wsp, number, entries, 'C', i), 8);
         }

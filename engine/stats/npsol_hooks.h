@@ -28,8 +28,8 @@ void NPBLER(const char* rname, const std::int32_t* pos);
 // items' values: x, LINCON, CVAL. Parameter j is named by dictionary entry
 // CMNMDL.FSTPAR + j - 1, nonlinear constraint i by the entry whose number
 // is element i of the 32-bit list at 8-byte cell VARPOS of WSP; an entry
-// not in the dictionary is headed "P" or "C" and the item's number. ISTATE
-// is not used.
+// not in the dictionary, or a list outside the workspace, is headed "P" or
+// "C" and the item's number. ISTATE is not used.
 void NPITLS(std::int32_t* wsp, const std::int32_t* iter, const std::int32_t* minor,
             const std::int32_t* n, const std::int32_t* nclin, const std::int32_t* ncnln,
             const double* objf, const double* x, const std::int32_t* istate, const double* lincon,

@@ -57,6 +57,8 @@ class NpitlsTest : public ListingTest {
     saved_model_ = CMNMDL;
     CMNMDL = blocks::CmnMdl{};
     std::memset(wsp_, 0, sizeof wsp_);
+    wsp_[2] = 5;   // the workspace header: first usable cell
+    wsp_[3] = 60;  // and usable cells
   }
   void TearDown() override {
     CMNMDL = saved_model_;
@@ -74,7 +76,7 @@ class NpitlsTest : public ListingTest {
     for (int i = 0; i < nclin; ++i) lincon[i] = 10.0 * (i + 1);
     for (int i = 0; i < ncnln; ++i) cval[i] = -(i + 1.0);
     for (int i = 0; i < ncnln; ++i) wsp_[8 + i] = 90 + i;  // 8-byte cell 5 onward
-    const std::int32_t varpos = 5;
+    const std::int32_t varpos = varpos_;
     std::vector<std::int32_t> istate(n + nclin + ncnln, 0);
     const double objf = 5;
     const std::size_t from = mark();
@@ -84,6 +86,7 @@ class NpitlsTest : public ListingTest {
   }
 
   std::int32_t wsp_[64];
+  std::int32_t varpos_ = 5;
 
  private:
   blocks::CmnMdl saved_model_{};
@@ -108,6 +111,15 @@ TEST_F(NpitlsTest, TheFirstIterationIsHeadedAndFourItemsFitALine) {
       << "no heading after the first iteration";
   EXPECT_EQ(listing(0, 0, 1, 0, 0, 1, 1),
             (Records{"0  Iteration  Loss funct          P1", "0     0      5.000000000  .250000000"}));
+}
+
+TEST_F(NpitlsTest, ConstraintNamesOutsideTheWorkspaceAreNotRead) {
+  for (std::int32_t varpos : {0, -3, 31, 1 << 30}) {
+    varpos_ = varpos;
+    const Records lines = listing(0, 0, 1, 0, 2);
+    ASSERT_FALSE(lines.empty()) << varpos;
+    EXPECT_EQ(lines[0], "0  Iteration Residual SS          P1          C1          C2") << varpos;
+  }
 }
 
 TEST_F(NpitlsTest, FiveItemsTakeTwoLinesABlock) {

@@ -4,12 +4,18 @@
 // test build find nothing of the solve left behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/blocks/transform_blocks.h"
 #include "engine/files/file_layer_test_support.h"
+#include "engine/kernel/session_record.h"
+#include "engine/memory/workspace_memory.h"
+#include "engine/stats/npsol_hooks.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
+#include "zevo/workspace.h"
 
 namespace zevo::stats {
 namespace {
@@ -89,6 +95,48 @@ TEST_F(NpsolSessionTest, AnInterruptAtIteration2AbandonsTheSolveAndTheNextComman
   ASSERT_LT(next, console.size());
   EXPECT_NE(console[next].find("P1"), std::string::npos);
   EXPECT_LT(find(console, "Inform 0 after", next), console.size());
+}
+
+// The listing names its items from the session's dictionary: parameters
+// from CMNMDL's first parameter on, nonlinear constraints by the numbers a
+// list in the workspace holds.
+TEST_F(NpsolSessionTest, TheListingNamesItsItemsFromTheDictionary) {
+  ScriptedFrontEnd fe;
+  fe.on_put = [&](const Message& m) {
+    if (m.type == IPCT_SYNC) fe.queue_answer(IPCT_SYNCACK, {0, {}});
+  };
+  int line_gets = 0;
+  fe.on_get = [&](std::int32_t type) {
+    if (type != IPCT_LINE || ++line_gets != 6) return;
+    // The session is at the command after the data: X, Y, Z defined.
+    auto* w = reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
+    std::int32_t index = 0, unit = 8, count = 1, elsize = 8, got = 0;
+    GETMEM(&index, &unit, &count, &elsize, &got, w);
+    ASSERT_GT(index, 0);
+    const std::int32_t numbers[2] = {3, 2};  // Z, Y
+    std::memcpy(reinterpret_cast<char*>(w) + (static_cast<std::int64_t>(index) - 1) * 8, numbers, 8);
+    const blocks::CmnMdl saved = CMNMDL;
+    CMNMDL.FSTPAR = 1;
+    const std::int32_t iter = 0, minor = 0, n = 2, nclin = 0, ncnln = 2, lossflag = 1, printflag = 1;
+    const double objf = 1, x[2] = {1, 2}, cval[2] = {3, 4}, lincon[1] = {0};
+    const std::int32_t istate[4] = {};
+    NPITLS(w, &iter, &minor, &n, &nclin, &ncnln, &objf, x, istate, lincon, cval, &index, &lossflag,
+           &printflag);
+    CMNMDL = saved;
+    FREMEM(&index, &unit, &elsize, &count, w);
+  };
+  for (const char* line : {"DATA LIST FREE / X Y Z.", "BEGIN DATA", "1 2 3", "END DATA", "TITLE 'a'.",
+                           "TITLE 'b'."}) {
+    fe.queue_line(line);
+  }
+  fe.run();
+  std::vector<std::string> console;
+  for (const Message& m : fe.messages) {
+    if (m.type == IPCT_CONSOLE) console.emplace_back(m.text());
+  }
+  const std::size_t heading = find(console, "Loss funct");
+  ASSERT_LT(heading, console.size());
+  EXPECT_EQ(console[heading], "  Iteration  Loss funct           X           Y           Z           Y");
 }
 
 }  // namespace
