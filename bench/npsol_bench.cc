@@ -2,7 +2,7 @@
 // problems, with the same stopping tests: the four-variable problem with
 // two nonlinear constraints, a quadratic with a linear constraint, and
 // Rosenbrock's valley with its gradient given and left unset (estimated by
-// central differences on both sides). The adapter's work (states,
+// forward differences on both sides). The adapter's work (states,
 // multipliers, the difference Hessian) must keep NPSOL within 1.5 times the
 // direct call; the counters report the user calls of each and the optimum.
 #include <benchmark/benchmark.h>
@@ -125,28 +125,25 @@ void BM_Npsol(benchmark::State& state) {
 
 // ---- NLopt directly -----------------------------------------------------------
 
-// A gradient by central differences, steps of eps^(1/3) (1 + |x_j|).
-void central(const double* x, int n, double* g) {
+// A gradient by forward differences, steps of sqrt(eps) (1 + |x_j|), as
+// NPSOL estimates one.
+void forward(const double* x, double f, int n, double* g) {
   std::vector<double> xt(x, x + n);
   for (int j = 0; j < n; ++j) {
-    const double h = std::cbrt(DBL_EPSILON) * (1 + std::fabs(x[j]));
-    xt[j] = x[j] + h;
+    xt[j] = x[j] + std::sqrt(DBL_EPSILON) * (1 + std::fabs(x[j]));
     const double up = current->f(xt.data(), nullptr);
-    const double hu = xt[j] - x[j];
-    xt[j] = x[j] - h;
-    const double down = current->f(xt.data(), nullptr);
-    const double hd = xt[j] - x[j];
+    g[j] = (up - f) / (xt[j] - x[j]);
     xt[j] = x[j];
-    calls += 2;
-    g[j] = (up - down) / (hu - hd);
+    ++calls;
   }
 }
 
 double direct_objective(unsigned n, const double* x, double* grad, void*) {
   ++calls;
   if (grad != nullptr && !current->gradient) {
-    central(x, static_cast<int>(n), grad);
-    return current->f(x, nullptr);
+    const double f = current->f(x, nullptr);
+    forward(x, f, static_cast<int>(n), grad);
+    return f;
   }
   return current->f(x, grad);
 }

@@ -91,12 +91,12 @@ class Adapter {
   const Hooks& hooks_;
   const std::int32_t n_, ncnln_, ldj_;
   nlopt_opt opt_ = nullptr;
-  double eps_ = 0, rteps_ = 0, cbrt_eps_ = 0, feasibility_ = 0;
+  double eps_ = 0, rteps_ = 0, feasibility_ = 0;
   std::int32_t limit_ = 0;
   std::vector<Side> inequality_sides_, equality_sides_;
   std::vector<std::int32_t> needc_;
   std::int32_t nstate_ = 1;
-  Point point_, fresh_, trial_, trial_minus_;
+  Point point_, fresh_, trial_;
   std::vector<double> x_scratch_, x_step_, lincon_;
   std::vector<std::int32_t> istate_scratch_;
   std::int32_t minor_ = 0;
@@ -133,7 +133,6 @@ Result Adapter::run() {
   if (hooks_.machine_constants != nullptr) hooks_.machine_constants(wmach, hooks_.context);
   eps_ = wmach[2] > 0 ? wmach[2] : 0x1p-52;
   rteps_ = std::sqrt(eps_);
-  cbrt_eps_ = std::cbrt(eps_);
   feasibility_ = rteps_;
   limit_ = std::max(50, 3 * (n_ + p_.nclin) + 10 * ncnln_);
 
@@ -157,7 +156,7 @@ Result Adapter::run() {
     x[j] = std::clamp(out_.x[j], lower[j], upper[j]);
   }
   needc_.assign(std::max(ncnln_, 1), 1);
-  for (Point* at : {&point_, &fresh_, &trial_, &trial_minus_}) {
+  for (Point* at : {&point_, &fresh_, &trial_}) {
     at->x.resize(n_);
     at->grad.resize(n_);
     at->c.resize(std::max(ncnln_, 1));
@@ -389,44 +388,21 @@ bool Adapter::evaluate(const double* x, bool derivatives, bool major) {
   }
 }
 
-// Estimates the unset derivatives of column J at the current point:
-// central differences with steps of eps^(1/3) (1 + |x_j|) where both steps
-// stay inside the bounds, else a one-sided difference with steps of
-// sqrt(eps) (1 + |x_j|) (forward differences alone leave an error of the
-// size of the step times the curvature, on which the stopping tests of a
-// curved valley never settle).
+// Estimates the unset derivatives of column J at the current point by a
+// forward difference with a step of sqrt(eps) (1 + |x_j|), taken backward
+// where the forward step would leave the upper bound.
 bool Adapter::difference(std::int32_t j) {
   const double xj = point_.x[j];
-  const double lo = has_lower(p_.bl[j]) ? p_.bl[j] : -HUGE_VAL;
-  const double hi = has_upper(p_.bu[j]) ? p_.bu[j] : HUGE_VAL;
-  const double central = cbrt_eps_ * (1 + std::fabs(xj));
-  std::vector<double>& xt = x_step_;
-  std::copy(point_.x.begin(), point_.x.end(), xt.begin());
-  auto at = [&](double step, Point& into, double& taken) {
-    xt[j] = xj + step;
-    taken = xt[j] - xj;  // the step the arithmetic took
-    return call_user(xt.data(), into);
-  };
-  double up = 0, down = 0;
-  if (xj + central <= hi && xj - central >= lo) {
-    if (!at(central, trial_, up)) return false;
-    Point& minus = trial_minus_;
-    if (!at(-central, minus, down)) return false;
-    const double span = up - down;
-    if (is_unset(point_.grad[j])) point_.grad[j] = (trial_.f - minus.f) / span;
-    for (std::int32_t i = 0; i < ncnln_; ++i) {
-      double& e = point_.cjac[static_cast<std::size_t>(j) * ldj_ + i];
-      if (is_unset(e)) e = (trial_.c[i] - minus.c[i]) / span;
-    }
-    return true;
-  }
   double h = rteps_ * (1 + std::fabs(xj));
-  if (xj + h > hi) h = -h;
-  if (!at(h, trial_, up)) return false;
-  if (is_unset(point_.grad[j])) point_.grad[j] = (trial_.f - point_.f) / up;
+  if (has_upper(p_.bu[j]) && xj + h > p_.bu[j]) h = -h;
+  std::copy(point_.x.begin(), point_.x.end(), x_step_.begin());
+  x_step_[j] = xj + h;
+  h = x_step_[j] - xj;  // the step the arithmetic took
+  if (!call_user(x_step_.data(), trial_)) return false;
+  if (is_unset(point_.grad[j])) point_.grad[j] = (trial_.f - point_.f) / h;
   for (std::int32_t i = 0; i < ncnln_; ++i) {
     double& e = point_.cjac[static_cast<std::size_t>(j) * ldj_ + i];
-    if (is_unset(e)) e = (trial_.c[i] - point_.c[i]) / up;
+    if (is_unset(e)) e = (trial_.c[i] - point_.c[i]) / h;
   }
   return true;
 }
