@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -32,7 +33,11 @@ constexpr std::int32_t kBufferSize = 255;
 // dictionary has no such entry (no model program, a stale number).
 std::string entry_name(std::int32_t* wsp, std::int32_t number, std::int32_t entries, char prefix,
                        std::int32_t item) {
-  if (number < 1 || number > entries) return prefix + std::to_string(item);
+  if (number < 1 || number > entries) {
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%c%d", prefix, item);
+    return {text, static_cast<std::size_t>(std::clamp(length, 0, 15))};
+  }
   DICGET(&number, wsp);
   return {CMADIC.NAME, sizeof CMADIC.NAME};
 }

@@ -33,7 +33,11 @@ void objective(int32_t*, int32_t*, double* x, double* objf, double* grad, int32_
 std::string parameter_name(int32_t* w, int32_t j) {
   DICGNV(w);
   int32_t entry = CMNMDL.FSTPAR > 0 ? CMNMDL.FSTPAR + j - 1 : 0;
-  if (entry < 1 || entry > CMNDIC.NENTRY) return "P" + std::to_string(j);
+  if (entry < 1 || entry > CMNDIC.NENTRY) {
+    char text[16];
+    std::snprintf(text, sizeof text, "P%d", j);
+    return text;
+  }
   DICGET(&entry, w);
   std::string name(CMADIC.NAME, sizeof CMADIC.NAME);
   name.erase(name.find_last_not_of(' ') + 1);
