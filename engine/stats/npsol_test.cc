@@ -262,6 +262,27 @@ TEST(NpsolTest, StatesAndMultipliersAtTheSolution) {
   }
 }
 
+TEST(NpsolTest, TheFactorReproducesTheHessianOfTheLagrangian) {
+  // The quadratic's Hessian is constant and positive definite: R'R = H, to
+  // rounding from differences of gradients, to the difference error from
+  // differences of values when the gradient is estimated.
+  const double h[3][3] = {{4, 2, 2}, {2, 4, 0}, {2, 0, 2}};
+  for (bool gradient : {true, false}) {
+    Problem p = quadratic();
+    p.routines.give_gradient = gradient;
+    const Solution s = solve(p);
+    ASSERT_EQ(s.inform, 0) << gradient;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        double rtr = 0;
+        for (int k = 0; k < 3; ++k) rtr += s.r[i * 3 + k] * s.r[j * 3 + k];
+        EXPECT_NEAR(rtr, h[i][j], gradient ? 1e-6 : 1e-3) << gradient << " " << i << j;
+      }
+      for (int k = i + 1; k < 3; ++k) EXPECT_EQ(s.r[i * 3 + k], 0) << "below the diagonal";
+    }
+  }
+}
+
 TEST(NpsolTest, InfeasibleBoundsAndLinearConstraintsGiveInform2) {
   Problem p;
   p.n = 2;
@@ -368,6 +389,8 @@ TEST(NpsolTest, TheIterationLimitGivesInform4) {
   const Solution s = solve(p);
   EXPECT_EQ(s.inform, 4);
   EXPECT_EQ(s.iter, 50);
+  for (int j = 0; j < 12; ++j) EXPECT_GT(s.r[j * 12 + j], 0) << "the factor is formed at the last point";
+  EXPECT_NE(s.r[0], 1.0);
 }
 
 }  // namespace

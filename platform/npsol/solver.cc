@@ -103,6 +103,7 @@ class Adapter {
   bool listed_ = false;  // some iteration was listed
   Stop stop_ = Stop::kNone;
   std::int32_t user_mode_ = 0;
+  bool call_failed_ = false;  // a routine set a negative mode or gave a NaN
   std::exception_ptr pending_;
   Result result_;
 };
@@ -243,7 +244,7 @@ Result Adapter::run() {
   }
   multipliers(istate);
   hessian_factor();
-  if (stop_ == Stop::kUserMode) result_.inform = user_mode_;
+  if (user_mode_ < 0) result_.inform = user_mode_;  // set in the Hessian's calls
   if (pending_) std::rethrow_exception(pending_);
   return result_;
 }
@@ -310,6 +311,7 @@ bool Adapter::call_user(const double* x, Point& at) {
     if (mode < 0) {
       user_mode_ = mode;
       stop(Stop::kUserMode);
+      call_failed_ = true;
       return false;
     }
     std::copy(x, x + n_, x_scratch_.begin());
@@ -321,6 +323,7 @@ bool Adapter::call_user(const double* x, Point& at) {
   if (mode < 0) {
     user_mode_ = mode;
     stop(Stop::kUserMode);
+    call_failed_ = true;
     return false;
   }
   bool nan = std::isnan(at.f);
@@ -334,6 +337,7 @@ bool Adapter::call_user(const double* x, Point& at) {
   }
   if (nan) {
     stop(Stop::kNotANumber);
+    call_failed_ = true;
     return false;
   }
   at.valid = true;
@@ -568,7 +572,7 @@ bool Adapter::lagrangian_gradient_at(const std::vector<double>& x, std::vector<d
 // derivative, of values otherwise (differences of estimated gradients would
 // be mostly rounding).
 void Adapter::hessian_factor() {
-  if (!point_.valid || !point_.derivatives || stop_ == Stop::kUserMode) return;
+  if (!point_.valid || !point_.derivatives) return;
   const std::size_t n = static_cast<std::size_t>(n_);
   std::vector<double> h(n * n, 0.0), x(point_.x), g0(n), g1(n);
   auto step = [&](std::size_t j, double power) {
@@ -590,7 +594,7 @@ void Adapter::hessian_factor() {
       const double s = step(j, 1.0 / 3);
       xt[j] += s;
       const bool complete = lagrangian_gradient_at(xt, g1);
-      if (stop_ != Stop::kNone) return;
+      if (call_failed_) return;
       if (!complete) by_gradients = false;
       for (std::size_t i = 0; i < n; ++i) h[j * n + i] = (g1[i] - g0[i]) / (xt[j] - x[j]);
     }
