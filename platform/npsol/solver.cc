@@ -500,8 +500,10 @@ void Adapter::multipliers(const std::int32_t* istate) {
     for (std::size_t c = 0; c < m && row < n_; ++c) {
       double* col = &q[c * n_];
       double full = 0, norm = 0;
-      for (std::int32_t j = 0; j < n_; ++j) full = std::hypot(full, col[j]);
-      for (std::int32_t j = row; j < n_; ++j) norm = std::hypot(norm, col[j]);
+      for (std::int32_t j = 0; j < n_; ++j) full += col[j] * col[j];
+      for (std::int32_t j = row; j < n_; ++j) norm += col[j] * col[j];
+      full = std::sqrt(full);
+      norm = std::sqrt(norm);
       if (norm <= 1e3 * eps_ * full || norm == 0) continue;
       const double alpha = col[row] > 0 ? -norm : norm;
       std::vector<double> v(col + row, col + n_);
@@ -575,8 +577,9 @@ void Adapter::hessian_factor() {
   if (!point_.valid || !point_.derivatives) return;
   const std::size_t n = static_cast<std::size_t>(n_);
   std::vector<double> h(n * n, 0.0), x(point_.x), g0(n), g1(n);
-  auto step = [&](std::size_t j, double power) {
-    double s = std::pow(eps_, power) * (1 + std::fabs(x[j]));
+  const double by_gradient_step = std::cbrt(eps_), by_value_step = std::sqrt(rteps_);
+  auto step = [&](std::size_t j, double size) {
+    double s = size * (1 + std::fabs(x[j]));
     if (has_upper(p_.bu[j]) && x[j] + 2 * s > p_.bu[j]) s = -s;
     return s;
   };
@@ -589,14 +592,14 @@ void Adapter::hessian_factor() {
       }
       g0[j] = v;
     }
+    std::vector<double> xt(x);
     for (std::size_t j = 0; j < n && by_gradients; ++j) {
-      std::vector<double> xt(x);
-      const double s = step(j, 1.0 / 3);
-      xt[j] += s;
+      xt[j] = x[j] + step(j, by_gradient_step);
       const bool complete = lagrangian_gradient_at(xt, g1);
       if (call_failed_) return;
       if (!complete) by_gradients = false;
       for (std::size_t i = 0; i < n; ++i) h[j * n + i] = (g1[i] - g0[i]) / (xt[j] - x[j]);
+      xt[j] = x[j];
     }
   }
   if (!by_gradients) {
@@ -605,7 +608,7 @@ void Adapter::hessian_factor() {
     std::vector<double> s(n), l1(n);
     for (std::size_t j = 0; j < n; ++j) {
       std::vector<double> xt(x);
-      xt[j] += step(j, 0.25);
+      xt[j] += step(j, by_value_step);
       s[j] = xt[j] - x[j];
       if (!lagrangian_at(xt, l1[j])) return;
       xt[j] += s[j];
