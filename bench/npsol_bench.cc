@@ -1,10 +1,11 @@
 // NPSOL against NLopt's SLSQP called directly on the same textbook
 // problems, with the same stopping tests: the four-variable problem with
-// two nonlinear constraints, a quadratic with a linear constraint, and
-// Rosenbrock's valley with its gradient given and left unset (estimated by
-// forward differences on both sides). The adapter's work (states,
-// multipliers, the difference Hessian) must keep NPSOL within 1.5 times the
-// direct call; the counters report the user calls of each and the optimum.
+// two nonlinear constraints, a quadratic with a linear constraint, and the
+// curved valley 100 (x2 - x1^2)^2 + (1 - x1)^2 with its gradient given and
+// left unset (estimated by forward differences on both sides). The
+// adapter's work (states, multipliers, the difference Hessian) must keep
+// NPSOL within 1.5 times the direct call; the counters report the user
+// calls of each and the optimum.
 #include <benchmark/benchmark.h>
 #include <nlopt.h>
 
@@ -27,7 +28,7 @@ struct Problem {
   bool gradient;
 };
 
-double hs071(const double* x, double* g) {
+double four_variables(const double* x, double* g) {
   if (g != nullptr) {
     g[0] = x[3] * (2 * x[0] + x[1] + x[2]);
     g[1] = x[0] * x[3];
@@ -36,7 +37,7 @@ double hs071(const double* x, double* g) {
   }
   return x[0] * x[3] * (x[0] + x[1] + x[2]) + x[2];
 }
-void hs071_c(const double* x, double* c, double* j) {
+void four_variables_c(const double* x, double* c, double* j) {
   c[0] = x[0] * x[1] * x[2] * x[3];
   c[1] = x[0] * x[0] + x[1] * x[1] + x[2] * x[2] + x[3] * x[3];
   if (j == nullptr) return;
@@ -58,7 +59,7 @@ double quadratic(const double* x, double* g) {
   return 9 - 8 * x[0] - 6 * x[1] - 4 * x[2] + 2 * x[0] * x[0] + 2 * x[1] * x[1] + x[2] * x[2] +
          2 * x[0] * x[1] + 2 * x[0] * x[2];
 }
-double rosenbrock(const double* x, double* g) {
+double curved_valley(const double* x, double* g) {
   const double t = x[1] - x[0] * x[0];
   if (g != nullptr) {
     g[0] = -400 * x[0] * t - 2 * (1 - x[0]);
@@ -68,10 +69,10 @@ double rosenbrock(const double* x, double* g) {
 }
 
 const Problem kProblems[] = {
-    {"four variables", 4, 0, 2, {}, {1, 1, 1, 1, 25, 40}, {5, 5, 5, 5, kInf, 40}, {1, 5, 5, 1}, hs071, hs071_c, true},
+    {"four variables", 4, 0, 2, {}, {1, 1, 1, 1, 25, 40}, {5, 5, 5, 5, kInf, 40}, {1, 5, 5, 1}, four_variables, four_variables_c, true},
     {"quadratic", 3, 1, 0, {1, 1, 2}, {0, 0, 0, -kInf}, {kInf, kInf, kInf, 3}, {0.5, 0.5, 0.5}, quadratic, nullptr, true},
-    {"Rosenbrock", 2, 0, 0, {}, {-kInf, -kInf}, {kInf, kInf}, {-1.2, 1}, rosenbrock, nullptr, true},
-    {"Rosenbrock, gradient unset", 2, 0, 0, {}, {-kInf, -kInf}, {kInf, kInf}, {-1.2, 1}, rosenbrock, nullptr, false},
+    {"curved valley", 2, 0, 0, {}, {-kInf, -kInf}, {kInf, kInf}, {-1.2, 1}, curved_valley, nullptr, true},
+    {"curved valley, gradient unset", 2, 0, 0, {}, {-kInf, -kInf}, {kInf, kInf}, {-1.2, 1}, curved_valley, nullptr, false},
 };
 
 const Problem* current = nullptr;

@@ -148,7 +148,7 @@ Problem quadratic() {
 }
 
 // 100 (x2 - x1^2)^2 + (1 - x1)^2 from (-1.2, 1), no bounds.
-Problem rosenbrock() {
+Problem curved_valley() {
   Problem p;
   p.n = 2;
   p.bl = {-kInf, -kInf};
@@ -196,8 +196,8 @@ TEST(NpsolTest, TextbookProblemsReachTheirSolutions) {
        {1, 4.7429994, 3.8211503, 1.3794082}, 17.0140173, 1e-5},
       {"quadratic with a linear constraint", quadratic, true, {4.0 / 3, 7.0 / 9, 4.0 / 9}, 1.0 / 9, 1e-6},
       {"quadratic, gradient estimated", quadratic, false, {4.0 / 3, 7.0 / 9, 4.0 / 9}, 1.0 / 9, 1e-6},
-      {"Rosenbrock's valley", rosenbrock, true, {1, 1}, 0, 1e-6},
-      {"Rosenbrock's valley, gradient left unset", rosenbrock, false, {1, 1}, 0, 1e-4},
+      {"the curved valley", curved_valley, true, {1, 1}, 0, 1e-6},
+      {"the curved valley, gradient left unset", curved_valley, false, {1, 1}, 0, 1e-4},
   };
   for (const Case& c : cases) {
     Problem p = c.make();
@@ -304,7 +304,7 @@ TEST(NpsolTest, InfeasibleBoundsAndLinearConstraintsGiveInform2) {
 }
 
 TEST(NpsolTest, ARoutineThatSetsANegativeModeStopsTheSolve) {
-  Problem p = rosenbrock();
+  Problem p = curved_valley();
   p.routines.stop_at_call = 3;
   const Solution s = solve(p);
   EXPECT_EQ(s.inform, -1);
@@ -323,7 +323,7 @@ TEST(NpsolTest, ARoutineThatSetsANegativeModeStopsTheSolve) {
 }
 
 TEST(NpsolTest, ANanObjectiveEndsTheSolveWithInform6) {
-  Problem p = rosenbrock();
+  Problem p = curved_valley();
   auto inner = p.routines.objective;
   int calls = 0;
   p.routines.objective = [&](const double* x, double* g) {
@@ -360,9 +360,9 @@ TEST(NpsolTest, BadInputGivesInform9BeforeAnyCall) {
   for (int short_by : {1}) {
     Problem p = quadratic();
     EXPECT_EQ(solve(p, short_by).inform, 9) << "linear constraints only";
-    Problem q = rosenbrock();
+    Problem q = curved_valley();
     EXPECT_EQ(solve(q, short_by).inform, 9) << "no general constraints";
-    Problem r = rosenbrock();
+    Problem r = curved_valley();
     EXPECT_EQ(solve(r, 0).inform, 0) << "the minimum length itself is enough";
   }
 }
