@@ -8,7 +8,7 @@
 # the terminal tests of the console (tests/console).
 # Nothing the installer says reaches standard output, which is the
 # listing of scripts/run.
-ZEVO_PACKAGES=(cmake ninja-build g++ gcc libblas-dev libreadline-dev)
+ZEVO_PACKAGES=(cmake ninja-build g++ gcc libblas-dev libreadline-dev libnlopt-dev)
 ZEVO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev r-mathlib python3 liblapack-dev)
 
 # zevo_install_packages [PACKAGE...]: ZEVO_PACKAGES and the packages named,
