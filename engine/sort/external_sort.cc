@@ -49,25 +49,39 @@ std::int32_t capped(std::int64_t words) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(words, std::numeric_limits<std::int32_t>::max()));
 }
 
-// A binary min-heap of N entries of IX (0-based) under LESS(entry, entry).
-template <typename Less>
-void sift_down(std::int32_t* ix, std::int32_t from, std::int32_t n, Less less) {
+// A binary min-heap of N entries of IX (0-based): RECORD(entry) is the
+// sort record of an entry, BEFORE(a, b) the order of two records. The sift
+// takes the smaller child at every level down to a leaf and then moves the
+// entry up to its place: half the comparisons of the plain sift, whose
+// records mostly lie outside the cache, and the same heap.
+template <typename Record, typename Before>
+void sift_down(std::int32_t* ix, std::int32_t from, std::int32_t n, Record record, Before before) {
   const std::int32_t moving = ix[from];
-  std::int32_t at = from;
+  std::int32_t hole = from;
   for (;;) {
-    std::int32_t child = 2 * at + 1;
+    std::int32_t child = 2 * hole + 1;
     if (child >= n) break;
-    if (child + 1 < n && less(ix[child + 1], ix[child])) ++child;
-    if (!less(ix[child], moving)) break;
-    ix[at] = ix[child];
-    at = child;
+    // The records two levels down are fetched while this level compares.
+    const std::int64_t grandchild = 4 * static_cast<std::int64_t>(hole) + 3;
+    if (grandchild + 3 < n)
+      for (std::int64_t g = grandchild; g < grandchild + 4; ++g) __builtin_prefetch(record(ix[g]));
+    if (child + 1 < n && before(record(ix[child + 1]), record(ix[child]))) ++child;
+    ix[hole] = ix[child];
+    hole = child;
   }
-  ix[at] = moving;
+  const std::int32_t* const moving_record = record(moving);
+  while (hole > from) {
+    const std::int32_t parent = (hole - 1) / 2;
+    if (!before(moving_record, record(ix[parent]))) break;
+    ix[hole] = ix[parent];
+    hole = parent;
+  }
+  ix[hole] = moving;
 }
 
-template <typename Less>
-void make_heap(std::int32_t* ix, std::int32_t n, Less less) {
-  for (std::int32_t i = n / 2 - 1; i >= 0; --i) sift_down(ix, i, n, less);
+template <typename Record, typename Before>
+void make_heap(std::int32_t* ix, std::int32_t n, Record record, Before before) {
+  for (std::int32_t i = n / 2 - 1; i >= 0; --i) sift_down(ix, i, n, record, before);
 }
 
 class Sorter {
@@ -182,10 +196,11 @@ class Sorter {
     if (to_store)
       if (std::int32_t rc = store_.open_for_runs()) return rc;
     std::int32_t spare = live + 1;
-    auto less = [this](std::int32_t p, std::int32_t q) { return before(slot(p), slot(q)); };
+    auto record = [this](std::int32_t p) { return slot(p); };
+    auto less = [this](const std::int32_t* a, const std::int32_t* b) { return before(a, b); };
     while (live > 0) {
       std::int32_t heap = live;
-      make_heap(index_, heap, less);
+      make_heap(index_, heap, record, less);
       while (heap > 0) {
         const std::int32_t top = index_[0];
         if (std::int32_t rc = emit(slot(top), to_store)) return rc;
@@ -211,7 +226,7 @@ class Sorter {
           --live;
           --heap;
         }
-        if (heap > 0) sift_down(index_, 0, heap, less);
+        if (heap > 0) sift_down(index_, 0, heap, record, less);
       }
       if (to_store) {
         if (std::int32_t rc = store_.end_run()) return rc;
@@ -224,7 +239,8 @@ class Sorter {
   std::int32_t merge() {
     if (std::int32_t rc = store_.start_merge(inputs_, table_, table_size_)) return rc;
     std::int32_t remaining = runs_;
-    auto less = [this](std::int32_t p, std::int32_t q) { return before(merge_slot(p), merge_slot(q)); };
+    auto record = [this](std::int32_t p) { return merge_slot(p); };
+    auto less = [this](const std::int32_t* a, const std::int32_t* b) { return before(a, b); };
     for (;;) {
       const bool final = remaining <= ways_;
       const std::int32_t k = std::min(remaining, ways_);
@@ -238,7 +254,7 @@ class Sorter {
         heap_[i - 1] = i;
       }
       std::int32_t heap = k;
-      make_heap(heap_, heap, less);
+      make_heap(heap_, heap, record, less);
       while (heap > 0) {
         const std::int32_t top = heap_[0];
         if (std::int32_t rc = emit(merge_slot(top), !final)) return rc;
@@ -249,7 +265,7 @@ class Sorter {
         } else if (rc != 0) {
           return rc;
         }
-        if (heap > 0) sift_down(heap_, 0, heap, less);
+        if (heap > 0) sift_down(heap_, 0, heap, record, less);
       }
       if (!final) {
         if (std::int32_t rc = store_.end_run()) return rc;

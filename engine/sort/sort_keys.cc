@@ -27,11 +27,6 @@ void require(bool holds, const char* condition) {
   ASSERT(&routine_length, "SRTFVA", 6, &condition_length, condition, condition_length);
 }
 
-// Value slot SLOT (from 1) of a record, header being slot 0.
-inline const unsigned char* slot_bytes(const std::int32_t* record, std::int32_t slot) {
-  return reinterpret_cast<const unsigned char*>(record) + static_cast<std::size_t>(slot) * 8;
-}
-
 // The 64 bit patterns of the small integers -99..151, by code.
 struct SmallIntegers {
   std::array<std::uint64_t, 252> bits{};
@@ -241,25 +236,11 @@ void expand_record(const std::int32_t* record, double* values, const std::int32_
   }
 }
 
-std::int32_t compare_records(const std::int32_t* a, const std::int32_t* b, const std::int32_t* key_list) {
-  for (const std::int32_t* entry = key_list;; entry += 3) {
-    const std::int32_t slot = entry[0], length = entry[1];
-    std::int32_t sign = 0;
-    if (length == 0) {
-      double x = 0, y = 0;
-      std::memcpy(&x, slot_bytes(a, slot), 8);
-      std::memcpy(&y, slot_bytes(b, slot), 8);
-      sign = x < y ? -1 : x > y ? 1 : 0;
-    } else if (length > 0) {
-      const std::int32_t first = 1;
-      sign = kernel::collate(reinterpret_cast<const char*>(slot_bytes(a, slot)), first,
-                             reinterpret_cast<const char*>(slot_bytes(b, slot)), first, length);
-    } else {
-      sign = a[1] < b[1] ? -1 : a[1] > b[1] ? 1 : 0;
-    }
-    if (sign != 0) return entry[2] * sign;
-    if (length < 0) return 0;
-  }
+std::int32_t compare_text(const std::int32_t* a, const std::int32_t* b, std::int32_t slot, std::int32_t length) {
+  const std::int32_t first = 1;
+  const auto* x = reinterpret_cast<const char*>(a) + static_cast<std::size_t>(slot) * 8;
+  const auto* y = reinterpret_cast<const char*>(b) + static_cast<std::size_t>(slot) * 8;
+  return kernel::collate(x, first, y, first, length);
 }
 
 }  // namespace zevo::sort

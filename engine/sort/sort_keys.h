@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace zevo::sort {
 
@@ -55,9 +56,29 @@ void compact_case(const double* values, std::int32_t* record, std::int32_t seque
 void expand_record(const std::int32_t* record, double* values, const std::int32_t* value_map,
                    const KeyCounts& counts);
 
+// The order of the LENGTH characters at value slot SLOT of records A and B
+// by the system collation (ICMPNN): -1, 0 or 1.
+std::int32_t compare_text(const std::int32_t* a, const std::int32_t* b, std::int32_t slot, std::int32_t length);
+
 // Negative when record A sorts before B, positive after; never 0 for two
 // records of different sequence numbers. KEY_LIST ends with the
-// sequence-number entry.
-std::int32_t compare_records(const std::int32_t* a, const std::int32_t* b, const std::int32_t* key_list);
+// sequence-number entry. Inline: the heaps call it at every step.
+inline std::int32_t compare_records(const std::int32_t* a, const std::int32_t* b, const std::int32_t* key_list) {
+  for (const std::int32_t* entry = key_list;; entry += 3) {
+    const std::int32_t slot = entry[0], length = entry[1];
+    std::int32_t sign = 0;
+    if (length == 0) {
+      double x = 0, y = 0;
+      std::memcpy(&x, a + 2 * static_cast<std::ptrdiff_t>(slot), 8);
+      std::memcpy(&y, b + 2 * static_cast<std::ptrdiff_t>(slot), 8);
+      sign = (x > y) - (x < y);
+    } else if (length > 0) {
+      sign = compare_text(a, b, slot, length);
+    } else {
+      return entry[2] * ((a[1] > b[1]) - (a[1] < b[1]));
+    }
+    if (sign != 0) return entry[2] * sign;
+  }
+}
 
 }  // namespace zevo::sort
