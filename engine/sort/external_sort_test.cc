@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/files/file_handles.h"
 #include "engine/files/file_layer_test_support.h"
 #include "engine/sort/sort_keys.h"
 #include "frontend/scripted_front_end.h"
@@ -82,7 +84,8 @@ Sorted run_sort(Feed& feed, int32_t w, std::vector<int32_t> keys, bool compact, 
   std::vector<double> area(static_cast<std::size_t>(size) / 2 + 1);
   int32_t nk = static_cast<int32_t>(keys.size() / 3);
   uint8_t packed = compact, test = check, flag = 9;
-  if (keys.empty()) keys.push_back(0);
+  // With no key the array is not read: a row that would start at slot 1.
+  if (keys.empty()) keys = {1, 1, 0};
   Sorted result;
   result.rc = SRTFIL(&feed, read_case, write_case, &w, keys.data(), &nk, &packed, &test, &flag,
                      reinterpret_cast<int32_t*>(area.data()), &size);
@@ -398,6 +401,24 @@ TEST_F(ExternalSortTest, ReadFailureReleasesTheWorkFile) {
     thrown.throw_at_read = true;
     EXPECT_THROW(run_sort(thrown, 3, spec({1}, {1}, {0}), false, 3104), std::runtime_error);
     EXPECT_EQ(std::filesystem::file_size(work_file_path()), 4096u);
+  });
+}
+
+TEST_F(ExternalSortTest, FullDiskGivesFiveAndReleasesTheWorkFile) {
+  zevo::kernel::ErrorCapture capture;
+  inside_session(fe, [&] {
+    for (const int failing : {3, 12}) {  // while runs are written; in the merge
+      int writes = 0;
+      zevo::files::file_layer().record_fault = [&](zevo::files::RecordCall call, std::int32_t handle) {
+        return call == zevo::files::RecordCall::kWrite && handle == CMNSYS.SCRW1 && ++writes == failing ? ENOSPC : 0;
+      };
+      Feed feed;
+      for (int i = 0; i < 1000; ++i) feed.in.push_back({static_cast<double>(-i), 0, 0});
+      EXPECT_EQ(run_sort(feed, 3, spec({1}, {1}, {0}), false, 3104).rc, 5) << failing;
+      zevo::files::file_layer().record_fault = nullptr;
+      EXPECT_TRUE(feed.out.empty());
+      EXPECT_EQ(std::filesystem::file_size(work_file_path()), 4096u);
+    }
   });
 }
 
