@@ -225,6 +225,8 @@ void sort_cases(int32_t* w) {
   const int32_t rc = SRTFIL(&t, read_case, write_case, &t.slots, spec.data(), &nk, &compact, &check, &in_order,
                             w + index - 1, &got);
   FREMEM(&index, &unit, &size, &got, w);
+  // No case of bad weight was left out, so none is warned of.
+  CMNOBV.BADWGT.set(false);
   int32_t status = rc;
   if (status == 0 && !in_order && t.opened) {
     int32_t handle = CMNSYS.OUTHDL;
