@@ -49,11 +49,11 @@ std::int32_t capped(std::int64_t words) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(words, std::numeric_limits<std::int32_t>::max()));
 }
 
-// A binary min-heap of N entries of IX (0-based): RECORD(entry) is the
-// sort record of an entry, BEFORE(a, b) the order of two records. The sift
-// takes the smaller child at every level down to a leaf and then moves the
-// entry up to its place: half the comparisons of the plain sift, whose
-// records mostly lie outside the cache, and the same heap.
+// The merge's binary min-heap of N entries of IX (0-based): RECORD(entry)
+// is the sort record of an entry, BEFORE(a, b) the order of two records.
+// The sift takes the smaller child at every level down to a leaf and then
+// moves the entry up to its place: half the comparisons of the plain sift,
+// and the same heap.
 template <typename Record, typename Before>
 void sift_down(std::int32_t* ix, std::int32_t from, std::int32_t n, Record record, Before before) {
   const std::int32_t moving = ix[from];
@@ -174,14 +174,62 @@ class Sorter {
     return 0;
   }
 
-  // Replacement selection: a heap of the cases in memory; a case read that
-  // sorts before the one just written waits behind the heap for the next
-  // run.
+  // Replacement selection over a tree of losers: leaf i is record slot
+  // i + 1, internal node k (1 .. leaves - 1) holds the leaf that lost the
+  // match there, node 0 the winner. A case read that sorts before the one
+  // just written belongs to the next run; the run of a slot's record is the
+  // top bit of its sequence word (the other bits the sequence number), a
+  // slot whose input has ended has length 0. A leaf's way to the winner is
+  // known before it is played, so its records are all fetched at once: the
+  // records of a large memory mostly lie outside the cache. The spare slot
+  // (the last) takes each case read until it is known where it goes.
+  static constexpr std::uint32_t kRunBit = 0x80000000u;
+
+  // 0 the run being written, 1 the next one, 2 no record.
+  std::int32_t rank(const std::int32_t* record) const {
+    if (record[0] == 0) return 2;
+    return (static_cast<std::uint32_t>(record[1]) & kRunBit) == run_bit_ ? 0 : 1;
+  }
+  bool ahead(std::int32_t p, std::int32_t q) {
+    const std::int32_t* a = slot(p + 1);
+    const std::int32_t* b = slot(q + 1);
+    const std::int32_t ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb;
+    return ra != 2 && before(a, b);
+  }
+  std::int32_t winner_of(std::int64_t node, std::int32_t leaves) {
+    return node >= leaves ? static_cast<std::int32_t>(node - leaves) : index_[node];
+  }
+  // Node k first holds the winner of its subtree; then, from the top, the
+  // loser of its match.
+  void build_tree(std::int32_t leaves) {
+    for (std::int32_t k = leaves - 1; k >= 1; --k) {
+      const std::int32_t x = winner_of(2 * static_cast<std::int64_t>(k), leaves);
+      const std::int32_t y = winner_of(2 * static_cast<std::int64_t>(k) + 1, leaves);
+      index_[k] = ahead(y, x) ? y : x;
+    }
+    index_[0] = leaves > 1 ? index_[1] : 0;
+    for (std::int32_t k = 1; k < leaves; ++k) {
+      const std::int32_t x = winner_of(2 * static_cast<std::int64_t>(k), leaves);
+      const std::int32_t y = winner_of(2 * static_cast<std::int64_t>(k) + 1, leaves);
+      index_[k] = index_[k] == x ? y : x;
+    }
+  }
+  // Plays LEAF, whose record changed, up to the top.
+  void replay(std::int32_t leaf, std::int32_t leaves) {
+    for (std::int64_t k = (static_cast<std::int64_t>(leaf) + leaves) / 2; k >= 1; k /= 2)
+      __builtin_prefetch(slot(index_[k] + 1));
+    std::int32_t current = leaf;
+    for (std::int64_t k = (static_cast<std::int64_t>(leaf) + leaves) / 2; k >= 1; k /= 2)
+      if (ahead(index_[k], current)) std::swap(index_[k], current);
+    index_[0] = current;
+  }
+
   std::int32_t form_runs(bool& in_order) {
     bool ended = false;
-    std::int32_t live = 0;
-    while (live < nrec_ - 1) {
-      std::int32_t* record = slot(live + 1);
+    std::int32_t leaves = 0;
+    while (leaves < nrec_ - 1) {
+      std::int32_t* record = slot(leaves + 1);
       const std::int32_t rc = read_case(record);
       if (rc == kRunEnded) {
         ended = true;
@@ -189,51 +237,53 @@ class Sorter {
       }
       if (rc != 0) return rc;
       note_order(record, in_order);
-      index_[live] = live + 1;
-      ++live;
+      ++leaves;
     }
     const bool to_store = !ended;
     if (to_store)
       if (std::int32_t rc = store_.open_for_runs()) return rc;
-    std::int32_t spare = live + 1;
-    auto record = [this](std::int32_t p) { return slot(p); };
-    auto less = [this](const std::int32_t* a, const std::int32_t* b) { return before(a, b); };
-    while (live > 0) {
-      std::int32_t heap = live;
-      make_heap(index_, heap, record, less);
-      while (heap > 0) {
-        const std::int32_t top = index_[0];
-        if (std::int32_t rc = emit(slot(top), to_store)) return rc;
-        if (!ended) {
-          const std::int32_t rc = read_case(slot(spare));
-          if (rc == kRunEnded)
-            ended = true;
-          else if (rc != 0)
-            return rc;
+    if (leaves == 0) return 0;
+    std::int32_t* const spare = slot(nrec_);
+    run_bit_ = 0;
+    build_tree(leaves);
+    bool run_open = false;
+    for (;;) {
+      const std::int32_t leaf = index_[0];
+      std::int32_t* record = slot(leaf + 1);
+      const std::int32_t r = rank(record);
+      if (r != 0) {
+        // The run is complete; every record left belongs to the next, which
+        // keeps the tree's order.
+        if (to_store && run_open) {
+          if (std::int32_t rc = store_.end_run()) return rc;
+          ++runs_;
         }
-        if (!ended) {
-          const std::int32_t fresh = spare;
-          spare = top;
-          note_order(slot(fresh), in_order);
-          index_[0] = fresh;
-          if (before(slot(fresh), slot(top))) {
-            std::swap(index_[0], index_[heap - 1]);
-            --heap;
-          }
-        } else {
-          index_[0] = index_[heap - 1];
-          index_[heap - 1] = index_[live - 1];
-          --live;
-          --heap;
-        }
-        if (heap > 0) sift_down(index_, 0, heap, record, less);
+        run_open = false;
+        if (r == 2) return 0;
+        run_bit_ ^= kRunBit;
+        continue;
       }
-      if (to_store) {
-        if (std::int32_t rc = store_.end_run()) return rc;
-        ++runs_;
+      record[1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(record[1]) & ~kRunBit);
+      if (std::int32_t rc = emit(record, to_store)) return rc;
+      run_open = true;
+      if (!ended) {
+        const std::int32_t rc = read_case(spare);
+        if (rc == kRunEnded)
+          ended = true;
+        else if (rc != 0)
+          return rc;
       }
+      if (!ended) {
+        note_order(spare, in_order);
+        const bool next_run = before(spare, record);
+        std::memcpy(record, spare, static_cast<std::size_t>(spare[0]) * 4);
+        previous_ = record;
+        if (next_run ^ (run_bit_ != 0)) record[1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(record[1]) | kRunBit);
+      } else {
+        record[0] = 0;
+      }
+      replay(leaf, leaves);
     }
-    return 0;
   }
 
   std::int32_t merge() {
@@ -295,6 +345,7 @@ class Sorter {
   std::int32_t* key_list_ = nullptr;
   std::int32_t* map_ = nullptr;
   const std::int32_t* previous_ = nullptr;
+  std::uint32_t run_bit_ = 0;
   std::int32_t read_ = 0;
   std::int32_t written_ = 0;
   std::int32_t runs_ = 0;
