@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +40,7 @@ using zevo::proclibs::Tokens;
 namespace {
 
 constexpr int32_t kNoKeys = 13801, kBadDirection = 13802, kNoWorkspace = 13803, kWorkFileFailed = 13804,
-                  kCasesLost = 13805;
+                  kCasesLost = 13805, kAfterTemporary = 13806;
 constexpr int32_t kOpenCode = 13, kCloseCode = 14;
 constexpr int32_t kMaxCompactKeys = 64;
 
@@ -185,9 +186,28 @@ void take_sorted_file(int32_t* w, const Transfer& t) {
   std::memcpy(CMAFIL.LABEL, label, 64);
 }
 
+// The filter of the pass is lifted while the sort reads: the sorted file
+// holds every case, those the filter leaves out included.
+struct FilterLifted {
+  int32_t filter = CMNOBV.PASFLT;
+  FilterLifted() { CMNOBV.PASFLT = 0; }
+  ~FilterLifted() {
+    if (std::uncaught_exceptions() == 0) CMNOBV.PASFLT = filter;
+  }
+  FilterLifted(const FilterLifted&) = delete;
+  FilterLifted& operator=(const FilterLifted&) = delete;
+};
+
 void sort_cases(int32_t* w) {
   std::vector<Key> keys;
   if (!parse_keys(w, keys)) return;
+  // The cases of the pass carry the temporary changes and lack the cases
+  // they select out; sorted, they would replace the file for good.
+  if (CMNOBV.TEMPON) {
+    report(kAfterTemporary, 2);
+    return;
+  }
+  FilterLifted lifted;
   OBINIT(w);
   if (CMNGLB.NOPASS || CMNGLB.SYNCHK || !CMNOBV.AREADY) return;
   DICGNV(w);
