@@ -5,11 +5,13 @@
 # add. r-mathlib (R's standalone math library) serves the tests and
 # benchmarks as a reference only; the engine never links it, nor LAPACK
 # (liblapack-dev), the oracle of the linear algebra tests. python3 runs
-# the terminal tests of the console (tests/console).
+# the terminal tests of the console (tests/console). time (GNU time) gives
+# the sort benchmark its peak memory.
 # Nothing the installer says reaches standard output, which is the
 # listing of scripts/run.
 ZEVO_PACKAGES=(cmake ninja-build g++ gcc libblas-dev libreadline-dev libnlopt-dev)
-ZEVO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev r-mathlib python3 liblapack-dev)
+ZEVO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev r-mathlib python3
+  liblapack-dev time)
 
 # zevo_install_packages [PACKAGE...]: ZEVO_PACKAGES and the packages named,
 # without their recommended packages (r-mathlib would bring all of R).

@@ -81,11 +81,12 @@ TEST(JobLoop, CommandsReachTheirTasksOrTheirErrors) {
     const char* name;                   // the command name announced
   };
   const Case cases[] = {
-      // FREQ's library is the project's stand-in; SORT CASES has no library.
+      // FREQ's and SORT CASES's libraries are the project's stand-ins (SORT
+      // CASES finds no X in the empty dictionary); LIST has no library.
       {"FREQ X.", 4, {}, "FREQ answers from ZEVOWFRE.DLL.", "FREQ           "},
       {"FREQUENCIES X.", 4, {}, "FREQ answers from ZEVOWFRE.DLL.", "FREQUENCIES    "},
-      {"SORT CASES BY X.", 4, {{9100, 2, -4}}, "", "SORT CASES BY  "},
-      {"sort cases x.", 4, {{9100, 2, -4}}, "", "SORT CASES     "},
+      {"SORT CASES BY X.", 4, {{701, 3, 3}}, "", "SORT CASES BY  "},
+      {"sort cases x.", 4, {{701, 3, 3}}, "", "SORT CASES     "},
       {"LIST.", 4, {{9100, 2, -4}}, "", "LIST           "},
       // EXPORT's library is the stand-in for GET's, SAVE's and XSAVE's, which
       // lacks the routine.

@@ -1,7 +1,9 @@
 // Exported entry points of the sorts (zevo/sort.h); the work is in the
-// files beside it (array_sorts.cc, index_sorts.cc ...).
+// files beside it (array_sorts.cc, index_sorts.cc, external_sort.cc ...).
 #include "engine/sort/array_sorts.h"
 #include "engine/sort/index_sorts.h"
+// The external sort of cases.
+#include "engine/sort/external_sort.h"
 #include "zevo/sort.h"
 
 extern "C" {
@@ -46,6 +48,35 @@ ZEVO_API void GRILM(const int32_t* n, const double* table, const int32_t* m, con
 ZEVO_API void GRSIA(const int32_t* n, const void* keys, const int32_t* words, const int32_t* /*unused*/,
                     int32_t* ix) {
   zevo::sort::index_sort_text(*n, static_cast<const char*>(keys), *words, ix);
+}
+
+// The external sort of cases.
+ZEVO_API int32_t SRTFIL(void* context, zevo_case_routine read, zevo_case_routine write, int32_t* w,
+                        int32_t* keys, int32_t* nk, uint8_t* compact, uint8_t* check, uint8_t* inorder,
+                        int32_t* work, int32_t* worksize) {
+  zevo::sort::SortRequest request;
+  request.context = context;
+  request.read = read;
+  request.write = write;
+  request.w = *w;
+  request.keys = keys;
+  request.nk = *nk;
+  request.compact = *compact != 0;
+  request.check_order = *check != 0;
+  request.work = work;
+  request.work_size = *worksize;
+  bool in_order = false;
+  const int32_t rc = zevo::sort::sort_cases(request, in_order);
+  *inorder = in_order ? 1 : 0;
+  return rc;
+}
+
+ZEVO_API int32_t SRTFMC(int32_t* w, uint8_t* compact, int32_t* nk, int32_t* keys, int32_t* n, int32_t* minimum,
+                        int32_t* full) {
+  const zevo::sort::SortMemory memory = zevo::sort::sort_memory(*w, *compact != 0, *nk, keys, *n);
+  *minimum = memory.minimum;
+  *full = memory.full;
+  return memory.full > 0 ? memory.full : memory.minimum;
 }
 
 }  // extern "C"

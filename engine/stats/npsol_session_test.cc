@@ -10,7 +10,7 @@
 
 #include "engine/blocks/transform_blocks.h"
 #include "engine/files/file_layer_test_support.h"
-#include "engine/kernel/session_record.h"
+#include "engine/memory/workspace_state.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/stats/npsol_hooks.h"
 #include "frontend/scripted_front_end.h"
@@ -109,7 +109,7 @@ TEST_F(NpsolSessionTest, TheListingNamesItsItemsFromTheDictionary) {
   fe.on_get = [&](std::int32_t type) {
     if (type != IPCT_LINE || ++line_gets != 6) return;
     // The session is at the command after the data: X, Y, Z defined.
-    auto* w = reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
+    auto* w = reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area());
     std::int32_t index = 0, unit = 8, count = 1, elsize = 8, got = 0;
     GETMEM(&index, &unit, &count, &elsize, &got, w);
     ASSERT_GT(index, 0);
