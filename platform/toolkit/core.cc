@@ -23,6 +23,8 @@ int Core::start(std::unique_ptr<Backend> backend) {
   if (!backend->open()) return 1;
   backend_ = std::move(backend);
   quit_ = false;
+  // The layer's one text of its own: the caption of the fatal error box.
+  strings.emplace(TK_STR_SYSTEM_ERROR, "ZEVO System Error");
   return 0;
 }
 

@@ -88,7 +88,8 @@ struct Window {
   std::vector<std::string> log;
 
   void* native = nullptr;  // the back end's widget
-  bool is_top_level() const { return type == W_DOC || type == W_DBOX || type == W_MODELESS; }
+  // Control types are numbered apart from window types: a control is never top-level.
+  bool is_top_level() const { return !control && (type == W_DOC || type == W_DBOX || type == W_MODELESS); }
   int16_t width() const { return static_cast<int16_t>(rect.right - rect.left); }
   int16_t height() const { return static_cast<int16_t>(rect.bottom - rect.top); }
 };

@@ -345,7 +345,7 @@ class GtkBackend final : public Backend {
     if (!gtk_init_check(nullptr, nullptr)) return false;
     if (std::getenv("ZEVO_TOOLKIT_STILL"))
       g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, "gtk-enable-animations",
-                   FALSE, nullptr);
+                   FALSE, "gtk-font-name", "DejaVu Sans 9", nullptr);
     pango_ = gdk_pango_context_get();
     return true;
   }

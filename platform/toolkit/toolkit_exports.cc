@@ -233,6 +233,7 @@ TK_WINDOW _CREATE_RES_DIALOG(int16_t kind, int16_t res_id, int16_t left, int16_t
     Window* cw = core().find(c, false);
     if (cw && cw->control && cw->enabled && cw->control->type != TK_C_TEXT) {
       core().set_focus(c);
+      core().backend()->focus(*cw);
       break;
     }
   }
