@@ -52,6 +52,17 @@ struct Control {
   int16_t select_first = 0, select_last = 0;
 };
 
+// One drawing call as the log keeps it: kept as values, made text only when a
+// test reads the log, so that logging costs no allocation on the drawing path.
+struct LogEntry {
+  char kind;  // 'r' rect, 'l' line, 't' text, 's' scroll
+  int16_t a, b, c, d;
+  TK_DRAW_CTOOLS tools;
+  TK_FONT_DESC font;
+  std::string text;
+};
+std::string format_log_entry(const LogEntry& e);
+
 struct Window {
   TK_WINDOW handle = 0;
   int16_t type = 0;
@@ -85,7 +96,8 @@ struct Window {
   bool caret_on = false;
   int16_t caret_x = 0, caret_y = 0;
   int16_t cursor = CURSOR_ARROW;
-  std::vector<std::string> log;
+  std::vector<LogEntry> log;
+  int32_t frames_shown = 0;  // paints of the backing surface on the screen
 
   void* native = nullptr;  // the back end's widget
   // Control types are numbered apart from window types: a control is never top-level.
@@ -180,7 +192,7 @@ class Core {
   void draw_line(Window& w, TK_PNT to);
   void draw_text(Window& w, int16_t x, int16_t y, const std::string& cp1252);
   void scroll_rect(Window& w, const TK_RCT& r, int16_t dh, int16_t dv);
-  void log(Window& w, const std::string& call);
+  void log(Window& w, char kind, int a, int b, int c, int d, const std::string* text = nullptr);
   FontMetrics metrics(Window& w) { return backend_->metrics(w.font); }
 
   // Resources.

@@ -74,18 +74,41 @@ cairo_t* Core::context(Window& w) {
   return w.cr;
 }
 
-void Core::log(Window& w, const std::string& call) {
+void Core::log(Window& w, char kind, int a, int b, int c, int d, const std::string* text) {
   if (w.log.size() >= 100000) w.log.erase(w.log.begin(), w.log.begin() + 50000);
-  w.log.push_back(call);
+  LogEntry& e = w.log.emplace_back();
+  e.kind = kind;
+  e.a = static_cast<int16_t>(a);
+  e.b = static_cast<int16_t>(b);
+  e.c = static_cast<int16_t>(c);
+  e.d = static_cast<int16_t>(d);
+  e.tools = w.tools;
+  e.font = w.font;
+  if (text) e.text = *text;
+}
+
+std::string format_log_entry(const LogEntry& e) {
+  const TK_DRAW_CTOOLS& t = e.tools;
+  auto n = [](int v) { return std::to_string(v); };
+  std::string pen = " pen " + n(t.pen.pat) + "/" + n(t.pen.width) + "/" + hex(t.pen.color);
+  switch (e.kind) {
+    case 'r':
+      return "rect " + n(e.a) + " " + n(e.b) + " " + n(e.c) + " " + n(e.d) + pen + " brush " +
+             n(t.brush.pat) + "/" + hex(t.brush.color) + " mode " + n(t.mode);
+    case 'l':
+      return "line " + n(e.a) + "," + n(e.b) + " " + n(e.c) + "," + n(e.d) + pen + " mode " + n(t.mode);
+    case 't':
+      return "text " + n(e.a) + "," + n(e.b) + " \"" + e.text + "\" font " + std::string(e.font.face) + "/" +
+             n(e.font.size) + "/" + n(e.font.style) + " fore " + hex(t.fore_color) +
+             (t.opaque_text ? " back " + hex(t.back_color) : std::string());
+    default:
+      return "scroll " + n(e.a) + " " + n(e.b) + " " + n(e.c) + " " + n(e.d) + " by " + e.text;
+  }
 }
 
 void Core::draw_rect(Window& w, const TK_RCT& r) {
   const TK_DRAW_CTOOLS& t = w.tools;
-  log(w, "rect " + std::to_string(r.top) + " " + std::to_string(r.left) + " " +
-             std::to_string(r.bottom) + " " + std::to_string(r.right) + " pen " +
-             std::to_string(t.pen.pat) + "/" + std::to_string(t.pen.width) + "/" +
-             hex(t.pen.color) + " brush " + std::to_string(t.brush.pat) + "/" +
-             hex(t.brush.color) + " mode " + std::to_string(t.mode));
+  log(w, 'r', r.top, r.left, r.bottom, r.right);
   if (r.right <= r.left || r.bottom <= r.top) return;
   cairo_t* cr = context(w);
   double x = r.left, y = r.top, width = r.right - r.left, height = r.bottom - r.top;
@@ -126,10 +149,7 @@ void Core::draw_line(Window& w, TK_PNT to) {
   const TK_DRAW_CTOOLS& t = w.tools;
   TK_PNT from = w.pen_at;
   w.pen_at = to;
-  log(w, "line " + std::to_string(from.h) + "," + std::to_string(from.v) + " " +
-             std::to_string(to.h) + "," + std::to_string(to.v) + " pen " +
-             std::to_string(t.pen.pat) + "/" + std::to_string(t.pen.width) + "/" +
-             hex(t.pen.color) + " mode " + std::to_string(t.mode));
+  log(w, 'l', from.h, from.v, to.h, to.v);
   if (t.pen.pat == TK_PAT_HOLLOW || t.pen.width <= 0) return;
   cairo_t* cr = context(w);
   int pw = t.pen.width;
@@ -165,10 +185,7 @@ void Core::draw_line(Window& w, TK_PNT to) {
 
 void Core::draw_text(Window& w, int16_t x, int16_t y, const std::string& cp1252) {
   const TK_DRAW_CTOOLS& t = w.tools;
-  log(w, "text " + std::to_string(x) + "," + std::to_string(y) + " \"" + cp1252 + "\" font " +
-             std::string(w.font.face) + "/" + std::to_string(w.font.size) + "/" +
-             std::to_string(w.font.style) + " fore " + hex(t.fore_color) +
-             (t.opaque_text ? " back " + hex(t.back_color) : std::string()));
+  log(w, 't', x, y, 0, 0, &cp1252);
   cairo_t* cr = context(w);
   if (!w.layout) {
     w.layout = pango_cairo_create_layout(cr);
@@ -202,9 +219,8 @@ void Core::draw_text(Window& w, int16_t x, int16_t y, const std::string& cp1252)
 }
 
 void Core::scroll_rect(Window& w, const TK_RCT& r, int16_t dh, int16_t dv) {
-  log(w, "scroll " + std::to_string(r.top) + " " + std::to_string(r.left) + " " +
-             std::to_string(r.bottom) + " " + std::to_string(r.right) + " by " +
-             std::to_string(dh) + "," + std::to_string(dv));
+  std::string by = std::to_string(dh) + "," + std::to_string(dv);
+  log(w, 's', r.top, r.left, r.bottom, r.right, &by);
   int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return;
   ensure_surface(w);

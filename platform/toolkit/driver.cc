@@ -163,7 +163,7 @@ int32_t tk_drawing_log(TK_WINDOW win, char* buffer, int32_t size) {
   Window* w = core().find(win);
   std::string all;
   if (w)
-    for (auto& line : w->log) all += line + "\n";
+    for (auto& entry : w->log) all += zevo::toolkit::format_log_entry(entry) + "\n";
   return copy_out(all, buffer, size);
 }
 
@@ -196,6 +196,11 @@ int tk_window_frame(TK_WINDOW win, TK_RCT* rct) {
 int16_t tk_window_cursor(TK_WINDOW win) {
   Window* w = core().find(win);
   return w ? w->cursor : 0;
+}
+
+int32_t tk_frames_shown(TK_WINDOW win) {
+  Window* w = core().find(win);
+  return w ? w->frames_shown : 0;
 }
 
 TK_WINDOW tk_mouse_trap(void) { return core().trap; }

@@ -186,6 +186,7 @@ gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
   cairo_set_source_surface(cr, w->surface, 0, 0);
   cairo_paint(cr);
   paint_caret(*w, cr);
+  ++w->frames_shown;
   return FALSE;  // children (panes, controls) draw after
 }
 

@@ -95,6 +95,8 @@ int tk_snapshot_png(TK_WINDOW win, const char* path);
 /* The window's place in its top-level window's area (menu bar included). */
 int tk_window_frame(TK_WINDOW win, TK_RCT* rct);
 int16_t tk_window_cursor(TK_WINDOW win);
+/* How often the back end has put WIN's surface on the screen (0 headless). */
+int32_t tk_frames_shown(TK_WINDOW win);
 TK_WINDOW tk_mouse_trap(void);
 TK_WINDOW tk_focus_window(void);
 /* The caret: 1 when shown, with its place. */
