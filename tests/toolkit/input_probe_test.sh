@@ -32,6 +32,7 @@ internal-error)
   [[ $(grep -c '^box ' "$out") == 1 ]] || fail "not exactly one box"
   grep -qx "box stop: Internal ZEVO Error: 12-2013670. Please contact ZEVO technical support." "$out" ||
     fail "not the stop box of internal error 12"
+  [[ $(tail -n 1 "$out") == clean-up ]] || fail "the clean-up did not run last"
   echo "internal error 12: one stop box, status 1"
   exit 0 ;;
 modal)

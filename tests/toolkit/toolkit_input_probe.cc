@@ -6,7 +6,8 @@
 // control", "11"/"12 code position", "13 tag", "3 width height", "2 active",
 // "5", and with --modal the dialog's "15 id notice" lines. Each update fills
 // the pane white, frames (10,10)-(30,50) in black and writes "Probe" at x 60,
-// baseline 24. Boxes print as "box KIND: TEXT". It ends on E_CLOSE.
+// baseline 24. Boxes print as "box KIND: TEXT", the clean-up of a fatal
+// error as "clean-up". It ends on E_CLOSE.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "platform/toolkit/toolkit.h"
 #include "platform/toolkit/toolkit_driver.h"
+#include "toolkithooks/toolkit_hooks.h"
 
 namespace {
 
@@ -140,6 +142,8 @@ int main(int argc, char** argv) {
   tk_set_box_observer([](const char* kind, const char*, const char* text) {
     say(std::string("box ") + kind + ": " + text);
   });
+  // A fatal error ends the program through the clean-up it registered.
+  tk_hooks_set_cleanup([] { say("clean-up"); });
   tk_register_menubar(1, kMenu, 2);
   tk_register_dialog(&kDialog);
   TK_RCT r{40, 40, 340, 440};
