@@ -1,51 +1,31 @@
 // The toolkit's internal and fatal errors: one system-modal stop box with the
 // message (formatted with a bound, never used as a format itself), captioned
-// by the toolkit's string 30019, then the program ends in order with status 1.
-// A fatal error raised while the box is up, or after it, shows nothing more.
+// by the toolkit's string 30019, then the program ends in order with status 1
+// through the heap library's abort. A fatal error raised while the box is
+// up, or after it, shows nothing more.
 #include "toolkithooks/toolkit_hooks.h"
-
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/toolkit/toolkit.h"
+#include "platform/zevomem/zevomem.h"
 
 namespace {
-
 // Set before the box is shown; one box per process.
 bool box_shown = false;
-void (*cleanup_hook)(void) = nullptr;
-std::function<void()>& ender() {
-  static std::function<void()> end;
-  return end;
-}
-
-// Ends the program as a stop request ends it: the clean-up the program
-// registered, then status 1, without a core dump and without a second box.
-void end_program() {
-  if (ender()) {
-    ender()();
-    return;
-  }
-  if (cleanup_hook) cleanup_hook();
-  std::fflush(nullptr);
-  _exit(1);
-}
-
 }  // namespace
 
 namespace zevo::toolkithooks {
-void set_ender(std::function<void()> end) { ender() = std::move(end); }
 void reset_for_test() { box_shown = false; }
 }  // namespace zevo::toolkithooks
 
 extern "C" {
 
-void tk_hooks_set_cleanup(void (*cleanup)(void)) { cleanup_hook = cleanup; }
-
 void _XVT_FATAL(const char* format, ...) {
+  // No more heap blocks for anyone: the program is going down.
+  mem_set_mode(0);
+  mem_set_mode(4);
   char message[zevo::toolkithooks::kMessageLimit + 1];
   va_list args;
   va_start(args, format);
@@ -56,7 +36,7 @@ void _XVT_FATAL(const char* format, ...) {
   char caption[64];
   const char* title = _GET_RES_STR(TK_STR_SYSTEM_ERROR, caption, sizeof caption);
   tk_system_modal_box(title ? title : "System Error", message, 3);
-  end_program();
+  mem_abort();
 }
 
 void _XVT_INTERR(unsigned short code) {

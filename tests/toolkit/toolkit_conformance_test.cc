@@ -11,6 +11,7 @@
 
 #include "platform/toolkit/toolkit.h"
 #include "platform/toolkit/toolkit_driver.h"
+#include "platform/zevomem/zevomem.h"
 #include "toolkithooks/toolkit_hooks.h"
 
 namespace {
@@ -98,7 +99,8 @@ class Conformance : public ::testing::Test {
     boxes.clear();
     endings = 0;
     zevo::toolkithooks::reset_for_test();
-    zevo::toolkithooks::set_ender([] { ++endings; });
+    mem_set_mode(0);
+    zevo::mem::set_abort_for_test([] { ++endings; });
     tk_set_box_observer([](const char* kind, const char* caption, const char* text) {
       boxes.push_back({kind, caption, text});
     });
@@ -111,7 +113,8 @@ class Conformance : public ::testing::Test {
     char failures[512];
     EXPECT_EQ(tk_take_queue_failures(failures, sizeof failures), 0) << failures;
     tk_stop();
-    zevo::toolkithooks::set_ender(nullptr);
+    zevo::mem::set_abort_for_test(nullptr);
+    mem_set_mode(0);
   }
   bool gtk() const { return std::string(tk_backend()) == "gtk"; }
   // Delivers everything queued, including what the display sends back.
@@ -617,6 +620,7 @@ TEST_F(Conformance, FatalErrorsShowOneBoxCutAndNeverReformatted) {
   std::string longer(150, 'x');
   _XVT_FATAL("%s %%n %s", longer.c_str(), "%s%n");
   ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(mem_alloc_block(8), nullptr);  // the heap library is in mode 4
   EXPECT_EQ(boxes[0].caption, "System Error");
   EXPECT_EQ(boxes[0].text.size(), 99u);
   EXPECT_EQ(endings, 1);

@@ -15,7 +15,7 @@
 
 #include "platform/toolkit/toolkit.h"
 #include "platform/toolkit/toolkit_driver.h"
-#include "toolkithooks/toolkit_hooks.h"
+#include "platform/zevomem/zevomem.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     say(std::string("box ") + kind + ": " + text);
   });
   // A fatal error ends the program through the clean-up it registered.
-  tk_hooks_set_cleanup([] { say("clean-up"); });
+  mem_set_abort_cleanup([] { say("clean-up"); });
   tk_register_menubar(1, kMenu, 2);
   tk_register_dialog(&kDialog);
   TK_RCT r{40, 40, 340, 440};
