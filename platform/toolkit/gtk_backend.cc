@@ -171,11 +171,12 @@ gboolean on_motion(GtkWidget* widget, GdkEventMotion* e, gpointer data) {
   return TRUE;
 }
 
+// Focus in gives the window the layer's focus; losing it (to another program,
+// or to a widget of no window of ours) leaves no window with it.
 gboolean on_focus(GtkWidget*, GdkEventFocus* e, gpointer data) {
-  if (e->in) {
-    core().set_focus(handle_of(data));
-    schedule_drain();
-  }
+  if (e->in) core().set_focus(handle_of(data));
+  else if (core().focus_window() == handle_of(data)) core().set_focus(0);
+  schedule_drain();
   return FALSE;
 }
 
@@ -335,6 +336,7 @@ void make_drawable(GtkWidget* widget, TK_WINDOW h) {
   g_signal_connect(widget, "button-release-event", G_CALLBACK(on_release), tag(h));
   g_signal_connect(widget, "motion-notify-event", G_CALLBACK(on_motion), tag(h));
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus), tag(h));
+  g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus), tag(h));
   g_signal_connect(widget, "size-allocate", G_CALLBACK(on_allocate), tag(h));
 }
 
@@ -635,6 +637,9 @@ class GtkBackend final : public Backend {
     GtkWidget* widget = n->top ? n->top : outer_of(w);
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
+    // A size change waits for the next frame; the snapshot lays out now.
+    if (GTK_IS_CONTAINER(widget)) gtk_container_check_resize(GTK_CONTAINER(widget));
+    core().drain();
     int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
     if (width <= 1 || height <= 1) return false;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);

@@ -2,6 +2,7 @@
 // back end (headless, or gtk under Xvfb). Every case drives the layer through
 // toolkit.h and toolkit_driver.h and reads back events, pixels of the
 // backing surfaces and the state of controls, menus and boxes.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -170,6 +171,28 @@ TEST_F(Conformance, WindowsAndPanesGetCreateSizeAndDestroyInOrder) {
   EXPECT_EQ(events[1], "win 1");
   EXPECT_EQ(events[2], "pane 1");
   EXPECT_EQ(_GET_VALUE(0, ATTR_TASK_WINDOW), 0);
+}
+
+TEST_F(Conformance, SnapshotsWriteTheWindowAsItShows) {
+  TK_WINDOW w = top();
+  TK_WINDOW p = pane(w, {10, 10, 60, 110}, painting_pane, TK_COLOR_BLACK);
+  settle();
+  std::string path = ::testing::TempDir() + "/conformance_snapshot.png";
+  ASSERT_EQ(tk_snapshot_png(w, path.c_str()), 1);
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_GE(cairo_image_surface_get_width(png), 400);
+  EXPECT_GE(cairo_image_surface_get_height(png), 300);
+  // The black pane shows at its place in the window.
+  TK_RCT frame;
+  ASSERT_EQ(tk_window_frame(p, &frame), 1);
+  cairo_surface_flush(png);
+  const unsigned char* data = cairo_image_surface_get_data(png);
+  int stride = cairo_image_surface_get_stride(png);
+  uint32_t px;
+  std::memcpy(&px, data + (frame.top + 20) * stride + (frame.left + 50) * 4, 4);
+  EXPECT_EQ(px & 0xFFFFFF, 0u);
+  cairo_surface_destroy(png);
 }
 
 struct DrawCase {
