@@ -26,11 +26,13 @@ void _XVT_FATAL(const char* format, ...) {
   // No more heap blocks for anyone: the program is going down.
   mem_set_mode(0);
   mem_set_mode(4);
-  char message[zevo::toolkithooks::kMessageLimit + 1];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(message, sizeof message, format ? format : "", args);
-  va_end(args);
+  char message[zevo::toolkithooks::kMessageLimit + 1] = "";
+  if (format) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+  }
   if (box_shown) return;
   box_shown = true;
   char caption[64];
