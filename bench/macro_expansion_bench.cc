@@ -20,8 +20,8 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/source_stack.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/session_record.h"
 #include "engine/macro/macro_reader.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/macro.h"
 #include "zevo/parsing.h"
 #include "zevo/workspace.h"
@@ -58,7 +58,7 @@ struct Fixture : zevo::bench::FileLayerSession {
 
   // A fresh workspace and the command source at FILE's first command.
   void open(const std::string& file) {
-    zevo::kernel::session().workspace.base = reinterpret_cast<std::byte*>(cells.data());
+    zevo::memory::workspace_state().block.base = reinterpret_cast<std::byte*>(cells.data());
     auto size = static_cast<std::int32_t>(cells.size() - 2);
     INMEM(&size, w());
     CMNMAC.CHAIN = 0;

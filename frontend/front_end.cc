@@ -36,6 +36,7 @@ int32_t put_callback(int32_t* type, int32_t* flags, int32_t* length, const void*
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     message.data.assign(bytes, bytes + n);
   }
+  active_front_end->keep_time_series_notice(message);
   return active_front_end->put(message);
 }
 
@@ -70,6 +71,17 @@ std::int32_t FrontEnd::run_session(const char* options, const zevo_version_recor
   active_front_end = outer;
   win::unregister_module(handle);
   return result;
+}
+
+const std::vector<std::uint8_t>& FrontEnd::time_series_notice(std::int32_t type) const {
+  static const std::vector<std::uint8_t> none;
+  if (type < kFirstTimeSeriesNotice || type > kLastTimeSeriesNotice) return none;
+  return time_series_notices_[type - kFirstTimeSeriesNotice];
+}
+
+void FrontEnd::keep_time_series_notice(const Message& message) {
+  if (message.type < kFirstTimeSeriesNotice || message.type > kLastTimeSeriesNotice) return;
+  time_series_notices_[message.type - kFirstTimeSeriesNotice] = message.data;
 }
 
 }  // namespace zevo::frontend

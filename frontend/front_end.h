@@ -57,6 +57,16 @@ class FrontEnd {
   // session with this front end's callbacks; returns WINBASEM's result.
   std::int32_t run_session(const char* options, const zevo_version_record& version,
                            std::string_view module, win::StringTable strings);
+
+  // The last time-series notice of each type 48 to 52 (date variables,
+  // PREDICT, USE, periodicity, TSET), byte for byte, kept for the
+  // time-series dialogs; empty until one arrives. Other types: empty.
+  static constexpr std::int32_t kFirstTimeSeriesNotice = 48, kLastTimeSeriesNotice = 52;
+  const std::vector<std::uint8_t>& time_series_notice(std::int32_t type) const;
+  void keep_time_series_notice(const Message& message);
+
+ private:
+  std::vector<std::uint8_t> time_series_notices_[kLastTimeSeriesNotice - kFirstTimeSeriesNotice + 1];
 };
 
 }  // namespace zevo::frontend

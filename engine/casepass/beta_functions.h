@@ -1,14 +1,9 @@
-// Log gamma, the incomplete beta ratio by continued fraction, its inverse and
-// the t and F quantiles built on that inverse. Unusable input is answered by
+// The incomplete beta ratio by continued fraction, its inverse and the t and
+// F quantiles built on that inverse (log gamma is log_gamma.h). Unusable input is answered by
 // a value (-1 in most cases), never by a message.
 #pragma once
 
 namespace zevo::casepass {
-
-// DLGAMA: ln Gamma(X) by Stirling's series after shifting X to 7 or more;
-// good to about 2e-11. X <= 1e-35 (and NaN) count as 1e-35; X >= 1e10 takes
-// x (ln x - 1) with x at most 1e30.
-double log_gamma(double x);
 
 // CDBETA: I_X(A, B) by the continued fraction; -1 for X <= 0, A <= 0 or
 // B <= 0 (NaN included), 1 for X >= 1.

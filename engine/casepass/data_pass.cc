@@ -31,6 +31,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/pass_plan.h"
 #include "engine/kernel/session_record.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "engine/memory/workspace.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
@@ -125,7 +126,7 @@ bool starts_with(const char* field, std::size_t size, std::string_view word) {
 }
 
 void recompute_filters() {
-  CMNOBV.DATFLT.set(CMNTIM.USESET != 0);
+  CMNOBV.DATFLT.set((CMNTIM.USE_START_SET != 0 || CMNTIM.USE_END_SET != 0));
   CMNGLB.FLTDAT.set(CMNOBV.PASFLT != 0 || CMNOBV.DATFLT);
 }
 
@@ -373,7 +374,7 @@ template <bool kPlain>
       run_section<kPlain>(w, plan, plan.end_case_frame, kEndCaseSection, kept);
     if constexpr (!kPlain) {
       temporary_save(w, true);
-      if (!CMNGLB.ENDDAT && !CMNOBV.REJECT && CMNTIM.USEONE && !seam::case_in_use_period(w))
+      if (!CMNGLB.ENDDAT && !CMNOBV.REJECT && CMNTIM.USE_ONE_PASS && !seam::case_in_use_period(w))
         CMNOBV.REJECT.set(true);
     }
   } while (CMNOBV.REJECT && !CMNGLB.ENDDAT);
@@ -393,7 +394,7 @@ void apply_weight(std::int32_t* w) {
   CMNGLB.CASWGT = weight;
   const bool bad = weight <= 0.0 || missing;
   if (bad) CMNOBV.BADWGT.set(true);
-  if (!CMNTGO.TSPASS) CMNOBV.REJECT.set(bad && !CMNGLB.KEEPBW);
+  if (!CMNTGO.TS_PASS_ACTIVE) CMNOBV.REJECT.set(bad && !CMNGLB.KEEPBW);
 }
 
 void apply_filter(std::int32_t* w) {
@@ -402,7 +403,7 @@ void apply_filter(std::int32_t* w) {
     const bool missing = value_missing(w, CMNOBV.PASFLT, value);
     CMNOBV.REJECT.set(value == 0.0 || missing);
   }
-  if (!CMNOBV.REJECT && CMNOBV.DATFLT && !CMNTIM.USEONE && !seam::case_in_use_period(w))
+  if (!CMNOBV.REJECT && CMNOBV.DATFLT && !CMNTIM.USE_ONE_PASS && !seam::case_in_use_period(w))
     CMNOBV.REJECT.set(true);
 }
 
@@ -490,7 +491,7 @@ template <bool kPlain>
       if (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) CMNOBV.REJECT.set(CMNOBV.DELIVD >= CMNOBV.TMPNCS);
       if (CMNOBV.TEMPON && !CMNOBV.REJECT) run_temporary_section(w);
       if (CMNGLB.WGTVAR != 0 && !CMNOBV.REJECT) apply_weight(w);
-      if (CMNGLB.FLTDAT && !CMNOBV.REJECT && !CMNTGO.TSPASS) apply_filter(w);
+      if (CMNGLB.FLTDAT && !CMNOBV.REJECT && !CMNTGO.TS_PASS_ACTIVE) apply_filter(w);
     }
   } while (CMNOBV.REJECT && !CMNGLB.ENDDAT);
   finish_case<kPlain>(w, first, kept);
@@ -761,7 +762,7 @@ void make_plan(std::int32_t* w) {
   if (CMNOBV.RUNCIN) reset = plain_reset(reinterpret_cast<const std::byte*>(w), kCaseInitSection);
   const bool rare_steps =
       CMNOBV.NOCASE || cases_bounded() || CMNGLB.NPCRT != 0 || (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) ||
-      CMNOBV.TEMPON || CMNGLB.WGTVAR != 0 || CMNGLB.FLTDAT || CMNGLB.NSPLIT > 0 || CMNTIM.USEONE ||
+      CMNOBV.TEMPON || CMNGLB.WGTVAR != 0 || CMNGLB.FLTDAT || CMNGLB.NSPLIT > 0 || CMNTIM.USE_ONE_PASS ||
       (CMNOBV.TMPSAV != 0 && CMNOBV.NTMPSV > 0) || (CMNOBV.RUNCIN && !reset);
   const std::int32_t case_slots = transformed ? CMNSYS.RECLEN : CMNSYS.NVPC;
   const bool plain_input = CMNSYS.WRKFIL && !CMNSYS.CMPWRK && !CMNSYS.PCFILE && case_slots > 0 &&
@@ -879,7 +880,7 @@ void start_pass(std::int32_t* w) {
     CMNOBV.PCRLST = CMNOBV.PCRPOS + CMNGLB.NPCRT - 1;
     const bool may_keep_file = !(CMNGLB.FORCRW || CMNGLB.ANOTHR || !CMNOBV.CMDREP);
     const bool changes_cases = present(kMainSection) || present(kEndCaseSection) || present(kPassInitSection) ||
-                               CMNOBV.RUNCIN || CMNOBV.NCSPRM || CMNTIM.USEONE ||
+                               CMNOBV.RUNCIN || CMNOBV.NCSPRM || CMNTIM.USE_ONE_PASS ||
                                (CMNSYS.WRKFIL && CMNSYS.NVPC + CMNOBV.NSECND + CMNGLB.NPCRT > CMNSYS.RECLEN);
     CMNOBV.REBLD.set((!may_keep_file && changes_cases) || CMNSYS.EDSRC);
     CMNOBV.CASLFT = CMNSYS.NCASES;
@@ -1031,7 +1032,7 @@ void end_pass(std::int32_t* w) {
   CMNGLB.ANOTHR.set(false);
   CMNOBV.NCSPRM = 0;
   CMNGLB.NPCRT = 0;
-  if (CMNTIM.USEONE) seam::use_period_off();
+  if (CMNTIM.USE_ONE_PASS) kernel::use_period_off();
   recompute_filters();
   if (CMNOBV.PSEED2 != CMNOBV.PSEED1) CMNOBV.SEED = CMNOBV.PSEED2;
 }

@@ -9,13 +9,10 @@
 namespace zevo::casepass::seam {
 
 
-// SEAMS of the time-series services: TGZERO resets the per-pass state,
-// OBTSDV's test whether the case lies in the USE period (always, while no
-// periods exist), TGUOFF turns the one-procedure USE period off, CHKDDT
-// re-checks the date definition.
+// SEAMS of the time-series services (ts-use-and-predict): TGZERO resets
+// the per-pass state, OBTSDV's test whether the case lies in the USE period
+// (always, while no per-case date step exists).
 void reset_time_series_pass();
 bool case_in_use_period(std::int32_t* w);
-void use_period_off();
-void check_date_definition(std::int32_t* w);
 
 }  // namespace zevo::casepass::seam

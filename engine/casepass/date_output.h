@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/casepass/output_conversion.h"
+#include "engine/casepass/writer_fields.h"
 
 namespace zevo::casepass {
 

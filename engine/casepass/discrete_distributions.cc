@@ -10,6 +10,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/beta_functions.h"
 #include "engine/casepass/distribution_routines.h"
+#include "engine/casepass/log_gamma.h"
 #include "engine/casepass/probability_kernels.h"
 #include "engine/kernel/text_utilities.h"
 

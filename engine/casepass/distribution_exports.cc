@@ -5,6 +5,7 @@
 #include "engine/casepass/distribution_routines.h"
 #include "engine/casepass/fisher_exact.h"
 #include "engine/casepass/inverse_normal.h"
+#include "engine/casepass/log_gamma.h"
 #include "engine/casepass/noncentral_f.h"
 #include "engine/casepass/prime_and_dot.h"
 #include "engine/casepass/probability_kernels.h"

@@ -17,11 +17,11 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/casepass/data_pass.h"
-#include "engine/casepass/data_pass_seams.h"
 #include "engine/casepass/xsave_output.h"
 #include "engine/casepass/input_records.h"
 #include "engine/command/command_source.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "zevo/dictionary.h"
 #include "zevo/listing.h"
 #include "zevo/transform.h"
@@ -223,7 +223,7 @@ void abandon_pass() {
   CMNGLB.KEEPBW.set(false);
   CMNGLB.NPCRT = 0;
   CMNSYS.EDSRC.set(false);
-  if (CMNTIM.USEONE) seam::use_period_off();
+  if (CMNTIM.USE_ONE_PASS) kernel::use_period_off();
 }
 
 bool closed_program_waits() { return CMNOBV.CLOSED && CMNOBV.READY; }
@@ -289,7 +289,7 @@ void end_procedure(std::int32_t* w, bool due) {
       std::int32_t kind = 2;
       IPCWRK(&kind);
     }
-    seam::check_date_definition(w);
+    kernel::check_date_definition(w);
   }
   CMNOBV.PSTART.set(false);
   CMNOBV.PSEND.set(false);

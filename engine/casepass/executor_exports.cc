@@ -26,7 +26,7 @@ ZEVO_API void OBPFRE(int32_t* w, uint8_t* keepprog, uint8_t* keepareas) {
   free_pass_areas(w, *keepprog != 0, *keepareas != 0);
 }
 
-ZEVO_API void OBMFRE(int32_t*) {}
+ZEVO_API void OBMFRE(int32_t* w) { free_merge_areas(w); }
 
 ZEVO_API void OBEXEC(double*, int32_t* cells, void*, int32_t* section) {
   execute_section(reinterpret_cast<std::byte*>(cells), *section);

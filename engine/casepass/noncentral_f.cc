@@ -8,6 +8,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/casepass/beta_functions.h"
+#include "engine/casepass/log_gamma.h"
 #include "engine/casepass/significance.h"
 
 namespace zevo::casepass {

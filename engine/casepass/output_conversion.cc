@@ -15,6 +15,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "engine/casepass/date_output.h"
+#include "engine/casepass/writer_fields.h"
 #include "engine/kernel/format_table.h"
 #include "engine/kernel/numeric_helpers.h"
 #include "engine/output/number_encoder.h"
@@ -31,16 +32,6 @@ using kernel::FloatClass;
 using kernel::power_of_ten;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-bool is_nan(double x) {
-  const FloatClass c = kernel::float_class(x);
-  return c == FloatClass::kNanPositive || c == FloatClass::kNanNegative ||
-         c == FloatClass::kIndefinite;
-}
-bool is_infinite(double x) {
-  const FloatClass c = kernel::float_class(x);
-  return c == FloatClass::kPlusInfinity || c == FloatClass::kMinusInfinity;
-}
 
 // ENCDCC into the LENGTH positions of FIELD from START (from 1).
 void encode(double value, std::span<char> field, std::size_t start, std::size_t length,
@@ -477,12 +468,6 @@ std::int32_t write_real_hex(const Writer& w) {
 
 }  // namespace
 
-WriterSettings current_writer_settings() {
-  return {CMNGLB.SYSMIS, CMASYS.DECCHR[0], static_cast<char>(CMNLOC.DECPT & 0xFF)};
-}
-
-void fill_field(std::span<char> field, char c) { std::fill(field.begin(), field.end(), c); }
-
 std::int32_t digit_count(double x) {
   if (!std::isfinite(x)) return 9999;  // wider than any field
   if (!(x >= 10)) return 1;
@@ -491,22 +476,6 @@ std::int32_t digit_count(double x) {
   while (n > 1 && x < power_of_ten(n - 1)) --n;
   while (x >= power_of_ten(n)) ++n;
   return n;
-}
-
-bool write_special_value(double value, std::span<char> field, std::size_t mark_position,
-                         const WriterSettings& settings) {
-  if (field.empty()) return true;
-  if (is_nan(value)) {
-    output::write_not_a_number(field, output::NanSpelling::kUpperCase);
-  } else if (is_infinite(value)) {
-    output::write_infinity(value, field);
-  } else if (value == settings.system_missing) {
-    fill_field(field, ' ');
-    field[std::clamp<std::size_t>(mark_position, 1, field.size()) - 1] = settings.mark;
-  } else {
-    return false;
-  }
-  return true;
 }
 
 std::int32_t convert_output(std::span<const unsigned char> value, std::int32_t type,

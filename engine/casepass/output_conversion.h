@@ -8,16 +8,9 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/casepass/writer_fields.h"
+
 namespace zevo::casepass {
-
-// What a writer needs of the session's settings, taken once per call.
-struct WriterSettings {
-  double system_missing;
-  char mark;           // shown for the system-missing value (a blank under WRITE)
-  char decimal_point;  // the SET DECIMAL character
-};
-
-WriterSettings current_writer_settings();
 
 // Writes VALUE (the bytes of its 8-byte cells: a double for the numeric and
 // date types, the text of A and AHEX, of which A reads FIELD.size() bytes and
@@ -30,16 +23,6 @@ std::int32_t convert_output(std::span<const unsigned char> value, std::int32_t t
 // The same for a number.
 std::int32_t convert_output(double value, std::int32_t type, std::int32_t decimals,
                             std::span<char> field, const WriterSettings& settings);
-
-// The writers' rule for values that have no digits (OBOSPC): an empty field,
-// not-a-number, the infinities and the system-missing value, which blanks
-// FIELD and puts the mark at MARK_POSITION (from 1). True when VALUE was
-// handled.
-bool write_special_value(double value, std::span<char> field, std::size_t mark_position,
-                         const WriterSettings& settings);
-
-// FIELD filled with one character.
-void fill_field(std::span<char> field, char c);
 
 // The number of decimal digits of the whole number trunc(X) (X >= 0); 1 for
 // X below 1.

@@ -487,6 +487,8 @@ void collect_model_variables(std::int32_t* w, std::int32_t block, std::int32_t l
   }, false);  // relocation reports a damaged section
 }
 
+void free_merge_areas(std::int32_t*) {}
+
 void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas) {
   Memory m(w);
   const int last = keep_program ? 7 : blocks::kProgramSections;
@@ -520,7 +522,7 @@ void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas) {
     CMNOBV.NAUX = 0;
     m.give_back(CMNOBV.LAGPOS, 8, CMNOBV.NLAG);
     CMNOBV.NLAG = 0;
-    OBMFRE(w);
+    free_merge_areas(w);
   }
   if (!keep_program && !keep_areas) {
     m.give_back(CMNGLB.CASVEC, 8, CMNDIC.NENTRY + CMNGLB.NEXTRA);

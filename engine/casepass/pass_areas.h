@@ -58,5 +58,7 @@ bool keeps_to_the_workspace(std::int32_t* w, std::int32_t section);
 
 // OBPFRE: frees the sections and areas; see zevo/casepass.h.
 void free_pass_areas(std::int32_t* w, bool keep_program, bool keep_areas);
+// OBMFRE: the last step of free_pass_areas; nothing to free.
+void free_merge_areas(std::int32_t* w);
 
 }  // namespace zevo::casepass

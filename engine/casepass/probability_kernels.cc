@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/casepass/beta_functions.h"
+#include "engine/casepass/log_gamma.h"
 
 namespace zevo::casepass {
 

@@ -11,8 +11,8 @@
 #include "engine/command/apply_dictionary.h"
 #include "engine/command/command_test_support.h"
 #include "engine/dictionary/label_test_support.h"
-#include "engine/kernel/session_record.h"
 #include "engine/memory/workspace.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/dictionary.h"
 #include "zevo/system_files.h"
 
@@ -35,7 +35,7 @@ TEST_F(CommandInputTest, ApplyDictionaryGivesItsSecondDictionaryBack) {
     for (int i = 0; i <= kUses; ++i) commands += "APPLY DICTIONARY FROM='" + path("f.sav") + "'.\n";
     batch_input(commands);
     ASSERT_NO_FATAL_FAILURE(open_virtual_file("LABELS", CMNGLB.LABFIL));
-    std::int32_t* w = reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
+    std::int32_t* w = reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area());
     std::uint8_t fail = 0;
     DICNEW(w, &fail);
     put_variable(w, "SCORE", 0, 1, {9});

@@ -41,6 +41,4 @@ void not_available(const std::string& what) {
 
 void utility_not_available() { not_available(command_name()); }
 
-void check_date_definition() {}
-
 }  // namespace zevo::command::seam

@@ -1,6 +1,6 @@
 // SEAMS: what the command facility offers for routines of later subsystems,
 // shared by the transformation compiler and the job loop: the note for a
-// command whose handler is not built, and the date definitions. Each does
+// command whose handler is not built. Each does
 // the least that lets a job run and is replaced by the real routine when
 // that routine lands; none is the feature itself.
 #pragma once
@@ -10,8 +10,5 @@ namespace zevo::command::seam {
 // SEAM: a utility command (or a transformation command) whose handler is
 // not built yet: a note on the listing, and the rest of the command skipped.
 void utility_not_available();
-
-// SEAM of the date definitions (the time-series facility).
-void check_date_definition();        // CHKDDT
 
 }  // namespace zevo::command::seam

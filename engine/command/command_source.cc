@@ -176,16 +176,6 @@ void start_command_source() {
   start_input_source();
 }
 
-void start_input_source() {
-  const bool interactive = static_cast<bool>(CMNGLB.INTACT);
-  const bool command_start = static_cast<bool>(CMNSYS.CMDRDY);
-  CMNSTK.INTACT.set(interactive);
-  CMNSTK.SRCSTR.set(true);
-  CMNSTK.ENDLIN.set(interactive && !command_start);
-  CMNSTK.NEWCMD.set(interactive && command_start);
-  CMNSTK.KEEPTM.set(false);
-}
-
 void read_line_again() { CMNSTK.LINAGN.set(true); }
 
 void end_command_after_data() {

@@ -18,8 +18,6 @@ void next_command_line();
 // SSKIPC: skips the rest of the current command.
 void skip_command();
 
-// SSIN1: an input source starts.
-void start_input_source();
 
 // SSBSP: the next line read is the previous one again.
 void read_line_again();

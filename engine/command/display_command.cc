@@ -19,7 +19,6 @@
 #include "engine/command/list_parsers.h"
 #include "engine/command/stacked_command.h"
 #include "engine/dictionary/dictionary_counts.h"
-#include "engine/dictionary/dictionary_seams.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/text_utilities.h"
 #include "zevo/dictionary.h"

@@ -13,7 +13,7 @@
 #include "engine/command/command_test_support.h"
 #include "engine/command/display_command.h"
 #include "engine/dictionary/label_test_support.h"
-#include "engine/kernel/session_record.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/dictionary.h"
 
 namespace zevo::testing {
@@ -39,7 +39,7 @@ TEST_F(CommandInputTest, DictionaryListingWithMissingValuesAndValueLabels) {
   inside_session(fe, [&] {
     batch_input("DISPLAY DICTIONARY.\nDISPLAY SORTED VARIABLES.\nDISPLAY SCRATCH.\nLIST.\n");
     ASSERT_NO_FATAL_FAILURE(open_virtual_file("LABELS", CMNGLB.LABFIL));
-    std::int32_t* w = reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
+    std::int32_t* w = reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area());
     std::uint8_t fail = 0;
     DICNEW(w, &fail);
     put_variable(w, "SCORE", 0, 2, {9, 99});

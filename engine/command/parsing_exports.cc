@@ -53,6 +53,7 @@ ZEVO_API void SSREDC(int32_t* mode, char* line, int32_t line_size, uint8_t* eof,
 
 ZEVO_API void INCPSH(int32_t* w, int32_t* unit, uint8_t* noecho, int32_t* err) {
   const std::int32_t rc = c::push_include(w, *unit, noecho && *noecho != 0);
+  if (rc == 0) c::next_command_line();
   if (err) *err = rc;
 }
 

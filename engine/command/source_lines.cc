@@ -9,13 +9,12 @@
 #include "engine/command/macro_hooks.h"
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/command/source_stack.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/session_record.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/kernel/interrupt_poll.h"
-#include "engine/kernel/listing_seam.h"
+#include "engine/kernel/listing_display.h"
 #include "engine/kernel/message_payloads.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
@@ -76,14 +75,14 @@ void list_wrapped(std::int32_t unit, const std::string& prefix, std::string_view
   std::size_t room = width > p ? width - p : 1;
   std::string line = prefix;
   line.append(text.substr(0, room));
-  kernel::seam::listing_line(unit, 1, line);
+  kernel::display_line(unit, 1, line);
   text.remove_prefix(std::min(room, text.size()));
   const std::size_t indent = p + 3;
   room = width > indent ? width - indent : 1;
   while (!text.empty()) {
     line.assign(indent, ' ');
     line.append(text.substr(0, room));
-    kernel::seam::listing_line(unit, 1, line);
+    kernel::display_line(unit, 1, line);
     text.remove_prefix(std::min(room, text.size()));
   }
 }
@@ -124,7 +123,7 @@ void handle_echo_line(std::string_view line) {
     std::size_t close = line.find('\'', open + 1);
     if (close != std::string_view::npos && close > open + 1) {
       std::string_view text = line.substr(open + 1, close - open - 1);
-      kernel::seam::listing_line(kResultsUnit, 1, text);
+      kernel::display_line(kResultsUnit, 1, text);
       flush_journal();
       kernel::send_text(IPCT_ECHO, text);
     }
@@ -193,6 +192,11 @@ void pend_raw_line(std::string_view text, bool report_cut) {
 
 }  // namespace
 
+IncludeEnd& include_end() {
+  static IncludeEnd end = nullptr;
+  return end;
+}
+
 std::string_view prompt_of(std::int32_t mode) {
   if (mode < 1 || mode > static_cast<std::int32_t>(kPrompts.size())) return {};
   return kPrompts[static_cast<std::size_t>(mode - 1)];
@@ -218,7 +222,7 @@ void read_prompted_line(std::int32_t unit, std::span<char> line, bool& eof,
   } else if (from_front_end && CMNSYS.TERMIN) {
     poll_attention(false);
     CMNSYS.INTRPT.set(false);
-    kernel::seam::listing_line(kEchoUnit, 1, prompt);
+    kernel::display_line(kEchoUnit, 1, prompt);
     read_unit_line(unit, line, eof);
     poll_attention(false);
     CMNSYS.INTRPT.set(false);
@@ -270,7 +274,7 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof, bool h
       std::string_view prompt;
       std::string argument;
       if (CMNMCS.FRAME != 0) {
-        argument = macro_hooks().argument_prompt(reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()));
+        argument = macro_hooks().argument_prompt(reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area()));
         argument.resize(std::min<std::size_t>(argument.size(), 80));
         prompt = argument;
       } else if (CMNMCS.DEFOPN && mode != kContinuation) {
@@ -305,7 +309,7 @@ void read_source_line(std::int32_t mode, std::span<char> line, bool& eof, bool h
       if (eof && CMNINC.DEPTH > 1) {
         // The end of an INCLUDE file: the level below resumes, with the
         // line it had read ahead (already journaled) as the line read.
-        resumed_echo = end_include(got, eof);
+        resumed_echo = include_end()(got, eof);
         resumed = true;
       }
     }
@@ -428,10 +432,10 @@ void write_cut_line_context(std::int32_t line, std::string_view text, std::int32
   const std::size_t room = context.size() + 1 < kContextWidth ? kContextWidth - 1 - context.size() : 0;
   context.append(text.substr(from, room));
   context += '\'';
-  kernel::seam::listing_line(kContextUnit, 0, context);
+  kernel::display_line(kContextUnit, 0, context);
   std::int32_t unit = kContextUnit, one = 1;
   DSPLCK(&unit, &one);
-  kernel::seam::listing_line(kContextUnit, 1, "");
+  kernel::display_line(kContextUnit, 1, "");
 }
 
 void echo_command_line() {

@@ -27,6 +27,13 @@ enum EchoKind : std::int32_t {
   kCommandLine = 2,   // echoed unless it begins with "_"
 };
 
+// The end of an INCLUDE file met while a line is read: the level below
+// resumes, and the line it had read ahead is returned as read. The include
+// stack (source_stack.cc), above the line reader, sets it when the engine
+// is loaded.
+using IncludeEnd = std::string (*)(std::span<char> line, bool& eof);
+IncludeEnd& include_end();
+
 // The prompt of reading MODE 1..9 (empty outside that range).
 std::string_view prompt_of(std::int32_t mode);
 

@@ -15,14 +15,13 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/command/command_source.h"
 #include "engine/command/preserved_settings.h"
 #include "engine/command/source_lines.h"
 #include "engine/command/settings.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/session_record.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/command/pending_input.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/transform.h"
 #include "zevo/files.h"
 
@@ -42,7 +41,7 @@ std::int32_t significant_length(const char* text, std::int32_t width) {
 
 bool interactive() { return static_cast<bool>(CMNGLB.INTACT); }
 
-std::int32_t* workspace() { return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()); }
+std::int32_t* workspace() { return reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area()); }
 
 // The line builder met the end of an INCLUDE file and has handed on the
 // file's last line: the level ends now, and the line the level below
@@ -186,6 +185,16 @@ void read_command_line(std::int32_t mode, std::span<char> line, bool& eof) {
   std::copy_n(CMAMCS.OUTLIN, line.size(), line.begin());
 }
 
+void start_input_source() {
+  const bool interactive = static_cast<bool>(CMNGLB.INTACT);
+  const bool command_start = static_cast<bool>(CMNSYS.CMDRDY);
+  CMNSTK.INTACT.set(interactive);
+  CMNSTK.SRCSTR.set(true);
+  CMNSTK.ENDLIN.set(interactive && !command_start);
+  CMNSTK.NEWCMD.set(interactive && command_start);
+  CMNSTK.KEEPTM.set(false);
+}
+
 std::int32_t push_include(std::int32_t* /*w*/, std::int32_t unit, bool no_echo) {
   const std::int32_t depth = CMNINC.DEPTH;
   if (depth < 1 || depth >= kMaxDepth) return 17;
@@ -246,7 +255,6 @@ std::int32_t push_include(std::int32_t* /*w*/, std::int32_t unit, bool no_echo) 
   CMNMCS.LSTAT = -1;
   CMNMCS.FLOOR = CMNMCS.NREC;
   start_input_source();
-  next_command_line();
   return 0;
 }
 
@@ -369,4 +377,13 @@ bool quit_nested_sources(std::int32_t* w) {
   return any;
 }
 
+namespace {
+
+// The line reader meets the end of an INCLUDE file through this.
+const bool kIncludeEndSet = [] {
+  include_end() = end_include;
+  return true;
+}();
+
+}  // namespace
 }  // namespace zevo::command

@@ -18,9 +18,12 @@ namespace zevo::command {
 // once; a line read again after SSBSP does not.
 void read_command_line(std::int32_t mode, std::span<char> line, bool& eof);
 
-// INCPSH: opens a source level for the opened command file UNIT and reads
-// its first command. Returns 0, or 17 when five files are already open
-// (nothing changes then).
+// SSIN1: an input source starts.
+void start_input_source();
+
+// INCPSH: opens a source level for the opened command file UNIT; the caller
+// then reads its first command (next_command_line). Returns 0, or 17 when
+// five files are already open (nothing changes then).
 std::int32_t push_include(std::int32_t* w, std::int32_t unit, bool no_echo);
 
 // INCPOP: closes the current INCLUDE level's file and restores the level

@@ -15,7 +15,7 @@
 #include "engine/command/current_token.h"
 #include "engine/command/source_lines.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/listing_seam.h"
+#include "engine/kernel/listing_display.h"
 #include "zevo/conversion.h"
 
 namespace zevo::command {
@@ -502,7 +502,7 @@ void next_token(bool list_mode) {
   }
   if (error != 0) {
     kernel::report_error(error, 3, 2);
-    kernel::seam::listing_line(kErrorReportUnit, 1, kInvalidSymbolLine);
+    kernel::display_line(kErrorReportUnit, 1, kInvalidSymbolLine);
     t.TYPE = blocks::kSpecial;
     t.CODE = 0;
     t.VALUE = 0;

@@ -3,7 +3,6 @@
 
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/dictionary/dictionary_seams.h"
 #include "engine/dictionary/dictionary_store.h"
 
 namespace zevo::dict {

@@ -13,7 +13,6 @@
 #include "engine/dictionary/dictionary_counts.h"
 #include "engine/dictionary/dictionary_images.h"
 #include "engine/dictionary/dictionary_lists.h"
-#include "engine/dictionary/dictionary_seams.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "zevo/parsing.h"
 #include "engine/dictionary/dictionary_store.h"

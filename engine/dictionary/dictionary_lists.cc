@@ -12,7 +12,6 @@
 #include "engine/blocks/constant_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/dictionary/dictionary_seams.h"
 #include "engine/kernel/text_utilities.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/name_index.h"

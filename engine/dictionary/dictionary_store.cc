@@ -171,16 +171,6 @@ std::int32_t new_block_for_image(Workspace w, std::int32_t count, std::int32_t& 
   return new_block(w, count, capacity);
 }
 
-[[noreturn]] void fatal(std::int32_t number) {
-  kernel::report_error(number, 1, 5);
-  throw Abandoned{};
-}
-
-[[noreturn]] void assertion(std::string_view routine, std::string_view condition) {
-  kernel::assertion_failed(routine, condition);
-  throw Abandoned{};
-}
-
 bool load_active_block(Workspace w, std::int32_t damaged) {
   return load_active(w, 0, damaged) == Load::ok;
 }
@@ -188,12 +178,6 @@ bool load_active_block(Workspace w, std::int32_t damaged) {
 void store_active_block(Workspace w) {
   store_header(w, CMNDIC.HANDLE);
   store_extension(w);
-}
-
-std::uint64_t name_key(const char* eight) {
-  std::uint64_t key;
-  std::memcpy(&key, eight, 8);
-  return key;
 }
 
 void initialise() {

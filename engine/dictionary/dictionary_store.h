@@ -7,35 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/dictionary/dictionary_layout.h"
 #include "engine/memory/workspace.h"
 
 namespace zevo::dict {
 
 using memory::Workspace;
-
-inline constexpr std::int32_t kEntryCells = 11;
-inline constexpr std::int32_t kDefaultBlockEntries = 32;
-inline constexpr std::int32_t kHeaderCells = 5;
-inline constexpr std::int32_t kExtensionCells = 10;
-
-// Thrown after a catastrophic report that returned (only under a test hook):
-// the operation stops at once and the exported edge returns.
-struct Abandoned {};
-
-// Runs WORK at an exported edge, where an abandoned operation ends.
-template <typename F>
-void guarded(F&& work) {
-  try {
-    work();
-  } catch (const Abandoned&) {
-  }
-}
-
-[[noreturn]] void fatal(std::int32_t number);
-[[noreturn]] void assertion(std::string_view routine, std::string_view condition);
-
-// The eight name bytes of an entry as one key.
-std::uint64_t name_key(const char* eight);
 
 // Loads the active control block into CMNICB: false when there is none; a
 // damaged one reports DAMAGED (fatal).

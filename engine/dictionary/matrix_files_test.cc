@@ -15,8 +15,8 @@
 #include "engine/dictionary/attached_session_test_support.h"
 #include "engine/dictionary/label_test_support.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/session_record.h"
 #include "engine/memory/workspace.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"
@@ -564,7 +564,7 @@ class MatrixWorkingFile : public AttachedSessionTest {
     std::size_t gets = 0;
     std::vector<std::string> console = AttachedSessionTest::run(lines, [&](std::int32_t type) {
       if (type == IPCT_LINE && ++gets == before)
-        body(reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()));
+        body(reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area()));
     });
     EXPECT_GE(gets, before);
     return console;

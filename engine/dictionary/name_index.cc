@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/blocks/dictionary_blocks.h"
-#include "engine/dictionary/dictionary_store.h"
+#include "engine/dictionary/dictionary_layout.h"
 
 namespace zevo::dict {
 

@@ -19,13 +19,15 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/dictionary/dictionary_seams.h"
-#include "engine/dictionary/earlier_product_files.h"
+#include "engine/kernel/time_series_hooks.h"
+#include "engine/dictionary/description_lines.h"
 #include "engine/dictionary/dictionary_store.h"
+#include "engine/dictionary/earlier_product_files.h"
 #include "engine/dictionary/system_file_format.h"
 #include "engine/dictionary/value_labels.h"
 #include "engine/dictionary/variable_names.h"
 #include "engine/dictionary/variable_labels.h"
+#include "engine/dictionary/variable_sets.h"
 #include "engine/files/binary_records.h"
 #include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
@@ -406,8 +408,7 @@ class DictionaryReader {
         return;
       case kVariableSetSubtype:
         if (size == 1) {
-          std::int32_t h = in_.handle(), len = count;
-          if (std::int32_t rc = VSSLLS(&h, &len); rc != 0) {
+          if (std::int32_t rc = load_sysfile_text(in_.handle(), count); rc != 0) {
             if (rc == 5460) throw Refused{kCutShort};
             kernel::report_error(rc, 2, 2);
           }
@@ -440,7 +441,7 @@ class DictionaryReader {
       // The last triple may be empty (index 0); the others name a variable.
       if (index > header_.entries || (index < 1 && t < k) || index < 0) return kBadLayout;
     }
-    if (store_) restore_date_definition(words);
+    if (store_) kernel::restore_date_record(words);
     return 0;
   }
 
@@ -493,20 +494,6 @@ std::string trimmed(const char* text, std::size_t n) {
 }
 
 }  // namespace
-
-void list_line(std::int32_t unit, const std::string& line) {
-  const std::int32_t cc = 1;
-  std::int32_t length = static_cast<std::int32_t>(line.size());
-  DSPLST(&unit, &cc, line.data(), length, &length);
-}
-
-std::string number_text(std::int32_t value) {
-  char text[16];
-  const std::int32_t room = sizeof text, first = 1;
-  std::int32_t len = 0;
-  ENCDLC(&value, text, &room, &first, &len);
-  return std::string(text, static_cast<std::size_t>(len));
-}
 
 std::int32_t read_system_dictionary(Workspace w, std::int32_t handle, bool store, bool new_set,
                                     bool& is_system, std::int32_t* hdr, char* texts) {

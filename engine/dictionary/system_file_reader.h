@@ -15,10 +15,6 @@ std::int32_t read_system_dictionary(memory::Workspace w, std::int32_t handle, bo
                                     bool& is_system, std::int32_t* hdr, char* texts);
 // FIDIC on the file CMNFIL.HANDLE: false when it failed (reported).
 bool describe_and_read(memory::Workspace w, bool new_set, std::int32_t unit, bool& is_system);
-// One line on output UNIT, and a number in its minimal width: the readers'
-// descriptions of a file.
-void list_line(std::int32_t unit, const std::string& line);
-std::string number_text(std::int32_t value);
 // FIVISF: false when nothing was read (the handle closed, CMNFIL.HANDLE 0).
 bool open_command_file(memory::Workspace w, bool new_set, bool& is_system);
 

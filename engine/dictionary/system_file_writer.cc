@@ -16,10 +16,11 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
-#include "engine/dictionary/dictionary_seams.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/system_file_format.h"
 #include "engine/dictionary/value_labels.h"
+#include "engine/dictionary/variable_sets.h"
 #include "engine/files/binary_records.h"
 #include "engine/files/file_handles.h"
 #include "engine/kernel/error_report.h"
@@ -264,7 +265,7 @@ void write_machine_records(RecordSink& sink) {
 // SVDATE: the date definition of the time-series facility, when one is in
 // effect.
 std::int32_t write_date_record(std::int32_t handle) {
-  const std::vector<std::int32_t> words = date_definition_words();
+  const std::vector<std::int32_t> words = kernel::date_record_words();
   if (words.empty()) return 0;
   RecordSink sink(handle);
   std::vector<unsigned char> rec(16 + 4 * words.size());
@@ -295,7 +296,7 @@ std::int32_t write_dictionary(Workspace w, std::int32_t handle, const SaveOption
   if (sink.rc() == 0 && !options.no_documents) write_documents(w, sink);
   if (sink.rc() == 0) write_machine_records(sink);
   if (sink.rc() == 0 && options.variable_sets) {
-    if (std::int32_t rc = VSSAVE(&handle); rc != 0) {
+    if (std::int32_t rc = save_variable_sets(handle); rc != 0) {
       if (rc == 1209) return rc;  // the file itself failed
       kernel::report_error(rc, 2, 2);
     }

@@ -44,7 +44,9 @@ std::int32_t load_record(std::int32_t handle, const void* buf, std::int32_t coun
   std::int64_t bytes = record_bytes(count, size);
   if (bytes > block.lrecl) fail(1244, "FdLoad", &block);
   std::int32_t rc = 0;
-  if (int code = write_record(block, buf, bytes)) rc = write_failed(block, code, listed);
+  int code = injected_record_fault(RecordCall::kWrite, handle);
+  if (code == 0) code = write_record(block, buf, bytes);
+  if (code != 0) rc = write_failed(block, code, listed);
   ++block.rec_count;
   recno = static_cast<std::int32_t>(block.rec_count);
   block.state = kWriting;
@@ -62,7 +64,9 @@ std::int32_t update_record(std::int32_t handle, const void* buf, std::int32_t co
   if (std::fseek(block.stream, static_cast<long>(recno - 1) * block.lrecl, SEEK_SET) != 0)
     io_report("FdUpdt", io_text("", errno), &block, 0, 0);
   std::int32_t rc = 0;
-  if (int code = write_record(block, buf, bytes)) rc = write_failed(block, code, listed);
+  int code = injected_record_fault(RecordCall::kWrite, handle);
+  if (code == 0) code = write_record(block, buf, bytes);
+  if (code != 0) rc = write_failed(block, code, listed);
   block.state = kWriting;
   block.trunc_pending = true;
   return rc;

@@ -25,7 +25,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/files/file_names.h"
 #include "engine/files/scratch_directories.h"
-#include "engine/kernel/listing_seam.h"
+#include "engine/kernel/listing_display.h"
 #include "engine/memory/pooled_heap.h"
 #include "engine/kernel/session_record.h"
 #include "zevo/frontend_link.h"
@@ -179,7 +179,7 @@ void io_report(std::string_view routine, std::string_view text, FileInfoBlock* b
       if (block->stream) lines.push_back("File number:  " + std::to_string(fileno(block->stream)));
     }
   }
-  for (std::size_t i = 0; i < lines.size(); ++i) kernel::seam::listing_line(2, i == 0 ? 2 : 1, lines[i]);
+  for (std::size_t i = 0; i < lines.size(); ++i) kernel::display_line(2, i == 0 ? 2 : 1, lines[i]);
   if (block && level == 5) closit(*block, true);
   // Reset before ERROR: at level 5 it leaves through the end-of-session frame.
   layer.io_report_nesting = 0;

@@ -188,9 +188,10 @@ struct ConsoleLine {
 };
 
 // Test-only fault injection, as the global memory blocks' allocation hook:
-// the hook sees each binary record read, write and flush before it is made
-// and answers 0 to let it run, or a platform error code (ENOSPC, EIO) that
-// the call then fails with as if the platform had reported it.
+// the hook sees each binary record read, write and flush, and each write of
+// a direct-access record, before it is made and answers 0 to let it run, or
+// a platform error code (ENOSPC, EIO) that the call then fails with as if
+// the platform had reported it.
 enum class RecordCall { kRead, kWrite, kFlush };
 using RecordFaultHook = std::function<int(RecordCall call, std::int32_t handle)>;
 

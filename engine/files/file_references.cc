@@ -15,7 +15,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/files/file_handles.h"
 #include "engine/files/file_names.h"
-#include "engine/kernel/token_seam.h"
+#include "engine/kernel/scanner_token.h"
 #include "engine/memory/workspace_memory.h"
 
 namespace zevo::files {
@@ -80,12 +80,12 @@ FileReference reference_to_file(std::string_view text) {
 
 FileReference resolve_file_reference(std::int32_t access, bool allow_open, std::int32_t extension) {
   FileReference ref;
-  std::int32_t type = kernel::seam::current_token_type();
+  std::int32_t type = kernel::current_token_type();
   std::size_t length = static_cast<std::size_t>(
-      std::clamp<std::int32_t>(kernel::seam::current_token_length(), 0, kernel::seam::kTokenTextLength));
-  std::string text(kernel::seam::current_token_text().substr(0, length));
+      std::clamp<std::int32_t>(kernel::current_token_length(), 0, kernel::kTokenTextLength));
+  std::string text(kernel::current_token_text().substr(0, length));
 
-  if (type == kernel::seam::kTokenName) {
+  if (type == kernel::kTokenName) {
     ref.handle = text.size() <= kMaxNameLength ? find_handle(text) : 0;
     fill_info_record(ref.handle ? file_layer().handles[ref.handle].get() : nullptr);
     if (ref.handle == 0) {
@@ -94,13 +94,13 @@ FileReference resolve_file_reference(std::int32_t access, bool allow_open, std::
         return ref;
       }
       text = file_name_of_handle_name(text, extension);
-      kernel::seam::set_current_token(kernel::seam::kTokenString, text);
-      type = kernel::seam::kTokenString;
+      kernel::set_current_token(kernel::kTokenString, text);
+      type = kernel::kTokenString;
     }
   }
-  if (type == kernel::seam::kTokenString && ref.handle == 0) {
+  if (type == kernel::kTokenString && ref.handle == 0) {
     ref = reference_to_file(text);
-  } else if (type != kernel::seam::kTokenName && type != kernel::seam::kTokenString) {
+  } else if (type != kernel::kTokenName && type != kernel::kTokenString) {
     ref.rc = kReferenceNotAFile;
   }
 

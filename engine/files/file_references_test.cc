@@ -7,13 +7,11 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/files/file_layer_test_support.h"
-#include "engine/kernel/token_seam.h"
+#include "engine/kernel/scanner_token.h"
 #include "zevo/workspace.h"
 
 namespace zevo::testing {
 namespace {
-
-namespace seam = kernel::seam;
 
 std::string field8(std::string_view name) {
   std::string out(name);
@@ -55,7 +53,7 @@ class FileReferenceTest : public FileLayerTest {
     ASSERT_EQ(chdir(cwd.c_str()), 0);
     CMNSYS = saved_sys;
     CMNGLB = saved_glb;
-    kernel::seam::set_current_token(0, "");
+    kernel::set_current_token(0, "");
     FileLayerTest::TearDown();
   }
 
@@ -63,7 +61,7 @@ class FileReferenceTest : public FileLayerTest {
   std::pair<std::int32_t, std::int32_t> filref(std::int32_t type, std::string_view text,
                                                std::int32_t access, std::int32_t allow_open,
                                                std::int32_t ext) {
-    kernel::seam::set_current_token(type, text);
+    kernel::set_current_token(type, text);
     std::int32_t handle = -1, rc = -1;
     FILREF(&handle, &access, &allow_open, &ext, &rc);
     return {handle, rc};
@@ -85,8 +83,8 @@ class FileReferenceTest : public FileLayerTest {
   std::string cwd;
 };
 
-constexpr std::int32_t kName = kernel::seam::kTokenName;
-constexpr std::int32_t kString = kernel::seam::kTokenString;
+constexpr std::int32_t kName = kernel::kTokenName;
+constexpr std::int32_t kString = kernel::kTokenString;
 constexpr std::int32_t kNumber = 3;
 
 TEST_F(FileReferenceTest, ReferenceResultsTable) {
@@ -157,9 +155,9 @@ TEST_F(FileReferenceTest, AnUndefinedNameBecomesAQuotedFileName) {
   CMNSYS.DEFEXT.set(true);
   auto [handle, rc] = filref(kName, "GSS", 2, 0, 9);
   ASSERT_EQ(rc, 0);
-  EXPECT_EQ(kernel::seam::current_token_type(), kString);
-  EXPECT_EQ(kernel::seam::current_token_length(), 7);
-  EXPECT_EQ(kernel::seam::current_token_text().substr(0, 8), "gss.sav ");
+  EXPECT_EQ(kernel::current_token_type(), kString);
+  EXPECT_EQ(kernel::current_token_length(), 7);
+  EXPECT_EQ(kernel::current_token_text().substr(0, 8), "gss.sav ");
   EXPECT_EQ(logical_name(handle), field8("  1"));
   // The same file again: the same handle; another file: the next name.
   EXPECT_EQ(filref(kName, "GSS", 2, 0, 9).first, handle);

@@ -21,8 +21,8 @@
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/message_file_layout.h"
 #include "engine/kernel/message_text.h"
+#include "engine/kernel/scanner_token.h"
 #include "engine/kernel/session_record.h"
-#include "engine/kernel/token_seam.h"
 #include "zevo/files.h"
 #include "zevo/listing.h"
 #include "zevo/session.h"
@@ -162,21 +162,21 @@ std::string header_line(std::int32_t number, std::int32_t kind, std::int32_t lev
   std::string header = level == 1 ? ">Note # " : level == 2 ? ">Warning # " : ">Error # ";
   header += std::to_string(number);
   if (kind != 2 && kind != 3) return header;
-  const seam::TokenPlace place = seam::current_token_place();
+  const TokenPlace place = current_token_place();
   if (!CMNGLB.INTACT) header += " on line " + std::to_string(place.line);
   if (kind == 3) {
     if (place.column > 0) header += " in column " + std::to_string(place.column);
     header += ".  Text: ";
-    if (place.type == seam::kEndOfCommandToken) {
+    if (place.type == kEndOfCommandToken) {
       header += "(End of Command)";
     } else {
-      std::string_view token = seam::current_token_text();
+      std::string_view token = current_token_text();
       std::size_t room = kMessageLineWidth > header.size() ? kMessageLineWidth - header.size() : 0;
       header += trim_right(token.substr(0, std::min(room, token.size())));
     }
   } else {
     header += ".  Command name: ";
-    header += seam::current_command_name();
+    header += current_command_name();
   }
   return header;
 }

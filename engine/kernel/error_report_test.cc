@@ -13,8 +13,8 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/message_payloads.h"
+#include "engine/kernel/scanner_token.h"
 #include "engine/session/session_test_support.h"
-#include "engine/kernel/token_seam.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/errors.h"
 #include "zevo/frontend_link.h"
@@ -187,7 +187,7 @@ TEST_F(ErrorInSession, HeadersShowTheCommandOrTheToken) {
   struct Case {
     bool interactive;
     std::int32_t kind;
-    seam::TokenPlace place;
+    TokenPlace place;
     std::string header;
   };
   const Case cases[] = {
@@ -201,13 +201,13 @@ TEST_F(ErrorInSession, HeadersShowTheCommandOrTheToken) {
     ScriptedFrontEnd fe;
     Sent sent = run(fe, [&] {
       CMNGLB.INTACT.set(c.interactive);
-      seam::set_current_token(c.place.type, "VARX");
-      seam::set_current_token_place(c.place);
-      seam::set_current_command_name("FREQUENCIES");
+      set_current_token(c.place.type, "VARX");
+      set_current_token_place(c.place);
+      set_current_command_name("FREQUENCIES");
       error(3, c.kind, 2);
-      seam::set_current_token(0, "");
-      seam::set_current_token_place({});
-      seam::set_current_command_name("");
+      set_current_token(0, "");
+      set_current_token_place({});
+      set_current_command_name("");
     });
     ASSERT_GE(sent.lines.size(), 2u) << c.header;
     EXPECT_EQ(sent.lines[1], c.header);

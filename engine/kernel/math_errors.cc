@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/listing_seam.h"
+#include "engine/kernel/listing_display.h"
 #include "engine/kernel/session_record.h"
 #include "platform/win/format_text.h"
 
@@ -37,7 +37,7 @@ std::string formatted_line(int id, std::string_view default_format,
 }
 
 void print_and_end(const std::string& line, std::int32_t number) {
-  seam::listing_line(2, 2, line);  // DSPLCK(2, 2), then the line with carriage 2
+  display_line(2, 2, line);  // DSPLCK(2, 2), then the line with carriage 2
   report_error(number, 1, 5);
 }
 

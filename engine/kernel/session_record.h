@@ -1,9 +1,10 @@
 // The session record: what WINBASEM keeps for the one session an engine
 // instance runs at a time (the front end's callbacks and version, its module,
-// the start-option values, the workspace block, the loaded procedure
-// libraries and the state of the kernel's own routines). Session entry fills
-// it; it sits in the kernel because every layer reads it. Every field is set
-// afresh at each entry to WINBASEM.
+// the start-option values, the loaded procedure libraries and the state of
+// the kernel's own routines). Session entry fills it; it sits in the kernel
+// because every layer reads it. Every field is set afresh at each entry to
+// WINBASEM. The workspace block and the allocator's index are the memory
+// layer's (engine/memory/workspace_state.h).
 #pragma once
 
 #include <array>
@@ -16,8 +17,6 @@
 #include <string_view>
 
 #include "engine/kernel/pass_plan.h"
-#include "engine/memory/free_index.h"
-#include "engine/memory/workspace_block.h"
 #include "platform/win/format_text.h"
 #include "platform/win/modules.h"
 #include "zevo/session.h"
@@ -33,6 +32,9 @@ struct Callbacks {
   zevo_cbkyld yield = nullptr;
 };
 
+// The workspace size asked for when no start option gives one.
+inline constexpr std::int32_t kDefaultWorkspaceBytes = 262144;
+
 // Values of the start options; texts are absent until an option gives one.
 struct StartOptionValues {
   std::optional<std::string> command_file;    // c
@@ -43,7 +45,7 @@ struct StartOptionValues {
   bool journal_on = true;                     // j
   bool attached = true;                       // w
   bool listing_to_standard_output = false;    // l
-  std::int32_t workspace_bytes = memory::kDefaultWorkspaceBytes;
+  std::int32_t workspace_bytes = kDefaultWorkspaceBytes;
 };
 
 // The one message GETTXS keeps, so that a message asked for again is not
@@ -112,8 +114,6 @@ struct SessionRecord {
   win::ModuleHandle caller_handle = 0;
   std::int16_t interrupt_armed = 0;
   StartOptionValues options;
-  memory::WorkspaceBlock workspace;
-  memory::FreeIndex free_index;  // the allocator's index of the free list it last used
   PassPlan pass_plan;            // the data pass's plan while a pass is open
   MessageCache message_cache;
   JobClock clock;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/kernel/scanner_token.h"
 #include "engine/kernel/text_utilities.h"
-#include "engine/kernel/token_seam.h"
 #include "zevo/text.h"
 
 namespace k = zevo::kernel;
@@ -323,7 +323,7 @@ ZEVO_API int32_t QABEQL(const char* a, int32_t a_size, const char* b, int32_t b_
 }
 
 ZEVO_API int32_t QEQUAL(const char* word, int32_t word_size) {
-  return logical(k::abbreviation_equal(k::seam::current_token_text(), view(word, word_size)));
+  return logical(k::abbreviation_equal(k::current_token_text(), view(word, word_size)));
 }
 
 ZEVO_API int32_t QOBEQL(const double* a, const double* b) {

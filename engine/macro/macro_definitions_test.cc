@@ -14,11 +14,11 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/command/command_test_support.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/session_record.h"
 #include "engine/macro/macro_code.h"
 #include "engine/macro/macro_definitions.h"
 #include "engine/macro/macro_records.h"
 #include "engine/memory/workspace_memory.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/macro.h"
 #include "zevo/workspace.h"
 
@@ -28,7 +28,7 @@ namespace {
 using testing::CommandInputTest;
 
 std::int32_t* session_workspace() {
-  return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
+  return reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area());
 }
 
 // A definition as stored: its instructions and constants in order, and its

@@ -15,7 +15,6 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/listing_seam.h"
 #include "engine/memory/workspace_memory.h"
 
 namespace zevo::memory {

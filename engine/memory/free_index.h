@@ -4,7 +4,7 @@
 // index is a cache built from it after a long walk, dropped whenever the
 // header is not what the allocator last left, and every block it names is
 // checked against the list's cells before it is used. It lives beside the
-// workspace block (session record), sized once per workspace.
+// workspace block (workspace_state.h), sized once per workspace.
 #pragma once
 
 #include <cstddef>

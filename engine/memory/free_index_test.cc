@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/session_record.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/workspace.h"
 
 namespace zevo::memory {
@@ -152,7 +152,7 @@ void run_sequence(std::int32_t cells, int steps, std::int32_t largest_request, s
   std::vector<Live> live;
   for (int step = 0; step < steps; ++step) {
     SCOPED_TRACE(::testing::Message() << "step " << step);
-    if (kernel::session().free_index.describes(Workspace(engine.data()))) ++tally.indexed;
+    if (memory::workspace_state().free_index.describes(Workspace(engine.data()))) ++tally.indexed;
     const int what = pick(0, 99);
     if (what < 50 || live.empty()) {
       Live b{0, units[pick(0, 3)], elsizes[pick(0, 3)], 0};
@@ -284,7 +284,7 @@ TEST(FreeIndex, ABlockSpoiltBehindTheAllocatorIsTheWalksError) {
     ASSERT_EQ(taken.front(), 1991);
     ASSERT_EQ(taken.back(), 1191);
     for (std::size_t i = 0; i < 80; i += 2) FREMEM(&taken[i], &unit, &elsize, &count, w.data());
-    ASSERT_TRUE(kernel::session().free_index.describes(Workspace(w.data()))) << c.what;
+    ASSERT_TRUE(memory::workspace_state().free_index.describes(Workspace(w.data()))) << c.what;
 
     w[static_cast<std::size_t>(c.cell - 1)] = c.value;
     const std::vector<std::int32_t> before = w;

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/kernel/session_record.h"
 #include "engine/memory/heap_allocations_test_support.h"
+#include "engine/memory/workspace_state.h"
 #include "zevo/workspace.h"
 
 namespace zevo::memory {
@@ -45,7 +45,7 @@ TEST(WorkspaceAllocations, NoneWhileBlocksComeAndGo) {
   }
   EXPECT_EQ(heap_allocations.load() - before, 0);
   // The list grew long enough to be searched through the index.
-  EXPECT_TRUE(kernel::session().free_index.describes(Workspace(w.data())));
+  EXPECT_TRUE(memory::workspace_state().free_index.describes(Workspace(w.data())));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 namespace zevo::memory {
 
-inline constexpr std::int32_t kDefaultWorkspaceBytes = 262144;
 // Sizes of this many bytes or fewer are never tried.
 inline constexpr std::int32_t kSmallestWorkspaceTried = 8192;
 inline constexpr std::uint32_t kGuardWord1 = 0x01020304;

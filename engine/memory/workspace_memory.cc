@@ -24,9 +24,8 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/listing_display.h"
-#include "engine/kernel/listing_seam.h"
-#include "engine/kernel/session_record.h"
 #include "engine/memory/free_index.h"
+#include "engine/memory/workspace_state.h"
 
 namespace zevo::memory {
 namespace {
@@ -67,7 +66,7 @@ void lay_out_one_free_block(Workspace& w) {
     w.set_cell(1, 0);
     w.set_cell(2, 0);
   }
-  kernel::session().free_index.prepare(w);
+  workspace_state().free_index.prepare(w);
 }
 
 // A walk that passes more free blocks than this builds the index for the
@@ -80,7 +79,7 @@ constexpr std::int64_t kWalkBelow = 8;
 // The index of W's free list; null when there is none for W or the header
 // changed behind the allocator: the list is then walked.
 FreeIndex* index_of(const Workspace& w) {
-  FreeIndex& index = kernel::session().free_index;
+  FreeIndex& index = workspace_state().free_index;
   return index.describes(w) ? &index : nullptr;
 }
 
@@ -102,7 +101,7 @@ void settle_index(const Workspace& w, FreeIndex* index, std::int64_t walked) {
     index->note_header(w);
     if (index->blocks() < kWalkBelow) index->forget();
   } else if (walked > kIndexAfterWalking) {
-    kernel::session().free_index.rebuild(w);
+    workspace_state().free_index.rebuild(w);
   }
 }
 
@@ -243,7 +242,7 @@ void print_requirement_line(std::span<char> buffer, std::string_view name, Amoun
   line.text(unit_word(16, true));
   line.text(" of workspace for execution.");
   kernel::page_check(3, 2);
-  kernel::seam::listing_line(3, 2, line.line());
+  kernel::display_line(3, 2, line.line());
 }
 
 // Bytes per element of each accepted unit code, searched from the first row.

@@ -13,7 +13,7 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/output/chart_objects.h"
+#include "engine/output/chart_table.h"
 #include "engine/output/chart_settings.h"
 #include "zevo/files.h"
 #include "zevo/frontend_link.h"

@@ -14,7 +14,6 @@ namespace zevo::output {
 inline constexpr std::int32_t kChartMark = 30000;
 inline constexpr std::int32_t kChartLevel = 3;
 inline constexpr std::int32_t kMaxObjectId = 999;
-inline constexpr std::int32_t kEntryWords = 40;
 
 void start_chart_writer();                                 // XYINIT
 bool begin_chart_file(std::int32_t* w, std::int32_t n);    // XYBEG: the OK flag

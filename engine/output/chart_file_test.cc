@@ -286,7 +286,7 @@ TEST_F(ChartFileTest, TickColumnsFollowTheStepIndexOfTheLeftColumn) {
 }
 
 TEST_F(ChartFileTest, NoSylkHandleGives15055) {
-  CMNTIM.SLKHDL = 0;
+  CMNTIM.CHART_FILE = 0;
   kernel::ErrorCapture errors;
   std::int32_t file = -1;
   TSMSOF(&file, w());

@@ -2,7 +2,8 @@
 // the title line, the end and the giving up of an object, the element
 // writers, and the chart-info table in the workspace that keeps one entry
 // of 40 words per object (state, counts, title) and checks the counts
-// against the limit rows when an object ends. Writes through chart_file.h.
+// against the limit rows when an object ends. Writes through chart_file.h;
+// the table itself is in chart_table.h.
 #pragma once
 
 #include <array>
@@ -10,6 +11,8 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+
+#include "engine/output/chart_table.h"
 
 namespace zevo::output {
 
@@ -32,19 +35,6 @@ struct Piece {
 // Sets CMNXY.CURID = ID and writes the element CODE with PIECES, while
 // element writing is on.
 void write_element(std::int32_t code, std::int32_t id, std::initializer_list<Piece> pieces);
-
-// The chart-info table.
-bool allocate_chart_table(std::int32_t* w, std::int32_t n);  // XYGCIB: true when allocated
-void free_chart_table(std::int32_t* w, std::int32_t& index);  // XYENDF's part: INDEX becomes 0
-void clear_chart_table(std::int32_t* w);                      // XYICIB
-bool register_object(std::int32_t id, std::int32_t* w);       // XYNCIB: false when full
-std::int32_t entry_base(std::int32_t id, std::int32_t* w);    // XYZCIB
-bool entry_word(std::int32_t id, std::int32_t j, std::int32_t& value, std::int32_t* w);  // XYQCIB
-void set_entry_word(std::int32_t id, std::int32_t j, std::int32_t value, std::int32_t* w);  // XYSCIB
-void raise_entry_word(std::int32_t id, std::int32_t j, std::int32_t value, std::int32_t* w);  // XYMCIB
-void apply_element_value(std::int32_t id, std::int32_t code, std::int32_t value, std::int32_t* w);  // XYUCIB
-bool make_table_current(std::int32_t index, std::int32_t* w);  // XYPCIB: true when done
-bool resize_chart_table(std::int32_t* w, std::int32_t entries);  // XYKCIB: the OK flag
 
 // Limits.
 struct EntryLimits {

@@ -59,20 +59,20 @@ void clear_info_record() {
 void define_sylk_handle() {
   std::int32_t handle = 0, len = static_cast<std::int32_t>(kPath.size());
   FINFO3(&handle, kPath.data(), &len);
-  CMNTIM.SLKHDL = handle;
+  CMNTIM.CHART_FILE = handle;
   if (CMNIO.KIND > 0) {
-    CMNTIM.SLKHDL = 0;
+    CMNTIM.CHART_FILE = 0;
   } else if (CMNIO.KIND < 0) {
     clear_info_record();
     std::memcpy(CMNIO.FNAME, kPath.data(), kPath.size());
     std::int32_t fresh = 0, flag = 0, rc = 0;
     FDEFIN2(&fresh, " HRGSLK ", &flag, &rc);
-    CMNTIM.SLKHDL = rc == 0 ? fresh : 0;
+    CMNTIM.CHART_FILE = rc == 0 ? fresh : 0;
   }
 }
 
 std::int32_t open_sylk_file(std::int32_t* w) {
-  std::int32_t file = CMNTIM.SLKHDL;
+  std::int32_t file = CMNTIM.CHART_FILE;
   const auto none = [] {
     kernel::report_error(kNoSylkFile, 2, 2);
     return 0;
@@ -173,7 +173,7 @@ void close_sylk_file(std::int32_t file, bool valid) {
   make_room(3);
   const std::string_view written = "Graphics data and commands were written to";
   print_line_upper(CMNGLB.LSTHDL, 2, written, static_cast<std::int32_t>(written.size()));
-  std::int32_t handle = CMNTIM.SLKHDL;
+  std::int32_t handle = CMNTIM.CHART_FILE;
   std::string spec;
   if (valid_handle(handle)) {
     char name[8];

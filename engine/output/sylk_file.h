@@ -10,7 +10,7 @@
 namespace zevo::output {
 
 // TGINI1's last step, at start-up: the handle of "ZEVO.SLK" into
-// CMNTIM.SLKHDL (a defined handle of that path that is not open, else a
+// CMNTIM.CHART_FILE (a defined handle of that path that is not open, else a
 // new handle " HRGSLK "; 0 when the file is open).
 void define_sylk_handle();
 

@@ -18,6 +18,7 @@
 #include "engine/command/file_commands.h"
 #include "engine/command/utility_commands.h"
 #include "engine/dictionary/dictionary_counts.h"
+#include "engine/memory/workspace_state.h"
 #include "engine/session/command_table.h"
 #include "engine/session/front_end_notices.h"
 #include "engine/kernel/error_report.h"
@@ -37,6 +38,7 @@
 #include "zevo/frontend_link.h"
 #include "zevo/listing.h"
 #include "zevo/parsing.h"
+#include "zevo/timeseries.h"
 
 namespace zevo::session {
 
@@ -68,7 +70,7 @@ void sync_no_pass() { CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4); }
 
 // The session's workspace, for the dictionary routines the dispatcher calls.
 std::int32_t* session_workspace() {
-  return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
+  return reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area());
 }
 
 // Reports to the front end the entries added to or deleted from each
@@ -217,7 +219,7 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
         std::uint8_t done = 0;
         TRFLRS(session_workspace(), &done);
         const bool returned = done != 0;
-        command::seam::check_date_definition();
+        CHKDDT(session_workspace());
         if (returned) {
           SSKIPC(nullptr);
           return 0;
@@ -240,13 +242,13 @@ std::int32_t run_utility(std::int32_t code, std::int32_t& status, std::uint8_t& 
     case 40:                              // _DIC_MOD
       command::edit_dictionary(w);
       CMNSYS.DICN1[0] = zevo::dict::dictionary_entries(session_workspace(), 1);
-      command::seam::check_date_definition();
+      CHKDDT(session_workspace());
       return 0;
     case 41: command::take_editor_data(w); return 0;  // _DEDATA
     case 42: case 43: return 0;
     case 44:                              // APPLY DICTIONARY
       command::apply_dictionary(session_workspace());
-      command::seam::check_date_definition();
+      CHKDDT(session_workspace());
       return 0;
     case 46:                              // _CHECKPOINT
       TRFLSV(session_workspace());

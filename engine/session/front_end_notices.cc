@@ -11,7 +11,6 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/dictionary/dictionary_counts.h"
-#include "engine/dictionary/dictionary_seams.h"
 #include "engine/kernel/message_payloads.h"
 #include "engine/session/message_types.h"
 #include "engine/kernel/session_record.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/memory/workspace_state.h"
 #include "engine/session/interrupts.h"
 #include "engine/kernel/listing_test_support.h"
 #include "engine/memory/pooled_heap.h"
-#include "engine/kernel/session_record.h"
 #include "engine/memory/workspace_memory.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
@@ -29,7 +29,7 @@ namespace {
 using frontend::ScriptedFrontEnd;
 
 std::int32_t* workspace() {
-  return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
+  return reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area());
 }
 
 std::vector<std::string> console_lines(const ScriptedFrontEnd& fe) {

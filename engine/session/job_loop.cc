@@ -28,6 +28,7 @@
 #include "zevo/listing.h"
 #include "zevo/macro.h"
 #include "zevo/output.h"
+#include "zevo/timeseries.h"
 
 namespace zevo::session {
 namespace {
@@ -137,7 +138,7 @@ void run_task(std::int32_t& status, std::int32_t* w, std::uint8_t& procedure_fla
   if (procedure_flag) TRENDP(w, &pass_due);
   CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
   LKDICT();
-  if (status == 60 || changed) command::seam::check_date_definition();
+  if (status == 60 || changed) CHKDDT(w);
 
   if (timed && !CMNGLB.NOTIME) {
     std::int32_t elapsed = kernel::job_times().since_second - started;

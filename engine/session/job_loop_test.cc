@@ -1,6 +1,7 @@
 // The job loop and the dispatcher, driven through WINBASEM by the scripted
 // front end: commands reach their routines, refused commands report their
 // errors, every command is announced with its name, and the end of the job.
+#include "engine/memory/workspace_state.h"
 #include "engine/session/job_loop.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/error_report.h"
-#include "engine/kernel/session_record.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
@@ -45,7 +45,7 @@ Job run_job(const std::vector<std::string>& lines, std::int32_t state = 1) {
     if (state == 4) {
       CMNSYS.DATDEF.set(true);
       std::uint8_t fail = 0;
-      DICNEW(reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()), &fail);
+      DICNEW(reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area()), &fail);
     }
     // An attached session keeps unit 3 (timing and end-of-job lines) off the
     // listing; route it there, as SET can, so the tests see those lines.
@@ -81,11 +81,12 @@ TEST(JobLoop, CommandsReachTheirTasksOrTheirErrors) {
     const char* name;                   // the command name announced
   };
   const Case cases[] = {
-      // FREQ's library is the project's stand-in; SORT CASES has no library.
+      // FREQ's and SORT CASES's libraries are the project's stand-ins (SORT
+      // CASES finds no X in the empty dictionary); LIST has no library.
       {"FREQ X.", 4, {}, "FREQ answers from ZEVOWFRE.DLL.", "FREQ           "},
       {"FREQUENCIES X.", 4, {}, "FREQ answers from ZEVOWFRE.DLL.", "FREQUENCIES    "},
-      {"SORT CASES BY X.", 4, {{9100, 2, -4}}, "", "SORT CASES BY  "},
-      {"sort cases x.", 4, {{9100, 2, -4}}, "", "SORT CASES     "},
+      {"SORT CASES BY X.", 4, {{701, 3, 3}}, "", "SORT CASES BY  "},
+      {"sort cases x.", 4, {{701, 3, 3}}, "", "SORT CASES     "},
       {"LIST.", 4, {{9100, 2, -4}}, "", "LIST           "},
       // EXPORT's library is the stand-in for GET's, SAVE's and XSAVE's, which
       // lacks the routine.
@@ -244,7 +245,7 @@ TEST(JobLoop, TheDispatcherReportsDictionaryChangesBeforeTheNextCommand) {
   std::vector<std::size_t> marks;  // messages sent before each get
   fe.on_get = [&](std::int32_t) {
     marks.push_back(fe.messages.size());
-    auto* w = reinterpret_cast<std::int32_t*>(kernel::session().workspace.area());
+    auto* w = reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area());
     if (gets == 0) {
       for (const char* name : {"X", "S"}) {
         const std::string label = std::string(name) == "S" ? "Sex" : "";

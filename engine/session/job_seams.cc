@@ -2,20 +2,13 @@
 // job_seams.h.
 #include "engine/session/job_seams.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "engine/blocks/command_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/job_clock.h"
-#include "engine/kernel/message_payloads.h"
 #include "zevo/files.h"
-#include "zevo/frontend_link.h"
-#include "zevo/listing.h"
 #include "zevo/parsing.h"
-#include "zevo/session.h"
 
 namespace zevo::session::seam {
 

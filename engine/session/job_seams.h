@@ -5,9 +5,6 @@
 // are the command facility's seams (engine/command/command_seams.h).
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
 namespace zevo::session::seam {
 
 // SEAM (start-up driver): when start-up has not defined the command input

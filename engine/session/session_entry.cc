@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "engine/memory/workspace_state.h"
 #include "zevo/system_files.h"
 #include "engine/blocks/block_library.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -99,7 +100,7 @@ void shutdown_step(Step step) {
 
 bool obtain_workspace(kernel::SessionRecord& s) {
   std::int32_t requested = s.options.workspace_bytes;
-  memory::WorkspaceGrant grant = memory::obtain_workspace_block(s.workspace, requested);
+  memory::WorkspaceGrant grant = memory::obtain_workspace_block(memory::workspace_state().block, requested);
   if (!grant.obtained) {
     const win::FormatArgument args[] = {grant.last_size};
     send_text(IPCT_SYSERR, kernel::caller_text(100, 256, args, "Insufficient memory to execute."));
@@ -113,13 +114,13 @@ bool obtain_workspace(kernel::SessionRecord& s) {
 }
 
 // The job loop: the next-command frame returns here with status -1.
-void run_job_loop(kernel::SessionRecord& s) {
+void run_job_loop() {
   std::int32_t status = 0;
   std::uint8_t procedure_flag = 0;
   for (;;) {
     try {
       do {
-        run_task(status, reinterpret_cast<std::int32_t*>(s.workspace.area()), procedure_flag);
+        run_task(status, reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area()), procedure_flag);
       } while (status != 0);
       return;
     } catch (const NextCommand&) {
@@ -128,17 +129,17 @@ void run_job_loop(kernel::SessionRecord& s) {
   }
 }
 
-void shut_down(kernel::SessionRecord& s) {
+void shut_down() {
   shutdown_step([] { VSSDEL(); });
   shutdown_step([] { VSSFRE(); });
   shutdown_step([] { files::close_all_files(); });
   win::crt_close_all();
   shutdown_step([] { free_user_library(); });
   shutdown_step([] { free_procedure_libraries(false); });
-  memory::GuardCheck guards = memory::check_guard_words(s.workspace);
+  memory::GuardCheck guards = memory::check_guard_words(memory::workspace_state().block);
   if (!guards.leading_intact) send_text(IPCT_NOTE, kernel::caller_text(102, 256, {}, kMemoryTrashed));
   if (!guards.trailing_intact) send_text(IPCT_NOTE, kernel::caller_text(103, 256, {}, kMemoryTrashed));
-  memory::release_workspace_block(s.workspace);
+  memory::release_workspace_block(memory::workspace_state().block);
 }
 
 std::int32_t run_session(const char* options, const zevo_version_record* caller,
@@ -149,6 +150,7 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
   kernel::SessionRecord& s = kernel::session();
   auto error_hook = std::move(s.error_hook);
   s = kernel::SessionRecord{};
+  memory::workspace_state() = memory::WorkspaceState{};
   s.error_hook = std::move(error_hook);
   s.callbacks = callbacks;
   s.reporter = kReporterServices;
@@ -181,16 +183,17 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
         // The end-of-session frame: MSEXIT, ABTERM, a stop request or any
         // escaping failure goes straight to the shutdown.
         try {
-          memory::init_workspace(memory::Workspace(s.workspace.area()), s.workspace.cells);
-          start_session(s.workspace.area());
+          const memory::WorkspaceBlock& block = memory::workspace_state().block;
+          memory::init_workspace(memory::Workspace(block.area()), block.cells);
+          start_session(block.area());
           free_procedure_libraries(true);
           if (options) apply_start_options(options, 1);
-          run_job_loop(s);
+          run_job_loop();
         } catch (const EndOfSession&) {
         } catch (const NextCommand&) {
         } catch (const std::exception&) {
         }
-        shut_down(s);
+        shut_down();
       }
     } catch (const EndOfSession&) {
       // Raised before the workspace was held: nothing of it to shut down.
@@ -229,7 +232,7 @@ ZEVO_API void WINBASEKILL(void) {
   free_user_library();
   free_procedure_libraries(false);
   zevo::win::crt_close_all();
-  zevo::memory::release_workspace_block(zevo::kernel::session().workspace);
+  zevo::memory::release_workspace_block(zevo::memory::workspace_state().block);
 }
 
 }  // extern "C"

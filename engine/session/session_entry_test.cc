@@ -16,8 +16,8 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/macro_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/memory/workspace_state.h"
 #include "engine/session/recovery_frames.h"
-#include "engine/kernel/session_record.h"
 #include "frontend/scripted_front_end.h"
 #include "platform/win/crt_streams.h"
 #include "platform/win/global_memory.h"
@@ -61,7 +61,7 @@ class SessionEntryTest : public ::testing::Test {
   void watch_allocations(std::size_t fail_at_or_above, std::size_t extra = 0) {
     win::set_global_alloc_hook([this, fail_at_or_above, extra](std::size_t requested) {
       // Blocks asked for once the workspace is held are the file layer's.
-      if (!kernel::session().workspace.held()) sizes_tried.push_back(requested);
+      if (!memory::workspace_state().block.held()) sizes_tried.push_back(requested);
       if (fail_at_or_above != 0 && requested >= fail_at_or_above) return std::size_t{0};
       return requested + extra;
     });
@@ -133,9 +133,9 @@ TEST_F(SessionEntryTest, DefaultRequestGives65532CellsAndRunsTheSession) {
   fe.on_get = [&](std::int32_t) {
     if (!first_get) return;
     first_get = false;
-    cells = kernel::session().workspace.cells;
+    cells = memory::workspace_state().block.cells;
     attach = CMNSYS.ATTACH.word();
-    std::memcpy(header, kernel::session().workspace.area(), sizeof header);
+    std::memcpy(header, memory::workspace_state().block.area(), sizeof header);
   };
   fe.run();
   EXPECT_EQ(sizes_tried, (std::vector<std::size_t>{262144}));
@@ -190,7 +190,7 @@ TEST_F(SessionEntryTest, SmallerBlockSendsReducedWorkspaceNoteAndRuns) {
     sizes_tried.clear();
     watch_allocations(262144);
     std::int32_t cells = 0;
-    front_end.on_get = [&](std::int32_t) { cells = kernel::session().workspace.cells; };
+    front_end.on_get = [&](std::int32_t) { cells = memory::workspace_state().block.cells; };
     front_end.run();
     EXPECT_EQ(sizes_tried, (std::vector<std::size_t>{262144, 131072}));
     ASSERT_GE(front_end.messages.size(), 3u);
@@ -205,7 +205,7 @@ TEST_F(SessionEntryTest, SmallerBlockSendsReducedWorkspaceNoteAndRuns) {
 TEST_F(SessionEntryTest, LargerBlockIsUsedOnlyUpToTheRequest) {
   watch_allocations(0, 4096);
   std::int32_t cells = 0;
-  fe.on_get = [&](std::int32_t) { cells = kernel::session().workspace.cells; };
+  fe.on_get = [&](std::int32_t) { cells = memory::workspace_state().block.cells; };
   fe.run();
   EXPECT_EQ(cells, 65532);
   EXPECT_TRUE(fe.of_type(IPCT_NOTE).empty());
@@ -229,7 +229,7 @@ TEST_F(SessionEntryTest, TrashedGuardWordsAreReportedAndTheBlockStillFreed) {
     front_end.on_get = [&](std::int32_t) {
       if (damaged) return;
       damaged = true;
-      memory::WorkspaceBlock& block = kernel::session().workspace;
+      memory::WorkspaceBlock& block = memory::workspace_state().block;
       if (c.leading) block.base[1] ^= std::byte{0x40};
       if (c.trailing) block.area()[4 * block.cells + 7] ^= std::byte{0x01};
     };
@@ -241,7 +241,7 @@ TEST_F(SessionEntryTest, TrashedGuardWordsAreReportedAndTheBlockStillFreed) {
     EXPECT_EQ(win::global_blocks_held(), 0u);
   }
   ScriptedFrontEnd plain;
-  plain.on_get = [](std::int32_t) { kernel::session().workspace.base[0] = std::byte{0}; };  // idempotent
+  plain.on_get = [](std::int32_t) { memory::workspace_state().block.base[0] = std::byte{0}; };  // idempotent
   plain.run();
   ASSERT_EQ(plain.of_type(IPCT_NOTE).size(), 1u);
   EXPECT_EQ(plain.of_type(IPCT_NOTE)[0].text(), "Possible memory trashing.");
@@ -254,7 +254,7 @@ TEST_F(SessionEntryTest, MsexitDuringStartUpRunsTheFullShutdown) {
   fe.texts = {{102, "lead"}};
   fe.on_put = [](const Message& m) {
     if (m.type == IPCT_MACHINE) {
-      kernel::session().workspace.base[0] = std::byte{0};  // shutdown must still check the guards
+      memory::workspace_state().block.base[0] = std::byte{0};  // shutdown must still check the guards
       MSEXIT(nullptr);
     }
   };
@@ -316,7 +316,7 @@ TEST_F(SessionEntryTest, WinbasekillWithoutWorkspaceOnlyClosesStreams) {
 TEST_F(SessionEntryTest, WinbasekillFreesAHeldWorkspace) {
   fe.on_get = [](std::int32_t) {
     WINBASEKILL();
-    EXPECT_FALSE(kernel::session().workspace.held());
+    EXPECT_FALSE(memory::workspace_state().block.held());
   };
   fe.run();
   EXPECT_EQ(fe.messages.back().type, IPCT_END);

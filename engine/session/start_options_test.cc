@@ -9,6 +9,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/kernel/session_record.h"
+#include "engine/memory/workspace_state.h"
 #include "frontend/scripted_front_end.h"
 #include "platform/win/global_memory.h"
 #include "zevo/frontend_link.h"
@@ -188,7 +189,7 @@ TEST_F(StartOptionsTest, SessionAsksForTheOptionsWorkspaceAndReportsInvalidOnes)
     std::vector<std::size_t> sizes;  // of the workspace block; then the pooled heap's
     win::set_global_alloc_hook([&](std::size_t requested) {
       // Blocks asked for once the workspace is held are the file layer's.
-      if (!kernel::session().workspace.held()) sizes.push_back(requested);
+      if (!memory::workspace_state().block.held()) sizes.push_back(requested);
       return requested;
     });
     ScriptedFrontEnd fe;

@@ -16,10 +16,12 @@
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
+#include "engine/blocks/timeseries_blocks.h"
 #include "engine/command/settings.h"
 #include "engine/kernel/error_report.h"
 #include "engine/files/file_names.h"
 #include "engine/kernel/job_clock.h"
+#include "engine/kernel/scanner_token.h"
 #include "engine/session/kernel_block_defaults.h"
 #include "engine/kernel/listing_display.h"
 #include "engine/kernel/message_file_layout.h"
@@ -28,7 +30,6 @@
 #include "engine/files/record_files.h"
 #include "engine/kernel/session_record.h"
 #include "engine/session/startup_seams.h"
-#include "engine/kernel/token_seam.h"
 #include "engine/session/version_check.h"
 #include "platform/win/profile.h"
 #include "zevo/dictionary.h"
@@ -41,6 +42,7 @@
 #include "zevo/listing.h"
 #include "zevo/transform.h"
 #include "zevo/charts.h"
+#include "zevo/timeseries.h"
 
 namespace zevo::session {
 
@@ -234,7 +236,7 @@ std::string program_directory() {
 }
 
 void include_profile(std::int32_t* w, std::string_view name) {
-  kernel::seam::set_current_token(kernel::seam::kTokenString, name);
+  kernel::set_current_token(kernel::kTokenString, name);
   // The profile is looked for beside the front-end program only: never in the
   // current directory, so a file left there does not run as commands.
   const std::string directory = program_directory();
@@ -293,6 +295,10 @@ void set_start_values() {
   CMNMAC = {};
   command::start_currency_formats();
   IPCMCH(CMNGLB.SYSMIS, CMNMCH.HIGHST, CMNMCH.LOWEST);
+  // The TSET defaults are applied once per run of the program, by the
+  // first TGINIT.
+  CMNTIM.TSET_READY = 0;
+  CMXTIM.OPEN_MODEL_FILE = 0;
 }
 
 void set_interactive_switches() {
@@ -518,8 +524,10 @@ std::int32_t start_session(std::byte* area) {
   if (CMNGLB.INTACT) ATNSET();
   SSCONC(reinterpret_cast<std::int32_t*>(area));
   const std::int32_t label_file = CMNGLB.LABFIL;
-  seam::tginit(area);
-  seam::set_time_series_started();
+  TGINIT(reinterpret_cast<std::int32_t*>(area));
+  // The model file is opened only by a later TGINIT, which a time-series
+  // procedure runs.
+  CMXTIM.OPEN_MODEL_FILE = 1;
   return label_file;
 }
 

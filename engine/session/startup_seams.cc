@@ -1,21 +1,10 @@
 // SEAMS: stand-ins for routines of later subsystems; see startup_seams.h.
 #include "engine/session/startup_seams.h"
 
-#include <algorithm>
 #include <cfenv>
 #include <cstring>
 
 #include "engine/blocks/command_blocks.h"
-#include "engine/blocks/file_blocks.h"
-#include "engine/blocks/kernel_blocks.h"
-#include "engine/kernel/error_report.h"
-#include "engine/output/sylk_file.h"
-#include "engine/session/front_end_notices.h"
-#include "engine/kernel/message_payloads.h"
-#include "engine/session/message_types.h"
-#include "zevo/files.h"
-#include "zevo/frontend_link.h"
-#include "zevo/parsing.h"
 
 namespace zevo::session::seam {
 
@@ -23,9 +12,6 @@ void install_floating_point_handler() {
   std::feclearexcept(FE_ALL_EXCEPT);
   fedisableexcept(FE_ALL_EXCEPT);
 }
-
-void tginit(std::byte*) { output::define_sylk_handle(); }
-void set_time_series_started() { pending_start_state().time_series_started = true; }
 
 
 PendingStartState& pending_start_state() {

@@ -1,27 +1,18 @@
 // SEAMS. Routines of later subsystems that session entry, the start-up
 // driver and the error reporter call: variable sets, the transformation and
-// dictionary start-up, charts, time series and the blocks those subsystems own. Each is
+// dictionary start-up, charts and the blocks those subsystems own. Each is
 // the least that lets a session start and end, and each is replaced by the
 // real routine when its subsystem lands; none of them is the feature itself.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace zevo::session::seam {
 
 // Floating-point error handler. SEAM: the unit is reset and exceptions stay
 // masked; no handler yet.
 void install_floating_point_handler();
-
-// Time-series settings: a start-up step of the time-series subsystem.
-// SEAM: only the SYLK file's handle (its last step) is real; the TSET
-// defaults come with the time-series services.
-void tginit(std::byte* area);
-void set_time_series_started();  // the time-series facility's once-only flag
 
 // What start-up hands to blocks and state of other subsystems that do not
 // exist yet. SEAM: kept here, where tests read it; each field moves to its
@@ -33,7 +24,6 @@ struct PendingStartState {
   std::int32_t journal_handle = 0;         // the command source's journal
   bool journal_on = false;
   std::int32_t macro_handle = 0;           // macro-expansion file
-  bool time_series_started = false;
 };
 PendingStartState& pending_start_state();
 

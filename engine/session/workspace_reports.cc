@@ -12,7 +12,6 @@
 #include "engine/blocks/locale_block.h"
 #include "engine/casepass/output_conversion.h"
 #include "engine/kernel/listing_display.h"
-#include "engine/kernel/listing_seam.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/output/integer_encoders.h"
 
@@ -43,8 +42,8 @@ void show_workspace(memory::Workspace w) {
   const memory::Allocation probe = memory::allocate(w, 4, -1, 4);
   if (probe.cells > 0) memory::release_cells(w, probe.first, probe.cells);
   kernel::page_check(3, 3);
-  kernel::seam::listing_line(3, 2, "There are " + grouped(4LL * w.free_cells()) + " bytes of memory available.");
-  kernel::seam::listing_line(3, 1, "The largest contiguous area has " + grouped(4LL * probe.got) + " bytes.");
+  kernel::display_line(3, 2, "There are " + grouped(4LL * w.free_cells()) + " bytes of memory available.");
+  kernel::display_line(3, 1, "The largest contiguous area has " + grouped(4LL * probe.got) + " bytes.");
 }
 
 void map_workspace(memory::Workspace w) {
@@ -62,22 +61,22 @@ void map_workspace(memory::Workspace w) {
       kernel::page_check(1, -1);
     } else {
       kernel::page_check(1, 2);
-      kernel::seam::listing_line(1, 2, "");
+      kernel::display_line(1, 2, "");
     }
     kernel::page_check(1, 3);
-    kernel::seam::listing_line(1, 1, title);
-    kernel::seam::listing_line(1, 1, kUnitsHeading);
-    kernel::seam::listing_line(1, 1, kColumnsHeading);
+    kernel::display_line(1, 1, title);
+    kernel::display_line(1, 1, kUnitsHeading);
+    kernel::display_line(1, 1, kColumnsHeading);
   };
   // A stretch of cells shown in bytes, then in cells (words).
   auto stretch_line = [&](std::int64_t first, std::int64_t last) {
     kernel::page_check(1, 1);
-    kernel::seam::listing_line(1, 1, number(4 * (last - first + 1)) + number((first - 1) * 4 + 1) +
+    kernel::display_line(1, 1, number(4 * (last - first + 1)) + number((first - 1) * 4 + 1) +
                                  number(4 * last) + number(last - first + 1) + number(first) + number(last));
     return last - first + 1;
   };
   auto total_line = [&](std::int64_t cells, std::string_view label, std::string_view gap) {
-    kernel::seam::listing_line(1, 1, number(4 * cells) + std::string(label) + std::string(gap) + number(cells) + std::string(label));
+    kernel::display_line(1, 1, number(4 * cells) + std::string(label) + std::string(gap) + number(cells) + std::string(label));
   };
 
   start_table(std::string(19, ' ') + "Workspace Currently Allocated");
@@ -98,7 +97,7 @@ void map_workspace(memory::Workspace w) {
   // The header's own count: equal to the total above when the list is sound.
   total_line(w.free_cells(), "Theoretical Total", std::string(5, ' '));
   kernel::page_check(1, 2);
-  kernel::seam::listing_line(1, 2, "");
+  kernel::display_line(1, 2, "");
 }
 
 }  // namespace zevo::session

@@ -1,141 +1,111 @@
 // The index sorts (index_sorts.h): the partition-exchange sort with the
-// counting pivot rule for large parts, run over the index vector. The order
-// is total (key, then position), so the result is the stable order whatever
-// the pivots; only the running time depends on them.
+// counting pivot rule, run over the index vector. The order is total (key,
+// then position), so the result is the stable order whatever the pivots;
+// only the running time depends on them.
 #include "engine/sort/index_sorts.h"
 
-#include <array>
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "engine/kernel/text_utilities.h"
+#include "engine/sort/partition_exchange.h"
 
 namespace zevo::sort {
 namespace {
 
-// Parts of this many elements or fewer are left to straight insertion.
-constexpr std::int32_t kInsertionPart = 11;
-// The larger part of every split is stacked, so 32 entries hold the pending
-// parts of any 32-bit count.
-constexpr std::size_t kStackEntries = 32;
+// Numbers KEYS[(p - 1) * STRIDE] for the items p = 1..n.
+template <typename Key>
+struct NumericKeys {
+  static constexpr bool kMayBeUnordered = std::is_floating_point_v<Key>;
+  using Value = Key;
+  const Key* keys;
+  std::ptrdiff_t stride;
 
-// Sorts IX(1..N) (IX is 0-based here) by COMPARE(p, q) of the keys of
-// positions p and q (-1, 0, 1), ties going to the lower position.
-template <typename Compare>
-void index_sort(std::int32_t n, std::int32_t* ix, Compare compare) {
+  Key key(std::int32_t p) const { return keys[(p - 1) * stride]; }
+  // Item P with key A before item Q with key B.
+  bool before(Key a, std::int32_t p, Key b, std::int32_t q) const { return a < b || (a == b && p < q); }
+  int compare(Key a, Key b) const { return (a > b) - (a < b); }
+};
+
+// Character keys of WIDTH bytes, back to back, in the system collation.
+struct TextKeys {
+  static constexpr bool kMayBeUnordered = false;
+  using Value = const char*;
+  const char* keys;
+  std::ptrdiff_t width;
+
+  const char* key(std::int32_t p) const { return keys + (p - 1) * width; }
+  int compare(const char* a, const char* b) const {
+    return kernel::collate(a, 1, b, 1, static_cast<std::int32_t>(width));
+  }
+  bool before(const char* a, std::int32_t p, const char* b, std::int32_t q) const {
+    const int c = compare(a, b);
+    return c < 0 || (c == 0 && p < q);
+  }
+};
+
+// The index vector as the sequence to sort: A(x) is the item IX(x), ordered
+// by (key, position); the counting rule looks at the keys alone. The pivot
+// keeps its key at hand, as it meets every element of its part.
+template <typename Keys>
+struct IndexElements {
+  static constexpr bool kMayBeUnordered = Keys::kMayBeUnordered;
+  Keys keys;
+  std::int32_t* ix;
+  std::int32_t pivot = 0, spare = 0;
+  typename Keys::Value pivot_key{};
+
+  std::int32_t& at(std::int32_t x) { return ix[x - 1]; }
+  void hold_pivot(std::int32_t x) {
+    pivot = at(x);
+    pivot_key = keys.key(pivot);
+  }
+  void hold_spare(std::int32_t x) { spare = at(x); }
+  void place_pivot(std::int32_t x) { at(x) = pivot; }
+  void place_spare(std::int32_t x) { at(x) = spare; }
+  void move(std::int32_t from, std::int32_t to) { at(to) = at(from); }
+  void exchange(std::int32_t x, std::int32_t y) { std::swap(at(x), at(y)); }
+  bool above_pivot(std::int32_t x) {
+    const std::int32_t item = at(x);
+    return keys.before(pivot_key, pivot, keys.key(item), item);
+  }
+  bool below_pivot(std::int32_t x) {
+    const std::int32_t item = at(x);
+    return keys.before(keys.key(item), item, pivot_key, pivot);
+  }
+  int compare_keys(std::int32_t x, std::int32_t y) { return keys.compare(keys.key(at(x)), keys.key(at(y))); }
+};
+
+template <typename Keys>
+void sort_index(std::int32_t n, const Keys& keys, std::int32_t* ix) {
   if (n <= 0) return;
   for (std::int32_t p = 1; p <= n; ++p) ix[p - 1] = p;
-  if (n == 1) return;
-  auto A = [&](std::int32_t x) -> std::int32_t& { return ix[x - 1]; };
-  auto less = [&](std::int32_t p, std::int32_t q) {
-    const std::int32_t c = compare(p, q);
-    return c < 0 || (c == 0 && p < q);
-  };
-  std::array<std::int32_t, kStackEntries> lower{}, upper{};
-  std::size_t depth = 0;
-  std::int32_t i = 1, j = n;
-  // The steps of the published algorithm: look at a part, partition it,
-  // go on with its smaller side while that is large, sort small parts by
-  // insertion, take the next pending part.
-  enum class Step { kLook, kPartition, kSize, kInsert, kPop };
-  Step step = Step::kLook;
-  for (;;) {
-    switch (step) {
-      case Step::kLook:
-        step = i < j ? Step::kPartition : Step::kPop;
-        break;
-      case Step::kPartition: {
-        std::int32_t k = i, ij = i + (j - i) / 2;
-        if (j - i > 100) {
-          // Counting rule: the first element of the window around the
-          // middle that has H greater elements or at least H equal ones.
-          const std::int32_t h = j - i > 500 ? 2 : 1;
-          for (std::int32_t x = ij - h; x <= ij + h; ++x) {
-            std::int32_t greater = 0, equal = 0;
-            for (std::int32_t y = ij - h; y <= ij + h; ++y) {
-              if (y == x) continue;
-              const std::int32_t c = compare(A(y), A(x));
-              greater += c > 0;
-              equal += c == 0;
-            }
-            if (greater == h || equal >= h) {
-              ij = x;
-              break;
-            }
-          }
-        }
-        std::int32_t t = A(ij);
-        if (less(t, A(i))) {
-          std::swap(A(i), A(ij));
-          t = A(ij);
-        }
-        std::int32_t l = j;
-        if (less(A(j), t)) {
-          std::swap(A(j), A(ij));
-          t = A(ij);
-          if (less(t, A(i))) {
-            std::swap(A(i), A(ij));
-            t = A(ij);
-          }
-        }
-        for (;;) {
-          do --l;
-          while (less(t, A(l)));
-          const std::int32_t tt = A(l);
-          do ++k;
-          while (less(A(k), t));
-          if (k > l) break;
-          A(l) = A(k);
-          A(k) = tt;
-        }
-        if (l - i <= j - k) {
-          lower[depth] = k;
-          upper[depth] = j;
-          j = l;
-        } else {
-          lower[depth] = i;
-          upper[depth] = l;
-          i = k;
-        }
-        ++depth;
-        step = Step::kSize;
-        break;
-      }
-      case Step::kSize:
-        if (j - i >= kInsertionPart) step = Step::kPartition;
-        else step = i == 1 ? Step::kLook : Step::kInsert;
-        break;
-      case Step::kInsert:
-        for (std::int32_t p = i; p < j; ++p) {
-          const std::int32_t t = A(p + 1);
-          if (!less(t, A(p))) continue;
-          std::int32_t q = p;
-          do {
-            A(q + 1) = A(q);
-            --q;
-          } while (q >= 1 && less(t, A(q)));
-          A(q + 1) = t;
-        }
-        step = Step::kPop;
-        break;
-      case Step::kPop:
-        if (depth == 0) return;
-        --depth;
-        i = lower[depth];
-        j = upper[depth];
-        step = Step::kSize;
-        break;
-    }
-  }
+  IndexElements<Keys> elements{keys, ix};
+  partition_exchange_sort<Pivot::kCounting>(n, elements);
 }
 
 }  // namespace
 
+void index_sort(std::int32_t n, const std::int32_t* keys, std::int32_t* ix) {
+  sort_index(n, NumericKeys<std::int32_t>{keys, 1}, ix);
+}
+void index_sort(std::int32_t n, const float* keys, std::int32_t* ix) {
+  sort_index(n, NumericKeys<float>{keys, 1}, ix);
+}
+void index_sort(std::int32_t n, const double* keys, std::int32_t* ix) {
+  sort_index(n, NumericKeys<double>{keys, 1}, ix);
+}
+
+void index_sort_records(std::int32_t n, const double* table, std::int32_t m, std::int32_t k, std::int32_t* ix) {
+  // A key column outside the record would be read outside the table.
+  if (m < 1 || k < 1 || k > m) return;
+  sort_index(n, NumericKeys<double>{table + (k - 1), m}, ix);
+}
+
 void index_sort_text(std::int32_t n, const char* keys, std::int32_t words, std::int32_t* ix) {
-  const std::int64_t width = 4 * static_cast<std::int64_t>(words);
-  index_sort(n, ix, [&](std::int32_t p, std::int32_t q) {
-    return kernel::collate(keys + (p - 1) * width, 1, keys + (q - 1) * width, 1,
-                           static_cast<std::int32_t>(width));
-  });
+  if (words < 1) return;
+  sort_index(n, TextKeys{keys, 4 * static_cast<std::ptrdiff_t>(words)}, ix);
 }
 
 }  // namespace zevo::sort

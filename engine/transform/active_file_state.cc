@@ -19,6 +19,7 @@
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/job_clock.h"
 #include "engine/kernel/session_record.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compiler_seams.h"
 #include "engine/transform/compiler_support.h"
@@ -295,7 +296,7 @@ void let_go_of_outside_input() {
 // its dictionary and an outside file its cases are read from.
 void forget_file_state() {
   CMNPDE.DICCHG = CMNPDE.FILCHG = CMNPDE.DATCHG = 0;
-  seam::turn_time_series_off();
+  kernel::time_series_off();
   // A new file has no sets: the store is rewritten empty and the front end told.
   VSSPUT();
   VSSFRE();

@@ -7,6 +7,7 @@
 #include "engine/blocks/command_blocks.h"
 #include "engine/command/token_streams.h"
 #include "engine/transform/compiler_services.h"
+#include "engine/transform/condition_compiler.h"
 #include "engine/transform/expression_compiler.h"
 
 namespace zevo::transform {

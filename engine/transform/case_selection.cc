@@ -21,7 +21,7 @@
 #include "engine/command/list_parsers.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/message_payloads.h"
-#include "engine/transform/case_selection_seams.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_services.h"
 #include "engine/transform/program_sections.h"
@@ -317,9 +317,9 @@ void compile_filter(Workspace w, std::int32_t stream, std::int32_t) {
     CMNOBV.PRMFLT = filter;
     IPCFLT();
   }
-  if (CMNTIM.USESET && filter != 0) {
-    kernel::report_error(CMNTIM.USEFLG ? kUsePeriodOffFlagged : kUsePeriodOff, 1, 2);
-    seam::turn_use_period_off();
+  if ((CMNTIM.USE_START_SET || CMNTIM.USE_END_SET) && filter != 0) {
+    kernel::report_error(CMNTIM.USE_ONE_PASS ? kUsePeriodOffFlagged : kUsePeriodOff, 1, 2);
+    kernel::use_period_off();
   }
 }
 

@@ -215,10 +215,10 @@ TEST_F(CaseSelection, FilterTurnsTheUsePeriodOff) {
   };
   for (const Case& c : cases) {
     fresh();
-    CMNTIM.USESET = 1;
-    CMNTIM.USEFLG = c.flag;
+    CMNTIM.USE_START_SET = 1;
+    CMNTIM.USE_ONE_PASS = c.flag;
     EXPECT_EQ(enter(c.text, kFilter), c.errors) << c.text;
-    EXPECT_EQ(CMNTIM.USESET != 0, c.use_after) << c.text;
+    EXPECT_EQ(CMNTIM.USE_START_SET != 0, c.use_after) << c.text;
   }
 }
 

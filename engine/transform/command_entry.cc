@@ -7,6 +7,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/command/command_seams.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "engine/transform/assignment_commands.h"
 #include "engine/transform/case_selection.h"
 #include "engine/transform/compile_errors.h"
@@ -171,7 +172,7 @@ void dispatch(Workspace w, std::int32_t code, std::int32_t stream, std::int32_t 
     if (code == kFileType || code == kInputProgram) CMNSYS.PSTATE = kNoActiveFile;
     if (code == kEndInputProgram || code == kEndFileType) CMNSYS.PSTATE = kInsideInputProgram;
   }
-  if (CMNTPM.CMDERR == 0 && command.date) command::seam::check_date_definition();
+  if (CMNTPM.CMDERR == 0 && command.date) kernel::check_date_definition(cells(w));
   CMNTPM.CMDERR = 0;
 }
 
@@ -185,4 +186,13 @@ std::int32_t check_open_structures() {
   return 0;
 }
 
+namespace {
+
+// END REPEAT runs the commands it generates through the dispatcher.
+const bool kRepeatDispatchSet = [] {
+  repeat_dispatch() = dispatch;
+  return true;
+}();
+
+}  // namespace
 }  // namespace zevo::transform

@@ -30,7 +30,6 @@ struct CommandCode {
 
 inline constexpr std::int32_t kCommandCodes = 56;
 inline constexpr std::int32_t kEndInputProgram = 1;
-inline constexpr std::int32_t kEndRepeat = 14;
 inline constexpr std::int32_t kFileType = 15;
 inline constexpr std::int32_t kEndFileType = 38;
 inline constexpr std::int32_t kInputProgram = 49;

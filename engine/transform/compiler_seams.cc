@@ -10,6 +10,4 @@ void command_not_built(memory::Workspace, std::int32_t, std::int32_t) {
   command::seam::utility_not_available();
 }
 
-void turn_time_series_off() {}
-
 }  // namespace zevo::transform::seam

@@ -13,9 +13,4 @@ namespace zevo::transform::seam {
 // available, and the rest of the command skipped.
 void command_not_built(memory::Workspace w, std::int32_t stream, std::int32_t mode);
 
-// SEAM (TGAOFF, the time-series facility): turns every time-series
-// definition off for a new active file; there are none until the facility
-// exists.
-void turn_time_series_off();
-
 }  // namespace zevo::transform::seam

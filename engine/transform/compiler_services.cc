@@ -194,9 +194,4 @@ std::int32_t new_scratch_variables(std::int32_t* w, std::int32_t count, std::int
   return first;
 }
 
-bool compile_condition(std::int32_t* w, std::int32_t stream) {
-  condition(ws(w), stream);
-  return !command_failed();
-}
-
 }  // namespace zevo::transform::expression

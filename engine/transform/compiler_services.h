@@ -61,8 +61,6 @@ void set_format_being_compiled(std::int32_t type, std::int32_t width, std::int32
 // The assignment target the current token names (TRTARG); 0 after a report.
 // MUST_EXIST refuses a new name; otherwise a new numeric variable is made.
 std::int32_t find_target(std::int32_t* w, bool must_exist, std::int32_t& area);
-// A condition and its LGCL (TRCOND); false when the command failed.
-bool compile_condition(std::int32_t* w, std::int32_t stream);
 // BCSM with VALUE and both targets 0 (TRJMP3); its position.
 std::int32_t emit_three_way_branch(std::int32_t* w, std::int32_t value);
 // TRGT (TRJTGT); its label.

@@ -13,7 +13,6 @@
 #include "engine/blocks/transform_blocks.h"
 #include "engine/memory/workspace_memory.h"
 #include "engine/transform/compile_errors.h"
-#include "engine/transform/expression_compiler.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/section_state.h"
 #include "engine/transform/token_access.h"
@@ -32,7 +31,6 @@ constexpr std::int32_t kTooManyFiles = 4781;
 constexpr std::int32_t kOtherMode = 4782;
 constexpr std::int32_t kNoRecordLength = 4783;
 constexpr std::int32_t kOtherKind = 4784;
-constexpr std::int32_t kNotLogical = 4205;
 constexpr std::int32_t kListNeedsName = 4275;
 constexpr std::int32_t kToNeedsName = 4277;
 constexpr std::int32_t kRangeBackwards = 4279;
@@ -290,19 +288,6 @@ void reinitialise_record_variables(Workspace w, std::int32_t entry, std::int32_t
   DICGNV(cells(w));
   w.set_cell(field(28), spread == 1 ? CMNDIC.NENTRY + 1 : 0);
   w.set_cell(field(29), 1);
-}
-
-void condition(Workspace w, std::int32_t stream) {
-  const std::int32_t result = compile_expression(cells(w), stream, false);
-  if (CMNTPM.CMDERR != 0) return;
-  if (result != kNumericValue) {
-    report_compile_error(kNotLogical, 2, 3);
-    // The refused value is not left counted on the stack.
-    if (result == kStringValue) --CMNTPM.STKDEP;
-    return;
-  }
-  emit(w, Op::LGCL);
-  --CMNTPM.STKDEP;
 }
 
 std::int32_t read_command_op(Workspace w) {

@@ -59,8 +59,6 @@ void initialisation_list(Workspace w, std::int32_t first, std::int32_t last);
 // for FILE TYPE entry ENTRY; SPREAD 1 keeps the next record type's
 // variables out of the per-case initialisation too.
 void reinitialise_record_variables(Workspace w, std::int32_t entry, std::int32_t spread);
-// TRCOND: the condition at STREAM's current token, ending in LGCL.
-void condition(Workspace w, std::int32_t stream);
 
 // TROPCY: the next of the command's own ops into the emit state; returns
 // its opcode (0 at the end).

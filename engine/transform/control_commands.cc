@@ -20,6 +20,7 @@
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_services.h"
 #include "engine/transform/compiler_support.h"
+#include "engine/transform/condition_compiler.h"
 #include "engine/transform/expression_compiler.h"
 #include "engine/transform/program_sections.h"
 #include "engine/transform/section_state.h"

@@ -62,7 +62,7 @@ void run_data_pass_command(Workspace w, bool begin_data) {
 }
 
 void update_dictionary_lock() {
-  const bool locked = any_section_held(blocks::kProgramSections) || CMNTIM.USESET != 0 ||
+  const bool locked = any_section_held(blocks::kProgramSections) || (CMNTIM.USE_START_SET != 0 || CMNTIM.USE_END_SET != 0) ||
                       CMNTPM.CURSEC > kLastOrdinarySection;
   if (locked && CMNDLK.LOCKED == 0) {
     CMNDLK.LOCKED = 1;

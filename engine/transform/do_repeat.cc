@@ -21,9 +21,8 @@
 #include "engine/command/token_streams.h"
 #include "engine/command/list_parsers.h"
 #include "engine/kernel/text_utilities.h"
-#include "engine/kernel/listing_seam.h"
+#include "engine/kernel/listing_display.h"
 #include "engine/memory/workspace_memory.h"
-#include "engine/transform/command_entry.h"
 #include "engine/transform/compile_errors.h"
 #include "engine/transform/compiler_support.h"
 #include "engine/transform/stream_tokens.h"
@@ -500,7 +499,7 @@ class GeneratedListing {
 
   void flush() {
     if (!open_) return;
-    kernel::seam::listing_line(kGeneratedListingUnit, 1, prefix_ + text_);
+    kernel::display_line(kGeneratedListingUnit, 1, prefix_ + text_);
     text_.clear();
     open_ = false;
   }
@@ -514,7 +513,7 @@ class GeneratedListing {
   std::string text_;
 };
 
-void blank_listing_line() { kernel::seam::listing_line(kGeneratedListingUnit, 1, ""); }
+void blank_listing_line() { kernel::display_line(kGeneratedListingUnit, 1, ""); }
 
 }  // namespace
 
@@ -545,6 +544,11 @@ void compile_do_repeat(Workspace w, std::int32_t stream, std::int32_t) {
   free_repeat_collection(w);
   // In batch the commands up to END REPEAT are still swallowed.
   if (CMNGLB.EDMODE) CMNTPM.DRCOLL = 0;
+}
+
+RepeatDispatch& repeat_dispatch() {
+  static RepeatDispatch dispatcher = nullptr;
+  return dispatcher;
 }
 
 void collect_repeated_command(Workspace w, std::int32_t stream, bool stacked, bool repeat) {
@@ -613,7 +617,7 @@ void compile_end_repeat(Workspace w, std::int32_t stream) {
       command::set_stream_position(ws, command, 0);
       command::read_stream_token(ws, command);
       blocks::set_text(CMASYS.CMDNAM, token_text().substr(0, blocks::kCommandWordLength));
-      dispatch(w, node_code(w, node), command, CMNSYM.LINE);
+      repeat_dispatch()(w, node_code(w, node), command, CMNSYM.LINE);
       CMNGLB.NOPASS.set(CMNGLB.JOBERR >= 4);
       std::int32_t pending = 0;
       ATNCHK(&pending);

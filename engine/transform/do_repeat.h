@@ -12,6 +12,16 @@
 
 namespace zevo::transform {
 
+// END REPEAT's command code.
+inline constexpr std::int32_t kEndRepeat = 14;
+
+// The command dispatcher that END REPEAT runs the generated commands
+// through: the dispatcher (command_entry.cc), which sits above DO REPEAT,
+// sets it when the engine is loaded.
+using RepeatDispatch = void (*)(memory::Workspace w, std::int32_t code, std::int32_t stream,
+                                std::int32_t line);
+RepeatDispatch& repeat_dispatch();
+
 // TRDREP: compiles DO REPEAT from STREAM (read position after the command
 // name): the placeholder table and the values stream; collecting starts.
 void compile_do_repeat(memory::Workspace w, std::int32_t stream, std::int32_t mode);

@@ -286,7 +286,7 @@ void close_program(Workspace w) {
   CMNOBV.PASDUE.set(false);
   CMNOBV.REJECT.set(false);
   CMNOBV.OUTRNG.set(false);
-  CMNTGO.TSPASS = 0;
+  CMNTGO.TS_PASS_ACTIVE = 0;
   // No chart file stays on across procedures.
   CMNXY.FILEON.set(false);
   CMNXY.ELEMON.set(false);

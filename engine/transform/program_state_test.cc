@@ -450,8 +450,8 @@ TEST_F(ProgramState, LockNoticesAlternate) {
            TRESET(w(), &no, &no);
          }, {2}},
         {"and stays unlocked", [] { LKDICT(); }, {}},
-        {"a USE period locks an empty program", [] { CMNTIM.USESET = 1; LKDICT(); }, {1}},
-        {"its end unlocks", [] { CMNTIM.USESET = 0; LKDICT(); }, {2}},
+        {"a USE period locks an empty program", [] { CMNTIM.USE_START_SET = 1; LKDICT(); }, {1}},
+        {"its end unlocks", [] { CMNTIM.USE_START_SET = 0; LKDICT(); }, {2}},
         {"TEMPORARY's section locks", [] { CMNTPM.CURSEC = 12; LKDICT(); }, {1}},
         {"back in Main", [] { CMNTPM.CURSEC = 2; LKDICT(); }, {2}},
     };

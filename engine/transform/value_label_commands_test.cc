@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/blocks/dictionary_blocks.h"
-#include "engine/kernel/session_record.h"
 #include "engine/memory/workspace_memory.h"
+#include "engine/memory/workspace_state.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/dictionary.h"
 #include "zevo/frontend_link.h"
@@ -25,7 +25,7 @@ namespace {
 using frontend::Message;
 using frontend::ScriptedFrontEnd;
 
-std::int32_t* session_cells() { return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()); }
+std::int32_t* session_cells() { return reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area()); }
 memory::Workspace session_workspace() { return memory::Workspace(session_cells()); }
 
 // The value-label set of the variable NAME in the running session's

@@ -21,6 +21,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/locale_block.h"
 #include "engine/blocks/macro_blocks.h"
+#include "engine/blocks/table_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 
@@ -156,8 +157,16 @@ CmnOfl CMNOFL = {.SYSMIS = -DBL_MAX, .HIGHST = DBL_MAX, .LOWEST = std::nextafter
 CmnMtx CMNMTX = {};
 CmnMti CMNMTI = {};
 
-// SEAM: the time-series blocks in their least form.
+// The time-series blocks; TGINIT gives them their values.
 CmnTim CMNTIM = {};
+CmxTim CMXTIM = {};
+CmaTim CMATIM = {};
+CmnTgt CMNTGT = {};
+CmaTgt CMATGT = {};
+CmnDtv CMNDTV = {};
+CmaDtv CMADTV = {};
+CmnPci CMNPCI = {};
+CmnMdf CMNMDF = {};
 CmnTgo CMNTGO = {};
 
 // The executor's state; OBPINI and the executor give it its values.
@@ -222,6 +231,10 @@ CmnHir CMNHIR = {};
 CmaHir CMAHIR = {{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
 CmnXy CMNXY = {};
 
+// The keyed cell tables' counters and key buffer; TMOPEN clears the counters.
+CmnTmo CMNTMO = {};
+CmnTmk CMNTMK = {};
+
 CmnSys* _CMNSYS = &CMNSYS;
 CmnGlb* _CMNGLB = &CMNGLB;
 
@@ -236,9 +249,11 @@ CmnGlb* _CMNGLB = &CMNGLB;
     X(CMASQC) X(CMNPRL) X(CMNIO) X(CMNLOC) X(CMNSYM) X(CMASYM) X(CMASYS) X(CMNSTA) X(CMNSTK) \
     X(CMNINC) X(CMAINC) X(CMNCTB) X(CMNBOX) X(CMNNPI) X(CMNMAC) X(CMNMCD) X(CMNMCS) X(CMNMCR) \
     X(CMAMCR) X(CMAMCS) X(CMNMSY) X(MCSYMB) X(CMNICB) X(CMNDIC) X(CMADIC) X(CMNPDE) X(CMAFIL) X(CMNFIL) X(CMNOFL) \
-    X(CMNMTX) X(CMNMTI) X(CMNTIM) X(CMNTGO) X(CMNOLC) X(CMAOLC) X(CMNXSV) X(CMNMFL) X(CMNMFB) \
+    X(CMNMTX) X(CMNMTI) X(CMNTIM) X(CMXTIM) X(CMATIM) X(CMNTGT) X(CMATGT) X(CMNDTV) X(CMADTV) \
+    X(CMNPCI) X(CMNMDF) X(CMNTGO) X(CMNOLC) X(CMAOLC) X(CMNXSV) X(CMNMFL) X(CMNMFB) \
     X(CMNSPH) X(CMNOBV) X(CMNTPM) X(CMATPM) X(CMNTLC) X(CMATLC) X(CMNMDL) X(CMNDLK) X(CMNHIR) \
-    X(CMAHIR) X(CMNXY)
+    X(CMAHIR) X(CMNXY) \
+    X(CMNTMO) X(CMNTMK)
 
 namespace zevo::blocks {
 namespace {

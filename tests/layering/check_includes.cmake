@@ -4,8 +4,12 @@
 # its own folder, lower folders, the exported C headers (zevo/...) and the
 # platform stand-ins: never a higher folder nor the front end. Inside a
 # folder, the files (a header and its source are one file here) call down
-# only: no circle of includes. And a seam (a comment in a *_seams.* file)
-# never names an exported routine the engine defines: the real one is called.
+# only: no circle of includes, nor of calls of the exported routines a
+# sibling file defines (the C entry points, ZEVO_API, which a file can call
+# without including its sibling; a name the engine also declares as a C++
+# routine is left out, as its calls cannot be told apart). And a seam (a comment in a *_seams.* or
+# *_seam.* file) never names an exported routine the engine defines: the real
+# one is called.
 # Tests beside the code (*_test.cc, *_test_support.h) drive the whole engine
 # and are left out.
 #
@@ -48,6 +52,33 @@ function(sources_of folder out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The exported routines each file defines (export_<NAME>: its folder and
+# file), and the names also declared as C++ routines in a header.
+set(api_line "^ZEVO_API [^(]*[^A-Za-z0-9_]([A-Z][A-Z0-9]+)\\(")
+set(cxx_line "^[ \t]*[a-z][A-Za-z0-9_:<>]*[ \t*&]+([A-Z][A-Z0-9]+)\\(")
+set(shadowed "")
+foreach(folder ${order})
+  sources_of(${folder} sources)
+  foreach(source ${sources})
+    if(source MATCHES "_seams?\\.(cc|h)$")
+      continue()
+    endif()
+    get_filename_component(unit ${source} NAME_WE)
+    file(STRINGS ${source} lines REGEX "${api_line}")
+    foreach(line ${lines})
+      string(REGEX MATCH "${api_line}" match "${line}")
+      set(export_${CMAKE_MATCH_1} ${folder} ${unit})
+    endforeach()
+    if(source MATCHES "\\.h$")
+      file(STRINGS ${source} lines REGEX "${cxx_line}")
+      foreach(line ${lines})
+        string(REGEX MATCH "${cxx_line}" match "${line}")
+        list(APPEND shadowed ${CMAKE_MATCH_1})
+      endforeach()
+    endif()
+  endforeach()
+endforeach()
+
 set(rank 0)
 foreach(folder ${order})
   sources_of(${folder} sources)
@@ -56,6 +87,24 @@ foreach(folder ${order})
     file(RELATIVE_PATH name ${ROOT} ${source})
     get_filename_component(unit ${source} NAME_WE)
     list(APPEND units ${unit})
+    # Calls of a sibling's exported routines, outside comments and not
+    # qualified by a namespace.
+    file(STRINGS ${source} lines REGEX "[A-Z][A-Z0-9]+\\(")
+    foreach(line ${lines})
+      string(REGEX REPLACE "//.*" "" line " ${line}")
+      string(REGEX MATCHALL "[^A-Za-z0-9_:][A-Z][A-Z0-9]+\\(" called "${line}")
+      foreach(call ${called})
+        string(REGEX REPLACE "^.([A-Z0-9]+)\\($" "\\1" call "${call}")
+        if(DEFINED export_${call})
+          list(GET export_${call} 0 target_folder)
+          list(GET export_${call} 1 target_unit)
+          list(FIND shadowed ${call} at)
+          if(target_folder STREQUAL folder AND NOT target_unit STREQUAL unit AND at EQUAL -1)
+            list(APPEND calls_${unit} ${target_unit})
+          endif()
+        endif()
+      endforeach()
+    endforeach()
     file(STRINGS ${source} lines REGEX "${include_line}")
     foreach(line ${lines})
       string(REGEX MATCH "${include_line}" match "${line}")
@@ -122,7 +171,7 @@ set(stale "")
 foreach(folder ${order})
   sources_of(${folder} sources)
   foreach(source ${sources})
-    if(source MATCHES "_seams\\.(cc|h)$")
+    if(source MATCHES "_seams?\\.(cc|h)$")
       continue()
     endif()
     file(STRINGS ${source} lines REGEX "^ZEVO_API [^(]*[A-Z0-9]\\(")
@@ -134,7 +183,8 @@ foreach(folder ${order})
   endforeach()
 endforeach()
 foreach(folder ${order})
-  file(GLOB seam_sources ${ROOT}/engine/${folder}/*_seams.cc ${ROOT}/engine/${folder}/*_seams.h)
+  file(GLOB seam_sources ${ROOT}/engine/${folder}/*_seams.cc ${ROOT}/engine/${folder}/*_seams.h
+       ${ROOT}/engine/${folder}/*_seam.cc ${ROOT}/engine/${folder}/*_seam.h)
   list(SORT seam_sources)
   foreach(source ${seam_sources})
     file(RELATIVE_PATH name ${ROOT} ${source})

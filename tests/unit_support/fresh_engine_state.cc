@@ -2,6 +2,7 @@
 // that every test, in any order or alone, starts from start_from_fresh_engine().
 // ctest runs each test in a process of its own; a whole program run (and
 // --gtest_shuffle) must see the same starting state.
+#include "engine/memory/workspace_state.h"
 #include "tests/unit_support/fresh_engine_state.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,9 @@ void start_from_fresh_engine() {
   files::file_layer().sysmis = -DBL_MAX;
 
   kernel::SessionRecord& session = kernel::session();
-  memory::release_workspace_block(session.workspace);
+  memory::release_workspace_block(memory::workspace_state().block);
   session = kernel::SessionRecord{};
+  memory::workspace_state() = memory::WorkspaceState{};
   try {
     memory::close_all_heap_pools();
   } catch (...) {

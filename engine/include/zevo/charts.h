@@ -259,7 +259,7 @@ ZEVO_API void FBOUND(double *step, double *x, int32_t *dir, int32_t *err, double
 
 /* ==== SYLK chart file ==================================================== */
 
-/* TSMSOF: opens the SYLK file CMNTIM.SLKHDL and writes "ID;PMC". file out:
+/* TSMSOF: opens the SYLK file CMNTIM.CHART_FILE and writes "ID;PMC". file out:
  * its handle; 0 with error 15055 (kind 2, level 2) when there is no
  * handle, it is undefined, or the open fails (after the file layer's
  * status). */

@@ -1,0 +1,87 @@
+// The date check after a command (CHKDDT) on a dictionary of 100,000
+// variables that holds YEAR_ and MONTH_, against the eleven name look-ups
+// (DICSCH) it cannot do without, in the same run: the check must stay
+// within twice the look-ups, so it walks nothing per command.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/blocks/dictionary_blocks.h"
+#include "zevo/dictionary.h"
+#include "zevo/timeseries.h"
+#include "zevo/workspace.h"
+
+namespace {
+
+constexpr std::int32_t kVariables = 100000;
+constexpr std::int32_t kF8_2 = 5 * 65536 + 8 * 256 + 2;
+const char* const kComponentNames[] = {"CYCLE_", "YEAR_",   "QUARTER_", "MONTH_", "WEEK_", "DAY_",
+                                       "HOUR_",  "MINUTE_", "SECOND_",  "OBS_",   "DATE_"};
+
+void put(std::int32_t* w, const std::string& name, std::int32_t expected) {
+  std::memset(CMADIC.NAME, ' ', sizeof CMADIC.NAME);
+  std::memcpy(CMADIC.NAME, name.data(), name.size());
+  CMNDIC.WIDTH = 0;
+  CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
+  CMNDIC.MISCOD = 0;
+  CMNDIC.VLSNUM = 0;
+  CMNDIC.VRLPOS = 0;
+  std::int32_t n = 0;
+  DICPUT(&n, &expected, w);
+}
+
+// The dictionary, built once: YEAR_ and MONTH_ in the middle of it, and the
+// date definition read from it.
+std::vector<std::int32_t>& dated_dictionary() {
+  static std::vector<std::int32_t> cells = [] {
+    std::vector<std::int32_t> c(static_cast<std::size_t>(kVariables) * 40 + 65536, 0);
+    auto size = static_cast<std::int32_t>(c.size());
+    INMEM(&size, c.data());
+    DIINIT();
+    std::uint8_t fail = 0;
+    DICNEW(c.data(), &fail);
+    char text[16];
+    for (std::int32_t i = 1; i <= kVariables; ++i) {
+      if (i == kVariables / 2) {
+        put(c.data(), "YEAR_", kVariables);
+        put(c.data(), "MONTH_", kVariables);
+      }
+      std::snprintf(text, sizeof text, "V%07d", i);
+      put(c.data(), text, kVariables);
+    }
+    TGRFSH();
+    CHKDDT(c.data());
+    return c;
+  }();
+  return cells;
+}
+
+void BM_DateCheck(benchmark::State& state) {
+  std::int32_t* w = dated_dictionary().data();
+  for (auto _ : state) {
+    CHKDDT(w);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DateCheck);
+
+void BM_ElevenLookups(benchmark::State& state) {
+  std::int32_t* w = dated_dictionary().data();
+  for (auto _ : state) {
+    for (const char* name : kComponentNames) {
+      char field[8];
+      std::memset(field, ' ', 8);
+      std::memcpy(field, name, std::strlen(name));
+      std::int32_t number = 0;
+      DICSCH(&number, field, 8, w);
+      benchmark::DoNotOptimize(number);
+    }
+  }
+}
+BENCHMARK(BM_ElevenLookups);
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Case accumulation into keyed cell tables. TMAPUL is the per-case path of
+// every data pass that builds tables: it reads each node's operations as
+// they stand, looks up each table once and touches each value word once,
+// and allocates only when a table needs a new record block.
+#include "engine/sort/cell_table_accumulation.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/table_blocks.h"
+#include "engine/sort/cell_table_catalogue.h"
+#include "engine/sort/cell_table_runs.h"
+#include "zevo/text.h"
+#include "zevo/workspace.h"
+
+namespace zevo::sort {
+namespace {
+
+// Node cells (offsets from its first cell).
+constexpr std::int32_t kNodeNext = 1, kNodeSize = 2, kNodeTable = 3, kNodeKeys = 4;
+
+// Below this the square of a deviation could underflow.
+constexpr double kTinyDeviation = 1.5e-154;
+
+}  // namespace
+
+std::int32_t append_node(TableSpace& s, std::int32_t& head, std::int32_t table, const std::int32_t* key_positions,
+                         const std::int32_t* operands, const std::int32_t* operations) {
+  check_table(s, table);
+  const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
+  if (kl > kMaxKeyWords) table_error(13920);
+  if (head < 0) table_error(13906);
+  std::int32_t last = 0;
+  for (std::int32_t node = head; node != 0; node = s.at(node + kNodeNext)) {
+    if (!s.holds(node, 4) || s.at(node) != kNodeMark) table_error(13906);
+    last = node;
+  }
+  // Every argument is checked before the node is made, so that a refused
+  // node leaves the list as it was.
+  for (std::int32_t k = 0; k < kl; ++k)
+    if (key_positions[k] < 0) table_error(13907);
+  for (std::int32_t i = 0; i < nv;) {
+    const std::int32_t op = operations[i];
+    const std::int32_t span = op == 10 ? 2 : op == 11 ? 3 : 1;
+    if (op < 0 || op > 11 || i + span > nv) table_error(13909);
+    if (operands[i] < 0 || (span > 1 && operands[i + 1] < 0)) table_error(13908);
+    i += span;
+  }
+  const std::int32_t size = kl + 2 * nv + 4;
+  const std::int32_t node = s.take_cells(size);
+  if (node == 0) return -1;
+  count_cells(size);
+  s.put(node, kNodeMark);
+  s.put(node + kNodeNext, 0);
+  s.put(node + kNodeSize, size);
+  s.put(node + kNodeTable, table);
+  for (std::int32_t k = 0; k < kl; ++k) s.put(node + kNodeKeys + k, key_positions[k]);
+  const std::int32_t operand_at = node + kNodeKeys + kl, operation_at = operand_at + nv;
+  for (std::int32_t i = 0; i < nv;) {
+    const std::int32_t op = operations[i];
+    const std::int32_t span = op == 10 ? 2 : op == 11 ? 3 : 1;
+    s.put(operand_at + i, operands[i]);
+    s.put(operation_at + i, op);
+    if (span > 1) {
+      s.put(operand_at + i + 1, operands[i + 1]);
+      s.put(operation_at + i + 1, 0);
+    }
+    if (span > 2) {
+      s.put(operand_at + i + 2, 0);
+      s.put(operation_at + i + 2, 0);
+    }
+    i += span;
+  }
+  if (head == 0) head = node;
+  else s.put(last + kNodeNext, node);
+  return 0;
+}
+
+std::int32_t finish_run(TableSpace& s, std::int32_t* numbers, std::int32_t run) {
+  if (run <= 0 || !s.holds(run, kRunCells)) table_error(13903);
+  const std::int32_t used = s.at(run + kPositionsUsed);
+  for (std::int32_t k = 0; k < used; ++k) numbers[k] = std::abs(numbers[k]);
+  std::int32_t head = 0, status = 0;
+  for (std::int32_t entry = s.at(run + kFirstEntry); entry != 0 && status == 0;
+       entry = s.at(entry + kNextEntry)) {
+    if (!s.holds(entry, kEntryCells)) table_error(13903);
+    status = append_node(s, head, s.at(entry + kEntryTable), s.cell_address(s.at(entry + kKeyPositions)),
+                         s.cell_address(s.at(entry + kOperands)), s.cell_address(s.at(entry + kOperations)));
+  }
+  std::int32_t buffer = 0;
+  if (status == 0) {
+    buffer = s.take_reals(used);
+    if (buffer == 0) status = 1;
+  }
+  if (status != 0) {
+    // The run stays unfinished and keeps no nodes, so that TMDETM
+    // releases it whole.
+    if (head != 0) release_node_list(s, head);
+    return status;
+  }
+  std::int32_t list = s.at(run + kPositionList), unit = 4, elsize = 4;
+  std::int32_t capacity = s.at(run + kPositionCapacity), keep = used;
+  KPMEM(&list, &unit, &keep, &elsize, &capacity, s.w());
+  for (std::int32_t k = 0; k < used; ++k) s.put_real(buffer + k, 0.0);
+  s.put(run + kValueBuffer, buffer);
+  s.put(run + kPositionCapacity, used);
+  s.put(run + kNodeListHead, head);
+  return 0;
+}
+
+void set_indicators(std::int32_t record_width, const std::int32_t* records, std::int32_t count,
+                    const double* store, double* value_buffer, const double* case_values) {
+  const double sysmis = CMNGLB.SYSMIS;
+  for (std::int32_t r = 0; r < count; ++r) {
+    const std::int32_t* record = records + static_cast<std::int64_t>(r) * record_width;
+    const std::int32_t p = record[1], v = record[2], code = record[3], width = record[4], a = record[5];
+    const StatisticCode* row = statistic_code(code);
+    if (!row || row->test == 1) continue;
+    double& indicator = value_buffer[p - 1];
+    if (indicator == sysmis) continue;
+    bool holds = false;
+    if (width == 0) {
+      const double x = case_values[v - 1], lo = store[a - 1], hi = store[a];
+      switch (row->test) {
+        case 2: holds = x > lo; break;
+        case 3: holds = lo <= x && x <= hi; break;
+        case 4: holds = x < lo; break;
+        default: holds = x < lo || x > hi; break;
+      }
+    } else {
+      const std::int32_t n = (width + 7) / 8, one = 1;
+      const std::int32_t below = ICMPNN(case_values + (v - 1), &one, store + (a - 1), &one, &width);
+      switch (row->test) {
+        case 2: holds = below > 0; break;
+        case 4: holds = below < 0; break;
+        default: {
+          const std::int32_t above = ICMPNN(case_values + (v - 1), &one, store + (a - 1 + n), &one, &width);
+          holds = row->test == 3 ? below >= 0 && above <= 0 : below < 0 || above > 0;
+          break;
+        }
+      }
+    }
+    indicator = holds ? 1.0 : 0.0;
+  }
+}
+
+std::int32_t add_case(TableSpace& s, std::int32_t head, double marker, std::int32_t mode, const double* value_buffer,
+                      std::int32_t positions) {
+  if (head < 0) table_error(13906);
+  if (mode != 0 && mode != 1) table_error(13911);
+  double* key = CMNTMK.KEY;
+  auto value = [&](std::int32_t p) {
+    if (p < 1 || p > positions) table_error(13907);
+    return value_buffer[p - 1];
+  };
+  for (std::int32_t node = head; node != 0; node = s.at(node + kNodeNext)) {
+    if (!s.holds(node, 4) || s.at(node) != kNodeMark) table_error(13906);
+    const std::int32_t table = s.at(node + kNodeTable);
+    check_table(s, table);
+    const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
+    if (kl > kMaxKeyWords || s.at(node + kNodeSize) != kl + 2 * nv + 4 || !s.holds(node, kl + 2 * nv + 4))
+      table_error(13906);
+    bool excluded = false;
+    for (std::int32_t k = 0; k < kl && !excluded; ++k) {
+      const double v = value(s.at(node + kNodeKeys + k));
+      if (mode == 1 && v == marker) excluded = true;
+      key[k] = v;
+    }
+    if (excluded) continue;
+    bool created = false;
+    const std::int32_t cell = find_cell(s, table, key, true, created);
+    if (cell == 0) return -1;
+    if (created)
+      for (std::int32_t j = 0; j < nv; ++j) s.put_real(cell + j, marker);
+    const std::int32_t operand_at = node + kNodeKeys + kl, operation_at = operand_at + nv;
+    std::int32_t state = 1;  // the string comparison carried from chunk to chunk
+    for (std::int32_t j = 0; j < nv;) {
+      const std::int32_t op = s.at(operation_at + j);
+      const std::int64_t y_at = cell + j;
+      switch (op) {
+        case 0:  // nothing
+          break;
+        case 1: {  // sum
+          const double x = value(s.at(operand_at + j));
+          if (x != marker) {
+            const double y = s.real(y_at);
+            s.put_real(y_at, y == marker ? x : y + x);
+          }
+          break;
+        }
+        case 2:    // minimum
+        case 3: {  // maximum
+          const double x = value(s.at(operand_at + j));
+          if (x != marker) {
+            const double y = s.real(y_at);
+            s.put_real(y_at, y == marker ? x : op == 2 ? (x < y ? x : y) : (x > y ? x : y));
+          }
+          break;
+        }
+        case 4:    // first chunk of a string minimum
+        case 6: {  // first chunk of a string maximum
+          const double x = value(s.at(operand_at + j));
+          state = op == 4 ? 1 : -1;
+          if (IOBCCP(&x, &marker) != 0) {
+            const double y = s.real(y_at);
+            state = y == marker ? (op == 4 ? -1 : 1) : IOBCCP(&x, &y);
+            if (op == 4 ? state < 0 : state > 0) s.put_real(y_at, x);
+          }
+          break;
+        }
+        case 5:    // further chunk of a string minimum
+        case 7: {  // further chunk of a string maximum
+          const double x = value(s.at(operand_at + j));
+          if (state == 0) {
+            const double y = s.real(y_at);
+            state = IOBCCP(&x, &y);
+          }
+          if (op == 5 ? state < 0 : state > 0) s.put_real(y_at, x);
+          break;
+        }
+        case 8: {  // first valid value
+          const double x = value(s.at(operand_at + j));
+          if (x != marker && s.real(y_at) == marker) s.put_real(y_at, x);
+          break;
+        }
+        case 9: {  // last valid value
+          const double x = value(s.at(operand_at + j));
+          if (x != marker) s.put_real(y_at, x);
+          break;
+        }
+        case 10: {  // weight sum y1 and weighted sum y2
+          const double w = value(s.at(operand_at + j)), x = value(s.at(operand_at + j + 1));
+          if (x != marker && w != marker) {
+            double y1 = s.real(y_at), y2 = s.real(y_at + 1);
+            if (y1 == marker) y1 = y2 = 0.0;
+            s.put_real(y_at, y1 + w);
+            s.put_real(y_at + 1, y2 + x * w);
+          }
+          j += 2;
+          continue;
+        }
+        case 11: {  // weight sum, weighted sum and sum of squared deviations
+          const double w = value(s.at(operand_at + j)), x = value(s.at(operand_at + j + 1));
+          if (w != marker && x != marker) {
+            const double y1 = s.real(y_at);
+            if (y1 == marker) {
+              s.put_real(y_at, w);
+              s.put_real(y_at + 1, x * w);
+              s.put_real(y_at + 2, 0.0);
+            } else {
+              const double y2 = s.real(y_at + 1), y3 = s.real(y_at + 2);
+              const double d = x * y1 - y2;
+              const double y1_new = y1 + w;
+              s.put_real(y_at, y1_new);
+              s.put_real(y_at + 1, y2 + x * w);
+              if (std::fabs(d) > kTinyDeviation * y1_new) s.put_real(y_at + 2, y3 + d * d * w / (y1_new * y1));
+            }
+          }
+          j += 3;
+          continue;
+        }
+        default:
+          table_error(13909);
+      }
+      ++j;
+    }
+  }
+  return 0;
+}
+
+}  // namespace zevo::sort

@@ -1,0 +1,116 @@
+// The time-series facility's own interface inside the engine: the constant
+// tables, the settings and start-up, the date definition and the notices
+// to the front end. The exported entry points (timeseries_exports.cc) and
+// the hooks the lower folders call (timeseries_hooks.cc) sit on these.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace zevo::ts {
+
+// Component ids.
+enum Component : std::int32_t {
+  kCycle = 1, kYear, kQuarter, kMonth, kWeek, kDay, kHour, kMinute, kSecond, kObs, kDateText
+};
+
+// The constant tables TGRFSH copies into the blocks.
+struct ComponentInfo {
+  std::string_view name;
+  std::int32_t subperiods;
+};
+extern const std::array<ComponentInfo, 12> kComponents;      // [id]
+extern const std::array<std::string_view, 13> kMonthNames;    // [1..12]
+extern const std::array<std::string_view, 8> kDayNames;       // [1..7]
+extern const std::array<std::string_view, 10> kNewPrefixes;   // [1..9]
+// The month and day names in 8-character entries, for the three-character
+// name matching.
+inline constexpr std::string_view kMonthTable =
+    "JANUARY FEBRUARYMARCH   APRIL   MAY     JUNE    JULY    AUGUST  SEPTEMBEOCTOBER NOVEMBERDECEMBER";
+inline constexpr std::string_view kDayTable =
+    "SUNDAY  MONDAY  TUESDAY WEDNESDATHURSDAYFRIDAY  SATURDAY";
+
+bool is_calendar(std::int32_t id);  // YEAR_ QUARTER_ MONTH_
+bool is_week(std::int32_t id);      // WEEK_ .. SECOND_
+std::int32_t lowest_value(std::int32_t id);
+
+// Reports message NUMBER through ERROR.
+void report(std::int32_t number, std::int32_t kind, std::int32_t level);
+
+// Settings and start-up.
+void start(std::int32_t* w);                 // TGINIT
+void apply_defaults();                       // TGINI1
+void copy_tables();                          // TGRFSH
+void restore_defaults();                     // TGDFLT
+std::int32_t largest_suffix(std::int32_t* w);  // TGSUFX
+bool get_workspace(std::int32_t& index, std::int32_t unit, std::int32_t count,
+                   std::int32_t elsize, std::int32_t& got, std::int32_t* w,
+                   std::int32_t required);  // QTGMEM
+// The periodicity the date definition implies: DATE_STEP[n] / DATE_STEP[0],
+// at least 1; 1 without numeric date variables.
+std::int32_t derived_periodicity();
+
+// The date definition.
+void read_definition(bool first, std::int32_t* w);  // TGGDVR
+void check_definition(std::int32_t* w);             // CHKDDT
+void relate_quarters_and_months();                  // TGMQTR
+void lay_out_label();                               // TGSLAB
+std::int32_t position_of(std::int32_t comp);        // TGDVIX
+void take_out_variables(bool series, bool dates, std::int32_t* w);  // TGOBDV
+void take_out_variable(std::int32_t varno, std::int32_t* w);        // TGOBD1
+// The date record of a system file: the words the writer stores, and the
+// definition made from the words the reader found.
+std::vector<std::int32_t> date_record_words();
+void restore_date_record(std::span<const std::int32_t> words);
+
+// Tokens.
+struct TokenValue {
+  std::int32_t value = 0;
+  std::int32_t ambig = -1;
+  std::int32_t err = 0;
+};
+TokenValue component_value(std::int32_t comp);  // TGDVAL
+TokenValue name_value(std::int32_t comp);       // QTGSVL
+std::int32_t component_named();                 // QTGMCH: the id, 0 none
+bool whole_number(std::int32_t lowest, std::int32_t& value);  // QTGPI2 (0), QTGPIN (1)
+
+// A notice's record, packed little-endian without padding.
+class NoticeRecord {
+ public:
+  void i32(std::int32_t v) {
+    auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+  }
+  void byte(std::uint8_t v) { bytes_.push_back(v ? 1 : 0); }
+  void f64(double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+  }
+  void raw(const void* data, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(data);
+    if (n > 0) bytes_.insert(bytes_.end(), b, b + n);
+  }
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Notices: the senders, and the current state packed and sent.
+std::int32_t send_notice(std::int32_t type, std::span<const std::uint8_t> record);
+std::int32_t send_dates();        // 48 from the definition
+std::int32_t send_period();       // 51
+std::int32_t send_predict();      // 49
+std::int32_t send_use();          // 50
+std::int32_t send_tset();         // 52
+bool dates_off();                 // TGDOFF
+bool predict_off();               // TGPOFF
+bool use_off();                   // TGUOFF
+void all_off();                   // TGAOFF
+
+}  // namespace zevo::ts
