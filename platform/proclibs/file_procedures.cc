@@ -19,6 +19,7 @@
 #include "zevo/errors.h"
 #include "zevo/export.h"
 #include "zevo/files.h"
+#include "zevo/notices.h"
 #include "zevo/parsing.h"
 #include "zevo/system_files.h"
 #include "zevo/transform.h"
@@ -104,7 +105,15 @@ void get_file(int32_t* w) {
   std::memcpy(date, CMAFIL.DATE, 9);
   std::memcpy(time, CMAFIL.TIME, 8);
   std::memcpy(label, CMAFIL.LABEL, 64);
+  // The new working file clears the committed weight; the file's own
+  // weight, which the reader took from its header, becomes the weight.
+  const int32_t file_weight = CMNGLB.WGTVAR;
   OBNEWF(w, &dictionary, &file, &position, &compressed, &count, &notify);
+  CMNGLB.WGTCOM = file_weight;
+  if (CMNGLB.WGTVAR != file_weight) {
+    CMNGLB.WGTVAR = file_weight;
+    IPCWGT(&CMNGLB.WGTVAR);
+  }
   std::memcpy(CMAFIL.DATE, date, 9);
   std::memcpy(CMAFIL.TIME, time, 8);
   std::memcpy(CMAFIL.LABEL, label, 64);
