@@ -113,12 +113,15 @@ TEST_F(ChangedSystemFile, PrintFormatsMadeFromWideInputFormatsAreKept) {
 
 TEST_F(ChangedSystemFile, AWeightEntryOtherThanANumericIsRefused) {
   // Entries: AGE, NAME and its two continuations, CODE, WT.
+  // A file read is weighted by the entry, so AGE's missing value 99 leaves
+  // the second case out of both passes.
   const struct {
     std::int32_t weight;
     const char* error;  // null: read
-  } cases[] = {{0, nullptr}, {1, nullptr}, {2, "Error # 5256"}, {3, "Error # 5256"}, {4, "Error # 5256"},
-               {5, "Error # 5256"}, {6, nullptr}, {7, "Error # 5256"}, {-1, "Error # 5256"},
-               {INT_MAX, "Error # 5256"}, {INT_MIN, "Error # 5256"}};
+    const char* dumped = "";
+  } cases[] = {{0, nullptr, "2"}, {1, nullptr, "1"}, {2, "Error # 5256"}, {3, "Error # 5256"},
+               {4, "Error # 5256"}, {5, "Error # 5256"}, {6, nullptr, "2"}, {7, "Error # 5256"},
+               {-1, "Error # 5256"}, {INT_MAX, "Error # 5256"}, {INT_MIN, "Error # 5256"}};
   for (const auto& c : cases) {
     const std::vector<std::string> console = get_changed(kWeightOffset, c.weight);
     const std::string what = "weight entry " + std::to_string(c.weight);
@@ -127,7 +130,7 @@ TEST_F(ChangedSystemFile, AWeightEntryOtherThanANumericIsRefused) {
       EXPECT_EQ(count(console, "End of dump"), 0u) << what;
     } else {
       EXPECT_EQ(count(console, "Error #"), 0u) << what;
-      EXPECT_EQ(count(console, "End of dump, total cases dumped -    2"), 2u) << what;
+      EXPECT_EQ(count(console, std::string("End of dump, total cases dumped -    ") + c.dumped), 2u) << what;
     }
   }
 }
