@@ -410,7 +410,61 @@ static void row_update_cases(void) {
   }
 }
 
+/* Counts of 0 or below: every routine returns at once and writes nothing
+ * but its count, flag or result. */
+static void quick_return_cases(void) {
+  const int32_t counts[] = {0, -3};
+  for (size_t c = 0; c < sizeof counts / sizeof counts[0]; ++c) {
+    const int32_t n = counts[c], one = 1, two = 2;
+    double buffer[8], keep[8];
+    for (int i = 0; i < 8; ++i) buffer[i] = keep[i] = 100 + i;
+    double other[8];
+    memcpy(other, keep, sizeof other);
+    const double da = 3.0, tol = 1e-8;
+    int32_t work[4] = {0};
+    int32_t count = -1;
+    uint8_t flag = 9;
+    const float s = 1.0f;
+    IIAXPY(&n, &da, other, &one, buffer, &one);
+    IIINIT(&n, &da, buffer, &one);
+    LTRTLV(&n, other, other, buffer);
+    LTRCHD(&n, buffer, other, &tol, &count);
+    check(count == 0, "LTRCHD with n <= 0: ndef 0");
+    count = -1;
+    LTRCHL(&n, buffer, &tol, &count);
+    check(count == 0, "LTRCHL with n <= 0: ndef 0");
+    DSSWP(buffer, &n, &one, &s, work);
+    ACDBWS(buffer, buffer + 4, other, &n, &flag);
+    check(flag == 0, "ACDBWS with n <= 0: flag false");
+    DSLINV(&two, &n, buffer, buffer + 4, work);
+    check(DDOT2(&n, other, &one, other, other, &one) == 0.0, "DDOT2 with n <= 0: 0");
+    MNVGVI(&n, &da, buffer, buffer + 2, &one, buffer + 4, buffer + 5, buffer + 6);
+    MNVGRS(&n, &one, other, buffer, buffer + 4);
+    flag = 9;
+    ANVSKY(buffer, &two, &one, &flag, &tol);
+    check(flag == 0, "ANVSKY with m > n: flag false");
+    flag = 9;
+    ANVINV(buffer, &two, &one, &flag);
+    check(flag == 0, "ANVINV with m > n: flag false");
+    int32_t set[2] = {4, 15};
+    VCTXTR(other, set, &two, &one, &count, buffer);
+    check(count == 0, "VCTXTR with first > last: m = 0");
+    check(memcmp(buffer, keep, sizeof keep) == 0, "nothing written by a routine with a count <= 0");
+  }
+  {
+    /* A negative reference lets no negative residual reach the root in
+     * LTRCHD either. */
+    const int32_t two = 2;
+    double a[3] = {1, 2, 1};
+    const double d[2] = {0.5, -10}, tol = 1.0;
+    int32_t ndef = -1;
+    LTRCHD(&two, a, d, &tol, &ndef);
+    check(ndef == 1 && a[2] == 0.0 && !isnan(a[2]), "LTRCHD with a negative reference drops the pivot");
+  }
+}
+
 int main(void) {
+  quick_return_cases();
   walker_cases();
   extraction_cases();
   sweep_cases();
