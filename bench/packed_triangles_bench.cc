@@ -2,9 +2,9 @@
 // BLAS at orders 100, 500 and 1000: LTRCHD against dpptrf; LTRCHD + LTRDGI
 // + LTRTLV (a solve through the inverse factor) against dpptrf + dpptri +
 // dspmv; every pivot swept by LTRSWP (the inverse) against dpptrf + dpptri.
-// The row update MNVGVI per case at 10 and 50 predictors (one dependent)
-// against the rank-one update dspr of the packed cross products of order
-// n + 1. Each iteration copies the input afresh, the same for both sides.
+// The row update MNVGVI per case at orders 10 and 50 (the dependent as the
+// last column, no separate dependent rows) against the rank-one update dspr
+// of the packed cross products of the same order. Each iteration copies the input afresh, the same for both sides.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -123,10 +123,10 @@ void BM_dpptrf_dpptri(benchmark::State& state) {
   }
 }
 
-// Cases of n predictors and one dependent, cycled; the factor keeps
-// growing, as it does over a data pass.
+// Cases of n values, cycled; the factor keeps growing, as it does over a
+// data pass.
 struct Cases {
-  explicit Cases(int32_t n) : rows(64, Vector(n + 1)) {
+  explicit Cases(int32_t n) : rows(64, Vector(n)) {
     std::mt19937_64 generator(static_cast<uint64_t>(n));
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     for (auto& row : rows)
@@ -136,23 +136,22 @@ struct Cases {
 };
 
 void BM_MNVGVI(benchmark::State& state) {
-  const int32_t n = order_of(state), m = 1;
+  const int32_t n = order_of(state), m = 0;
   const Cases cases(n);
-  Vector d(n, 0.0), t(packed_size(n), 0.0), rr(n, 0.0), x(n), y(1);
+  Vector d(n, 0.0), t(packed_size(n), 0.0), x(n);
   const double wt = 1.0;
   std::size_t c = 0;
   for (auto _ : state) {
     const Vector& row = cases.rows[c++ % cases.rows.size()];
-    std::copy(row.begin(), row.begin() + n, x.begin());
-    y[0] = row[n];
-    MNVGVI(&n, &wt, x.data(), y.data(), &m, d.data(), t.data(), rr.data());
+    std::copy(row.begin(), row.end(), x.begin());
+    MNVGVI(&n, &wt, x.data(), nullptr, &m, d.data(), t.data(), nullptr);
     benchmark::DoNotOptimize(t.data());
   }
 }
 
 void BM_dspr(benchmark::State& state) {
-  const int32_t n = order_of(state) + 1;
-  const Cases cases(n - 1);
+  const int32_t n = order_of(state);
+  const Cases cases(n);
   Vector a(packed_size(n), 0.0), x(n);
   const double wt = 1.0;
   const int32_t inc = 1;

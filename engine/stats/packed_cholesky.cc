@@ -55,12 +55,37 @@ double packed_quadratic_form(int32_t n, const double* x, const double* a) {
 void packed_triangle_product(int32_t n, const double* a, const double* x, double* y) {
   if (n <= 0) return;
   LRZERO(y, &n);
-  for (int32_t i = 1; i <= n; ++i) {
-    for (int32_t j = i; j <= n; ++j) {
-      // Rows j and i of R from column j: the element (j, j) and (i, j).
+  // t(i, j) = the sum over k = j..n of a(j, k) a(i, k), in increasing k,
+  // for i <= j; then y(j) += x(i) t and, for i != j, y(i) += x(j) t. Each y
+  // element receives its terms in the order of the loops i = 1..n,
+  // j = i..n: y(p) from the pairs (1, p) .. (p, p), then (p, p + 1) ..
+  // (p, n). Running j outside and i inside keeps that order and lets four
+  // rows i share the walk along row j: their elements a(i, k) are
+  // neighbours in column k, and the four sums are independent chains.
+  for (int32_t j = 1; j <= n; ++j) {
+    const double xj = x[j - 1];
+    int32_t i = 1;
+    for (; i + 3 <= j; i += 4) {
+      double t0 = 0.0, t1 = 0.0, t2 = 0.0, t3 = 0.0;
+      std::ptrdiff_t column = packed_offset(1, j);  // (1, k) for k = j ..
+      for (int32_t k = j; k <= n; column += k, ++k) {
+        const double ajk = a[column + j - 1];
+        const double* const ai = a + column + (i - 1);
+        t0 = t0 + ajk * ai[0];
+        t1 = t1 + ajk * ai[1];
+        t2 = t2 + ajk * ai[2];
+        t3 = t3 + ajk * ai[3];
+      }
+      const double t[4] = {t0, t1, t2, t3};
+      for (int32_t b = 0; b < 4; ++b) {
+        y[j - 1] = y[j - 1] + x[i + b - 1] * t[b];
+        if (i + b != j) y[i + b - 1] = y[i + b - 1] + xj * t[b];
+      }
+    }
+    for (; i <= j; ++i) {
       const double t = row_dot(n - j + 1, a + packed_offset(j, j), j, a + packed_offset(i, j), j);
       y[j - 1] = y[j - 1] + x[i - 1] * t;
-      if (j != i) y[i - 1] = y[i - 1] + x[j - 1] * t;
+      if (i != j) y[i - 1] = y[i - 1] + xj * t;
     }
   }
 }
@@ -117,12 +142,19 @@ void packed_triangular_inverse(int32_t n, double* a, double* det, int32_t job, i
     }
     *diagonal = 1.0 / *diagonal;
     row_scale(n - k, -*diagonal, diagonal + k, k + 1);
-    for (int32_t j = 1; j < k; ++j) {
-      double& ajk = a[packed_offset(j, k)];
-      const double t = ajk;
-      ajk = 0.0;
-      row_axpy(n - k + 1, t, diagonal, k, &ajk, k);
+    // Row j (j < k) from column k gains t_j = a(j, k) times row k from the
+    // diagonal, after a(j, k) := 0: element (j, c) becomes
+    // a(k, c) t_j + a(j, c). Each element takes one such update, so the
+    // updates run column by column, down the contiguous rows 1..k-1, with
+    // column k itself last while it still holds the t_j.
+    double* const column_k = a + packed_offset(1, k);
+    std::ptrdiff_t kc = packed_offset(k, k) + k;  // (k, c) for c = k + 1 ..
+    for (int32_t c = k + 1; c <= n; kc += c, ++c) {
+      double* const column_c = a + packed_offset(1, c);
+      const double akc = a[kc];
+      for (int32_t j = 0; j < k - 1; ++j) column_c[j] = akc * column_k[j] + column_c[j];
     }
+    for (int32_t j = 0; j < k - 1; ++j) column_k[j] = *diagonal * column_k[j] + 0.0;
   }
 }
 

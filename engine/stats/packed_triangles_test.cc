@@ -324,6 +324,76 @@ TEST(PackedCholesky, FactorInverseAndProductSolveLikeLapack) {
   }
 }
 
+// The product and the inverse of the factor run their loops in an order of
+// their own for speed; every element must still come out bit for bit as
+// the plain loops over the walkers give it.
+Vector plain_triangle_product(int32_t n, const Vector& a, const Vector& x) {
+  Vector y(n, 0.0);
+  for (int32_t i = 1; i <= n; ++i)
+    for (int32_t j = i; j <= n; ++j) {
+      const int32_t count = n - j + 1;
+      const double t = IIDOT(&count, &a[at(j, j)], &j, &a[at(i, j)], &j);
+      y[j - 1] = y[j - 1] + x[i - 1] * t;
+      if (j != i) y[i - 1] = y[i - 1] + x[j - 1] * t;
+    }
+  return y;
+}
+
+void plain_triangular_inverse(int32_t n, Vector& a, int32_t& info) {
+  info = 0;
+  const int32_t one = 1;
+  for (int32_t k = n; k >= 1; --k) {
+    double& akk = a[at(k, k)];
+    const int32_t rest = n - k, row = n - k + 1, next = k + 1;
+    if (akk == 0.0) {
+      ++info;
+      const double zero = 0.0;
+      IISCAL(&row, &zero, &akk, &k);
+      YSCAL(&k, &zero, &a[at(1, k)], &one);
+      continue;
+    }
+    akk = 1.0 / akk;
+    const double factor = -akk;
+    if (rest > 0) IISCAL(&rest, &factor, &a[at(k, k + 1)], &next);
+    for (int32_t j = 1; j < k; ++j) {
+      const double t = a[at(j, k)];
+      a[at(j, k)] = 0.0;
+      IIAXPY(&row, &t, &akk, &k, &a[at(j, k)], &k);
+    }
+  }
+}
+
+TEST(PackedCholesky, ProductAndInverseGiveThePlainLoopsBitForBit) {
+  for (int32_t n : {1, 2, 3, 4, 5, 7, 9, 37}) {
+    Vector r = positive_definite(n, 40 + n);
+    int32_t info = -1;
+    dpptrf_("U", &n, r.data(), &info, 1);
+    ASSERT_EQ(info, 0);
+    // Zero diagonal elements and signed zeros take the rarer paths.
+    if (n >= 5) {
+      r[at(3, 3)] = 0.0;
+      r[at(1, 2)] = -0.0;
+    }
+    std::mt19937_64 generator(n);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    Vector x(n);
+    for (double& v : x) v = uniform(generator);
+    Vector y(n, 7.0);
+    LTRTLV(&n, r.data(), x.data(), y.data());
+    const Vector plain_y = plain_triangle_product(n, r, x);
+    EXPECT_EQ(std::memcmp(y.data(), plain_y.data(), sizeof(double) * n), 0) << "LTRTLV, n = " << n;
+    Vector inverse = r, plain = r;
+    Vector det = {0, 0};
+    const int32_t job = 10;
+    int32_t plain_info = -1;
+    LTRDGI(&n, inverse.data(), det.data(), &job, &info);
+    plain_triangular_inverse(n, plain, plain_info);
+    EXPECT_EQ(info, plain_info);
+    EXPECT_EQ(std::memcmp(inverse.data(), plain.data(), sizeof(double) * plain.size()), 0)
+        << "LTRDGI, n = " << n;
+  }
+}
+
 TEST(PackedCholesky, TriangularInverseAgreesWithDtptri) {
   const int32_t n = 30;
   const Vector a = positive_definite(n, 8);
