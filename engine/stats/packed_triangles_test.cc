@@ -601,6 +601,25 @@ TEST(RowUpdates, FactorOfWeightedCasesReproducesTheCrossProducts) {
   EXPECT_NEAR(b[3], -1.0, 0.05);
 }
 
+TEST(RowUpdates, ASmallRowScaleIsBroughtUpWithoutChangingTheFactor) {
+  // d(1) = 2^-40 stands for the row 2^-20 (1, 1); it is scaled to 2^-4
+  // while its row shrinks by 2^-18, and the case (1, 0) is then added.
+  const int32_t n = 2, m = 1;
+  Vector d = {std::ldexp(1.0, -40), 0.0}, t = {1.0, 1.0, 0.0}, rr = {1.0, 0.0};
+  Vector x = {1.0, 0.0}, y = {3.0};
+  const double wt = 1.0;
+  MNVGVI(&n, &wt, x.data(), y.data(), &m, d.data(), t.data(), rr.data());
+  MNVGRS(&n, &m, d.data(), t.data(), rr.data());
+  const double e = std::ldexp(1.0, -40);
+  const Vector cross = {1 + e, e, e};        // X'X of the two rows
+  const Vector cross_y = {e * 1.0 + 3.0, e};  // X'y with y = (2^-20, 3)
+  EXPECT_NEAR(t[0] * t[0], cross[0], 4 * DBL_EPSILON);
+  EXPECT_NEAR(t[0] * t[1], cross[1], 4 * DBL_EPSILON * e);
+  EXPECT_NEAR(t[1] * t[1] + t[2] * t[2], cross[2], 4 * DBL_EPSILON * e);
+  EXPECT_NEAR(t[0] * rr[0], cross_y[0], 8 * DBL_EPSILON);
+  EXPECT_NEAR(t[1] * rr[0] + t[2] * rr[1], cross_y[1], 8 * DBL_EPSILON * e);
+}
+
 TEST(RowUpdates, ANegativeWeightTakesACaseOutAndEnds) {
   // A negative weight never reaches the rescaling threshold; it must not
   // loop there, and it downdates the factor.

@@ -39,7 +39,7 @@ void add_weighted_row(int32_t n, double wt, double* x, double* y, int32_t m, dou
     while (di > 0.0 && di < kTiny) {
       di = di * kBig;
       row_scale(n - i + 1, kShrink, t + ii, i);
-      own_scal(m, kShrink, rr + (i - 1), n);
+      if (m > 0) own_scal(m, kShrink, rr + (i - 1), n);
     }
     const double xi_now = x[i - 1];
     const double r = t[ii];
