@@ -545,7 +545,8 @@ TEST(FullStorage, TripleDotAgreesWithAnExtendedSumForEveryStridePattern) {
 }
 
 // The least-squares factor of many weighted cases against the normal
-// equations: R'R = X'WX and R'b = X'Wy, and the coefficients of the last
+// equations (the cross products accumulated by dspr): R'R = X'WX and
+// R'b = X'Wy, and the coefficients of the last
 // column (the dependent as column n) solve them.
 TEST(RowUpdates, FactorOfWeightedCasesReproducesTheCrossProducts) {
   const int32_t p = 6, n = p + 1, m = 1, cases = 200;
@@ -560,10 +561,9 @@ TEST(RowUpdates, FactorOfWeightedCasesReproducesTheCrossProducts) {
     y[0] = uniform(generator);
     // Weights from 1e-15 to 10: the small ones pass through the rescaling.
     const double wt = c % 17 == 0 ? 1e-15 : 0.5 + 5 * (1 + uniform(generator));
-    for (int32_t j = 1; j <= n; ++j) {
-      for (int32_t i = 1; i <= j; ++i) cross[at(i, j)] += wt * x[i - 1] * x[j - 1];
-      cross_y[j - 1] += wt * x[j - 1] * y[0];
-    }
+    const int32_t inc = 1;
+    dspr_("U", &n, &wt, x.data(), &inc, cross.data(), 1);
+    for (int32_t j = 1; j <= n; ++j) cross_y[j - 1] += wt * x[j - 1] * y[0];
     MNVGVI(&n, &wt, x.data(), y.data(), &m, d.data(), t.data(), rr.data());
   }
   MNVGRS(&n, &m, d.data(), t.data(), rr.data());

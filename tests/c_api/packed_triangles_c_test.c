@@ -452,6 +452,37 @@ static void quick_return_cases(void) {
     check(memcmp(buffer, keep, sizeof keep) == 0, "nothing written by a routine with a count <= 0");
   }
   {
+    /* Dimensions and starting indices that would address elements outside
+     * the caller's matrix: nothing is read or written but the status. */
+    const int32_t one = 1, two = 2, three = 3, zero = 0;
+    double a[9], keep[9];
+    for (int i = 0; i < 9; ++i) a[i] = keep[i] = 1 + i;
+    int32_t ier = -1, k = -1, work[4] = {0};
+    uint8_t flag = 0;
+    const double tol = 1e-8;
+    LSWEEP(&two, a, &three, &three, &one, &ier);
+    check(ier == 1, "LSWEEP with lda < m: ier 1");
+    CHKCOV(&two, a, &three, &k);
+    check(k == 0, "CHKCOV with lda < n: 0");
+    double d[3] = {1, 2, 3};
+    DSLINV(&two, &three, a, d, work);
+    check(d[0] == 1 && d[1] == 2 && d[2] == 3, "DSLINV with lda < n: nothing");
+    ANVSKY(a, &zero, &two, &flag, &tol);
+    check(flag == 1, "ANVSKY with m < 1: flag, nothing done");
+    flag = 0;
+    ANVINV(a, &zero, &two, &flag);
+    check(flag == 1, "ANVINV with m < 1: flag, nothing done");
+    double b[4] = {-7, -7, -7, -7};
+    LTRXTC(a, &zero, &two, b);
+    check(b[0] == -7, "LTRXTC with k < 1 writes nothing");
+    int32_t set[2] = {3, 7};
+    int32_t m = -1;
+    const int32_t before_one = -2;
+    LTRXTR(a, set, &before_one, &two, &m, b);
+    check(m == 2 && b[0] == 1 && b[1] == 2 && b[2] == 3, "LTRXTR from a first below 1 starts at 1");
+    check(memcmp(a, keep, sizeof keep) == 0, "the matrix of the rejected calls is unchanged");
+  }
+  {
     /* A negative reference lets no negative residual reach the root in
      * LTRCHD either. */
     const int32_t two = 2;

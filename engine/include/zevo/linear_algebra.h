@@ -542,7 +542,7 @@ ZEVO_API void CHKCOV(const int32_t *lda, const double *a, const int32_t *n, int3
  * MNVGVI: adds the case (X, Y) with weight WT by square-root-free Givens
  *         rotations. x in/out (N values, used up), y in/out (M values,
  *         used up), d, t, rr in/out; Y and RR are not touched when
- *         M <= 0. A negative weight takes a case out. WT = 0 changes nothing; a column with
+ *         M <= 0. A negative weight is never rescaled. WT = 0 changes nothing; a column with
  *         WT X(i)^2 = 0 is skipped; positive weights and scales below
  *         2^-36 are scaled by 2^36 while their rows shrink by 2^-18.
  * MNVGRS: rows i of T and of B (when M > 0) times sqrt(D(i)) with the sign
