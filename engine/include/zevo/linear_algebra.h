@@ -13,7 +13,8 @@
  * every element that the counts, increments and dimensions address; nothing
  * else is read or written. None of these routines allocates memory, keeps
  * state between calls, polls for an interrupt or reports through ERROR: all
- * outcomes are in the arguments named below.
+ * outcomes are in the arguments named below (the section on packed
+ * triangles and the sweep names its few exceptions).
  *
  * Families. The D routines run on the engine's own level-1 loops (DAXPY ..
  * IDAMAX: one plain loop each, elements in the order 1..N); the Y routines
@@ -318,6 +319,243 @@ ZEVO_API void LMATBA(const int32_t *lda, const double *a, const int32_t *n, cons
  *            residuals are then taken from YHAT as passed). */
 ZEVO_API void SIGMA(const int32_t *ldx, const int32_t *n, const int32_t *np, const double *y,
                     const double *b, const double *x, double *s2, double *yhat);
+
+/* ---- Packed triangles, the sweep, triangular solves, row updates --------
+ * Packed triangle: a symmetric or triangular matrix of order N in
+ * N(N+1)/2 doubles, its upper triangle column after column: element
+ * (i, j), i <= j, at position i + j(j-1)/2, the diagonal (k, k) at
+ * k(k+1)/2. Read row-wise the same vector holds the lower triangle row
+ * after row. A column is contiguous; a row is walked with a growing stride
+ * (below).
+ *
+ * Bit set: word 1 the set size, member i bit (i-1) mod 32 of word
+ * (i+63) div 32 (zevo/workspace.h). XSWEPT, the set of the swept pivots of
+ * a packed matrix, has the matrix's order as its size.
+ *
+ * Logical arguments (FLAG) are one byte, 1 for true. Counts and orders of
+ * 0 or below return at once; no routine touches an element outside its
+ * triangle or matrix. Exceptions to the rules above: LTRSWP and LTRTOL end
+ * the job by assertion (ASSERT, error 91) on an index out of range, with no
+ * element changed; DSSWP and DSLINV poll for a user interrupt (ATNJMP), and
+ * an interrupt abandons the call there and returns to the job loop. */
+
+/* Growing-stride vectors: from the element passed, the steps are INC,
+ * INC+1, INC+2, ... (INC >= 1). Passing element (k, j) with INC = j walks
+ * row k of a packed triangle: (k, j), (k, j+1), ... N <= 0 does nothing.
+ *
+ * IIAXPY: DY(q(i)) := DX(p(i)) * DA + DY(q(i)), i = 1..N (no shortcut for
+ *         DA = 0). dx in (stride from INCX), dy in/out (from INCY).
+ * IIINIT: DX(p(i)) := VALUE, i = 1..N. dx out.
+ * IIDOT:  the sum of DX(p(i)) * DY(q(i)), added for i = 1..N to a running
+ *         double from 0; 0 for N <= 0.
+ * IISCAL: DX(p(i)) := DA * DX(p(i)), every factor multiplying (0 times an
+ *         infinity is a NaN). dx in/out. */
+ZEVO_API void IIAXPY(const int32_t *n, const double *da, const double *dx, const int32_t *incx,
+                     double *dy, const int32_t *incy);
+ZEVO_API void IIINIT(const int32_t *n, const double *value, double *dx, const int32_t *inc);
+ZEVO_API double IIDOT(const int32_t *n, const double *dx, const int32_t *incx, const double *dy,
+                      const int32_t *incy);
+ZEVO_API void IISCAL(const int32_t *n, const double *da, double *dx, const int32_t *inc);
+
+/* VCTXTR: copies the members of a set out of a vector.
+ * x      in   X(i) is the element at position i (the member number).
+ * set    in   a bit set.
+ * first  in   the first position looked at (positions below 1 are none).
+ * last   in   the last; min(LAST, set size) is used.
+ * m      out  the number copied; 0 when the range is empty.
+ * y      out  Y(1..M): X(i) for each member i of the range, increasing.
+ *             Untouched when M = 0. */
+ZEVO_API void VCTXTR(const double *x, const int32_t *set, const int32_t *first,
+                     const int32_t *last, int32_t *m, double *y);
+
+/* LTRXTC: B := the packed triangle of order N-K+1 of rows and columns
+ * K..N of the packed triangle A: B(r, s) = A(r+K-1, s+K-1).
+ * a in, k in (>= 1), n in, b out. N < K or K < 1: nothing. */
+ZEVO_API void LTRXTC(const double *a, const int32_t *k, const int32_t *n, double *b);
+
+/* LTRXTR: B := the packed triangle of the rows and columns
+ * i = FIRST..min(LAST, set size) of A that are members of SET, in
+ * increasing order; M := their number (the order of B). B untouched when
+ * M = 0. a in, set in, first in (>= 1), last in, m out, b out. */
+ZEVO_API void LTRXTR(const double *a, const int32_t *set, const int32_t *first,
+                     const int32_t *last, int32_t *m, double *b);
+
+/* The sweep of pivot k, d = M(k, k) != 0: M(k, k) := 1/d; row k divided
+ * by d; column k divided by -d; M(i, j) := M(i, j) - M(i, k) M(k, j) / d
+ * elsewhere. Sweeping k twice restores M.
+ *
+ * LTRSWP: sweeps pivot K of the packed symmetric matrix A of order N and
+ *         toggles member K of XSWEPT.
+ * n       in      order.
+ * a       in/out  the packed triangle, read as the lower triangle of M row
+ *                 after row: stored (i, j), i <= j, is M(j, i); the mirror
+ *                 M(i, j) is it times s(i) s(j), s(t) = -1 for a swept t.
+ *                 Start from a symmetric matrix and an empty set. Every
+ *                 updated element is (a d - x b) / d computed as
+ *                 (a d - x b) * (1/d).
+ * k       in      1..N. K < 1 or K > N fails the assertion "k .ge. 1" or
+ *                 "k .le. n" of LTRSWP: the job ends, nothing is changed.
+ * xswept  in/out  size N. A zero pivot that is swept fails the assertion
+ *                 of LTRSWP (the job ends, nothing changed); a zero pivot
+ *                 not swept zeroes column K down to the diagonal and row K
+ *                 from it, and XSWEPT stays as it is (the variable is
+ *                 dropped). A set smaller than K: engine error 56 at the
+ *                 toggle. */
+ZEVO_API void LTRSWP(const int32_t *n, double *a, const int32_t *k, int32_t *xswept);
+
+/* LTRTOL: the tolerance of entering pivot K, not swept: the smallest of
+ * A(k,k)/D(k) and of 1/((A(j,j) + x^2/A(k,k)) D(j)) over the swept j,
+ * x the stored element linking j and k (a zero denominator skipped).
+ * a       in  the packed triangle as LTRSWP leaves it.
+ * d       in  D(1..ncols): the diagonal before any sweep.
+ * xswept  in  the swept set; its size is ncols.
+ * k       in  1..ncols, not a member; otherwise the assertion "k .ge. 1",
+ *             "k .le. ncols" or that K is not swept fails and the job ends.
+ * Result: 0 when D(k) <= 0 or A(k,k) <= 0. */
+ZEVO_API double LTRTOL(const double *a, const double *d, const int32_t *xswept, const int32_t *k);
+
+/* LSWEEP: sweeps pivot K of the M x N matrix A.
+ * lda  in      leading dimension.
+ * a    in/out  the matrix; a zero pivot zeroes row K and column K.
+ * m,n  in      rows and columns.
+ * k    in      the pivot.
+ * ier  out     0 done; 1 M <= 0, N <= 0 or LDA < M; 2 K < 1 or
+ *              K > min(M, N). A is unchanged when IER != 0. */
+ZEVO_API void LSWEEP(const int32_t *lda, double *a, const int32_t *m, const int32_t *n,
+                     const int32_t *k, int32_t *ier);
+
+/* DSSWP: the symmetric sweep of pivot K of the N x N matrix A (leading
+ * dimension N), lower triangle only (the upper is neither read nor
+ * written): with p = A(k,k), A(k,k) := -1/p, A(i,k) := A(i,k)/(S p),
+ * A(i,j) := A(i,j) - A(i,k) A(k,j)/p. S = 1 forward, S = -1 backward; a
+ * forward sweep then a backward one restores A.
+ * a     in/out  the matrix.
+ * n     in      order; N <= 0 returns.
+ * k     in      the pivot; K outside 1..N returns with A unchanged.
+ * s     in      the direction, a 4-byte real.
+ * work  in/out  the workspace, for the interrupt poll (ATNJMP) before each
+ *               column of the update; an interrupt leaves A partly swept.
+ * A zero pivot (or a NaN) returns with A unchanged. */
+ZEVO_API void DSSWP(double *a, const int32_t *n, const int32_t *k, const float *s, int32_t *work);
+
+/* LTRSV: Y := S X, S the symmetric matrix of the packed triangle A of
+ * order N. a in, x in, y out (not written for N <= 0). */
+ZEVO_API void LTRSV(const int32_t *n, const double *a, const double *x, double *y);
+
+/* LTRVSV: X' S X; 0 for N <= 0. */
+ZEVO_API double LTRVSV(const int32_t *n, const double *x, const double *a);
+
+/* LTRTLV: Y := R R' X, R the upper triangle held in A (after LTRCHD and
+ * LTRDGI, with A holding the inverse of the factor, the product is the
+ * inverse of the matrix times X). a in, x in, y out (not written for
+ * N <= 0). */
+ZEVO_API void LTRTLV(const int32_t *n, const double *a, const double *x, double *y);
+
+/* LTRCHD: Cholesky factor with a rank test: A := R, A = R'R.
+ * n     in      order.
+ * a     in/out  the packed symmetric matrix; its factor R.
+ * d     in      D(1..N), the reference diagonal.
+ * tol   in      pivot i is kept when its residual is above D(i) * TOL
+ *               and positive; otherwise it is dropped: R(i,i) = 0 and the
+ *               rest of row i becomes 0. The factorization goes on.
+ * ndef  out     the number of pivots dropped; 0 for N <= 0. */
+ZEVO_API void LTRCHD(const int32_t *n, double *a, const double *d, const double *tol,
+                     int32_t *ndef);
+
+/* LTRCHL: LTRCHD with the reference TOL * A(i,i), the diagonal element as
+ * passed. */
+ZEVO_API void LTRCHL(const int32_t *n, double *a, const double *tol, int32_t *ndef);
+
+/* LTRDGI: determinant and inverse of the packed upper triangular R.
+ * n     in      order.
+ * a     in/out  R; with an inverse asked for, R^-1. A zero diagonal
+ *               element zeroes its row and column, and the rest is the
+ *               inverse of the triangle without that index.
+ * det   out     DET(2), the determinant pair, when JOB mod 10 != 0; (1, 0)
+ *               for N <= 0.
+ * job   in      units digit != 0: determinant; JOB/10 != 0: inverse.
+ * info  out     with the inverse: the number of zero diagonal elements;
+ *               not written otherwise. */
+ZEVO_API void LTRDGI(const int32_t *n, double *a, double *det, const int32_t *job, int32_t *info);
+
+/* ANVSKY: the elements (i, j), M <= i <= j <= N, of the packed A (the
+ * block of rows and columns M..N) are replaced by the factor R of that
+ * block; nothing else is touched. A pivot whose residual is not above
+ * TOL * |A(i,i)| gives R(i,i) = 0 and the rest of row i 0. A term x y of a
+ * sum is left out when its magnitude would fall below 1.0e-37 (decided
+ * from |x| and |y| alone: kept when |x| > 1, or x != 0 and
+ * 1.0e-37/|x| <= |y|).
+ * a     in/out  the packed symmetric matrix.
+ * m, n  in      the block; M > N does nothing.
+ * flag  out     1 when a pivot failed, else 0; 1 (nothing done) for M < 1.
+ * tol   in      the relative pivot tolerance. */
+ZEVO_API void ANVSKY(double *a, const int32_t *m, const int32_t *n, uint8_t *flag,
+                     const double *tol);
+
+/* ANVINV: the block M..N of A replaced by its inverse (ANVSKY with
+ * TOL = 1.0e-8, the inverse of the factor, its product with the
+ * transpose, the same guard throughout). flag out: 1 when the
+ * factorization failed, the block then holding the partial factor; 1
+ * (nothing done) for M < 1. */
+ZEVO_API void ANVINV(double *a, const int32_t *m, const int32_t *n, uint8_t *flag);
+
+/* ACDBWS: solves L U x = b from Crout factors.
+ * b     in/out  B(1..N); becomes L^-1 b (as far as the forward step came).
+ * x     out     X(1..N); untouched when FLAG is set.
+ * a     in      N x N, leading dimension N: A(i,j), i >= j, holds L with
+ *               its pivots on the diagonal; A(i,j), i < j, the strict part
+ *               of the unit upper U.
+ * n     in      order.
+ * flag  out     1 when a pivot of magnitude at most 2.25e-308 stopped the
+ *               forward step; else 0. */
+ZEVO_API void ACDBWS(double *b, double *x, const double *a, const int32_t *n, uint8_t *flag);
+
+/* DSLINV: inverts in place the lower triangular T with T(i,i) = D(i) and
+ * T(i,j) = A(i,j), i > j. The strict upper part of A is neither read nor
+ * written.
+ * lda   in      leading dimension; LDA < N does nothing.
+ * n     in      order.
+ * a     in/out  the strict lower part of T, then of T^-1.
+ * d     in/out  the diagonal of T, then of T^-1. A zero D(k) leaves row K
+ *               as it is (and later rows use it as stored).
+ * work  in/out  the workspace, for the interrupt poll (ATNJMP) before each
+ *               row; an interrupt leaves rows 1..k-1 inverted. */
+ZEVO_API void DSLINV(const int32_t *lda, const int32_t *n, double *a, double *d, int32_t *work);
+
+/* DDOT2: the sum of X(i) Y(i) Z(i), i = 1..N, each term (x y) z; Y and Z
+ * share INCY (the BLAS stride rule). With unit strides the first N mod 5
+ * terms are added one by one and the rest in groups of five, each group
+ * added to the sum in extended precision with one rounding; otherwise the
+ * sum is rounded after every term. 0 for N <= 0. */
+ZEVO_API double DDOT2(const int32_t *n, const double *x, const int32_t *incx, const double *y,
+                      const double *z, const int32_t *incy);
+
+/* CHKCOV: K := the first i in 1..N with A(i,i) not positive (a NaN counts
+ * as not positive); 0 when there is none, for N <= 0 and for LDA < N. */
+ZEVO_API void CHKCOV(const int32_t *lda, const double *a, const int32_t *n, int32_t *k);
+
+/* A least-squares factor built one case at a time: T an upper triangle of
+ * order N packed by columns, D its N row scales (the factor's row i is
+ * sqrt(D(i)) times row i of T; an empty factor has D = 0, T = 0), RR (and
+ * B) the N x M dependent rows, leading dimension N.
+ *
+ * MNVGVI: adds the case (X, Y) with weight WT by square-root-free Givens
+ *         rotations. x in/out (N values, used up), y in/out (M values,
+ *         used up), d, t, rr in/out; Y and RR are not touched when
+ *         M <= 0. A negative weight is never rescaled. WT = 0 changes nothing; a column with
+ *         WT X(i)^2 = 0 is skipped; positive weights and scales below
+ *         2^-36 are scaled by 2^36 while their rows shrink by 2^-18.
+ * MNVGRS: rows i of T and of B (when M > 0) times sqrt(D(i)) with the sign
+ *         of T(i,i) (+ for a zero): T becomes an ordinary factor. d in,
+ *         t, b in/out.
+ * MNVFCC: X(1..M) := 0, X(N) := -1, then X(i), i = N-1..1, the
+ *         least-squares coefficients of column N on the others (0 for a
+ *         zero pivot). t in, x out (N >= 1 values, and M >= N-1); N <= 0
+ *         writes nothing. */
+ZEVO_API void MNVGVI(const int32_t *n, const double *wt, double *x, double *y, const int32_t *m,
+                     double *d, double *t, double *rr);
+ZEVO_API void MNVGRS(const int32_t *n, const int32_t *m, const double *d, double *t, double *b);
+ZEVO_API void MNVFCC(const double *t, double *x, const int32_t *n, const int32_t *m);
 
 ZEVO_END_DECLS
 
