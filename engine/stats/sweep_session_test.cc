@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/files/file_layer_test_support.h"
-#include "engine/kernel/session_record.h"
+#include "engine/memory/workspace_state.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 #include "zevo/linear_algebra.h"
@@ -24,7 +24,7 @@ namespace {
 
 using frontend::ScriptedFrontEnd;
 
-std::int32_t* workspace() { return reinterpret_cast<std::int32_t*>(kernel::session().workspace.area()); }
+std::int32_t* workspace() { return reinterpret_cast<std::int32_t*>(memory::workspace_state().block.area()); }
 
 struct Session {
   std::vector<std::string> console;
