@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/blocks/table_blocks.h"
@@ -296,6 +297,21 @@ TEST_F(Accumulation, IndicatorsOfARangeTest) {
   const double cases[1] = {kMissing};
   TMREPV(&width, record, &count, store, buffer, cases);
   EXPECT_EQ(buffer[2], kMissing);
+}
+
+TEST_F(Accumulation, AOneBoundTestReadsOneArgumentValue) {
+  // Code 114 (value above a) with its one bound alone in a store of its
+  // own size: the test reads nothing past it.
+  const std::int32_t record[6] = {1, 3, 1, 114, 0, 1};
+  const auto store = std::make_unique<double[]>(1);
+  store[0] = 50.0;
+  std::int32_t width = 6, count = 1;
+  for (const auto& [x, expected] : {std::pair{50.0, 0.0}, {50.5, 1.0}, {-3.0, 0.0}}) {
+    double buffer[3] = {1.0, 1.0, 0.0};
+    const double cases[1] = {x};
+    TMREPV(&width, record, &count, store.get(), buffer, cases);
+    EXPECT_EQ(buffer[2], expected) << x;
+  }
 }
 
 TEST_F(Accumulation, DamagedListsAndPositionsAreCatastrophic) {
