@@ -307,6 +307,20 @@ constexpr std::int32_t kMaxSlots = 32;  // a string of 255 bytes
 
 }  // namespace
 
+std::int32_t laid_out_words(TableSpace& s, std::int32_t code, std::int32_t variable) {
+  const StatisticCode* row = statistic_code(code);
+  if (!row) return -1;
+  std::int32_t slots = 1, width = 0;
+  if (row->var != 0) {
+    slots = variable_slots(s.w(), variable);
+    if (slots < 1 || slots > kMaxSlots) return -1;
+    width = CMNDIC.WIDTH;
+  }
+  std::int32_t positions[kMaxSlots] = {};
+  ValueWord words[kMaxSlots + 3];
+  return lay_out(row->layout, width > 0, slots, positions, 1, words);
+}
+
 std::int32_t add_specification(TableSpace& s, std::int32_t variable, std::int32_t code, bool flag,
                                const double* arguments, std::int32_t run, std::int32_t entry) {
   DICGNV(s.w());

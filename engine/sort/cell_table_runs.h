@@ -96,6 +96,11 @@ std::int32_t append_position(TableSpace& s, std::int32_t list, std::int32_t capa
 // argument store; 5 unknown code.
 std::int32_t add_specification(TableSpace& s, std::int32_t variable, std::int32_t code, bool flag,
                                const double* arguments, std::int32_t run, std::int32_t entry);
+// The value words a specification of CODE on VARIABLE lays out in the
+// entry it is added to (what TMSPEC's room test counts); -1 for an unknown
+// code or an invalid variable.
+std::int32_t laid_out_words(TableSpace& s, std::int32_t code, std::int32_t variable);
+
 // TMASPC: adds COUNT specifications while STATUS is 0; 6 when a
 // statistic's entry is missing.
 void add_specifications(TableSpace& s, std::int32_t key_variable_count, std::int32_t count,
