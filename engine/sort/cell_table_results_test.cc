@@ -268,6 +268,23 @@ TEST_F(CellResults, AMissingCountAddsNothing) {
   EXPECT_EQ(results(102), (std::vector<double>{2, 2, 10}));
 }
 
+TEST_F(CellResults, AGrandTotalAfterAnAuxiliaryStatisticReadsItsOwnWord) {
+  // The median (110) takes no word of these cells: the count of 103 is
+  // word 1, not word 2.
+  put(table, {1}, {2, 50, 0});
+  put(table, {2}, {3, 70, 0});
+  std::int32_t status = -1, offsets = 0, totals = 0, ntotals = 0, count = 2, codes[2] = {110, 103},
+               variables[2] = {1, 1};
+  TMSRT2(w(), &run, &status);
+  TMGRWK(w(), w(), w(), &run, codes, variables, &count, &offsets, &totals, &ntotals, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(ntotals, 2) << "103's grand total and running percentage";
+  EXPECT_EQ(cell(offsets), cell(offsets + 1)) << "110 has no totals";
+  EXPECT_EQ(real(cell(offsets + 1)), 5);
+  EXPECT_EQ(real(cell(offsets + 1) + 1), 0);
+  TMDRWK(w(), w(), &run, &count, &offsets, &totals, &ntotals);
+}
+
 TEST_F(CellResults, MomentsAndMeans) {
   // Weight sum, weighted sum, sum of squared deviations: 2, 4, 9 leave 3,
   // 15, 26; one case leaves 1, 4, 0; a weight sum 0 leaves 0, 0, 0.

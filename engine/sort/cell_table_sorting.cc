@@ -59,22 +59,44 @@ void build_sort_keys(std::int32_t count, const std::int32_t* positions, const st
   put_sort_key(n, {0, -1});
 }
 
-std::int32_t compare_cells(const TableSpace& s, std::int32_t a, std::int32_t b) {
-  for (std::int32_t k = 0;; ++k) {
-    const SortKey key = sort_key(k);
-    if (key.length < 0) return 0;
-    const std::int32_t q = key.position < 0 ? -key.position : key.position;
-    std::int32_t result;
-    if (key.length > 0) {
-      const std::int32_t one = 1;
-      result = ICMPNN(s.element(a + q - 1), &one, s.element(b + q - 1), &one, &key.length);
-    } else {
-      const double x = s.real(a + q - 1), y = s.real(b + q - 1);
-      result = x > y ? 1 : x < y ? -1 : 0;
+namespace {
+
+// The sort-key list as the comparison reads it, taken from CMNTMK once per
+// sort (nothing changes the list while a sort runs).
+class KeyList {
+ public:
+  KeyList() {
+    for (n_ = 0; n_ <= kMaxSortKeys; ++n_) {
+      const SortKey key = sort_key(n_);
+      if (key.length < 0) break;
+      keys_[static_cast<std::size_t>(n_)] = key;
     }
-    if (result != 0) return key.position < 0 ? -result : result;
   }
-}
+  std::int32_t compare(const TableSpace& s, std::int32_t a, std::int32_t b) const {
+    for (std::int32_t k = 0; k < n_; ++k) {
+      const SortKey& key = keys_[static_cast<std::size_t>(k)];
+      const std::int32_t q = key.position < 0 ? -key.position : key.position;
+      std::int32_t result;
+      if (key.length > 0) {
+        const std::int32_t one = 1;
+        result = ICMPNN(s.element(a + q - 1), &one, s.element(b + q - 1), &one, &key.length);
+      } else {
+        const double x = s.real(a + q - 1), y = s.real(b + q - 1);
+        result = x > y ? 1 : x < y ? -1 : 0;
+      }
+      if (result != 0) return key.position < 0 ? -result : result;
+    }
+    return 0;
+  }
+
+ private:
+  std::array<SortKey, kMaxSortKeys + 1> keys_{};
+  std::int32_t n_ = 0;
+};
+
+}  // namespace
+
+std::int32_t compare_cells(const TableSpace& s, std::int32_t a, std::int32_t b) { return KeyList().compare(s, a, b); }
 
 // The quicksort of the pointers P(1..COUNT) at W(FIRST): the larger part
 // of each partition is stacked, the smaller one sorted next; parts of at
@@ -91,7 +113,8 @@ void sort_pointers(TableSpace& s, std::int32_t first, std::int32_t count) {
     set(i, p(j));
     set(j, t);
   };
-  auto greater = [&](std::int32_t x, std::int32_t y) { return compare_cells(s, x, y) > 0; };
+  const KeyList keys;
+  auto greater = [&](std::int32_t x, std::int32_t y) { return keys.compare(s, x, y) > 0; };
   struct Part {
     std::int32_t lo, hi;
   };
