@@ -1,5 +1,6 @@
 // Results of keyed cell tables after the pass. Median: 10^6 cases of X (ten
-// distinct values) in 10^3, 10^4 or 10^5 groups of G go into an entry keyed
+// distinct values, each met in every group) in 10^3, 10^4 or 10^5 groups of
+// G go into an entry keyed
 // by G and its auxiliary entry keyed by G and X; the timed part is TMCALC
 // of the median (110) for every group in key order, so the rate reads as
 // time per group, which is to stay within 1.5x across the three (each
@@ -101,10 +102,10 @@ void Medians(benchmark::State& state) {
   TMASPC(w, &one, &one, &x, &c110, &ld, none, &run, &by_g, &status);
   TMANL2(w, w, w + dict.cell(run) - 1, &run, &status);
   const std::int32_t head = dict.cell(run + 12);
-  std::uint64_t seed = 7;
+  // Every group meets each of the ten values of X, so that each has ten
+  // cells in the auxiliary table at every size.
   for (std::int32_t k = 0; k < kCases; ++k) {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    double buffer[4] = {1.0, 1.0, static_cast<double>(k % groups), static_cast<double>((seed >> 33) % 10)};
+    double buffer[4] = {1.0, 1.0, static_cast<double>(k % groups), static_cast<double>((k / groups + k) % 10)};
     std::int32_t mode = 1;
     TMAPUL(w, w, &head, &kMissing, &mode, buffer, &positions, &status);
   }

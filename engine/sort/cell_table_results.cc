@@ -60,20 +60,21 @@ struct KeyWord {
 // The group run of the cell D(CELL) of the run's first entry; false when
 // the auxiliary entry is missing. The auxiliary table is sorted by the
 // group's key first, so the run is found by binary search.
-bool group_run(TableSpace& s, std::int32_t run, std::int32_t code, std::int32_t variable, std::int32_t cell,
-               GroupRun& group) {
+bool group_run(TableSpace& s, std::int32_t run, std::int32_t variable, std::int32_t cell, GroupRun& group) {
   const std::int32_t e1 = s.at(run + kFirstEntry);
   check_entry(s, e1);
   const std::int32_t keys = s.at(e1 + kKeyVariables), nkeys = s.at(e1 + kKeyVariableCount);
-  const EntryPair found = find_entries(s, run, s.cell_address(keys), nkeys, code, variable);
-  if (found.auxiliary <= 0) return false;
-  const std::int32_t group_table = s.at(e1 + kEntryTable), aux_table = s.at(found.auxiliary + kEntryTable);
+  // The auxiliary entry, looked up without taking workspace (once per
+  // group cell).
+  const std::int32_t auxiliary = find_entry_then(s, run, s.cell_address(keys), nkeys, &variable);
+  if (auxiliary <= 0) return false;
+  const std::int32_t group_table = s.at(e1 + kEntryTable), aux_table = s.at(auxiliary + kEntryTable);
   check_table(s, group_table);
   check_table(s, aux_table);
   const std::int32_t klg = s.at(group_table + kKeyLength), kla = s.at(aux_table + kKeyLength);
   group.value_offset = klg;
   group.count_offset = kla;
-  const std::int32_t array = s.at(found.auxiliary + kSortedPointers);
+  const std::int32_t array = s.at(auxiliary + kSortedPointers);
   if (array == 0 || s.at(aux_table + kCellCount) == 0) return true;
   const std::int32_t length = pointer_array_length(s, array);
   if (klg > kla) table_error(13903);
@@ -312,7 +313,7 @@ void calculate(TableSpace& s, double* results, std::byte* totals, std::int32_t c
       GroupRun group;
       status = 0;
       const std::int32_t r = code == 118 ? std::max(static_cast<std::int32_t>(std::trunc(argument - 1)), 1) : 1;
-      if (!group_run(s, run, code, variable, cell, group)) {
+      if (!group_run(s, run, variable, cell, group)) {
         status = 1;
         for (std::int32_t k = 1; k < r; ++k) results[out - 1 + k] = sysmis;
       } else if (row->calc == 10) {

@@ -182,18 +182,24 @@ std::int32_t add_key_variable(TableSpace& s, std::int32_t variable, std::int32_t
   return 0;
 }
 
-std::int32_t find_entry(const TableSpace& s, std::int32_t run, const std::int32_t* key_variables,
-                        std::int32_t count) {
+std::int32_t find_entry_then(const TableSpace& s, std::int32_t run, const std::int32_t* key_variables,
+                             std::int32_t count, const std::int32_t* last) {
   check_run(s, run);
+  const std::int32_t n = std::max(count, 0) + (last ? 1 : 0);
   for (std::int32_t entry = s.at(run + kFirstEntry); entry != 0; entry = s.at(entry + kNextEntry)) {
     check_entry(s, entry);
-    if (s.at(entry + kKeyVariableCount) != count) continue;
+    if (s.at(entry + kKeyVariableCount) != n) continue;
     const std::int32_t list = s.at(entry + kKeyVariables);
     bool same = true;
-    for (std::int32_t k = 0; k < count && same; ++k) same = s.at(list + k) == key_variables[k];
+    for (std::int32_t k = 0; k < n && same; ++k) same = s.at(list + k) == (k < count ? key_variables[k] : *last);
     if (same) return entry;
   }
   return 0;
+}
+
+std::int32_t find_entry(const TableSpace& s, std::int32_t run, const std::int32_t* key_variables,
+                        std::int32_t count) {
+  return find_entry_then(s, run, key_variables, count, nullptr);
 }
 
 EntryPair find_entries(TableSpace& s, std::int32_t run, const std::int32_t* key_variables, std::int32_t count,

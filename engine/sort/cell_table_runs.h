@@ -73,6 +73,10 @@ std::int32_t add_key_variable(TableSpace& s, std::int32_t variable, std::int32_t
 // TMFKEY.
 std::int32_t find_entry(const TableSpace& s, std::int32_t run, const std::int32_t* key_variables,
                         std::int32_t count);
+// The entry keyed by KEY_VARIABLES followed by *LAST (when LAST is not
+// null); 0 when none.
+std::int32_t find_entry_then(const TableSpace& s, std::int32_t run, const std::int32_t* key_variables,
+                             std::int32_t count, const std::int32_t* last);
 // TMFTAB: the main entry and the one a statistic of CODE is counted in.
 struct EntryPair {
   std::int32_t entry;
