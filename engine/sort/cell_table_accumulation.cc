@@ -4,6 +4,7 @@
 // and allocates only when a table needs a new record block.
 #include "engine/sort/cell_table_accumulation.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,11 @@ namespace {
 
 // Node cells (offsets from its first cell).
 constexpr std::int32_t kNodeNext = 1, kNodeSize = 2, kNodeTable = 3, kNodeKeys = 4;
+
+// Tables of at least this many cells have their chains fetched ahead;
+// smaller ones stay in the cache from case to case.
+constexpr std::int32_t kLargeTable = 4096;
+constexpr std::int32_t kAhead = 8;
 
 // Below this the square of a deviation could underflow.
 constexpr double kTinyDeviation = 1.5e-154;
@@ -171,6 +177,12 @@ std::int32_t add_case(TableSpace& space, std::int32_t head, double marker, std::
       table_error(13907);
     return value_buffer[p - 1];
   };
+  // First every node, its table and its key positions are checked, so that
+  // a damaged list adds the case nowhere; the chains that large tables will
+  // walk are fetched meanwhile, so that the lookups of several tables wait
+  // for memory together rather than one after another.
+  std::array<std::int32_t, kAhead> heads{};
+  std::int32_t ahead = 0;
   for (std::int32_t node = head; node != 0; node = s.at(node + kNodeNext)) {
     if (!s.holds(node, 4) || s.at(node) != kNodeMark) table_error(13906);
     const std::int32_t table = s.at(node + kNodeTable);
@@ -178,9 +190,31 @@ std::int32_t add_case(TableSpace& space, std::int32_t head, double marker, std::
     const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
     if (kl > kMaxKeyWords || s.at(node + kNodeSize) != kl + 2 * nv + 4 || !s.holds(node, kl + 2 * nv + 4))
       table_error(13906);
+    for (std::int32_t k = 0; k < kl; ++k) value(s.at(node + kNodeKeys + k));
+    const std::int32_t b = s.at(table + kBucketCount);
+    if (ahead < kAhead && kl > 0 && b > 1 && s.at(table + kCellCount) >= kLargeTable) {
+      for (std::int32_t k = 0; k < kl; ++k) key[k] = value_buffer[s.at(node + kNodeKeys + k) - 1];
+      const auto hash = static_cast<std::uint32_t>(key_hash(key, kl));
+      const std::int32_t bucket = s.at(table + kBucketBlock) + static_cast<std::int32_t>(hash % static_cast<std::uint32_t>(b));
+      __builtin_prefetch(s.cell_address(bucket));
+      heads[static_cast<std::size_t>(ahead++)] = bucket;
+    }
+  }
+  for (std::int32_t k = 0; k < ahead; ++k) {
+    const std::int32_t record = s.at(heads[static_cast<std::size_t>(k)]);
+    heads[static_cast<std::size_t>(k)] = record;
+    if (record != 0) __builtin_prefetch(s.cell_address(record));
+  }
+  for (std::int32_t k = 0; k < ahead; ++k) {
+    const std::int32_t record = heads[static_cast<std::size_t>(k)];
+    if (record != 0) __builtin_prefetch(s.element(s.at(record + 1)));
+  }
+  for (std::int32_t node = head; node != 0; node = s.at(node + kNodeNext)) {
+    const std::int32_t table = s.at(node + kNodeTable);
+    const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
     bool excluded = false;
     for (std::int32_t k = 0; k < kl && !excluded; ++k) {
-      const double v = value(s.at(node + kNodeKeys + k));
+      const double v = value_buffer[s.at(node + kNodeKeys + k) - 1];
       if (mode == 1 && v == marker) excluded = true;
       key[k] = v;
     }

@@ -266,7 +266,9 @@ ZEVO_API void TMREPV(const int32_t *record_width, const int32_t *records, const 
  *                out of that table (13911 otherwise).
  * value_buffer in the case's values by position; positions in: their count.
  * status     out 0; -1 a new cell found no workspace (later tables miss the
- *                case). The key is built in CMNTMK. */
+ *                case). The key is built in CMNTMK. Every node, table and key
+ *                position is checked before any table gets the case, so a
+ *                damaged list (13903, 13906, 13907) adds it nowhere. */
 ZEVO_API void TMAPUL(int32_t *w, int32_t *d, const int32_t *head, const double *marker, const int32_t *mode,
                      const double *value_buffer, const int32_t *positions, int32_t *status);
 
