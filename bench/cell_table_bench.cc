@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace {
 constexpr std::int32_t kCases = 1000000;
 constexpr double kMissing = -DBL_MAX;
 constexpr std::int32_t kValues = 6;
+constexpr double kBound = 50.0;
 
 // Position 1 the weight, 2 the constant 1, 3..5 the key words (5 alone
 // takes every distinct value), 6 the value,
@@ -57,17 +59,22 @@ struct Workspace {
 };
 
 // range(0): distinct keys; range(1): tables (1: key length 1; 3: key lengths
-// 1, 3 and 3).
+// 1, 3 and 3). The workspace is made once, and made empty again (INMEM)
+// with the timer stopped, so neither its pages nor their release are timed.
 void CellTables(benchmark::State& state) {
   const auto distinct = static_cast<std::int32_t>(state.range(0));
   const auto ntables = static_cast<std::int32_t>(state.range(1));
   const std::vector<Case> cases = make_cases(distinct);
+  // The indicator of "value above 50" (code 114) into position 7, from
+  // variable 1 of the case.
   const std::int32_t record[6] = {1, 7, 1, 114, 0, 1};
-  const double store[1] = {50.0};
+  const double store[1] = {kBound};
   double cells_made = 0, buckets = 0;
+  Workspace ws(24 * 1000 * 1000);
   for (auto _ : state) {
     state.PauseTiming();
-    Workspace ws(24 * 1000 * 1000);
+    std::int32_t size = static_cast<std::int32_t>(ws.cells.size());
+    INMEM(&size, ws.w());
     TMOPEN();
     std::int32_t head = 0, status = 0;
     std::vector<std::int32_t> tables;
@@ -83,7 +90,6 @@ void CellTables(benchmark::State& state) {
     }
     state.ResumeTiming();
     double buffer[kPositions];
-    const double case_values[1] = {0};
     std::int32_t width = 6, one = 1, mode = 1, positions = kPositions;
     double marker = kMissing;
     for (const Case& c : cases) {
@@ -93,11 +99,12 @@ void CellTables(benchmark::State& state) {
       buffer[3] = c.keys[1];
       buffer[4] = c.keys[2];
       buffer[5] = c.x;
-      buffer[6] = c.x;
-      TMREPV(&width, record, &one, store, buffer, case_values);
+      buffer[6] = 0.0;
+      TMREPV(&width, record, &one, store, buffer, &c.x);
       TMAPUL(ws.w(), ws.w(), &head, &marker, &mode, buffer, &positions, &status);
     }
     state.PauseTiming();
+    benchmark::DoNotOptimize(buffer);
     cells_made = 0;
     buckets = 0;
     for (std::int32_t table : tables) {
@@ -133,10 +140,15 @@ struct KeyHash {
 };
 using Accumulators = std::array<double, kValues>;
 
+// The same updates as the tables get: a key holding the marker is left out
+// (exclusion mode 1), a new cell starts with the marker in every word.
 template <std::size_t KL>
 void update(std::unordered_map<Key<KL>, Accumulators, KeyHash<KL>>& map, const Case& c, double w) {
   Key<KL> key;
-  for (std::size_t k = 0; k < KL; ++k) key.words[k] = c.keys[3 - KL + k];
+  for (std::size_t k = 0; k < KL; ++k) {
+    key.words[k] = c.keys[3 - KL + k];
+    if (key.words[k] == kMissing) return;
+  }
   auto [it, created] = map.try_emplace(key);
   Accumulators& y = it->second;
   const double x = c.x;
@@ -156,23 +168,36 @@ void update(std::unordered_map<Key<KL>, Accumulators, KeyHash<KL>>& map, const C
   }
 }
 
+// The maps are made and destroyed with the timer stopped, as the tables'
+// workspace is; the indicator that TMREPV sets is set here too.
 void UnorderedMaps(benchmark::State& state) {
   const auto distinct = static_cast<std::int32_t>(state.range(0));
   const auto ntables = static_cast<std::int32_t>(state.range(1));
   const std::vector<Case> cases = make_cases(distinct);
   double cells_made = 0;
   for (auto _ : state) {
-    std::unordered_map<Key<1>, Accumulators, KeyHash<1>> one;
-    std::unordered_map<Key<3>, Accumulators, KeyHash<3>> two, three;
+    state.PauseTiming();
+    auto one = std::make_unique<std::unordered_map<Key<1>, Accumulators, KeyHash<1>>>();
+    auto two = std::make_unique<std::unordered_map<Key<3>, Accumulators, KeyHash<3>>>();
+    auto three = std::make_unique<std::unordered_map<Key<3>, Accumulators, KeyHash<3>>>();
+    state.ResumeTiming();
+    double indicator = 0;
     for (const Case& c : cases) {
-      update(one, c, 1.0);
+      indicator = c.x > kBound ? 1.0 : 0.0;
+      benchmark::DoNotOptimize(indicator);
+      update(*one, c, 1.0);
       if (ntables == 3) {
-        update(two, c, 1.0);
-        update(three, c, 1.0);
+        update(*two, c, 1.0);
+        update(*three, c, 1.0);
       }
     }
-    benchmark::DoNotOptimize(one);
-    cells_made = static_cast<double>(one.size() + two.size() + three.size());
+    state.PauseTiming();
+    benchmark::DoNotOptimize(*one);
+    cells_made = static_cast<double>(one->size() + two->size() + three->size());
+    one.reset();
+    two.reset();
+    three.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kCases * ntables);
   state.counters["cells"] = cells_made;

@@ -235,10 +235,10 @@ TEST_F(ProcedureLibraryTest, FifthLibraryFreesTheLeastRecentlyUsed) {
     const char* freed;
   };
   const Case cases[] = {
-      {"five in a row", {"FREQ", "AGGRGT", "ANOVA", "BRKDWN", "CRSTAB"},
-       {"ZEVOWCRS.DLL", "ZEVOWBRK.DLL", "ZEVOWANO.DLL", "ZEVOWAGG.DLL"}, "ZEVOWFRE.DLL"},
-      {"the first used again", {"FREQ", "AGGRGT", "ANOVA", "BRKDWN", "FREQ", "CRSTAB"},
-       {"ZEVOWCRS.DLL", "ZEVOWFRE.DLL", "ZEVOWBRK.DLL", "ZEVOWANO.DLL"}, "ZEVOWAGG.DLL"},
+      {"five in a row", {"FREQ", "AGGRGT", "ANOVA", "FACTOR", "CRSTAB"},
+       {"ZEVOWCRS.DLL", "ZEVOWFAC.DLL", "ZEVOWANO.DLL", "ZEVOWAGG.DLL"}, "ZEVOWFRE.DLL"},
+      {"the first used again", {"FREQ", "AGGRGT", "ANOVA", "FACTOR", "FREQ", "CRSTAB"},
+       {"ZEVOWCRS.DLL", "ZEVOWFRE.DLL", "ZEVOWFAC.DLL", "ZEVOWANO.DLL"}, "ZEVOWAGG.DLL"},
   };
   for (const Case& c : cases) {
     for (const std::string& routine : c.routines) run(routine);
@@ -262,11 +262,11 @@ TEST_F(ProcedureLibraryTest, ModeWordAndALibraryReachedWhileAProcedureRuns) {
   // FLIP's library has become the oldest entry when FLIP runs again: it
   // moves to entry 1, so the library freed for GETXLT's is not the one
   // running.
-  for (const char* routine : {"AGGRGT", "ANOVA", "BRKDWN"}) run(routine);
-  EXPECT_EQ(table(), (Names{"ZEVOWBRK.DLL", "ZEVOWANO.DLL", "ZEVOWAGG.DLL", "ZEVOWFLI.DLL"}));
+  for (const char* routine : {"AGGRGT", "ANOVA", "FACTOR"}) run(routine);
+  EXPECT_EQ(table(), (Names{"ZEVOWFAC.DLL", "ZEVOWANO.DLL", "ZEVOWAGG.DLL", "ZEVOWFLI.DLL"}));
   run("FLIP", 2);
   EXPECT_TRUE(capture.errors.empty());
-  EXPECT_EQ(table(), (Names{"ZEVOWFLI.DLL", "ZEVOWFXL.DLL", "ZEVOWBRK.DLL", "ZEVOWANO.DLL"}));
+  EXPECT_EQ(table(), (Names{"ZEVOWFLI.DLL", "ZEVOWFXL.DLL", "ZEVOWFAC.DLL", "ZEVOWANO.DLL"}));
   EXPECT_FALSE(loaded("ZEVOWAGG.DLL"));
   EXPECT_EQ(records().back(), " FLIP answers from ZEVOWFLI.DLL with mode 2.");
 }
@@ -303,10 +303,10 @@ TEST_F(ProcedureLibraryTest, MsdllldGivesTheAddressOrReports) {
 }
 
 TEST_F(ProcedureLibraryTest, KeepIndexTwoNeverFreesEntryOne) {
-  for (const char* routine : {"AGGRGT", "ANOVA", "BRKDWN", "CRSTAB"}) run(routine);
+  for (const char* routine : {"AGGRGT", "ANOVA", "FACTOR", "CRSTAB"}) run(routine);
   zevo_routine address = nullptr;
   ASSERT_EQ(MSDLLLD(workspace, "GETXLT", &address), 0);
-  EXPECT_EQ(table(), (Names{"ZEVOWCRS.DLL", "ZEVOWFXL.DLL", "ZEVOWBRK.DLL", "ZEVOWANO.DLL"}));
+  EXPECT_EQ(table(), (Names{"ZEVOWCRS.DLL", "ZEVOWFXL.DLL", "ZEVOWFAC.DLL", "ZEVOWANO.DLL"}));
   EXPECT_FALSE(loaded("ZEVOWAGG.DLL"));
 }
 
@@ -322,14 +322,14 @@ TEST_F(ProcedureLibraryTest, LackOfMemoryFreesOlderLibrariesDownToTheKeepIndex) 
   };
   const Case cases[] = {
       {"two failures free the two oldest", "CRSTAB", "ZEVOWCRS.DLL", 2,
-       {"ZEVOWCRS.DLL", "ZEVOWBRK.DLL", "", ""}, 0, {}},
+       {"ZEVOWCRS.DLL", "ZEVOWFAC.DLL", "", ""}, 0, {}},
       {"never enough: all freed, then 9105", "CRSTAB", "ZEVOWCRS.DLL", -1, {"", "", "", ""},
        9105, {"+Unable to load ZEVOWCRS.DLL", " "}},
       {"keep index 2 stops at entry 2", "GETXLT", "ZEVOWFXL.DLL", -1,
-       {"ZEVOWBRK.DLL", "", "", ""}, 9105, {"+Unable to load ZEVOWFXL.DLL", " "}},
+       {"ZEVOWFAC.DLL", "", "", ""}, 9105, {"+Unable to load ZEVOWFXL.DLL", " "}},
   };
   for (const Case& c : cases) {
-    for (const char* routine : {"AGGRGT", "ANOVA", "BRKDWN"}) run(routine);
+    for (const char* routine : {"AGGRGT", "ANOVA", "FACTOR"}) run(routine);
     loads = 0;
     watch_loads(c.module, c.failures);
     capture.errors.clear();
@@ -348,7 +348,7 @@ TEST_F(ProcedureLibraryTest, LackOfMemoryFreesOlderLibrariesDownToTheKeepIndex) 
       EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{c.number, 2, -4}})) << c.what;
       EXPECT_EQ(records_since(before), c.explanation) << c.what;
     }
-    for (const char* module : {"ZEVOWAGG.DLL", "ZEVOWANO.DLL", "ZEVOWBRK.DLL"}) {
+    for (const char* module : {"ZEVOWAGG.DLL", "ZEVOWANO.DLL", "ZEVOWFAC.DLL"}) {
       bool in_table = std::find(c.table.begin(), c.table.end(), module) != c.table.end();
       EXPECT_EQ(loaded(module), in_table) << c.what << " " << module;
     }

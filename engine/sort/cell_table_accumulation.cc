@@ -4,8 +4,10 @@
 // and allocates only when a table needs a new record block.
 #include "engine/sort/cell_table_accumulation.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/table_blocks.h"
@@ -19,6 +21,11 @@ namespace {
 
 // Node cells (offsets from its first cell).
 constexpr std::int32_t kNodeNext = 1, kNodeSize = 2, kNodeTable = 3, kNodeKeys = 4;
+
+// Tables of at least this many cells have their chains fetched ahead;
+// smaller ones stay in the cache from case to case.
+constexpr std::int32_t kLargeTable = 4096;
+constexpr std::int32_t kAhead = 8;
 
 // Below this the square of a deviation could underflow.
 constexpr double kTinyDeviation = 1.5e-154;
@@ -109,6 +116,25 @@ std::int32_t finish_run(TableSpace& s, std::int32_t* numbers, std::int32_t run) 
   return 0;
 }
 
+namespace {
+
+// The test of a string variable's WIDTH bytes against the bound texts,
+// apart from the numeric path that runs per case in most runs.
+[[gnu::noinline]] bool string_test(std::int32_t test, const double* x, const double* bounds, std::int32_t width) {
+  const std::int32_t n = (width + 7) / 8, one = 1;
+  const std::int32_t below = ICMPNN(x, &one, bounds, &one, &width);
+  switch (test) {
+    case 2: return below > 0;
+    case 4: return below < 0;
+    default: {
+      const std::int32_t above = ICMPNN(x, &one, bounds + n, &one, &width);
+      return test == 3 ? below >= 0 && above <= 0 : below < 0 || above > 0;
+    }
+  }
+}
+
+}  // namespace
+
 void set_indicators(std::int32_t record_width, const std::int32_t* records, std::int32_t count,
                     const double* store, double* value_buffer, const double* case_values) {
   const double sysmis = CMNGLB.SYSMIS;
@@ -119,41 +145,44 @@ void set_indicators(std::int32_t record_width, const std::int32_t* records, std:
     if (!row || row->test == 1) continue;
     double& indicator = value_buffer[p - 1];
     if (indicator == sysmis) continue;
-    bool holds = false;
+    bool holds;
     if (width == 0) {
-      const double x = case_values[v - 1], lo = store[a - 1], hi = store[a];
+      // The second bound is read only by the tests that have one.
+      const double x = case_values[v - 1], lo = store[a - 1];
       switch (row->test) {
         case 2: holds = x > lo; break;
-        case 3: holds = lo <= x && x <= hi; break;
+        case 3: holds = lo <= x && x <= store[a]; break;
         case 4: holds = x < lo; break;
-        default: holds = x < lo || x > hi; break;
+        default: holds = x < lo || x > store[a]; break;
       }
     } else {
-      const std::int32_t n = (width + 7) / 8, one = 1;
-      const std::int32_t below = ICMPNN(case_values + (v - 1), &one, store + (a - 1), &one, &width);
-      switch (row->test) {
-        case 2: holds = below > 0; break;
-        case 4: holds = below < 0; break;
-        default: {
-          const std::int32_t above = ICMPNN(case_values + (v - 1), &one, store + (a - 1 + n), &one, &width);
-          holds = row->test == 3 ? below >= 0 && above <= 0 : below < 0 || above > 0;
-          break;
-        }
-      }
+      holds = string_test(row->test, case_values + (v - 1), store + (a - 1), width);
     }
     indicator = holds ? 1.0 : 0.0;
   }
 }
 
-std::int32_t add_case(TableSpace& s, std::int32_t head, double marker, std::int32_t mode, const double* value_buffer,
-                      std::int32_t positions) {
+std::int32_t add_case(TableSpace& space, std::int32_t head, double marker, std::int32_t mode,
+                      const double* value_buffer, std::int32_t positions) {
+  // A copy whose address stays here, so that the stores into the workspace
+  // do not make the compiler read the view again after each one.
+  TableSpace s = space;
   if (head < 0) table_error(13906);
   if (mode != 0 && mode != 1) table_error(13911);
   double* key = CMNTMK.KEY;
-  auto value = [&](std::int32_t p) {
-    if (p < 1 || p > positions) table_error(13907);
+  // Every position is checked once, where it is read.
+  const std::uint32_t limit = positions > 0 ? static_cast<std::uint32_t>(positions) : 0;
+  auto value = [limit, value_buffer](std::int32_t p) {
+    if (static_cast<std::uint32_t>(p) - 1u >= limit) [[unlikely]]
+      table_error(13907);
     return value_buffer[p - 1];
   };
+  // First every node, its table and its key positions are checked, so that
+  // a damaged list adds the case nowhere; the chains that large tables will
+  // walk are fetched meanwhile, so that the lookups of several tables wait
+  // for memory together rather than one after another.
+  std::array<std::int32_t, kAhead> heads{};
+  std::int32_t ahead = 0;
   for (std::int32_t node = head; node != 0; node = s.at(node + kNodeNext)) {
     if (!s.holds(node, 4) || s.at(node) != kNodeMark) table_error(13906);
     const std::int32_t table = s.at(node + kNodeTable);
@@ -161,100 +190,139 @@ std::int32_t add_case(TableSpace& s, std::int32_t head, double marker, std::int3
     const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
     if (kl > kMaxKeyWords || s.at(node + kNodeSize) != kl + 2 * nv + 4 || !s.holds(node, kl + 2 * nv + 4))
       table_error(13906);
+    for (std::int32_t k = 0; k < kl; ++k) value(s.at(node + kNodeKeys + k));
+    const std::int32_t b = s.at(table + kBucketCount);
+    if (ahead < kAhead && kl > 0 && b > 1 && s.at(table + kCellCount) >= kLargeTable) {
+      for (std::int32_t k = 0; k < kl; ++k) key[k] = value_buffer[s.at(node + kNodeKeys + k) - 1];
+      const auto hash = static_cast<std::uint32_t>(key_hash(key, kl));
+      const std::int32_t bucket = s.at(table + kBucketBlock) + static_cast<std::int32_t>(hash % static_cast<std::uint32_t>(b));
+      __builtin_prefetch(s.cell_address(bucket));
+      heads[static_cast<std::size_t>(ahead++)] = bucket;
+    }
+  }
+  for (std::int32_t k = 0; k < ahead; ++k) {
+    const std::int32_t record = s.at(heads[static_cast<std::size_t>(k)]);
+    heads[static_cast<std::size_t>(k)] = record;
+    if (record != 0) __builtin_prefetch(s.cell_address(record));
+  }
+  for (std::int32_t k = 0; k < ahead; ++k) {
+    const std::int32_t record = heads[static_cast<std::size_t>(k)];
+    if (record != 0) __builtin_prefetch(s.element(s.at(record + 1)));
+  }
+  for (std::int32_t node = head; node != 0; node = s.at(node + kNodeNext)) {
+    const std::int32_t table = s.at(node + kNodeTable);
+    const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
     bool excluded = false;
     for (std::int32_t k = 0; k < kl && !excluded; ++k) {
-      const double v = value(s.at(node + kNodeKeys + k));
+      const double v = value_buffer[s.at(node + kNodeKeys + k) - 1];
       if (mode == 1 && v == marker) excluded = true;
       key[k] = v;
     }
     if (excluded) continue;
     bool created = false;
-    const std::int32_t cell = find_cell(s, table, key, true, created);
+    const std::int32_t cell = find_cell_in_checked(space, table, key, true, created);
     if (cell == 0) return -1;
     if (created)
       for (std::int32_t j = 0; j < nv; ++j) s.put_real(cell + j, marker);
     const std::int32_t operand_at = node + kNodeKeys + kl, operation_at = operand_at + nv;
+    // The node's operand and operation cells and the cell's value words,
+    // read and written from their first byte.
+    const std::byte* const operands = s.element_cells(operand_at);
+    const std::byte* const operations = s.element_cells(operation_at);
+    std::byte* const y_words = s.element(cell);
+    auto node_cell = [](const std::byte* cells, std::int32_t j) {
+      std::int32_t v;
+      std::memcpy(&v, cells + 4 * static_cast<std::ptrdiff_t>(j), 4);
+      return v;
+    };
+    auto get = [y_words](std::int32_t j) {
+      double v;
+      std::memcpy(&v, y_words + 8 * static_cast<std::ptrdiff_t>(j), 8);
+      return v;
+    };
+    auto set = [y_words](std::int32_t j, double v) {
+      std::memcpy(y_words + 8 * static_cast<std::ptrdiff_t>(j), &v, 8);
+    };
     std::int32_t state = 1;  // the string comparison carried from chunk to chunk
     for (std::int32_t j = 0; j < nv;) {
-      const std::int32_t op = s.at(operation_at + j);
-      const std::int64_t y_at = cell + j;
+      const std::int32_t op = node_cell(operations, j);
       switch (op) {
         case 0:  // nothing
           break;
         case 1: {  // sum
-          const double x = value(s.at(operand_at + j));
+          const double x = value(node_cell(operands, j));
           if (x != marker) {
-            const double y = s.real(y_at);
-            s.put_real(y_at, y == marker ? x : y + x);
+            const double y = get(j);
+            set(j, y == marker ? x : y + x);
           }
           break;
         }
         case 2:    // minimum
         case 3: {  // maximum
-          const double x = value(s.at(operand_at + j));
+          const double x = value(node_cell(operands, j));
           if (x != marker) {
-            const double y = s.real(y_at);
-            s.put_real(y_at, y == marker ? x : op == 2 ? (x < y ? x : y) : (x > y ? x : y));
+            const double y = get(j);
+            set(j, y == marker ? x : op == 2 ? (x < y ? x : y) : (x > y ? x : y));
           }
           break;
         }
         case 4:    // first chunk of a string minimum
         case 6: {  // first chunk of a string maximum
-          const double x = value(s.at(operand_at + j));
+          const double x = value(node_cell(operands, j));
           state = op == 4 ? 1 : -1;
           if (IOBCCP(&x, &marker) != 0) {
-            const double y = s.real(y_at);
+            const double y = get(j);
             state = y == marker ? (op == 4 ? -1 : 1) : IOBCCP(&x, &y);
-            if (op == 4 ? state < 0 : state > 0) s.put_real(y_at, x);
+            if (op == 4 ? state < 0 : state > 0) set(j, x);
           }
           break;
         }
         case 5:    // further chunk of a string minimum
         case 7: {  // further chunk of a string maximum
-          const double x = value(s.at(operand_at + j));
+          const double x = value(node_cell(operands, j));
           if (state == 0) {
-            const double y = s.real(y_at);
+            const double y = get(j);
             state = IOBCCP(&x, &y);
           }
-          if (op == 5 ? state < 0 : state > 0) s.put_real(y_at, x);
+          if (op == 5 ? state < 0 : state > 0) set(j, x);
           break;
         }
         case 8: {  // first valid value
-          const double x = value(s.at(operand_at + j));
-          if (x != marker && s.real(y_at) == marker) s.put_real(y_at, x);
+          const double x = value(node_cell(operands, j));
+          if (x != marker && get(j) == marker) set(j, x);
           break;
         }
         case 9: {  // last valid value
-          const double x = value(s.at(operand_at + j));
-          if (x != marker) s.put_real(y_at, x);
+          const double x = value(node_cell(operands, j));
+          if (x != marker) set(j, x);
           break;
         }
         case 10: {  // weight sum y1 and weighted sum y2
-          const double w = value(s.at(operand_at + j)), x = value(s.at(operand_at + j + 1));
+          const double w = value(node_cell(operands, j)), x = value(node_cell(operands, j + 1));
           if (x != marker && w != marker) {
-            double y1 = s.real(y_at), y2 = s.real(y_at + 1);
+            double y1 = get(j), y2 = get(j + 1);
             if (y1 == marker) y1 = y2 = 0.0;
-            s.put_real(y_at, y1 + w);
-            s.put_real(y_at + 1, y2 + x * w);
+            set(j, y1 + w);
+            set(j + 1, y2 + x * w);
           }
           j += 2;
           continue;
         }
         case 11: {  // weight sum, weighted sum and sum of squared deviations
-          const double w = value(s.at(operand_at + j)), x = value(s.at(operand_at + j + 1));
+          const double w = value(node_cell(operands, j)), x = value(node_cell(operands, j + 1));
           if (w != marker && x != marker) {
-            const double y1 = s.real(y_at);
+            const double y1 = get(j);
             if (y1 == marker) {
-              s.put_real(y_at, w);
-              s.put_real(y_at + 1, x * w);
-              s.put_real(y_at + 2, 0.0);
+              set(j, w);
+              set(j + 1, x * w);
+              set(j + 2, 0.0);
             } else {
-              const double y2 = s.real(y_at + 1), y3 = s.real(y_at + 2);
+              const double y2 = get(j + 1), y3 = get(j + 2);
               const double d = x * y1 - y2;
               const double y1_new = y1 + w;
-              s.put_real(y_at, y1_new);
-              s.put_real(y_at + 1, y2 + x * w);
-              if (std::fabs(d) > kTinyDeviation * y1_new) s.put_real(y_at + 2, y3 + d * d * w / (y1_new * y1));
+              set(j, y1_new);
+              set(j + 1, y2 + x * w);
+              if (std::fabs(d) > kTinyDeviation * y1_new) set(j + 2, y3 + d * d * w / (y1_new * y1));
             }
           }
           j += 3;

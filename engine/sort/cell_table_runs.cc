@@ -182,18 +182,24 @@ std::int32_t add_key_variable(TableSpace& s, std::int32_t variable, std::int32_t
   return 0;
 }
 
-std::int32_t find_entry(const TableSpace& s, std::int32_t run, const std::int32_t* key_variables,
-                        std::int32_t count) {
+std::int32_t find_entry_then(const TableSpace& s, std::int32_t run, const std::int32_t* key_variables,
+                             std::int32_t count, const std::int32_t* last) {
   check_run(s, run);
+  const std::int32_t n = std::max(count, 0) + (last ? 1 : 0);
   for (std::int32_t entry = s.at(run + kFirstEntry); entry != 0; entry = s.at(entry + kNextEntry)) {
     check_entry(s, entry);
-    if (s.at(entry + kKeyVariableCount) != count) continue;
+    if (s.at(entry + kKeyVariableCount) != n) continue;
     const std::int32_t list = s.at(entry + kKeyVariables);
     bool same = true;
-    for (std::int32_t k = 0; k < count && same; ++k) same = s.at(list + k) == key_variables[k];
+    for (std::int32_t k = 0; k < n && same; ++k) same = s.at(list + k) == (k < count ? key_variables[k] : *last);
     if (same) return entry;
   }
   return 0;
+}
+
+std::int32_t find_entry(const TableSpace& s, std::int32_t run, const std::int32_t* key_variables,
+                        std::int32_t count) {
+  return find_entry_then(s, run, key_variables, count, nullptr);
 }
 
 EntryPair find_entries(TableSpace& s, std::int32_t run, const std::int32_t* key_variables, std::int32_t count,
@@ -306,6 +312,20 @@ std::int32_t lay_out(std::int32_t kind, bool string, std::int32_t slots, const s
 constexpr std::int32_t kMaxSlots = 32;  // a string of 255 bytes
 
 }  // namespace
+
+std::int32_t laid_out_words(TableSpace& s, std::int32_t code, std::int32_t variable) {
+  const StatisticCode* row = statistic_code(code);
+  if (!row) return -1;
+  std::int32_t slots = 1, width = 0;
+  if (row->var != 0) {
+    slots = variable_slots(s.w(), variable);
+    if (slots < 1 || slots > kMaxSlots) return -1;
+    width = CMNDIC.WIDTH;
+  }
+  std::int32_t positions[kMaxSlots] = {};
+  ValueWord words[kMaxSlots + 3];
+  return lay_out(row->layout, width > 0, slots, positions, 1, words);
+}
 
 std::int32_t add_specification(TableSpace& s, std::int32_t variable, std::int32_t code, bool flag,
                                const double* arguments, std::int32_t run, std::int32_t entry) {

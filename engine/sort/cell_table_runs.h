@@ -73,6 +73,10 @@ std::int32_t add_key_variable(TableSpace& s, std::int32_t variable, std::int32_t
 // TMFKEY.
 std::int32_t find_entry(const TableSpace& s, std::int32_t run, const std::int32_t* key_variables,
                         std::int32_t count);
+// The entry keyed by KEY_VARIABLES followed by *LAST (when LAST is not
+// null); 0 when none.
+std::int32_t find_entry_then(const TableSpace& s, std::int32_t run, const std::int32_t* key_variables,
+                             std::int32_t count, const std::int32_t* last);
 // TMFTAB: the main entry and the one a statistic of CODE is counted in.
 struct EntryPair {
   std::int32_t entry;
@@ -96,6 +100,11 @@ std::int32_t append_position(TableSpace& s, std::int32_t list, std::int32_t capa
 // argument store; 5 unknown code.
 std::int32_t add_specification(TableSpace& s, std::int32_t variable, std::int32_t code, bool flag,
                                const double* arguments, std::int32_t run, std::int32_t entry);
+// The value words a specification of CODE on VARIABLE lays out in the
+// entry it is added to (what TMSPEC's room test counts); -1 for an unknown
+// code or an invalid variable.
+std::int32_t laid_out_words(TableSpace& s, std::int32_t code, std::int32_t variable);
+
 // TMASPC: adds COUNT specifications while STATUS is 0; 6 when a
 // statistic's entry is missing.
 void add_specifications(TableSpace& s, std::int32_t key_variable_count, std::int32_t count,

@@ -52,22 +52,6 @@ void close_tables() {
   if (CMNTMO.CELLS != 0 || CMNTMO.ELEMS != 0) kernel::report_error(13904, 1, 2);
 }
 
-// Besides the validity word, the header must describe blocks inside the
-// workspace, so that a damaged header is refused before anything is read
-// through it.
-std::int32_t table_status(const TableSpace& s, std::int32_t table) {
-  if (table <= 0 || !s.holds(table, kHeaderCells)) return 13903;
-  if (s.at(table + kValidity) != kTableValid) return 13903;
-  const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
-  const std::int32_t buckets = s.at(table + kBucketCount);
-  if (kl < 0 || nv < 0 || kl + nv < 1 || buckets < 1 || !s.holds(s.at(table + kBucketBlock), buckets)) return 13903;
-  return 0;
-}
-
-void check_table(const TableSpace& s, std::int32_t table) {
-  if (table_status(s, table) != 0) table_error(13903);
-}
-
 std::int32_t new_table(TableSpace& s, std::int32_t key_length, std::int32_t values) {
   if (key_length < 0) table_error(13901);
   if (values < 0) table_error(13902);
@@ -126,19 +110,6 @@ void free_table(TableSpace& s, std::int32_t& table) {
   count_cells(-kHeaderCells);
 }
 
-// SYSHSH's fold over the key's 32-bit words, kept here in line because it
-// runs once per case and table (a key is whole words, so no tail).
-std::int32_t key_hash(const void* key, std::int32_t key_length) {
-  std::uint32_t hash = 0;
-  const auto* bytes = static_cast<const unsigned char*>(key);
-  for (std::int32_t k = 0; k < 2 * key_length; ++k) {
-    std::uint32_t word;
-    std::memcpy(&word, bytes + 4 * k, 4);
-    hash = (((hash << 11) | (hash >> 21)) ^ word) & 0x7FFFFFFFu;
-  }
-  return static_cast<std::int32_t>(hash);
-}
-
 std::int32_t next_record(TableSpace& s, std::int32_t table) {
   const std::int32_t n = s.at(table + kKeyLength) + s.at(table + kValueWords);
   std::int32_t record;
@@ -171,49 +142,21 @@ std::int32_t next_record(TableSpace& s, std::int32_t table) {
 
 std::int32_t find_cell(TableSpace& s, std::int32_t table, const void* key, bool create, bool& created) {
   check_table(s, table);
+  return find_cell_in_checked(s, table, key, create, created);
+}
+
+std::int32_t link_new_cell(TableSpace& s, std::int32_t table, std::int32_t bucket, const void* key,
+                           std::int32_t hash) {
+  const std::int32_t record = next_record(s, table);
+  if (record == 0) return 0;
+  const std::int32_t data = s.at(table + kLastData);
+  s.put(record + 1, data);
   const std::int32_t kl = s.at(table + kKeyLength);
-  const std::int32_t b = s.at(table + kBucketCount);
-  std::int32_t hash = 0, offset = 0;
-  if (kl != 0) {
-    hash = key_hash(key, kl);
-    if (b != 1) offset = hash % b;
-  }
-  const std::int32_t bucket = s.at(table + kBucketBlock) + offset;
-  created = false;
-  const std::size_t bytes = 8 * static_cast<std::size_t>(kl);
-  std::int32_t probes = 0;
-  std::int32_t record = s.at(bucket);
-  while (record != 0) {
-    ++probes;
-    if (s.at(record + 2) == hash && (bytes == 0 || std::memcmp(s.element(s.at(record + 1)), key, bytes) == 0))
-      break;
-    record = s.at(record);
-  }
-  if (record == 0) {
-    if (!create) return 0;
-    created = true;
-    record = next_record(s, table);
-    if (record == 0) return 0;
-    const std::int32_t data = s.at(table + kLastData);
-    s.put(record + 1, data);
-    if (bytes) std::memcpy(s.element(data), key, bytes);
-    s.put(record, s.at(bucket));
-    s.put(bucket, record);
-    s.put(record + 2, hash);
-    ++probes;
-  }
-  const std::int32_t value_index = s.at(record + 1) + kl;
-  // With one bucket the chain may reach six records before a rebuild is
-  // tried.
-  if (b == 1) probes -= 3;
-  const std::int32_t total = saturate(static_cast<std::int64_t>(s.at(table + kProbes)) + probes);
-  const std::int32_t lookups = saturate(static_cast<std::int64_t>(s.at(table + kLookups)) + 1);
-  s.put(table + kProbes, total);
-  s.put(table + kLookups, lookups);
-  if (probes >= 3 && 2 * static_cast<std::int64_t>(total) > 3 * static_cast<std::int64_t>(lookups) &&
-      s.at(table + kCellCount) > b)
-    rebuild_buckets(s, table);
-  return value_index;
+  if (kl) std::memcpy(s.element(data), key, 8 * static_cast<std::size_t>(kl));
+  s.put(record, s.at(bucket));
+  s.put(bucket, record);
+  s.put(record + 2, hash);
+  return record;
 }
 
 void rebuild_buckets(TableSpace& s, std::int32_t table) {

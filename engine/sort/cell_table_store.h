@@ -6,6 +6,7 @@
 // build on it.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -49,7 +50,10 @@ inline constexpr std::int32_t kRecordsPerBlock = 10;
 // write goes through memcpy.
 class TableSpace {
  public:
-  explicit TableSpace(std::int32_t* w) : w_(w), cells_(w) {}
+  // The usable area is fixed once the workspace is made, so it is read
+  // once here rather than at every check.
+  explicit TableSpace(std::int32_t* w)
+      : w_(w), cells_(w), first_(memory::Workspace(w).first_usable()), last_(memory::Workspace(w).last_usable()) {}
 
   std::int32_t* w() const { return w_; }
   std::int32_t at(std::int64_t i) const { return cells_.cell(i); }
@@ -59,12 +63,14 @@ class TableSpace {
   void put_real(std::int64_t k, double v) { cells_.set_real(k, v); }
   // The first byte of D(k).
   std::byte* element(std::int64_t k) const { return cells_.address(2 * k - 1); }
+  // The first byte of W(i).
+  std::byte* element_cells(std::int64_t i) const { return cells_.address(i); }
   std::int32_t* cell_address(std::int64_t i) const { return reinterpret_cast<std::int32_t*>(cells_.address(i)); }
 
   // True when cells FIRST .. FIRST + COUNT - 1 lie in the workspace's usable
   // area; indexes read from the workspace are checked with it before use.
   bool holds(std::int64_t first, std::int64_t count) const {
-    return memory::Workspace(w_).holds(first, count);
+    return count >= 0 && first >= first_ && first + count - 1 <= last_;
   }
   bool holds_reals(std::int64_t first, std::int64_t count) const {
     return first >= 1 && holds(2 * first - 1, 2 * count);
@@ -80,6 +86,7 @@ class TableSpace {
  private:
   std::int32_t* w_;
   memory::Cells cells_;
+  std::int64_t first_, last_;
 };
 
 // The two usage counters of CMNTMO.
@@ -90,10 +97,23 @@ void count_reals(std::int32_t delta);
 void open_tables();
 void close_tables();
 
-// TMVPTR: 0 for a live table, else 13903.
-std::int32_t table_status(const TableSpace& s, std::int32_t table);
+// TMVPTR: 0 for a live table, else 13903. Besides the validity word, the
+// header must describe blocks inside the workspace, so that a damaged
+// header is refused before anything is read through it. In line, as every
+// case checks each of its tables.
+inline std::int32_t table_status(const TableSpace& s, std::int32_t table) {
+  if (table <= 0 || !s.holds(table, kHeaderCells)) return 13903;
+  if (s.at(table + kValidity) != kTableValid) return 13903;
+  const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
+  const std::int32_t buckets = s.at(table + kBucketCount);
+  if (kl < 0 || nv < 0 || kl + nv < 1 || buckets < 1 || !s.holds(s.at(table + kBucketBlock), buckets)) return 13903;
+  return 0;
+}
 // Checks a handle and throws 13903 for a bad one.
-void check_table(const TableSpace& s, std::int32_t table);
+inline void check_table(const TableSpace& s, std::int32_t table) {
+  if (table_status(s, table) != 0) [[unlikely]]
+    table_error(13903);
+}
 
 // TMNEWT: the handle, 0 when the workspace is short.
 std::int32_t new_table(TableSpace& s, std::int32_t key_length, std::int32_t values);
@@ -101,16 +121,97 @@ std::int32_t new_table(TableSpace& s, std::int32_t key_length, std::int32_t valu
 void strip_table(TableSpace& s, std::int32_t table);
 void free_table(TableSpace& s, std::int32_t& table);
 
-// TMKHSH: the 31-bit hash of a key of KL words.
-std::int32_t key_hash(const void* key, std::int32_t key_length);
 
 // TMGETV (CREATE true) and TMCGET: the D index of the cell's first value
 // word; 0 when absent (TMCGET) or when a new cell found no workspace.
 std::int32_t find_cell(TableSpace& s, std::int32_t table, const void* key, bool create, bool& created);
+// A new cell for KEY at the head of the chain of BUCKET: its record, 0
+// when short (nothing changed).
+std::int32_t link_new_cell(TableSpace& s, std::int32_t table, std::int32_t bucket, const void* key, std::int32_t hash);
 // TMCELL: the next free record, 0 when short.
 std::int32_t next_record(TableSpace& s, std::int32_t table);
 // TMRORG.
 void rebuild_buckets(TableSpace& s, std::int32_t table);
+
+// TMKHSH: the 31-bit hash of a key of KL words: SYSHSH's fold over the
+// key's 32-bit words, in line because it runs once per case and table (a
+// key is whole words, so no tail).
+inline std::int32_t key_hash(const void* key, std::int32_t key_length) {
+  std::uint32_t hash = 0;
+  const auto* bytes = static_cast<const unsigned char*>(key);
+  for (std::int32_t k = 0; k < 2 * key_length; ++k) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes + 4 * k, 4);
+    hash = (((hash << 11) | (hash >> 21)) ^ word) & 0x7FFFFFFFu;
+  }
+  return static_cast<std::int32_t>(hash);
+}
+
+// KL 8-byte words compared as bytes (so -0 and +0, or two NaNs, are told
+// apart or matched exactly as their bytes are).
+inline bool same_key(const std::byte* stored, const void* key, std::int32_t kl) {
+  const auto* wanted = static_cast<const std::byte*>(key);
+  for (std::int32_t k = 0; k < kl; ++k) {
+    std::uint64_t a, b;
+    std::memcpy(&a, stored + 8 * k, 8);
+    std::memcpy(&b, wanted + 8 * k, 8);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// The probe statistics stop at the largest count rather than wrapping.
+inline std::int32_t saturating_add(std::int32_t a, std::int32_t b) {
+  std::int32_t sum;
+  if (__builtin_add_overflow(a, b, &sum)) [[unlikely]]
+    return b > 0 ? INT32_MAX : INT32_MIN;
+  return sum;
+}
+
+// The lookup of find_cell in a table its caller has checked already; in
+// line, as the accumulation of every case runs it for each table.
+inline std::int32_t find_cell_in_checked(TableSpace& space, std::int32_t table, const void* key, bool create,
+                                         bool& created) {
+  // A copy whose address stays here, so that the stores into the workspace
+  // do not make the compiler read the view again after each one.
+  TableSpace s = space;
+  const std::int32_t kl = s.at(table + kKeyLength);
+  const std::int32_t b = s.at(table + kBucketCount);
+  std::int32_t hash = 0, offset = 0;
+  if (kl != 0) {
+    hash = key_hash(key, kl);
+    if (b != 1) offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(hash) % static_cast<std::uint32_t>(b));
+  }
+  const std::int32_t bucket = s.at(table + kBucketBlock) + offset;
+  created = false;
+  std::int32_t probes = 0;
+  std::int32_t record = s.at(bucket);
+  while (record != 0) {
+    ++probes;
+    if (s.at(record + 2) == hash && same_key(s.element(s.at(record + 1)), key, kl)) break;
+    record = s.at(record);
+  }
+  if (record == 0) {
+    if (!create) return 0;
+    created = true;
+    record = link_new_cell(space, table, bucket, key, hash);
+    if (record == 0) return 0;
+    ++probes;
+  }
+  const std::int32_t value_index = s.at(record + 1) + kl;
+  // With one bucket the chain may reach six records before a rebuild is
+  // tried.
+  if (b == 1) probes -= 3;
+  const std::int32_t total = saturating_add(s.at(table + kProbes), probes);
+  const std::int32_t lookups = saturating_add(s.at(table + kLookups), 1);
+  s.put(table + kProbes, total);
+  s.put(table + kLookups, lookups);
+  if (probes >= 3 && 2 * static_cast<std::int64_t>(total) > 3 * static_cast<std::int64_t>(lookups) &&
+      s.at(table + kCellCount) > b)
+    rebuild_buckets(space, table);
+  return value_index;
+}
+
 // TMPOIN: -1 for an empty table, 0 when short, else the pointer array.
 std::int32_t pointer_array(TableSpace& s, std::int32_t table);
 // TMDSCP: the array's length (0 for index 0); the index becomes 0.

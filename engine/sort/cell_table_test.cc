@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/blocks/table_blocks.h"
@@ -215,6 +216,58 @@ class Accumulation : public CellTables {
   }
 };
 
+// Two large tables in one list (their chains fetched ahead of the lookups):
+// every case reaches both, and a damaged second node keeps the case out of
+// the first as well.
+TEST(LargeAccumulation, TwoLargeTablesOfOneListGetEveryCase) {
+  std::vector<std::int32_t> cells(400000, 0);
+  std::int32_t n = static_cast<std::int32_t>(cells.size());
+  std::int32_t* w = cells.data();
+  INMEM(&n, w);
+  TMOPEN();
+  std::int32_t one = 1, two = 2, head = 0, status = 7;
+  std::int32_t first = TMNEWT(w, w, &one, &one), second = TMNEWT(w, w, &two, &one);
+  const std::int32_t keys1[1] = {3}, keys2[2] = {4, 3}, operands[1] = {1}, sum[1] = {1};
+  TMANLL(w, &head, &first, keys1, operands, sum, &status);
+  TMANLL(w, &head, &second, keys2, operands, sum, &status);
+  ASSERT_EQ(status, 0);
+  double marker = kMissing;
+  std::int32_t mode = 1, positions = 4;
+  for (int round = 0; round < 2; ++round)
+    for (int k = 0; k < 6000; ++k) {
+      double buffer[4] = {1.0, 1.0, static_cast<double>(k), 0.5 * (k % 7)};
+      TMAPUL(w, w, &head, &marker, &mode, buffer, &positions, &status);
+      ASSERT_EQ(status, 0);
+    }
+  EXPECT_EQ(TMSIZE(w, &first), 6000);
+  EXPECT_EQ(TMSIZE(w, &second), 6000);
+  auto value = [&](std::int32_t table, std::vector<double> key) {
+    const std::int32_t v = TMCGET(w, w, &table, key.data());
+    double x = 0;
+    if (v > 0) std::memcpy(&x, w + 2 * v - 2, 8);
+    return x;
+  };
+  for (int k : {0, 1, 4095, 4096, 5999}) {
+    EXPECT_EQ(value(first, {static_cast<double>(k)}), 2.0) << k;
+    EXPECT_EQ(value(second, {0.5 * (k % 7), static_cast<double>(k)}), 2.0) << k;
+  }
+  const std::int32_t second_node = w[head];  // cell 2 of the first node
+  w[second_node - 1] = 0;                    // its mark
+  {
+    kernel::ErrorCapture capture;
+    double buffer[4] = {1.0, 1.0, 7.0, 0.0};
+    TMAPUL(w, w, &head, &marker, &mode, buffer, &positions, &status);
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{13906, 1, 5}}));
+  }
+  EXPECT_EQ(value(first, {7.0}), 2.0) << "the first table did not get the case either";
+  w[second_node - 1] = 32649;
+  TMDSLL(w, &head);
+  TMFREE(w, w, &first);
+  TMFREE(w, w, &second);
+  TMCLOS();
+  EXPECT_EQ(CMNTMO.CELLS, 0);
+}
+
 TEST_F(Accumulation, WeightedMomentsOfThreeCases) {
   std::int32_t table = new_table(0, 3), head = 0;
   ASSERT_EQ(node(head, table, {}, {1, 3, 0}, {11, 0, 0}), 0);
@@ -296,6 +349,21 @@ TEST_F(Accumulation, IndicatorsOfARangeTest) {
   const double cases[1] = {kMissing};
   TMREPV(&width, record, &count, store, buffer, cases);
   EXPECT_EQ(buffer[2], kMissing);
+}
+
+TEST_F(Accumulation, AOneBoundTestReadsOneArgumentValue) {
+  // Code 114 (value above a) with its one bound alone in a store of its
+  // own size: the test reads nothing past it.
+  const std::int32_t record[6] = {1, 3, 1, 114, 0, 1};
+  const auto store = std::make_unique<double[]>(1);
+  store[0] = 50.0;
+  std::int32_t width = 6, count = 1;
+  for (const auto& [x, expected] : {std::pair{50.0, 0.0}, {50.5, 1.0}, {-3.0, 0.0}}) {
+    double buffer[3] = {1.0, 1.0, 0.0};
+    const double cases[1] = {x};
+    TMREPV(&width, record, &count, store.get(), buffer, cases);
+    EXPECT_EQ(buffer[2], expected) << x;
+  }
 }
 
 TEST_F(Accumulation, DamagedListsAndPositionsAreCatastrophic) {

@@ -7,7 +7,10 @@
 #include "engine/kernel/error_report.h"
 #include "engine/sort/cell_table_accumulation.h"
 #include "engine/sort/cell_table_catalogue.h"
+#include "engine/sort/cell_table_results.h"
 #include "engine/sort/cell_table_runs.h"
+#include "engine/sort/cell_table_saving.h"
+#include "engine/sort/cell_table_sorting.h"
 #include "engine/sort/cell_table_store.h"
 #include "zevo/tables.h"
 
@@ -256,6 +259,91 @@ ZEVO_API void TMAPUL(int32_t* w, int32_t* /*d*/, const int32_t* head, const doub
   *status = guarded<int32_t>(-1, [&] {
     TableSpace s(w);
     return zevo::sort::add_case(s, *head, *marker, *mode, value_buffer, *positions);
+  });
+}
+
+// ---- Sorting cells, results, saved tables ----
+
+ZEVO_API void TMSORT(int32_t* w, int32_t* /*d*/, const int32_t* table, const int32_t* array,
+                     const int32_t* positions, const int32_t* directions, const int32_t* count) {
+  guarded_void([&] {
+    TableSpace s(w);
+    zevo::sort::sort_table(s, *table, *array, positions, directions, *count);
+  });
+}
+
+ZEVO_API void TMSBSR(int32_t* w, int32_t* /*d*/, const int32_t* table, const int32_t* array,
+                     const int32_t* positions, const int32_t* directions, const int32_t* count,
+                     const int32_t* first, const int32_t* last) {
+  guarded_void([&] {
+    TableSpace s(w);
+    zevo::sort::sort_table_part(s, *table, *array, positions, directions, *count, *first, *last);
+  });
+}
+
+ZEVO_API void TMSRT2(int32_t* w, const int32_t* run, int32_t* status) {
+  *status = guarded<int32_t>(1, [&] {
+    TableSpace s(w);
+    return zevo::sort::sort_run(s, *run);
+  });
+}
+
+ZEVO_API void TMGRWK(int32_t* w, int32_t* /*d*/, int32_t* /*d2*/, const int32_t* run, const int32_t* codes,
+                     const int32_t* variables, const int32_t* count, int32_t* offsets, int32_t* totals,
+                     int32_t* totals_count, int32_t* status) {
+  *offsets = 0;
+  *totals = 0;
+  *totals_count = 0;
+  *status = guarded<int32_t>(1, [&] {
+    TableSpace s(w);
+    const zevo::sort::WorkAreas areas = zevo::sort::make_work_areas(s, *run, codes, variables, *count);
+    *offsets = areas.offsets;
+    *totals = areas.totals;
+    *totals_count = areas.totals_count;
+    return areas.status;
+  });
+}
+
+ZEVO_API void TMCALC(int32_t* w, int32_t* /*d*/, double* results, double* totals, const int32_t* code,
+                     const int32_t* variable, const double* argument, const int32_t* run, const int32_t* /*ignored*/,
+                     int32_t* slot, int32_t* out, const int32_t* cell, int32_t* status) {
+  guarded_void([&] {
+    TableSpace s(w);
+    zevo::sort::calculate(s, results, reinterpret_cast<std::byte*>(totals), *code, *variable, *argument, *run,
+                          *slot, *out, *cell, *status);
+  });
+}
+
+ZEVO_API void TMGRES(int32_t* w, int32_t* /*d*/, const int32_t* run, const int32_t* count, const int32_t* variables,
+                     const int32_t* codes, const int32_t* ld, const double* arguments, int32_t* status) {
+  guarded_void([&] {
+    TableSpace s(w);
+    zevo::sort::make_result_areas(s, *run, *count, variables, codes, *ld, arguments, *status);
+  });
+}
+
+ZEVO_API void TMDRWK(int32_t* w, int32_t* /*d*/, const int32_t* run, const int32_t* offsets_count, int32_t* offsets,
+                     int32_t* totals, const int32_t* totals_count) {
+  guarded_void([&] {
+    TableSpace s(w);
+    zevo::sort::release_work_areas(s, *run, *offsets_count, *offsets, *totals, *totals_count);
+  });
+}
+
+ZEVO_API void TMBSAV(int32_t* w, int32_t* /*d*/, int32_t* file, const int32_t* table, int32_t* status) {
+  *status = guarded<int32_t>(-1, [&] {
+    TableSpace s(w);
+    return zevo::sort::save_table(s, *file, *table);
+  });
+}
+
+ZEVO_API void TMBRTV(int32_t* w, int32_t* /*d*/, int32_t* file, int32_t* table, int32_t* status) {
+  *table = 0;
+  *status = guarded<int32_t>(-1, [&] {
+    TableSpace s(w);
+    const zevo::sort::Retrieved got = zevo::sort::retrieve_table(s, *file);
+    *table = got.table;
+    return got.status;
   });
 }
 

@@ -1,8 +1,9 @@
 /* A procedure library written in C against the installed headers: its
  * routine REPORT runs one case of the cell-table checks per call, in the
  * order of the job in tables_c_test.c: the statistic catalogue against the
- * job's variables, specification runs and cell specifications, and a run
- * that accumulates cases and reads its cells back. Every case opens and
+ * job's variables, specification runs and cell specifications, a run
+ * that accumulates cases and reads its cells back, and the results of the
+ * cells after the pass (sorted cells, totals, quantiles and the mode). Every case opens and
  * closes the service and leaves no message behind. */
 #include <float.h>
 #include <stdio.h>
@@ -18,7 +19,7 @@ ZEVO_API const zevo_engine_version REP_VERSION = {60002, 60001, 1, "tables C tes
 
 static const double sysmis = -DBL_MAX;
 static int case_number;
-static int32_t x, s8, s9, s20;
+static int32_t x, s8, s9, s20, g;
 
 static int32_t variable(int32_t *w, const char *name) {
   int32_t number = 0;
@@ -225,17 +226,178 @@ static void accumulation_case(int32_t *w) {
   no_messages("accumulation");
 }
 
+static const int32_t zero_run = 0;
+
+static double *at_element(int32_t *w, int32_t k) { return (double *)(void *)(w + 2 * k - 2); }
+
+/* A run of an entry keyed by G (NV words) and, when AUX_WORDS > 0, its
+ * auxiliary entry keyed by G and X. */
+struct two_entries {
+  int32_t run, by_g, aux;
+};
+static struct two_entries grouped_run(int32_t *w, int32_t nv, int32_t aux_words) {
+  struct two_entries r;
+  r.run = new_run(w, 10, 1, 1);
+  r.by_g = new_entry(w, r.run, 1, 1, nv);
+  r.aux = aux_words > 0 ? new_entry(w, r.run, 2, 2, aux_words) : 0;
+  key(w, r.run, r.by_g, g);
+  if (r.aux) {
+    key(w, r.run, r.aux, g);
+    key(w, r.run, r.aux, x);
+  }
+  return r;
+}
+
+/* Finishes the run and adds the cases (G, X, weight): the value buffer
+ * holds the weight, the constant 1, G and X. */
+static void add_cases(int32_t *w, int32_t run, const double (*cases)[3], int n) {
+  int32_t status = -1;
+  TMANL2(w, w, w + cell(w, run) - 1, &run, &status);
+  ctest_check(status == 0, "TMANL2 finishes the run");
+  const int32_t positions = cell(w, run + 3), list = cell(w, run), head = cell(w, run + 12);
+  ctest_check(cell(w, list + 2) == g && (positions < 4 || cell(w, list + 3) == x), "positions: 2 counts, G, X");
+  for (int k = 0; k < n; ++k) {
+    double buffer[4] = {cases[k][2], 1.0, cases[k][0], cases[k][1]};
+    int32_t mode = 1;
+    TMAPUL(w, w, &head, &sysmis, &mode, buffer, &positions, &status);
+  }
+  TMSRT2(w, &run, &status);
+  ctest_check(status == 0, "TMSRT2 sorts the tables");
+}
+
+/* The results of N specifications CODES (of X, argument ARG) for the
+ * sorted cell K of the entry keyed by G, into RESULTS; the status of the
+ * last and the slot reached. The work areas (and the sorted arrays) are
+ * released after the LAST cell asked for. */
+static int32_t cell_results(int32_t *w, struct two_entries r, int32_t k, const int32_t *codes, int32_t n, double arg,
+                            double *results, int32_t *slot_out, int last) {
+  int32_t offsets = 0, totals = 0, ntotals = 0, status = -1, vars[8];
+  for (int i = 0; i < n; ++i) vars[i] = codes[i] == 105 ? s8 : x;
+  TMGRWK(w, w, w, &r.run, codes, vars, &n, &offsets, &totals, &ntotals, &status);
+  ctest_check(status == 0, "TMGRWK makes the totals");
+  const int32_t array = cell(w, r.by_g + 18);
+  int32_t c = cell(w, array + k), slot = 1, out = 0, ignored = 0;
+  status = 9;
+  for (int i = 0; i < n; ++i)
+    TMCALC(w, w, results, at_element(w, cell(w, offsets + i)), &codes[i], &vars[i], &arg, &r.run, &ignored, &slot,
+           &out, &c, &status);
+  if (last) TMDRWK(w, w, &r.run, &n, &offsets, &totals, &ntotals);
+  else TMDRWK(w, w, &zero_run, &n, &offsets, &totals, &ntotals); /* the totals alone */
+  if (slot_out) *slot_out = slot;
+  return status;
+}
+
+static void end_run(int32_t *w, int32_t run, const char *what) {
+  int32_t ignored = 0;
+  TMDETM(w, w, &ignored, &run);
+  TMCLOS();
+  no_messages(what);
+}
+
+static int same(const double *a, const double *b, int n) {
+  for (int k = 0; k < n; ++k)
+    if (a[k] != b[k]) return 0;
+  return 1;
+}
+
+/* 101, 109, 133, 111 and 108 of X by G, and the median (110) from the
+ * auxiliary entry (G, X), over (1,2), (1,4), (1,9), (2,5), (2,7). */
+static void results_case(int32_t *w) {
+  TMOPEN();
+  struct two_entries r = grouped_run(w, 8, 1);
+  static const int32_t codes[6] = {101, 109, 133, 111, 108, 110};
+  for (int i = 0; i < 5; ++i) ctest_check(spec(w, r.run, r.by_g, x, codes[i], NULL) == 0, "a statistic of X by G");
+  int32_t status = 0, one = 1, ld = 1, c110 = 110;
+  double none[2] = {0, 0};
+  TMASPC(w, &one, &one, &x, &c110, &ld, none, &r.run, &r.by_g, &status);
+  ctest_check(status == 0 && cell(w, r.aux + 11) == 1, "110 goes into the entry (G, X)");
+  static const double cases[5][3] = {{1, 2, 1}, {1, 4, 1}, {1, 9, 1}, {2, 5, 1}, {2, 7, 1}};
+  add_cases(w, r.run, cases, 5);
+  double results[6];
+  static const double first[6] = {3, 5, 13, 2, 9, 4}, second[6] = {2, 6, 2, 5, 7, 6};
+  status = cell_results(w, r, 0, codes, 6, 0, results, NULL, 0);
+  ctest_check(status == 0 && same(results, first, 6), "G = 1: 3, 5, 13, 2, 9 and the median 4");
+  status = cell_results(w, r, 1, codes, 6, 0, results, NULL, 1);
+  ctest_check(status == 0 && same(results, second, 6), "G = 2: 2, 6, 2, 5, 7 and the median 6");
+  end_run(w, r.run, "results");
+}
+
+/* One group of values X with weights: the result of CODE with ARG. */
+static int32_t one_group(int32_t *w, int32_t code, double arg, const double (*cases)[3], int n, double *results) {
+  TMOPEN();
+  struct two_entries r = grouped_run(w, 1, 1);
+  int32_t status = 0, one = 1, ld = 1, c101 = 101;
+  double args[2] = {arg, 0};
+  ctest_check(spec(w, r.run, r.by_g, x, c101, NULL) == 0, "101 by G");
+  TMASPC(w, &one, &one, &x, &code, &ld, args, &r.run, &r.by_g, &status);
+  ctest_check(status == 0, "the statistic goes into the entry (G, X)");
+  add_cases(w, r.run, cases, n);
+  status = cell_results(w, r, 0, &code, 1, arg, results, NULL, 1);
+  end_run(w, r.run, "a statistic of one group");
+  return status;
+}
+
+static void quantiles_case(int32_t *w) {
+  double results[8];
+  static const double four[4][3] = {{1, 1, 1}, {1, 2, 1}, {1, 3, 1}, {1, 4, 1}};
+  ctest_check(one_group(w, 110, 0, four, 4, results) == 0 && results[0] == 2.5, "the median of 1..4 is 2.5");
+  ctest_check(one_group(w, 110, 0, four, 3, results) == 0 && results[0] == 2, "the median of 1..3 is 2");
+  static const double eight[8][3] = {{1, 1, 1}, {1, 2, 1}, {1, 3, 1}, {1, 4, 1},
+                                     {1, 5, 1}, {1, 6, 1}, {1, 7, 1}, {1, 8, 1}};
+  static const double cuts[3] = {2.25, 4.5, 6.75};
+  ctest_check(one_group(w, 118, 4, eight, 8, results) == 0 && same(results, cuts, 3),
+              "118 with 4 over 1..8: 2.25, 4.5, 6.75");
+  static const double counted[3][3] = {{1, 5, 2}, {1, 7, 3}, {1, 9, 3}};
+  ctest_check(one_group(w, 113, 0, counted, 3, results) == 0 && results[0] == 7,
+              "the mode of 5, 7, 9 counted 2, 3, 3 is 7");
+
+  /* No auxiliary entry: status 1 and the system-missing value. */
+  TMOPEN();
+  struct two_entries r = grouped_run(w, 2, 0);
+  ctest_check(spec(w, r.run, r.by_g, x, 106, NULL) == 0 && spec(w, r.run, r.by_g, x, 109, NULL) == 0,
+              "106 and 109 by G");
+  static const double cases[2][3] = {{1, 4, 1}, {1, 6, 1}};
+  add_cases(w, r.run, cases, 2);
+  int32_t codes[3] = {106, 109, 110}, slot = 0;
+  const int32_t status = cell_results(w, r, 0, codes, 3, 0, results, &slot, 1);
+  ctest_check(results[0] == sysmis && results[1] == 5, "106 gives nothing and takes no word: 109 reads its own");
+  ctest_check(slot == 3, "the slot advances by the words laid out: 0 and 2");
+  ctest_check(status == 1 && results[2] == sysmis, "110 without its auxiliary entry: status 1, system-missing");
+  end_run(w, r.run, "no auxiliary entry");
+
+  /* 105 of S8 never set: blanks. */
+  TMOPEN();
+  r = grouped_run(w, 1, 0);
+  ctest_check(spec(w, r.run, r.by_g, s8, 105, NULL) == 0, "105 of S8 by G");
+  {
+    int32_t st = -1;
+    TMANL2(w, w, w + cell(w, r.run) - 1, &r.run, &st);
+    const int32_t positions = cell(w, r.run + 3), head = cell(w, r.run + 12);
+    double buffer[4] = {1.0, 1.0, 1.0, sysmis};
+    int32_t mode = 1;
+    TMAPUL(w, w, &head, &sysmis, &mode, buffer, &positions, &st);
+    TMSRT2(w, &r.run, &st);
+  }
+  int32_t c105 = 105;
+  cell_results(w, r, 0, &c105, 1, 0, results, NULL, 1);
+  ctest_check(results[0] == text8(" "), "105 of a string never set gives blanks");
+  end_run(w, r.run, "a string never set");
+}
+
 ZEVO_API void REPORT(int32_t *w) {
   SSKIPC(NULL);
   x = variable(w, "X");
   s8 = variable(w, "S8");
   s9 = variable(w, "S9");
   s20 = variable(w, "S20");
+  g = variable(w, "G");
   ctest_check(x == 1 && s8 == 2 && s9 == 3 && s20 == 5, "the job's variables X, S8, S9, S20");
   switch (++case_number) {
     case 1: catalogue_case(w); break;
     case 2: runs_case(w); break;
     case 3: accumulation_case(w); break;
+    case 4: results_case(w); break;
+    case 5: quantiles_case(w); break;
     default: ctest_check(0, "no more cases"); break;
   }
   ctest_case_done(case_number);

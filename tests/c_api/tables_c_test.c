@@ -9,10 +9,10 @@
 #include "c_front_end.h"
 #include "tables_c_test.h"
 
-/* X is entry 1, S8 entry 2, S9 entries 3-4, S20 entries 5-7. */
+/* X is entry 1, S8 entry 2, S9 entries 3-4, S20 entries 5-7, G entry 8. */
 static const char *const lines[] = {
-    "DATA LIST FREE / X (F8.0) S8 (A8) S9 (A9) S20 (A20).", "BEGIN DATA", "1 A B C", "END DATA",
-    "REPORT.", "REPORT.", "REPORT.",
+    "DATA LIST FREE / X (F8.0) S8 (A8) S9 (A9) S20 (A20) G (F8.0).", "BEGIN DATA", "1 A B C 1", "END DATA",
+    "REPORT.", "REPORT.", "REPORT.", "REPORT.", "REPORT.",
 };
 
 int main(void) {

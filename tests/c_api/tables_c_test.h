@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 /* Cases the library runs, one per REPORT command of the job. */
-#define CTEST_CASES 3
+#define CTEST_CASES 5
 
 /* Counts a check; a failed one is named on standard error. */
 void ctest_check(int ok, const char *what);

@@ -1,8 +1,9 @@
 /* Keyed cell tables of the engine ZEVOKERN, for procedure libraries that
  * build tables of statistics in one pass over the cases: the table store,
  * the lookup of cells by key, the catalogue of statistic codes 101..136,
- * specification runs and their entries, cell specifications and the
- * accumulation of cases.
+ * specification runs and their entries, cell specifications, the
+ * accumulation of cases, and after the pass the sorting of cells, their
+ * results and saved tables.
  *
  * W is the workspace (zevo/workspace.h) as 32-bit cells from 1; D is the
  * same memory as 8-byte elements from 1 (D(k) covers W(2k - 1) and W(2k)).
@@ -20,8 +21,11 @@
  * 13907 a key or operand position outside the value buffer; 13908 a
  * negative operand; 13909 an operation outside 0..11 or one that runs past
  * the value words; 13911 an exclusion mode other than 0 or 1; 13913 a
- * pointer array that TMPOIN did not make; 13918 no key and no values;
- * 13920 a key of more than 100 words. Nothing is written after an error.
+ * pointer array that TMPOIN did not make, or elements outside it; 13914
+ * a sort-key count below 1 or above the cell's words; 13915 a sort
+ * direction outside 1..4; 13916 a sort position outside the cell's words;
+ * 13918 no key and no values; 13919 more than 100 sort keys; 13920 a key
+ * of more than 100 words. Nothing is written after an error.
  * A shortage of workspace is never an error: it is a status or a 0 result,
  * and leaves the structures as they were. */
 #ifndef ZEVO_TABLES_H
@@ -262,9 +266,123 @@ ZEVO_API void TMREPV(const int32_t *record_width, const int32_t *records, const 
  *                out of that table (13911 otherwise).
  * value_buffer in the case's values by position; positions in: their count.
  * status     out 0; -1 a new cell found no workspace (later tables miss the
- *                case). The key is built in CMNTMK. */
+ *                case). The key is built in CMNTMK. Every node, table and key
+ *                position is checked before any table gets the case, so a
+ *                damaged list (13903, 13906, 13907) adds it nowhere. */
 ZEVO_API void TMAPUL(int32_t *w, int32_t *d, const int32_t *head, const double *marker, const int32_t *mode,
                      const double *value_buffer, const int32_t *positions, int32_t *status);
+
+/* ---- Sorting the cells of a table ----------------------------------------- */
+/* A cell is read as KL + NV 8-byte words, key words first; a sort position
+ * names one (1..KL + NV). Directions: 1 ascending text, 2 descending text,
+ * 3 ascending numeric, 4 descending numeric; consecutive positions of one
+ * text direction compare as one text (by the system collation, ICMPNN).
+ * The sort-key list is built in CMNTMK. Equal cells keep no order. */
+
+/* TMSORT: sorts the pointer array ARRAY (TMPOIN's, for TABLE) by COUNT
+ * keys: POSITIONS(k), DIRECTIONS(k). All its elements are sorted: the
+ * length it was made with (W(ARRAY - 1)), even when the table grew since.
+ * Errors in this order: 13903 TABLE; 13913 ARRAY <= 0 or not TMPOIN's;
+ * 13914 COUNT < 1 or > KL + NV; 13919 COUNT > 100; 13916 a position
+ * outside 1..KL + NV; 13915 a direction outside 1..4. */
+ZEVO_API void TMSORT(int32_t *w, int32_t *d, const int32_t *table, const int32_t *array, const int32_t *positions,
+                     const int32_t *directions, const int32_t *count);
+
+/* TMSBSR: TMSORT of elements FIRST..LAST of ARRAY, sorted as an array of
+ * their own (the others do not move). LAST < FIRST: nothing; FIRST < 1 or
+ * LAST beyond the array's length: 13913. */
+ZEVO_API void TMSBSR(int32_t *w, int32_t *d, const int32_t *table, const int32_t *array, const int32_t *positions,
+                     const int32_t *directions, const int32_t *count, const int32_t *first, const int32_t *last);
+
+/* TMSRT2: for every entry of RUN whose table has cells: a pointer array
+ * (replacing one made before) in entry cell 19, sorted by the whole key in
+ * key order with the entry's key types (3 numeric, 1 text) as directions.
+ * Entries of empty tables keep their cell 19.
+ * status  out  0; 1 no workspace for the key positions (nothing sorted); 2
+ *              no workspace for some pointer array (its entry's cell 19 is
+ *              0; the others are sorted). */
+ZEVO_API void TMSRT2(int32_t *w, const int32_t *run, int32_t *status);
+
+/* ---- Results -------------------------------------------------------------- */
+/* After TMSRT2: TMGRWK; TMCALC for each cell of a table in sorted order and
+ * each of its specifications in the order they were added; TMDRWK. Result
+ * values that cannot be formed are the system-missing value (CMNGLB). */
+
+/* TMGRWK: the totals of COUNT specifications CODES(i) of VARIABLES(i).
+ * offsets       out  W index of COUNT cells: offsets(i) is the D index of
+ *                    specification i's first total (the catalogue's
+ *                    totals column gives how many; 103 has a running
+ *                    percentage after its grand total); 0 for COUNT < 1.
+ * totals        out  D index of the totals (at least one), all 0 except
+ *                    the grand totals (103, 123): the sum over the cells
+ *                    of the run's first entry (its sorted array) of the
+ *                    statistic's last value word, missing values left out.
+ * totals_count  out  their number.
+ * status        out  0; 1 workspace short (nothing kept, indexes 0).
+ * D and D2 are not read (the workspace serves). */
+ZEVO_API void TMGRWK(int32_t *w, int32_t *d, int32_t *d2, const int32_t *run, const int32_t *codes,
+                     const int32_t *variables, const int32_t *count, int32_t *offsets, int32_t *totals,
+                     int32_t *totals_count, int32_t *status);
+
+/* TMCALC: the results of one specification of one cell.
+ * results   out     RESULTS(OUT + 1 ..): one value; the variable's slots for
+ *                   105, 107, 108, 111 (a string never set gives blanks);
+ *                   ARGUMENT - 1 cut points for 118.
+ * totals    in/out  the specification's totals (the address of D(offset)).
+ * argument  in      the specification's argument (118, 124).
+ * run       in      the run (the auxiliary entry of 110, 113, 118, 124).
+ * slot      in/out  offset from CELL of the specification's first value
+ *                   word (KL for the first); advances by the words its
+ *                   layout gave it (none for 106, 126, 128, 129 and the
+ *                   statistics of the auxiliary entry).
+ * out       in/out  index of the last result written.
+ * cell      in      D index of the cell's first key word (an element of
+ *                   its sorted pointer array; a cell of the run's first
+ *                   entry for 110, 113, 118, 124).
+ * status    out     110, 113, 118, 124 only: 0, or 1 when the auxiliary
+ *                   entry is missing (results system-missing).
+ * The ninth argument is not read. Means and percentages of a weight sum 0
+ * are system-missing. 13903 when the cell's words lie outside the
+ * workspace. */
+ZEVO_API void TMCALC(int32_t *w, int32_t *d, double *results, double *totals, const int32_t *code,
+                     const int32_t *variable, const double *argument, const int32_t *run, const int32_t *ignored,
+                     int32_t *slot, int32_t *out, const int32_t *cell, int32_t *status);
+
+/* TMGRES: result areas for every entry of RUN with cells: N x width values
+ * (width = KL + the sum and the largest of the specifications' TMNRES
+ * counts, ARGUMENTS(i, 1) their arguments, leading dimension LD) in entry
+ * cells 13..15 (index, size, width; cell 16 := 0) and a list of N cells
+ * (COUNT when KL is 0) in cells 20 and 21; a list as long as the longest
+ * in run cells 14 and 15. All cleared; the caller releases them.
+ * status  out  1 when the workspace is short (that entry's cells 0; later
+ *              entries still get theirs); otherwise left as it was. */
+ZEVO_API void TMGRES(int32_t *w, int32_t *d, const int32_t *run, const int32_t *count, const int32_t *variables,
+                     const int32_t *codes, const int32_t *ld, const double *arguments, int32_t *status);
+
+/* TMDRWK: releases TMGRWK's offsets (OFFSETS_COUNT cells) and totals
+ * (TOTALS_COUNT values) when their indexes are above 0 (they become 0),
+ * and every entry's sorted pointer array (entry cell 19 becomes 0, so a
+ * second TMDRWK frees nothing twice). */
+ZEVO_API void TMDRWK(int32_t *w, int32_t *d, const int32_t *run, const int32_t *offsets_count, int32_t *offsets,
+                     int32_t *totals, const int32_t *totals_count);
+
+/* ---- Saved tables ---------------------------------------------------------- */
+/* A saved table is consecutive binary records (FBWRIT, raw) of a file the
+ * caller opened and positioned: record 1 the cell count N, KL and NV as
+ * three 4-byte integers; then N records of KL + NV 8-byte values, key words
+ * first, in pointer-array order. */
+
+/* TMBSAV: writes TABLE (13903) to FILE.
+ * status  out  0; -1 no workspace for the pointer array (nothing written). */
+ZEVO_API void TMBSAV(int32_t *w, int32_t *d, int32_t *file, const int32_t *table, int32_t *status);
+
+/* TMBRTV: reads a saved table from FILE's current record into a new table.
+ * table   out  the table; 0 unless status is 0.
+ * status  out  0; -1 workspace short, an end of file before (or inside)
+ *              any of its records, or a record 1 with N, KL or NV below 0
+ *              or KL + NV 0: no table is left and reading stops at the
+ *              first missing record. */
+ZEVO_API void TMBRTV(int32_t *w, int32_t *d, int32_t *file, int32_t *table, int32_t *status);
 
 ZEVO_END_DECLS
 
