@@ -32,6 +32,7 @@ void tred2(int32_t nm, int32_t n, const double* a_first, double* d1, double* e1,
   const ColumnMajor<double> z(z_first, nm);
   double* d = d1 - 1;
   double* e = e1 - 1;
+  if (n <= 0) return;
   for (int32_t i = 1; i <= n; ++i)
     for (int32_t j = 1; j <= i; ++j) z(i, j) = a(i, j);
   for (int32_t i = n; i >= 2; --i) {

@@ -77,6 +77,20 @@ static void qr_cases(void) {
     LQRDCM(&n, guard, &zero, &p, &n, q, &n, r, work, &tol, &nsmall);
     check(nsmall == -1 && guard[0] == 4 && q[0] == 1, "LQRDCM n = 0 rejected");
   }
+  /* tol < 0 counts only a NaN; tol = 0 counts exact zeros. */
+  {
+    struct {
+      double x11, tol;
+      int32_t nsmall;
+    } cases[] = {{NAN, -1, 1}, {0, -1, 0}, {0, 0, 1}, {1e-300, 0, 0}};
+    for (int c = 0; c < 4; ++c) {
+      const int32_t n = 1, p = 2;
+      double x[2] = {cases[c].x11, 1}, q[1], r[2], work[3];
+      int32_t nsmall = 9;
+      LQRDCM(&n, x, &n, &p, &n, q, &n, r, work, &cases[c].tol, &nsmall);
+      check(nsmall == cases[c].nsmall, "LQRDCM counts against tol");
+    }
+  }
 }
 
 static void svd_cases(void) {
@@ -173,6 +187,9 @@ static void eigen_cases(void) {
     check(d == 4 && e == 0 && z == 1, "DTRED2 n = 1");
     DTQLRV(&n, &n, &d, &e, &z, &ierr);
     check(ierr == 0 && d == 4 && z == 1, "DTQLRV n = 1");
+    const int32_t zero = 0;
+    DTRED2(&n, &zero, &a, &d, &e, &z);
+    check(d == 4 && e == 0 && z == 1, "DTRED2 n = 0 writes nothing");
   }
   /* REDUC with a zero second pivot of B: ierr 7 n + 1 = 15. */
   {
