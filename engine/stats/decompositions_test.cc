@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/stats/decomposition_test_support.h"
+#include "engine/stats/singular_values.h"
 #include "zevo/linear_algebra.h"
 
 namespace {
@@ -403,6 +404,27 @@ TEST(SvdTest, RowLengthsOfUByJob) {
     }
     EXPECT_EQ(u[7], 99.0) << job;
   }
+}
+
+// The sweep limit ends the iteration with info = m, the number of values
+// left; those after m are final. A limit of 30 converges the same matrix.
+TEST(SvdTest, TheSweepLimitEndsTheIterationWithInfo) {
+  const int32_t n = 8, p = 6;
+  const Matrix original = random_matrix(n, p, n, 65);
+  std::vector<int32_t> infos;
+  std::vector<std::vector<double>> values;
+  for (int32_t limit : {1, 30}) {
+    Matrix x = original, u(n * n), v(p * p);
+    std::vector<double> s(p), e(p), work(n);
+    const zevo::stats::Addressed xa{x.data(), 1, n}, ua{u.data(), 1, n}, va{v.data(), 1, p};
+    infos.push_back(zevo::stats::singular_value_decomposition(xa, n, p, s.data(), e.data(), ua, n,
+                                                              true, va, true, work.data(), limit));
+    values.push_back(s);
+  }
+  ASSERT_GT(infos[0], 0);
+  EXPECT_EQ(infos[1], 0);
+  for (int32_t j = infos[0]; j < p; ++j)
+    EXPECT_NEAR(values[0][j], values[1][j], 1e-13 * values[1][0]) << j;
 }
 
 // ---- Symmetric eigenproblems --------------------------------------------

@@ -13,7 +13,8 @@
  * every element that the counts, increments and dimensions address; nothing
  * else is read or written. None of these routines allocates memory, keeps
  * state between calls, polls for an interrupt or reports through ERROR: all
- * outcomes are in the arguments named below.
+ * outcomes are in the arguments named below (five eigen routines poll for
+ * an interrupt: see Decompositions).
  *
  * Families. The D routines run on the engine's own level-1 loops (DAXPY ..
  * IDAMAX: one plain loop each, elements in the order 1..N); the Y routines
