@@ -4,7 +4,8 @@
 # installs nothing else), ZEVO_TEST_PACKAGES what the tests and benchmarks
 # add. r-mathlib (R's standalone math library) serves the tests and
 # benchmarks as a reference only; the engine never links it, nor LAPACK
-# (liblapack-dev), the oracle of the linear algebra tests. python3 runs
+# (liblapack-dev), the oracle of the linear algebra tests, nor MINPACK's C
+# edition (libcminpack-dev), that of the Levenberg-Marquardt tests. python3 runs
 # the terminal tests of the console (tests/console). time (GNU time) gives
 # the sort benchmark its peak memory. The toolkit layer's GTK back end
 # needs libgtk-3-dev to build; its window tests run under Xvfb, drive
@@ -14,7 +15,7 @@
 ZEVO_PACKAGES=(cmake ninja-build g++ gcc libblas-dev libreadline-dev libnlopt-dev pkg-config
   libgtk-3-dev)
 ZEVO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev r-mathlib python3
-  liblapack-dev time xvfb xauth libxtst-dev imagemagick fonts-dejavu-core)
+  liblapack-dev libcminpack-dev time xvfb xauth libxtst-dev imagemagick fonts-dejavu-core)
 
 # zevo_install_packages [PACKAGE...]: ZEVO_PACKAGES and the packages named,
 # without their recommended packages (r-mathlib would bring all of R).

@@ -14,7 +14,8 @@
  * else is read or written. None of these routines allocates memory, keeps
  * state between calls, polls for an interrupt or reports through ERROR: all
  * outcomes are in the arguments named below (the section on packed
- * triangles and the sweep names its few exceptions).
+ * triangles and the sweep names its few exceptions; five eigen routines
+ * poll for an interrupt: see Decompositions).
  *
  * Families. The D routines run on the engine's own level-1 loops (DAXPY ..
  * IDAMAX: one plain loop each, elements in the order 1..N); the Y routines
@@ -556,6 +557,197 @@ ZEVO_API void MNVGVI(const int32_t *n, const double *wt, double *x, double *y, c
                      double *d, double *t, double *rr);
 ZEVO_API void MNVGRS(const int32_t *n, const int32_t *m, const double *d, double *t, double *b);
 ZEVO_API void MNVFCC(const double *t, double *x, const int32_t *n, const int32_t *m);
+
+/* ---- Decompositions -----------------------------------------------------
+ * QR, singular value and symmetric eigen decompositions and the
+ * Levenberg-Marquardt step routines, in the manner of LINPACK, EISPACK and
+ * MINPACK. Non-convergence shows only in INFO or IERR. Only TRED2D,
+ * TQLREX, REDUC, REDUCC and REBAK poll for an interrupt: each hands WORK
+ * (the engine work area the procedure received) to ATNJMP at fixed steps
+ * (each reduction and accumulation step; each eigenvalue and ordering
+ * step; each outer step of each loop; each column), and an interrupt there
+ * abandons the call with the arrays partly processed. A null WORK polls
+ * nothing. */
+
+/* DQRDC / YQRDC: Householder QR of the N x P matrix X, optionally with
+ * column pivoting (LINPACK dqrdc; D on the engine's level-1 set, Y on the
+ * reference BLAS; the norms are dnrm2 in both).
+ * x      in/out  LDX x P. Out: R in the upper triangle (rows 1..min(j, N) of
+ *                column j), below it the Householder vectors: H(l) =
+ *                I - u u'/u(l), u(l) = QRAUX(l), u(i) = X(i, l), i > l.
+ * qraux  out     P values; 0 means H(l) is the identity; QRAUX(N) = 0 when
+ *                P >= N.
+ * jpvt   in/out  P values, used only when JOB != 0. In: > 0 an initial
+ *                column (moved to the front), < 0 a final column (moved to
+ *                the back), 0 free. Out: JPVT(k) is the original position
+ *                of the column now in position k. Among free columns the
+ *                largest norm is pivoted in; ties keep the leftmost.
+ * work   out     P values, the free columns' norms; used only when JOB != 0.
+ * job    in      0: no pivoting (JPVT, WORK untouched); else pivoting. */
+ZEVO_API void DQRDC(double *x, const int32_t *ldx, const int32_t *n, const int32_t *p,
+                    double *qraux, int32_t *jpvt, double *work, const int32_t *job);
+ZEVO_API void YQRDC(double *x, const int32_t *ldx, const int32_t *n, const int32_t *p,
+                    double *qraux, int32_t *jpvt, double *work, const int32_t *job);
+
+/* DQRSL / YQRSL: applies the output of DQRDC (LINPACK dqrsl).
+ * x, ldx, n, qraux  in  from DQRDC; X's diagonal is changed during the call
+ *                   and restored before the return.
+ * k      in   columns used, 1 <= K <= P; K <= N when B, RSD or XB is asked.
+ * y      in   N values.
+ * qy     out  Q Y          (JOB / 10000 != 0)
+ * qty    out  Q' Y         (JOB % 10000 != 0; also computed for B, RSD, XB)
+ * b      out  K least-squares coefficients ((JOB % 1000) / 100 != 0)
+ * rsd    out  residuals Y - X_K B ((JOB % 100) / 10 != 0)
+ * xb     out  fitted values X_K B (JOB % 10 != 0)
+ *             Outputs not requested are not referenced.
+ * info   out  0, or j when R(j, j) = 0 stopped the back substitution of B
+ *             (B(j+1..K) computed, B(1..j) as they stood); with N = 1 and
+ *             X(1,1) = 0, 1 with B untouched. */
+ZEVO_API void DQRSL(double *x, const int32_t *ldx, const int32_t *n, const int32_t *k,
+                    const double *qraux, const double *y, double *qy, double *qty, double *b,
+                    double *rsd, double *xb, const int32_t *job, int32_t *info);
+ZEVO_API void YQRSL(double *x, const int32_t *ldx, const int32_t *n, const int32_t *k,
+                    const double *qraux, const double *y, double *qy, double *qty, double *b,
+                    double *rsd, double *xb, const int32_t *job, int32_t *info);
+
+/* LQRDCM: explicit QR factors of X without pivoting (DQRDC, DQRSL).
+ * ldx     in      >= N.
+ * x       in/out  LDX x P; out: the compact form of DQRDC.
+ * n, p    in      >= 1.
+ * ldq     in      >= N.
+ * q       out     LDQ x K, K = min(N, P): the first K columns of Q.
+ * ldr     in      >= K.
+ * r       out     LDR x P: R in rows 1..K, exact zeros below the diagonal
+ *                 (upper trapezoidal when N < P).
+ * work    out     N + P: WORK(N+1..N+P) = QRAUX, WORK(1..N) = e(K).
+ * tol     in      tolerance for |R(j, j)|, unscaled.
+ * nsmall  out     -1 when N < 1, P < 1, LDX < N, LDQ < N or LDR < K (tested
+ *                 in that order; nothing else written); else the number of
+ *                 j <= K with |R(j, j)| not greater than TOL (NaN counts). */
+ZEVO_API void LQRDCM(const int32_t *ldx, double *x, const int32_t *n, const int32_t *p,
+                     const int32_t *ldq, double *q, const int32_t *ldr, double *r, double *work,
+                     const double *tol, int32_t *nsmall);
+
+/* YSVDC: singular value decomposition X = U S V' of the N x P column-major
+ * matrix X (LINPACK dsvdc over the reference BLAS), at most 30 QR sweeps
+ * per singular value. Let MM = min(N + 1, P).
+ * x       in/out  LDX x P; destroyed.
+ * s       out     MM values: the singular values, >= 0, decreasing.
+ * e       out     P values: 0 in 1..MM on a normal return.
+ * u       out     LDU x NCU left singular vectors; referenced only when
+ *                 JOBU = (JOB % 100) / 10 != 0: JOBU = 1 (or < 0) NCU = N;
+ *                 JOBU >= 2 NCU = min(N, P).
+ * v       out     LDV x P right singular vectors when JOB % 10 != 0.
+ * work    scratch N values.
+ * info    out     0, or the number m of singular values left unfinished at
+ *                 the sweep limit (S(m+1..MM) are then final).
+ * N < 1 or P < 1: INFO = 0 and nothing else written. */
+ZEVO_API void YSVDC(double *x, const int32_t *ldx, const int32_t *n, const int32_t *p, double *s,
+                    double *e, double *u, const int32_t *ldu, double *v, const int32_t *ldv,
+                    double *work, const int32_t *job, int32_t *info);
+
+/* HSVDC: YSVDC on row-major arrays (element (i, j) of a matrix with rows of
+ * W at (i - 1) W + j), 60 sweeps per singular value. X is N rows of P, V P
+ * rows of P; U has N rows of N (JOBU = 1 or < 0), of min(N, P) (JOBU = 2)
+ * or of P (JOBU 3..9), min(N, P) columns computed for JOBU >= 2. INFO := 0
+ * first; min(N, P) < 1 returns with nothing else written. */
+ZEVO_API void HSVDC(double *x, const int32_t *n, const int32_t *p, double *s, double *e, double *u,
+                    double *v, double *work, const int32_t *job, int32_t *info);
+
+/* MXSVD: the full decomposition of the row-major N x P matrix X by HSVDC
+ * with job 11.
+ * x     in/out  in: the matrix; out after a success: the N x P diagonal
+ *               matrix S, so that the matrix passed = U X V'.
+ * u     out     N x N row-major.  v  out  P x P row-major.
+ * work  out     MM + P + N values; WORK(1..min(N, P)) = the singular values.
+ * info  out     0 (also for min(N, P) < 1, nothing written); 1 when HSVDC
+ *               did not converge (X, U, V as HSVDC left them). */
+ZEVO_API void MXSVD(double *x, double *u, double *v, const int32_t *n, const int32_t *p,
+                    double *work, int32_t *info);
+
+/* DTRED2 / TRED2D: Householder reduction of the symmetric matrix A (its
+ * lower triangle is read, A is unchanged) to tridiagonal form (EISPACK
+ * tred2). Out: D the diagonal, E(2..N) the subdiagonal, E(1) = 0, Z (NM x
+ * N) the orthogonal transformation. TRED2D holds the inner products of the
+ * accumulation in extended precision and polls through WORK. */
+ZEVO_API void DTRED2(const int32_t *nm, const int32_t *n, const double *a, double *d, double *e,
+                     double *z);
+ZEVO_API void TRED2D(const int32_t *nm, const int32_t *n, const double *a, double *d, double *e,
+                     double *z, int32_t *work);
+
+/* DTQLRV / TQLREX: eigenvalues and eigenvectors of a symmetric tridiagonal
+ * matrix by the implicit QL method (EISPACK imtql2).
+ * d     in/out  in: the diagonal; out: the eigenvalues in decreasing order
+ *               (of equal values the first keeps its place).
+ * e     in/out  in: the subdiagonal in E(2..N); destroyed.
+ * z     in/out  NM x N: in the transformation of DTRED2 (or I); out the
+ *               orthonormal eigenvectors in the order of D.
+ * ierr  out     0, or l when eigenvalue l did not converge in 30
+ *               iterations or a rotation met two zeros (eigenvalues 1..l-1
+ *               are then correct but not ordered).
+ * A subdiagonal element is negligible when it vanishes beside the two
+ * diagonal elements or is at most CMNMCH.EPS. TQLREX also accepts l at once
+ * when D(l), D(l+1) and E(l) vanish beside the sum of the eigenvalues
+ * accepted before it, and polls through WORK. */
+ZEVO_API void DTQLRV(const int32_t *nm, const int32_t *n, double *d, double *e, double *z,
+                     int32_t *ierr);
+ZEVO_API void TQLREX(const int32_t *nm, const int32_t *n, double *d, double *e, double *z,
+                     int32_t *ierr, int32_t *work);
+
+/* REDUC: reduces A x = lambda B x (A symmetric, B positive definite, both
+ * read from their upper triangles, strict upper triangles unchanged) to
+ * the standard problem in A's lower triangle (EISPACK reduc).
+ * n     in      N > 0: B's Cholesky factor L goes to the strict lower
+ *               triangle of B and its diagonal to DL; N < 0: that factor
+ *               is given, the order is |N|.
+ * dl    in/out  |N| values.
+ * ierr  out     0, or 7 N + 1 when a pivot of B is not positive (returned
+ *               at once). A zero DL(i) given with N < 0 makes component i
+ *               of the result 0. */
+ZEVO_API void REDUC(const int32_t *nm, const int32_t *n, double *a, double *b, double *dl,
+                    int32_t *ierr, int32_t *work);
+
+/* REDUCC: the factor of REDUC's first phase with a tolerance: a pivot at
+ * or below 1e-11 gives DL(i) = 0, B(j, i) = 0 for j > i and IERR = 7 N + 1;
+ * the factorization goes on. */
+ZEVO_API void REDUCC(const int32_t *nm, const int32_t *n, double *b, double *dl, int32_t *ierr,
+                     int32_t *work);
+
+/* REBAK: Z(1..N, 1..M) := inv(L') Z, the eigenvectors of the generalized
+ * problem from those of the reduced one (EISPACK rebak). M <= 0: nothing. A
+ * zero DL(i) (a pivot REDUCC dropped) gives 0 in component i. */
+ZEVO_API void REBAK(const int32_t *nm, const int32_t *n, const double *b, const double *dl,
+                    const int32_t *m, double *z, int32_t *work);
+
+/* QRFAC: MINPACK qrfac, norms by the reference dnrm2, precision CMNMCH.EPS.
+ * a       in/out  M x N (LDA): out the strict upper trapezoid holds R less
+ *                 its diagonal, the lower trapezoid the Householder vectors.
+ * pivot   in      one byte: non-zero for column pivoting.
+ * ipvt    out     N: the permutation, written only with pivoting.
+ * lipvt   in      the length of IPVT, used for nothing else.
+ * rdiag   out     N: the diagonal of R.  acnorm  out  N: the input's column
+ *                 norms.  wa  scratch N. */
+ZEVO_API void QRFAC(const int32_t *m, const int32_t *n, double *a, const int32_t *lda,
+                    const uint8_t *pivot, int32_t *ipvt, const int32_t *lipvt, double *rdiag,
+                    double *acnorm, double *wa);
+
+/* QRSOLV: MINPACK qrsolv: the least-squares solution X of A x = b,
+ * D x = 0 from A P = Q R (R the N x N upper triangle of R, kept; its strict
+ * lower triangle receives S' less its diagonal), IPVT, DIAG (N), QTB = the
+ * first N of Q'b. SDIAG out: the diagonal of S. WA scratch N. A singular S
+ * is solved up to its first zero diagonal element, the rest 0. */
+ZEVO_API void QRSOLV(const int32_t *n, double *r, const int32_t *ldr, const int32_t *ipvt,
+                     const double *diag, const double *qtb, double *x, double *sdiag, double *wa);
+
+/* LMPAR: MINPACK lmpar: the Levenberg-Marquardt parameter PAR (in: an
+ * estimate; out) for the radius DELTA > 0, with X the solution for
+ * sqrt(PAR) D and SDIAG as QRSOLV leaves them; R, IPVT, DIAG, QTB as for
+ * QRSOLV; WA1, WA2 scratch N. PAR = 0 when the Gauss-Newton step lies
+ * within 1.1 DELTA (N = 0 included); at most 10 iterations (QRSOLV calls).
+ * Norms by the reference dnrm2; the smallest magnitude is DBL_MIN. */
+ZEVO_API void LMPAR(const int32_t *n, double *r, const int32_t *ldr, const int32_t *ipvt,
+                    const double *diag, const double *qtb, const double *delta, double *par,
+                    double *x, double *sdiag, double *wa1, double *wa2);
 
 ZEVO_END_DECLS
 
