@@ -3,8 +3,9 @@
 // (the same triangle of cross-products, without the running means), and the
 // whole path (YNRACC over 10^5 cases of 20 variables, YNRTRN, YNRFIL,
 // YNRREG, YNRBTB, YNRCON) against LAPACK's dgels on the same cases. The path
-// benchmark reports the largest difference of its coefficients from
-// dgels's as the counter max_diff.
+// benchmark reports the largest relative difference of its coefficients
+// from dgels's as the counter max_diff (shown with SI prefixes: 7.8f is
+// 7.8e-15) and fails beyond 1e-10.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -143,7 +144,9 @@ double largest_difference() {
 void BM_SweepPath(benchmark::State& state) {
   const std::vector<double>& data = path_data();
   for (auto _ : state) benchmark::DoNotOptimize(sweep_path(data).data());
-  state.counters["max_diff"] = largest_difference();
+  const double difference = largest_difference();
+  if (difference > 1e-10) state.SkipWithError("the coefficients differ from dgels's beyond 1e-10");
+  state.counters["max_diff"] = difference;
 }
 
 void BM_dgels(benchmark::State& state) {

@@ -20,9 +20,16 @@ constexpr double kSmallestSquares = 2.25e-308;
 
 }  // namespace
 
-void accumulate_case(double* sum, double* ssq, double* cp, double wsum, double* dev,
-                     const double* x, int32_t nvar, double w) {
+void accumulate_case(double* sum_in, double* ssq_in, double* cp_in, double wsum, double* dev_in,
+                     const double* x_in, int32_t nvar, double w) {
   if (!(w > 0.0)) return;  // a zero, negative or NaN weight adds nothing
+  // The five arrays are distinct, which lets the cross-product loop run
+  // without reloading the deviations.
+  double* __restrict sum = sum_in;
+  double* __restrict ssq = ssq_in;
+  double* __restrict cp = cp_in;
+  double* __restrict dev = dev_in;
+  const double* __restrict x = x_in;
   const double before = wsum;
   const bool later = before > 0.0;
   const double f = later ? (w / before) / (before + w) : 0.0;
