@@ -554,6 +554,40 @@ TEST(RegressionFit, StatusesAndQuickReturns) {
     const double undefined[5] = {-DBL_MAX, -DBL_MAX, 0, -DBL_MAX, -DBL_MAX};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], undefined[i]) << i;
   }
+  {  // YNRSEC and YNRSEK: no variables, no residual degrees of freedom.
+    const double a[4] = {0.5, 0.1, 0.1, 2}, sdx[1] = {1}, xmean[1] = {3}, seb[1] = {0.2};
+    const int32_t lda = 2, list[1] = {1}, one = 1, none = 0;
+    const double sdy = 1, wsum = 2, two_cases = 2, no_dfr = 0;
+    double z[1] = {7}, secon = 7;
+    int32_t ierr = -5;
+    YNRSEC(a, &lda, sdx, xmean, list, z, &none, &sdy, &two_cases, &wsum, &one, seb, &secon, &ierr);
+    EXPECT_EQ(ierr, -1);
+    YNRSEC(a, &lda, sdx, xmean, list, z, &one, &sdy, &two_cases, &wsum, &one, seb, &secon, &ierr);
+    EXPECT_EQ(ierr, 1);
+    YNRSEK(a, &lda, sdx, xmean, list, z, &one, &sdy, &two_cases, &wsum, &one, &no_dfr, seb,
+           &secon, &ierr);
+    EXPECT_EQ(ierr, 1);
+    EXPECT_EQ(z[0], 7.0);
+    EXPECT_EQ(secon, 7.0);
+  }
+  {  // Counts of 0: YNRACC adds nothing, YGESWP and YNRVNE with m = 1 write
+     // nothing.
+    double sum[1] = {4}, ssq[1] = {5}, dev[1] = {6};
+    const double wsum = 1, x[1] = {9}, w = 1;
+    const int32_t zero = 0, one = 1, two = 2;
+    YNRACC(sum, ssq, nullptr, &wsum, dev, x, &zero, &w);
+    EXPECT_EQ(sum[0], 4.0);
+    EXPECT_EQ(ssq[0], 5.0);
+    double a[1] = {2};
+    YGESWP(a, &one, &zero);
+    EXPECT_EQ(a[0], 2.0);
+    const int32_t ineq[1] = {0};
+    const double ncase = 5;
+    double out[5] = {7, 7, 7, 7, 7};
+    YNRVNE(&one, a, &zero, ineq, &ncase, &kTrue, &two, &out[0], &out[1], &out[2], &out[3],
+           &out[4]);
+    for (double v : out) EXPECT_EQ(v, 7.0);
+  }
   {  // YNRCON with no variables is the mean.
     const int32_t none = 0;
     const double ymean = 3.5;
