@@ -52,7 +52,7 @@ ZEVO_API double YNRMXC(const int32_t* n, const double* x, const int32_t* incx,
 // Sweep and stepwise entry.
 
 ZEVO_API void YGESWP(double* a, const int32_t* k, const int32_t* n) {
-  stats::sweep_full(a, *k, *n);
+  stats::sweep_square(a, *k, *n);
 }
 
 ZEVO_API void YNRREB(double* a, int32_t* ineq, const int32_t* m, int32_t* nin,

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "engine/stats/column_major.h"
+#include "engine/stats/regression_seams.h"
 #include "zevo/distributions.h"
 
 namespace zevo::stats {
@@ -48,20 +50,13 @@ bool entered_tolerances_pass(const ColumnMajor<double>& am, const int32_t* ineq,
 
 }  // namespace
 
-void sweep_full(double* a, int32_t k, int32_t n) {
+void sweep_square(double* a, int32_t k, int32_t n) {
   if (n <= 0 || k < 1 || k > n) return;
-  const ColumnMajor<double> am(a, n);
-  const double w = am(k, k);
+  const double w = a[(static_cast<std::ptrdiff_t>(k) - 1) * n + (k - 1)];
+  // A zero pivot (or a NaN, which compares as one here) leaves a as it was;
+  // any other is the rectangular sweep's.
   if (w == 0.0 || std::isnan(w)) return;
-  for (int32_t j = 1; j <= n; ++j) {
-    if (j == k) continue;
-    const double akj = am(k, j);
-    for (int32_t i = 1; i <= n; ++i)
-      if (i != k) am(i, j) = (am(i, j) * w - am(i, k) * akj) / w;
-  }
-  for (int32_t i = 1; i <= n; ++i) am(i, k) = -(am(i, k) / w);
-  for (int32_t j = 1; j <= n; ++j) am(k, j) = am(k, j) / w;
-  am(k, k) = 1.0 / w;
+  sweep_full(n, a, n, n, k);
 }
 
 EntryResult enter_variables(EntryRule rule, double* a, int32_t* ineq, int32_t m, bool constant,
@@ -115,7 +110,7 @@ EntryResult enter_variables(EntryRule rule, double* a, int32_t* ineq, int32_t m,
       result.status = status;
       return result;
     }
-    sweep_full(a, chosen, m);
+    sweep_square(a, chosen, m);
     am(1, 1) = std::max(am(1, 1), 0.0);
     --df;
     ++result.entered;
@@ -144,7 +139,7 @@ EntryResult enter_all_pivots(double* a, int32_t* ineq, int32_t m, double tol) {
       }
     }
     if (chosen == 0) return result;
-    sweep_full(a, chosen, m);
+    sweep_square(a, chosen, m);
     ++result.entered;
     ineq[chosen - 1] = 1;
   }

@@ -10,9 +10,10 @@
 
 namespace zevo::stats {
 
-// Sweeps pivot k of the n x n matrix a (leading dimension n); a zero or NaN
-// pivot, or k outside 1..n, leaves a as it was (YGESWP).
-void sweep_full(double* a, int32_t k, int32_t n);
+// Sweeps pivot k of the n x n matrix a (leading dimension n) by the
+// rectangular sweep; a zero or NaN pivot, or k outside 1..n, leaves a as it
+// was (YGESWP).
+void sweep_square(double* a, int32_t k, int32_t n);
 
 // The outcome of an entry sequence: nin variables entered, status ierr.
 struct EntryResult {
