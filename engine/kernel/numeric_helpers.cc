@@ -128,14 +128,6 @@ DayNumber day_number(double year, double month, double day) {
   return {result, 0};
 }
 
-bool equal_within(double a, double b, double f) {
-  // With an infinite operand both the difference and the tolerance are
-  // infinite, which would make every finite value equal to infinity.
-  if (!std::isfinite(a) || !std::isfinite(b)) return a == b;
-  double d = std::fabs(a - b);
-  return d == 0.0 || d <= f * CMNMCH.EPS * std::fmax(std::fabs(a), std::fabs(b));
-}
-
 bool whole_within(double x, double f) {
   // std::round rounds halves away from zero exactly; adding 0.5 first would
   // itself round, taking odd whole numbers from 2^52 on to the next one.

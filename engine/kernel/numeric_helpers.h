@@ -5,7 +5,10 @@
 // exported entry points are in numeric_exports.cc.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+#include "engine/blocks/kernel_blocks.h"
 
 namespace zevo::kernel {
 
@@ -51,8 +54,18 @@ struct DayNumber {
 DayNumber day_number(double year, double month, double day);
 
 // A equals B within relative tolerance F times the machine precision
-// CMNMCH.EPS (QZRDIF).
-bool equal_within(double a, double b, double f);
+// CMNMCH.EPS (QZRDIF). Inline: the regression moments test every value of
+// every case with it.
+inline bool equal_within(double a, double b, double f) {
+  // With an infinite operand both the difference and the tolerance are
+  // infinite, which would make every finite value equal to infinity.
+  if (!std::isfinite(a) || !std::isfinite(b)) return a == b;
+  // Both finite: a plain comparison is fmax, without its library call.
+  const double d = std::fabs(a - b);
+  const double larger = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
+  return d == 0.0 || d <= f * CMNMCH.EPS * larger;
+}
+
 // X is a whole number within that tolerance (QLRINT).
 bool whole_within(double x, double f);
 

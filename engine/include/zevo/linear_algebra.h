@@ -749,6 +749,102 @@ ZEVO_API void LMPAR(const int32_t *n, double *r, const int32_t *ldr, const int32
                     const double *diag, const double *qtb, const double *delta, double *par,
                     double *x, double *sdiag, double *wa1, double *wa2);
 
+/* ---- Selection vectors and sub-matrices ---------------------------------
+ * A selection vector holds one 32-bit entry per position: 1 flags it
+ * (dropped when compressing, left out when expanding), anything else marks
+ * an ordinary position; the flagged positions counted are the entries
+ * equal to 1. Slot k of a vector with increment INC is array element
+ * 1 + (k - 1) INC. A logical (FILL, ROWLAYOUT, UNITDIAG) is one byte.
+ *
+ * Strict packed triangle: a symmetric S of order N with its diagonal in
+ * DIAG(1..N) and each off-diagonal element once in N(N - 1)/2 doubles. For
+ * p < q, (p, q) stands at (q - 1)(q - 2)/2 + p in the column layout and at
+ * (p - 1)(N - 1) - (p - 1)(p - 2)/2 + (q - p) in the row layout. Row and
+ * column numbers are not checked against the orders: keeping them inside is
+ * the caller's part. */
+
+/* ISUM: IX(1) + IX(1 + INCX) + ... over N items, as 32-bit integers that
+ * wrap; a negative INCX walks the same N items from the far end, 0 repeats
+ * IX(1). 0 when N <= 0. */
+ZEVO_API int32_t ISUM(const int32_t *n, const int32_t *ix, const int32_t *incx);
+
+/* POSCNT: the position j in LIST(1..N) of the K-th item equal to VALUE; 0
+ * when K <= 0, N <= 0, K > N or VALUE occurs fewer than K times. */
+ZEVO_API int32_t POSCNT(const int32_t *list, const int32_t *n, const int32_t *value,
+                        const int32_t *k);
+
+/* CMPRVC: compresses (MODE 1) or expands (MODE 2) the N-slot vector X into
+ * the M-slot vector Y under SEL; Y may be X with the same increment.
+ * x, incx, n   in   the source; INCX >= 1.
+ * y, incy, m   out  the target; INCY >= 1.
+ * sel          in   N entries (mode 1, one per slot of X) or M (mode 2, one
+ *                   per slot of Y).
+ * fill, value  in   logical and value: fill the slots no source slot
+ *                   reaches.
+ * Nothing flagged: min(N, M) slots copied, with FILL slots N+1..M set.
+ * Mode 1: the unflagged slots of X go in order to Y slots 1, 2, ... up to
+ * M; with FILL, Y slots N - s + 1..M get VALUE (s flagged). Mode 2: the
+ * unflagged slots of Y receive X slots 1, 2, ... in order (only the first
+ * M - s when M - s < N); flagged slots, and with M - s > N every slot after
+ * the one that receives X slot N, get VALUE with FILL and keep their
+ * contents without. N <= 0, M <= 0, MODE not 1 or 2, INCX < 1 or INCY < 1
+ * writes nothing. */
+ZEVO_API void CMPRVC(const double *x, const int32_t *incx, const int32_t *n, double *y,
+                     const int32_t *incy, const int32_t *m, const int32_t *sel,
+                     const int32_t *mode, const uint8_t *fill, const double *value);
+
+/* CMPRMX: CMPRVC over a matrix. CODE = 10 MODE + PART: MODE 1 compresses,
+ * 2 expands; PART 1 the rows of each column (ROWSEL), 2 the columns of each
+ * row (COLSEL), 3 both (whole columns by COLSEL, each column's rows by
+ * ROWSEL). A is NROW x NCOL (LDA), B MROW x MCOL (LDB); B may be A with
+ * LDB = LDA. Columns (part 1) or rows (part 2) of B beyond those of A, and
+ * in part 3 the columns no column of A reaches, get VALUE with FILL. Any
+ * other CODE, LDA < 1 or LDB < 1 writes nothing. */
+ZEVO_API void CMPRMX(const int32_t *lda, const double *a, const int32_t *nrow,
+                     const int32_t *ncol, const int32_t *ldb, double *b, const int32_t *mrow,
+                     const int32_t *mcol, const int32_t *rowsel, const int32_t *colsel,
+                     const int32_t *code, const uint8_t *fill, const double *value);
+
+/* EXTMAT: B(i, j) := A(ROWS(i), COLS(j)), i = 1..NR, j = 1..NC; nothing
+ * when NR < 1 or NC < 1. */
+ZEVO_API void EXTMAT(const double *a, const int32_t *lda, double *b, const int32_t *ldb,
+                     const int32_t *nr, const int32_t *rows, const int32_t *nc,
+                     const int32_t *cols);
+
+/* EXTSUB: B(i, j) := A(ROW0 + i - 1, COL0 + j - 1), i = 1..NR, j = 1..NC;
+ * nothing when any of LDA, LDB, ROW0, COL0, NR, NC is <= 0. */
+ZEVO_API void EXTSUB(const int32_t *lda, const double *a, const int32_t *row0,
+                     const int32_t *col0, const int32_t *nr, const int32_t *nc,
+                     const int32_t *ldb, double *b);
+
+/* SUBSUM: the sum of that block, column by column from 0; 0 when any of
+ * LDA, ROW0, COL0, NR, NC is <= 0. */
+ZEVO_API double SUBSUM(const int32_t *lda, const double *a, const int32_t *row0,
+                       const int32_t *col0, const int32_t *nr, const int32_t *nc);
+
+/* EXTCSM: B (M x K, leading dimension M) := S(ROWS(i), COLS(j)): where the
+ * row and column numbers meet, 1.0 with UNITDIAG, else DIAG; elsewhere the
+ * packed element in the row layout (ROWLAYOUT) or the column layout. N
+ * enters only the row layout. Nothing when M < 1 or K < 1. */
+ZEVO_API void EXTCSM(const int32_t *n, const double *diag, const double *packed,
+                     const int32_t *m, const int32_t *rows, const int32_t *k,
+                     const int32_t *cols, const uint8_t *rowlayout, const uint8_t *unitdiag,
+                     double *b);
+
+/* XTRUNC: B (N x N, LDB) := S(IDX(i), IDX(j)) + X(IDX(i)) X(IDX(j)) / W, S
+ * in the column layout: with cross-products about the mean in S, the sums
+ * in X and the total weight W, the cross-products about zero. W = 0 sets
+ * every element to the system-missing value. Nothing when N <= 0. */
+ZEVO_API void XTRUNC(const double *x, const double *diag, const double *packed, const double *w,
+                     const int32_t *n, const int32_t *idx, const int32_t *ldb, double *b);
+
+/* LRINIV: X(1..N) := VALUE; nothing when N <= 0. */
+ZEVO_API void LRINIV(double *x, const int32_t *n, const double *value);
+
+/* LRVERS: reverses X(1..N) in place (the middle item of an odd N stays);
+ * nothing when N <= 1. */
+ZEVO_API void LRVERS(const int32_t *n, double *x);
+
 ZEVO_END_DECLS
 
 #endif
