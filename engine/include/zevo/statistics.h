@@ -187,7 +187,8 @@ ZEVO_API void LEVENE(const int32_t *g, const double *z, const double *w, const d
                      double *fval, double *sig, int32_t *df1, double *df2, int32_t *status);
 
 /* PRBCHI: P(chi-square with DF degrees of freedom <= X). 0 for X <= 1e-6
- * or DF <= 0; for DF > 30 a normal approximation (within 2e-4, measured);
+ * or DF <= 0; for DF > 30 a normal approximation (within 1e-5 of the
+ * distribution function, measured);
  * for DF <= 30 exact sums for a whole DF, 1 for X >= 150, and the incomplete
  * gamma ratio for a fractional DF. */
 ZEVO_API double PRBCHI(const double *x, const double *df);
