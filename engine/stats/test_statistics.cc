@@ -90,45 +90,93 @@ double chi_square_probability(double x, double df) {
   return 1.0 - (1.0 + sum) * e;
 }
 
+namespace {
+
+// The terms of GAMANC's series, x^(a+j-1) e^-x / Gamma(a+j) for j = 1, 2 ..,
+// are summed from the last one down, each the one above times (a + j - 1) /
+// x; the last term is scaled against underflow.
+struct LastTerm {
+  double value;  // exp(e), e the logarithm of the term, kept above -698
+  double scale;  // the rest of the term, exp(e + 698) or 1
+};
+// The last of N terms, or nothing when it lies below the doubles even scaled.
+bool last_term(double a, double x, double ln_x, std::int32_t n, LastTerm& out) {
+  double e = (a + n - 1.0) * ln_x - log_gamma(a + n) - x;
+  out.scale = 1.0;
+  if (e < -698.0) {
+    const double e2 = e + 698.0;
+    if (e2 < -698.0) return false;
+    e = -698.0;
+    out.scale = std::exp(e2);
+  }
+  out.value = std::exp(e);
+  return true;
+}
+
+// Adds the terms TOP down to BOTTOM (>= 2) to SUM, T being the term TOP; T
+// is left at the term below them.
+void add_terms(double a, double inv_x, std::int32_t top, std::int32_t bottom, LastTerm& t,
+               double& sum) {
+  double term = t.value;
+  // The factor by the reciprocal of x keeps the chain of the recurrence to
+  // one multiplication a term.
+  for (std::int32_t j = top; j >= bottom; --j) {
+    sum += term * t.scale;
+    term *= (a + j - 1.0) * inv_x;
+  }
+  t.value = term;
+}
+
+}  // namespace
+
+// The series is summed over n, n + 20, n + 40 .. terms until the sums
+// without the first term of two lengths agree to 1e-10. The terms below the
+// last 20 of a length are those of the length before, so each length adds
+// its 20 new terms to the sum of the one before; the first two lengths come
+// from one sum whose lowest n - 1 terms are added apart.
 double gamma_series(double a, double x) {
   if (!(a > 0.0) || !(x >= 0.0)) return -1.0;
   if (x == 0.0) return 0.0;
   // n := max(21, trunc(x + 20)); beyond 1000 terms (or for an infinite x)
-  // the first pass already gives up.
-  if (!(x + 20.0 <= 1000.0)) return -2.0;
+  // the first length already gives up.
+  if (!(x + 20.0 < 1001.0)) return -2.0;
   std::int32_t n = std::max<std::int32_t>(21, static_cast<std::int32_t>(x + 20.0));
-  const double ln_x = std::log(x);
-  bool have_previous = false;
-  double previous = 0.0;
+  const double ln_x = std::log(x), inv_x = 1.0 / x;
+  LastTerm t;
+  if (n + 20 > 1000) {
+    // No longer length is allowed: the sum of n terms stands.
+    while (!last_term(a, x, ln_x, n, t)) {
+      if (--n < 2) return 0.0;
+    }
+    double sum = 0.0;
+    add_terms(a, inv_x, n, 2, t, sum);
+    return sum <= 0.0 ? sum + t.value * t.scale : sum;
+  }
+  std::int32_t longer = n + 20;
+  // Terms below the doubles even scaled are dropped from the top.
+  while (!last_term(a, x, ln_x, longer, t)) {
+    if (--longer < 2) return 0.0;
+  }
+  const std::int32_t split = std::min(n, longer);
+  double top = 0.0, low = 0.0;
+  add_terms(a, inv_x, longer, split + 1, t, top);
+  add_terms(a, inv_x, split, 2, t, low);
+  const double first = t.value * t.scale;
+  if (low <= 0.0) return low + first;
+  double sum = top + low;
+  if (std::fabs((sum - low) / sum) <= 1e-10) return sum + first;
+  n = longer;
   while (true) {
-    if (n > 1000) return have_previous ? previous : -2.0;
-    double e, sc;
-    while (true) {
-      // The logarithm of the last of the n terms, scaled when it underflows.
-      e = (a + n - 1.0) * ln_x - log_gamma(a + n) - x;
-      sc = 1.0;
-      if (!(e < -698.0)) break;
-      const double e2 = e + 698.0;
-      e = -698.0;
-      if (!(e2 < -698.0)) {
-        sc = std::exp(e2);
-        break;
-      }
-      --n;
-      if (n < 2) return 0.0;
-    }
-    double t = std::exp(e);
-    double s = 0.0;
-    for (std::int32_t j = n; j >= 2; --j) {
-      s += t * sc;
-      t = t * (a + j - 1.0) / x;
-    }
-    const double result = s + t * sc;
-    if (s <= 0.0) return result;
-    if (have_previous && std::fabs((s - previous) / s) <= 1e-10) return result;
-    have_previous = true;
-    previous = s;
-    n += 20;
+    longer = n + 20;
+    if (longer > 1000) return sum;
+    LastTerm u;
+    // New terms below the doubles add nothing.
+    if (!last_term(a, x, ln_x, longer, u)) return sum + first;
+    double next = sum;
+    add_terms(a, inv_x, longer, n + 1, u, next);
+    if (std::fabs((next - sum) / next) <= 1e-10) return next + first;
+    sum = next;
+    n = longer;
   }
 }
 
