@@ -81,8 +81,10 @@ TEST(Statistics, LeveneIsTheAnovaFOfTheSummaries) {
   EXPECT_NEAR(fval, f, 1e-13 * f);
   EXPECT_NEAR(sig, pf(f, 2, 12, 0, 0), 1e-6);
   const double few[] = {1, 1, 1};
+  fval = 99;
   LEVENE(&g, z, few, ss, &fval, &sig, &df1, &df2, &status);
   EXPECT_EQ(status, 2);
+  EXPECT_EQ(fval, 99) << "nothing computed without degrees of freedom";
 }
 
 // Percentiles with fractional weights against the definitions written out.

@@ -32,8 +32,13 @@ Levene levene(std::int32_t g, const double* z, const double* w, const double* ss
     out.status = 1;
     return out;
   }
+  // No more case weight than groups leaves no degrees of freedom within
+  // the groups (and may leave no weight to divide by): nothing is computed.
+  if (n <= g) {
+    out.status = 2;
+    return out;
+  }
   out.written = true;
-  if (n <= g) out.status = 2;
   const double zbar = weighted_mean(g, z, w, n);
   const double b = weighted_moment(g, z, w, 2, zbar);
   if (b == CMNGLB.SYSMIS) s = 0.0;

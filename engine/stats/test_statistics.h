@@ -15,7 +15,7 @@ struct Levene {
   std::int32_t df1;
   double df2;
   std::int32_t status;  // 0, 1 fewer than two groups, 2 no more weight than groups
-  bool written;         // false for status 1: nothing but the status is set
+  bool written;         // false for status 1 and 2: nothing but the status is set
 };
 // LEVENE over G groups: mean absolute deviations Z, weights W, sums of
 // squares SS.

@@ -515,6 +515,80 @@ static void list_cases(void) {
   }
 }
 
+/* The remaining routines, one or two cases each, the edges the lists share. */
+static void more_list_cases(void) {
+  const int32_t zero = 0, one = 1, two = 2, three = 3;
+  const int32_t rows[] = {1, 2, 3, 4}, row[] = {3, 4}, other[] = {3, 5};
+  check(QSVSIN(&two, row, rows, &two) == 1 && QSVSIN(&two, other, rows, &two) == 0, "QSVSIN");
+  check(QSVSIN(&zero, row, rows, &one) == 1 && QSVSIN(&zero, row, rows, &zero) == 0,
+        "QSVSIN width 0");
+  double names[3], name;
+  memcpy(&names[0], "AGE     ", 8);
+  memcpy(&names[1], "SEX     ", 8);
+  memcpy(&names[2], "AGE     ", 8);
+  memcpy(&name, "SEX     ", 8);
+  check(QSTOIN(&name, names, &three) == 1 && QSTOIN(&name, names, &one) == 0, "QSTOIN");
+  check(QSTOEQ(names, names + 1, &three, &one) == 0 && QSTOEQ(names, names + 1, &two, &two) == 1,
+        "QSTOEQ");
+  check(QSTOSB(names + 2, names, &one, &one) == 1, "QSTOSB");
+  check(QSVOIN(&one, &name, names, &three) == 1, "QSVOIN");
+  const int32_t p[] = {1, 2, 3}, q[] = {4, 5}, r[] = {3, 4}, dup[] = {1, 2, 1}, neg[] = {1, 0};
+  check(QTGDIS(p, &three, q, &two) == 1 && QTGDIS(p, &three, r, &two) == 0, "QTGDIS");
+  check(QTGDIS(p, &zero, r, &two) == 1, "QTGDIS empty");
+  check(QTGDUP(dup, &three) == 1 && QTGDUP(p, &three) == 0 && QTGDUP(dup, &one) == 0, "QTGDUP");
+  check(QTGPOS(p, &three) == 1 && QTGPOS(neg, &two) == 0 && QTGPOS(neg, &zero) == 1, "QTGPOS");
+  check(QSTIIN(&three, p, &three) == 1 && QSTSIN(&three, p, &two) == 0, "QSTIIN, QSTSIN");
+  {
+    int32_t out[3], nout = 9;
+    CHKINL(dup, &three, p, &two, out, &nout);
+    check(nout == 3 && out[0] == 1 && out[1] == 2 && out[2] == 1, "CHKINL keeps repeats");
+    CHKINL(dup, &zero, p, &two, out, &nout);
+    check(nout == 0, "CHKINL empty");
+  }
+  {
+    const int32_t index[] = {2, 1};
+    int32_t dst[4];
+    SVSXSS(&two, rows, index, dst, &two);
+    check(dst[0] == 3 && dst[1] == 4 && dst[2] == 1 && dst[3] == 2, "SVSXSS");
+  }
+  {
+    int32_t flags[3] = {9, 9, 9};
+    SVODIN(&one, names, &three, &name, &one, flags);
+    check(flags[0] == 0 && flags[1] == 1 && flags[2] == 0, "SVODIN");
+  }
+  {
+    double table[3];
+    memcpy(table, names, sizeof table);
+    int32_t n = 3;
+    const int32_t k = 3, none = 0;
+    SVODEL(&one, &none, table, &n);
+    check(n == 3, "SVODEL k = 0 changes nothing");
+    SVODEL(&one, &k, table, &n);
+    check(n == 2 && memcmp(table, names, sizeof table) == 0, "SVODEL k = n only counts down");
+    SVODEL(&one, &one, table, &n);
+    check(n == 1 && memcmp(table, names + 1, 8) == 0, "SVODEL first row");
+  }
+  {
+    int32_t a[3] = {1, 2, 3}, b[3] = {0, 0, 0};
+    const uint8_t to_b = 1, to_a = 0;
+    MVSINT(a, b, &three, &to_b);
+    check(equal_ints(a, b, 3), "MVSINT to b");
+    b[1] = 7;
+    MVSINT(a, b, &three, &to_a);
+    check(a[1] == 7, "MVSINT to a");
+  }
+  {
+    int32_t list[1] = {5}, nlist = 9, vector[1] = {1}, status = 9;
+    const int32_t mode2 = 2, bad = 3, minus = -1;
+    SETLTB(list, &nlist, vector, &zero, &mode2, &status);
+    check(status == 0 && nlist == 0, "SETLTB mode 2, n = 0");
+    SETLTB(list, &nlist, vector, &one, &bad, &status);
+    check(status == 2 && vector[0] == 1, "SETLTB bad mode");
+    SETLTB(list, &nlist, vector, &minus, &mode2, &status);
+    check(status == 1, "SETLTB n < 0");
+  }
+}
+
 static void table_cases(void) {
   /* 2 rows (xr 1, 2) by 3 columns (xc 10, 20, 30), column-major. */
   const int32_t nr = 2, nc = 3;
@@ -566,6 +640,7 @@ int main(void) {
   test_statistic_cases();
   random_cases();
   list_cases();
+  more_list_cases();
   table_cases();
   printf("%d checks, %d failures\n", checks, failures);
   return failures ? 1 : 0;

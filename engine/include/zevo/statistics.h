@@ -182,7 +182,8 @@ ZEVO_API void HSTBIN(const int32_t *n, const double *xmin, const double *xmax, c
  * fval, sig out  F = (DF2 / DF1) * (B / S) and its significance SIGF; both
  *                system-missing when S = 0 (no within-group variation).
  * df1, df2  out  G - 1 and sum of W - G.
- * status    out  0; 1 G <= 1 (nothing else written); 2 sum of W <= G. */
+ * status    out  0; 1 G <= 1; 2 sum of W <= G (neither writes anything
+ *                else). */
 ZEVO_API void LEVENE(const int32_t *g, const double *z, const double *w, const double *ss,
                      double *fval, double *sig, int32_t *df1, double *df2, int32_t *status);
 
