@@ -55,6 +55,19 @@ TEST(StatisticsOracle, GamancMatchesPgamma) {
   }
 }
 
+// At most 1000 terms are summed: near x = 1000 the partial sum stands, below
+// P(a, x) by the tail the terms beyond 1000 would add.
+TEST(StatisticsOracle, GamancStopsAtAThousandTerms) {
+  const double one = 1;
+  for (double x : {965.0, 975.0, 980.5}) {
+    const double p = GAMANC(&one, &x);
+    EXPECT_GT(p, 0.5) << x;
+    EXPECT_LT(p, pgamma(x, 1.0, 1.0, 1, 0) - 1e-3) << x;
+  }
+  const double x = 981;
+  EXPECT_EQ(GAMANC(&one, &x), -2.0);
+}
+
 TEST(StatisticsOracle, Iat95MatchesTheTQuantileAbove4DegreesOfFreedom) {
   for (double df = 4.01; df < 2000.0; df *= 1.05) {
     ASSERT_NEAR(IAT95(&df), qt(0.975, df, 1, 0), 1e-3) << "df " << df;

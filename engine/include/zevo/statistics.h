@@ -197,7 +197,10 @@ ZEVO_API double PRBCHI(const double *x, const double *df);
 /* GAMANC: the regularized lower incomplete gamma ratio P(A, X) by its power
  * series, summed from the last term down in passes of growing length until
  * two agree to 1e-10. -1 for A <= 0 or X < 0 (or NaN); 0 for X = 0; -2 when
- * more than 1000 terms would be needed at once (X >= 981). */
+ * more than 1000 terms would be needed at once (X >= 981). A series that has
+ * not settled within 1000 terms gives its partial sum, which falls short of
+ * P(A, X) for X near 1000 (callers with such X use the gamma distribution
+ * functions of zevo/distributions.h). */
 ZEVO_API double GAMANC(const double *a, const double *x);
 
 /* IAT95: the two-sided 95% critical value of t with DF degrees of freedom;
