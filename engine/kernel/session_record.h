@@ -123,6 +123,9 @@ struct SessionRecord {
   bool reading_messages = false;  // ERROR is reading the message-text file
   ReporterServices reporter;
   SetAsideFile set_aside;
+  // The active file's full name as GET FILE or SAVE OUTFILE left it; empty
+  // for a file made in the session. A new working file clears it.
+  std::string active_file_name;
   // The pending-input stack of the command reader: its records in the
   // layout of the macro reader's record file, addressed by 1-based byte
   // positions, held in memory so that a push or pop costs no system call.

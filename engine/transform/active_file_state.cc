@@ -296,6 +296,7 @@ void let_go_of_outside_input() {
 // its dictionary and an outside file its cases are read from.
 void forget_file_state() {
   CMNPDE.DICCHG = CMNPDE.FILCHG = CMNPDE.DATCHG = 0;
+  kernel::session().active_file_name.clear();
   kernel::time_series_off();
   // A new file has no sets: the store is rewritten empty and the front end told.
   VSSPUT();
