@@ -105,6 +105,7 @@ struct SetAsideFile {
   bool changes = false;  // transformations or dictionary changes since the point
   std::int32_t dictionary = 0, cases = 0, variables = 0;
   std::int32_t splits = 0, split[8] = {}, weight = 0, filter = 0;
+  std::string active_file_name;  // the set-aside file's name, shown again on return
 };
 
 struct SessionRecord {
