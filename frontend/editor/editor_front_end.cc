@@ -270,7 +270,9 @@ std::int32_t EditorFrontEnd::get(std::int32_t type, std::span<std::uint8_t> buff
       if (link::take_interrupt()) return 0;
       return ConsoleFrontEnd::get(type, buffer, length, extra);
     case IPCT_STOP:
-      if (closed_) return 0;
+      // A window closed while the engine works stops it; closed at the
+      // prompt, it is the end of the input and the job ends in order.
+      if (closed_ && !input_done_) return 0;
       return ConsoleFrontEnd::get(type, buffer, length, extra);
     default:
       return ConsoleFrontEnd::get(type, buffer, length, extra);
