@@ -163,11 +163,19 @@ bool EditorFrontEnd::read_standard_input(std::string& line) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       return true;
     }
-    if (input_ended_ || closed_ || stop_requested) {
-      if (input_buffer_.empty() || closed_ || stop_requested) return false;
-      line = std::move(input_buffer_);
-      input_buffer_.clear();
-      return true;
+    if (closed_ || stop_requested) return false;
+    if (input_ended_) {
+      if (!input_buffer_.empty()) {
+        line = std::move(input_buffer_);
+        input_buffer_.clear();
+        return true;
+      }
+      // A window a person can close outlives its standard input (started
+      // from a desktop, or with < /dev/null): the session ends with it.
+      if (std::string_view(tk_backend()) != "gtk") return false;
+      tk_pump(1);
+      report_beeps();
+      continue;
     }
     pollfd wait{STDIN_FILENO, POLLIN, 0};
     const int ready = poll(&wait, 1, 20);
