@@ -34,7 +34,13 @@ struct Channel {
   std::map<std::int32_t, Request> open;
   std::deque<QueuedLine> lines;
   int hold = 0;
+  // Chunks for the engine's reads: in memory up to kMemoryBytes, then in
+  // an unlinked file of the private directory, read back in order.
   std::deque<std::vector<std::uint8_t>> data;
+  std::size_t data_bytes = 0;
+  int spill = -1;
+  off_t spill_read = 0, spill_written = 0;
+  std::size_t spilled = 0;  // chunks in the file not read yet
   bool data_refused = false;
   bool interrupt = false;
   // Dictionary 1: one shared record (with its label behind it) a variable.
@@ -53,6 +59,7 @@ Channel& channel() {
   return c;
 }
 
+
 std::int32_t read_int32(const std::uint8_t* p) {
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
@@ -62,6 +69,41 @@ std::int32_t read_int32(const std::uint8_t* p) {
 void write_int32(std::uint8_t* p, std::int32_t value) {
   auto v = static_cast<std::uint32_t>(value);
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+constexpr std::size_t kMemoryBytes = 1 << 20;
+
+void drop_data() {
+  Channel& c = channel();
+  c.data.clear();
+  c.data_bytes = 0;
+  if (c.spill >= 0) close(c.spill);
+  c.spill = -1;
+  c.spill_read = c.spill_written = 0;
+  c.spilled = 0;
+}
+
+// Appends one chunk (a 32-bit length, then the bytes) to the spill file.
+bool spill_chunk(const std::uint8_t* p, std::int32_t n) {
+  Channel& c = channel();
+  if (c.spill < 0) {
+    char dir[4096];
+    const std::int32_t length = link_temp_dir(dir, sizeof dir);
+    if (length < 0 || length >= static_cast<std::int32_t>(sizeof dir)) return false;
+    std::string pattern = std::string(dir) + "/data-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    c.spill = mkstemp(name.data());
+    if (c.spill < 0) return false;
+    unlink(name.data());
+  }
+  std::uint8_t head[4];
+  write_int32(head, n);
+  if (pwrite(c.spill, head, 4, c.spill_written) != 4) return false;
+  if (n > 0 && pwrite(c.spill, p, static_cast<std::size_t>(n), c.spill_written + 4) != n) return false;
+  c.spill_written += 4 + n;
+  ++c.spilled;
+  return true;
 }
 
 int fold(int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
@@ -149,14 +191,26 @@ bool lines_queued() { return !channel().lines.empty(); }
 
 bool take_data(std::vector<std::uint8_t>& chunk) {
   Channel& c = channel();
-  if (c.data.empty()) return false;
-  chunk = std::move(c.data.front());
-  c.data.pop_front();
+  if (!c.data.empty()) {
+    c.data_bytes -= c.data.front().size();
+    chunk = std::move(c.data.front());
+    c.data.pop_front();
+    return true;
+  }
+  if (c.spilled == 0) return false;
+  std::uint8_t head[4];
+  if (pread(c.spill, head, 4, c.spill_read) != 4) return false;
+  const std::int32_t n = read_int32(head);
+  chunk.assign(static_cast<std::size_t>(n), 0);
+  if (n > 0 && pread(c.spill, chunk.data(), static_cast<std::size_t>(n), c.spill_read + 4) != n)
+    return false;
+  c.spill_read += 4 + n;
+  if (--c.spilled == 0) c.spill_read = c.spill_written = 0;
   return true;
 }
 void data_refused() {
   channel().data_refused = true;
-  channel().data.clear();
+  drop_data();
 }
 bool take_interrupt() { return std::exchange(channel().interrupt, false); }
 
@@ -249,7 +303,7 @@ void reset() {
   c.open.clear();
   c.lines.clear();
   c.hold = 0;
-  c.data.clear();
+  drop_data();
   c.data_refused = false;
   c.interrupt = false;
   c.variables.clear();
@@ -324,7 +378,7 @@ int32_t link_submit_command(const char* text) {
 
 int32_t link_data_begin(int32_t /*kind*/) {
   channel().data_refused = false;
-  channel().data.clear();
+  zevo::link::drop_data();
   return 0;
 }
 
@@ -333,7 +387,12 @@ int32_t link_put_data(const int32_t* type, const int32_t* /*flags*/, const int32
   if (!type || !bytes || *bytes < 0 || *bytes > 2000 || (*bytes > 0 && !buffer)) return 2;
   if (channel().data_refused) return 11;
   const auto* p = static_cast<const std::uint8_t*>(buffer);
-  channel().data.emplace_back(p, p + *bytes);
+  auto& c = channel();
+  // Once one chunk went to the file the rest follow it, to keep the order.
+  if (c.spilled > 0 || c.data_bytes + static_cast<std::size_t>(*bytes) > zevo::link::kMemoryBytes)
+    return zevo::link::spill_chunk(p, *bytes) ? 0 : 4;
+  c.data.emplace_back(p, p + *bytes);
+  c.data_bytes += static_cast<std::size_t>(*bytes);
   return 0;
 }
 
