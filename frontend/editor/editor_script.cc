@@ -31,7 +31,7 @@ std::optional<long> number(const std::string& word) {
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
+    if (c == '"') out += '\\';
     out += c;
   }
   return out + "\"";
@@ -469,6 +469,12 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
       names += "|" + std::string(r ? reinterpret_cast<const char*>(r + LINK_REC_NAME) : "var");
     }
     front_end_.record(names);
+    // The cells' texts as last drawn: the grid draws none yet.
+    for (std::int32_t r = g.top_row; r <= g.last_visible_row; ++r) {
+      std::string row = std::to_string(r);
+      for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) row += "|";
+      front_end_.record(row);
+    }
   } else if (what == "clipboard") {
     char text[4096];
     if (hub_clipboard_get_text(text, sizeof text) < 0)
