@@ -83,8 +83,7 @@ int de_open_dialog(std::int16_t kind, std::int16_t id, TK_EVENT_HANDLER handler,
   dialog_hook(_RETURNDEMAINWINDOW());
   const TK_WINDOW dialog = _CREATE_RES_DIALOG(kind, id, -1, -1, TK_EM_ALL, handler, 0);
   dialog_hook(0);
-  // A modal dialog has closed again by now; it was created all the same.
-  if (dialog == 0 && kind != W_DBOX) {
+  if (dialog == 0) {
     _XVT_BEEP();
     return 0;
   }

@@ -257,6 +257,57 @@ TEST_F(EditorShell, TheFileNameTakesNoMoreThanTheMessageHolds) {
   EXPECT_STREQ(instance()->file_name, "");
 }
 
+std::int32_t open_windows() {
+  TK_SLIST list = _LIST_WINDOWS();
+  const std::int32_t n = _SLIST_COUNT(list);
+  _SLIST_FREE(list);
+  return n;
+}
+
+TEST_F(EditorShell, ADialogOpensOnceAndFieldsAreCutToTheirLength) {
+  static const TK_CONTROL_RES controls[] = {{TK_C_EDIT, 101, {10, 10, 30, 200}, "", 0}};
+  static const TK_DIALOG_RES dialog{7101, "Probe", 220, 60, 1, controls};
+  tk_register_dialog(&dialog);
+  const std::int32_t before = open_windows();
+  ASSERT_EQ(de_open_dialog(W_MODELESS, 7101, [](TK_WINDOW, TK_EVENT*) -> long { return 0; }, 0), 1);
+  EXPECT_EQ(open_windows(), before + 1);
+  TK_SLIST list = _LIST_WINDOWS();
+  intptr_t opened = 0;
+  for (std::int32_t i = 0; i < _SLIST_COUNT(list); ++i) {
+    intptr_t w = 0;
+    _SLIST_GET(list, i, &w);
+    if (w != main_) opened = w;
+  }
+  _SLIST_FREE(list);
+  ASSERT_NE(opened, 0);
+  const auto d = static_cast<TK_WINDOW>(opened);
+  EXPECT_EQ(de_open_dialog(W_MODELESS, 7101, nullptr, d), 1);
+  EXPECT_EQ(open_windows(), before + 1) << "an open dialog is not opened again";
+  tk_set_text(tk_control_by_id(d, 101), "abcdefghij");
+  char buffer[16];
+  EXPECT_EQ(de_limit_text(d, 101, buffer, 8), 0);
+  EXPECT_STREQ(buffer, "abcdefgh");
+  char shown[16];
+  tk_get_text(tk_control_by_id(d, 101), shown, sizeof shown);
+  EXPECT_STREQ(shown, "abcdefgh");
+  EXPECT_EQ(de_limit_text(d, 101, buffer, 8), 1);
+}
+
+TEST_F(EditorShell, TheErrorBoxFormatsItsNumber) {
+  tk_register_string(1880, "Editor error %ld.");
+  std::vector<std::string> seen;
+  static std::vector<std::string>* into = nullptr;
+  into = &seen;
+  tk_set_box_observer([](const char* kind, const char*, const char* text) {
+    into->push_back(std::string(kind) + " " + text);
+  });
+  const int beeps = tk_beep_count();
+  de_error_box(5100);
+  tk_set_box_observer(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"error Editor error 5100."}));
+  EXPECT_EQ(tk_beep_count(), beeps + 1);
+}
+
 TEST_F(EditorShell, ExportsAnswerNothingForNothing) {
   EXPECT_EQ(_DEVFIND(""), 0);
   EXPECT_EQ(_DEVFIND(nullptr), 0);
