@@ -382,6 +382,8 @@ std::int32_t EditorFrontEnd::put(const frontend::Message& m) {
 }
 
 void EditorFrontEnd::yield() {
+  // The engine yields often in a pass: the clock is read every 32nd time.
+  if (++yields_ % 32 != 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - last_pump_ < std::chrono::milliseconds(20)) return;
   last_pump_ = now;

@@ -75,6 +75,7 @@ class EditorFrontEnd : public frontend::ConsoleFrontEnd {
   bool busy_ = false;
   std::int32_t beeps_ = 0;
   std::chrono::steady_clock::time_point last_pump_{};
+  std::uint32_t yields_ = 0;
   char record_[7 + 256] = {};  // the main window's app data: byte 6, the name from 7
 };
 

@@ -466,7 +466,8 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
     std::string names = "names";
     for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) {
       const std::uint8_t* r = c <= e->visible_variable_count ? link_variable_record(1, c) : nullptr;
-      names += "|" + std::string(r ? reinterpret_cast<const char*>(r + LINK_REC_NAME) : "var");
+      names += '|';
+      names += r ? reinterpret_cast<const char*>(r + LINK_REC_NAME) : "var";
     }
     front_end_.record(names);
     // The cells' texts as last drawn: the grid draws none yet.
