@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "dataeditor/editor_instance.h"
-#include "engine/blocks/kernel_blocks.h"
 #include "frontend/editor/editor_resources.h"
 #include "frontend/editor/editor_script.h"
 #include "platform/toolkit/toolkit_driver.h"

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,14 @@ const char* hub_prev_char(const char* start, const char* at) { return at > start
 int hub_file_exists(const char* path) {
   struct stat s {};
   return path && stat(path, &s) == 0 && S_ISREG(s.st_mode) ? 1 : 0;
+}
+
+void hub_huge_copy(void* to, const void* from, int64_t count) {
+  if (to && from && count > 0) std::memmove(to, from, static_cast<std::size_t>(count));
+}
+
+void hub_radio_group(TK_WINDOW chosen, const TK_WINDOW* group, int16_t count) {
+  if (group && count > 0) _WIN_CHECK_RADIO_BUTTON(chosen, group, count);
 }
 
 int hub_clipboard_put_text(const char* text) {

@@ -36,6 +36,10 @@ int hub_to_lower(int c);
 const char* hub_next_char(const char* text);
 const char* hub_prev_char(const char* start, const char* at);
 int hub_file_exists(const char* path);
+/* Copies COUNT bytes (any size; the blocks may overlap). */
+void hub_huge_copy(void* to, const void* from, int64_t count);
+/* Checks CHOSEN and unchecks the other radio buttons of GROUP. */
+void hub_radio_group(TK_WINDOW chosen, const TK_WINDOW* group, int16_t count);
 /* The clipboard's text (CP1252): put; get copies at most SIZE - 1 bytes and
  * answers the whole length, -1 when the clipboard holds no text. */
 int hub_clipboard_put_text(const char* text);
