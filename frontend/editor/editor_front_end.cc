@@ -92,6 +92,11 @@ bool EditorFrontEnd::open_window(int width, int height) {
   tk_set_client_size(main_, static_cast<int16_t>(width), static_cast<int16_t>(height));
   grid::set_title();
   settle();
+  // On a display the first step waits until the window has been shown
+  // (two seconds at most).
+  if (std::string_view(tk_backend()) == "gtk")
+    for (int i = 0; i < 100 && tk_frames_shown(main_) == 0; ++i) tk_pump(i > 10);
+  settle();
   return true;
 }
 
