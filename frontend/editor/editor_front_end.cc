@@ -10,10 +10,12 @@
 #include <utility>
 
 #include "dataeditor/editor_instance.h"
+#include "engine/blocks/locale_block.h"
 #include "frontend/editor/editor_resources.h"
 #include "frontend/editor/editor_script.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/win/code_pages.h"
+#include "platform/zevoforms/zevoforms.h"
 #include "platform/zevolink/zevolink.h"
 #include "zevo/frontend_link.h"
 
@@ -152,6 +154,9 @@ void EditorFrontEnd::deliver(std::int16_t number, std::vector<std::uint8_t> data
 void EditorFrontEnd::command_ended() {
   if (!busy_) return;
   busy_ = false;
+  // The dialogs' decimal character follows SET DECIMAL, as the engine's
+  // conversions do.
+  forms_set_decimal_char(static_cast<char>(CMNLOC.DECPT));
   if (name_sent_ && !command_failed_) deliver(grid::INTRADESAVE, int32_bytes(0));
   name_sent_ = command_failed_ = false;
   std::vector<std::uint8_t> normal(2, 0);

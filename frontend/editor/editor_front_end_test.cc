@@ -17,6 +17,7 @@
 #include "frontend/editor/editor_script.h"
 #include "frontend/front_end_texts.h"
 #include "platform/toolkit/toolkit_driver.h"
+#include "platform/zevoforms/zevoforms.h"
 #include "platform/zevolink/zevolink.h"
 #include "zevo/frontend_link.h"
 
@@ -94,6 +95,17 @@ TEST_F(EditorFrontEndTest, TheEditorsRequestGoesFirstAndIsDoneWhenTheEngineAsksA
   EXPECT_LT(done, typed) << "the console's line comes after the editor's request";
   EXPECT_NE(all.find("WIDTH = 80"), std::string::npos) << all;
   EXPECT_NE(all.find("| mode 2\n"), std::string::npos) << all;
+}
+
+TEST_F(EditorFrontEndTest, TheDecimalCharacterFollowsSetDecimal) {
+  EditorFrontEnd fe(nullptr, false, out_, err_);
+  Script script(fe, "test.zes", {"> SET DECIMAL COMMA.", "show mode"});
+  fe.set_script(&script);
+  ASSERT_TRUE(fe.open_window(640, 480));
+  EXPECT_EQ(forms_decimal_char(), '.');
+  fe.run_session(nullptr, frontend::kFrontEndVersion, "zevo", frontend::front_end_texts());
+  EXPECT_EQ(forms_decimal_char(), ',');
+  forms_set_decimal_char('.');
 }
 
 TEST_F(EditorFrontEndTest, DictionaryReportsBecomeDictionaryOneAndEvents) {
