@@ -72,6 +72,10 @@ EditorFrontEnd::~EditorFrontEnd() {
 
 long EditorFrontEnd::main_handler(TK_WINDOW win, TK_EVENT* ev) {
   EditorFrontEnd* self = the_front_end;
+  // The toolkit tells no menu's opening: the menu state is brought up to
+  // date when an item is chosen (a script's menu step does it before).
+  if (ev->type == E_COMMAND && ev->v.cmd.tag != grid::kIntraCommandTag && self && !self->script_)
+    self->deliver(grid::INTRAINITMENU);
   if (ev->type == E_COMMAND && ev->v.cmd.tag == kCloseItem) {
     tk_post_close(win);
     return 0;

@@ -294,9 +294,11 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     auto tag = need(2) ? number(w[1]) : std::nullopt;
     if (!tag) return fail(step, "a menu step needs an item tag");
     char text[80];
-    const int state = tk_menu_state(main, static_cast<std::int16_t>(*tag), text, sizeof text);
-    if (state < 0) return fail(step, "no menu item " + w[1]);
-    if (!(state & 1)) return fail(step, "menu item " + w[1] + " is disabled");
+    if (tk_menu_state(main, static_cast<std::int16_t>(*tag), text, sizeof text) < 0)
+      return fail(step, "no menu item " + w[1]);
+    front_end_.deliver(grid::INTRAINITMENU);
+    if (!(tk_menu_state(main, static_cast<std::int16_t>(*tag), text, sizeof text) & 1))
+      return fail(step, "menu item " + w[1] + " is disabled");
     tk_post_menu(main, static_cast<std::int16_t>(*tag));
     front_end_.settle();
     return true;
