@@ -162,18 +162,11 @@ int de_text_to_value(const TypeBlock& type, const char* text, double* result) {
 }
 
 void de_value_to_text(const TypeBlock& type, double value, char* text, std::int32_t size) {
-  if (!text || size <= 0) return;
-  if (type.type_class == 7) {
-    char bytes[9] = {};
-    std::memcpy(bytes, &value, 8);
-    std::snprintf(text, static_cast<std::size_t>(size), "%.*s", std::min<int>(type.width, 8), bytes);
-  } else {
-    std::snprintf(text, static_cast<std::size_t>(size), "%.*f", type.decimals, value);
-  }
+  seam::value_to_text(type, value, text, size, false);
 }
 
 void de_value_to_edit(const TypeBlock& type, double value, char* text, std::int32_t size) {
-  de_value_to_text(type, value, text, size);
+  seam::value_to_text(type, value, text, size, true);
 }
 
 }  // namespace zevo::grid

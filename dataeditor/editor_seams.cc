@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -158,6 +159,17 @@ bool text_to_value(const TypeBlock&, const char* text, double* value) {
   if (end == text || *end != '\0') return false;
   if (value) *value = v;
   return true;
+}
+
+void value_to_text(const TypeBlock& type, double value, char* text, std::int32_t size, bool) {
+  if (!text || size <= 0) return;
+  if (type.type_class == 7) {
+    char bytes[9] = {};
+    std::memcpy(bytes, &value, 8);
+    std::snprintf(text, static_cast<std::size_t>(size), "%.*s", std::min<int>(type.width, 8), bytes);
+  } else {
+    std::snprintf(text, static_cast<std::size_t>(size), "%.*f", type.decimals, value);
+  }
 }
 
 void grid_set_current() {}

@@ -41,6 +41,8 @@ double lowest_value();
 double highest_value();
 // SEAM (editor-grid-view): text to value by type class.
 bool text_to_value(const TypeBlock& type, const char* text, double* value);
+// SEAM (editor-grid-view): value to display text (EDIT false) or edit text.
+void value_to_text(const TypeBlock& type, double value, char* text, std::int32_t size, bool edit);
 
 // SEAM (editor-cell-entry-and-save): moves to the current cell again and
 // shows it; the cell editor's redraw; menu initialisation; the save.

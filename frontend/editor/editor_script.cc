@@ -230,12 +230,9 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     if (w.size() == 2) {
       tk_register_string(static_cast<std::int32_t>(*n), nullptr);
     } else {
-      static std::vector<std::string> kept;  // the toolkit keeps the text by address
-      kept.reserve(256);
       std::string text = w[2];
       for (std::size_t i = 3; i < w.size(); ++i) text += " " + w[i];
-      kept.push_back(text);
-      tk_register_string(static_cast<std::int32_t>(*n), kept.back().c_str());
+      tk_register_string(static_cast<std::int32_t>(*n), text.c_str());
     }
     return true;
   }
