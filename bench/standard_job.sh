@@ -26,28 +26,11 @@ build_release "$root"
 zevo="$root/build/release/bin/zevo"
 
 dir="${ZEVO_BENCH_DIR:-/tmp/zevo-standard-job}"
-mkdir -p "$dir"
-data="$dir/data-$lines.txt"
-if [[ ! -s "$data" ]]; then
-  mawk -v n="$lines" 'BEGIN {
-    srand(1)
-    for (i = 0; i < n; i++) {
-      line = int(1 + rand() * 999)
-      for (j = 2; j <= 10; j++) line = line " " int(1 + rand() * 999)
-      print line
-    }
-  }' >"$data.part"
-  mv "$data.part" "$data"
-fi
+data=$(standard_job_data "$dir" "$lines")
 g++ -O2 -std=c++20 -o "$dir/standard_job_limit" "$root/bench/standard_job_limit.cc"
 g++ -O2 -std=c++20 -o "$dir/work_file_pass_limit" "$root/bench/work_file_pass_limit.cc"
 
-chain='COMPUTE A = V1 + V2.
-COMPUTE B = A * V3.
-COMPUTE C = B - V4.
-COMPUTE D = C / V5.
-COMPUTE E = D + V6 * V7.
-COMPUTE F = E - V8 + V9 * V10.'
+chain=$standard_job_chain
 {
   echo "DATA LIST FILE='$data' FREE / V1 TO V10."
   echo "$chain"

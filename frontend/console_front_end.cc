@@ -78,7 +78,9 @@ int terminal_getc(FILE* stream) {
     const bool stop = ConsoleFrontEnd::stop_requested;
     const bool interrupted = ConsoleFrontEnd::line_interrupted;
     pollfd wait{fileno(stream), POLLIN, 0};
-    const int ready = stop || interrupted ? 0 : ppoll(&wait, 1, nullptr, &before);
+    const timespec tick{0, 20'000'000};
+    const int ready = stop || interrupted ? 0
+                      : ppoll(&wait, 1, ConsoleFrontEnd::terminal_wait_hook ? &tick : nullptr, &before);
     const int wait_error = errno;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (stop) return EOF;
@@ -86,6 +88,10 @@ int terminal_getc(FILE* stream) {
     if (ready < 0) {
       if (wait_error == EINTR) continue;
       return EOF;
+    }
+    if (ready == 0) {
+      ConsoleFrontEnd::terminal_wait_hook();
+      continue;
     }
     unsigned char c = 0;
     ssize_t n = read(fileno(stream), &c, 1);
@@ -159,6 +165,8 @@ std::string batch_options(std::string_view options, std::string_view file) {
   text += "' -l";
   return text;
 }
+
+void (*ConsoleFrontEnd::terminal_wait_hook)() = nullptr;
 
 ConsoleFrontEnd::ConsoleFrontEnd(std::istream* input, bool interactive, std::FILE* out,
                                  std::FILE* err)

@@ -79,8 +79,16 @@ class ConsoleFrontEnd : public FrontEnd {
   // action.
   static bool signal_request(int signal = SIGINT);
 
- private:
+ protected:
   bool next_line(std::string& line);
+  std::FILE* out() const { return out_; }
+
+ public:
+  // Called about every 20 ms while the terminal waits for a key (a front end
+  // with windows keeps them live); null: the wait is not broken off.
+  static void (*terminal_wait_hook)();
+
+ private:
   // Reads a line at the terminal with line editing. An interrupt while it
   // is typed throws it away: at the command prompt the front end says so
   // and prompts again; at the prompt of in-line data it says so and the

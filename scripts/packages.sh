@@ -15,7 +15,7 @@
 ZEVO_PACKAGES=(cmake ninja-build g++ gcc libblas-dev libreadline-dev libnlopt-dev pkg-config
   libgtk-3-dev)
 ZEVO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev r-mathlib python3
-  liblapack-dev libcminpack-dev time xvfb xauth libxtst-dev imagemagick fonts-dejavu-core)
+  liblapack-dev libcminpack-dev time xvfb xauth libxtst-dev imagemagick fonts-dejavu-core x11-utils)
 
 # zevo_install_packages [PACKAGE...]: ZEVO_PACKAGES and the packages named,
 # without their recommended packages (r-mathlib would bring all of R).

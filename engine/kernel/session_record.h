@@ -105,6 +105,7 @@ struct SetAsideFile {
   bool changes = false;  // transformations or dictionary changes since the point
   std::int32_t dictionary = 0, cases = 0, variables = 0;
   std::int32_t splits = 0, split[8] = {}, weight = 0, filter = 0;
+  std::string active_file_name;  // the set-aside file's name, shown again on return
 };
 
 struct SessionRecord {
@@ -123,6 +124,9 @@ struct SessionRecord {
   bool reading_messages = false;  // ERROR is reading the message-text file
   ReporterServices reporter;
   SetAsideFile set_aside;
+  // The active file's full name as GET FILE or SAVE OUTFILE left it; empty
+  // for a file made in the session. A new working file clears it.
+  std::string active_file_name;
   // The pending-input stack of the command reader: its records in the
   // layout of the macro reader's record file, addressed by 1-based byte
   // positions, held in memory so that a push or pop costs no system call.

@@ -38,10 +38,6 @@ using kernel::split;
 using kernel::notify;
 using kernel::notify_text;
 
-namespace seam {
-std::string_view active_file_name() { return {}; }
-}  // namespace seam
-
 namespace {
 
 // The dictionary copy that TEMPORARY or a model program saved: the
@@ -161,7 +157,7 @@ void notify_file(std::int32_t kind) {
     FINFO2(&handle, eight);
     name.assign(CMNIO.FNAME, sizeof CMNIO.FNAME);
   } else {
-    name = std::string(seam::active_file_name().substr(0, 255));
+    name = kernel::session().active_file_name.substr(0, 255);
   }
   std::string_view significant = trimmed(name);
   if (kind == 2) {
@@ -177,6 +173,11 @@ void notify_file(std::int32_t kind) {
   } else {
     notify(IPCT_FILENAME, file_name(kind, significant));
   }
+}
+
+void keep_active_file_name(std::string_view name) {
+  kernel::session().active_file_name = std::string(name.substr(0, 255));
+  notify_file(3);
 }
 
 void count_case(std::int32_t n) {

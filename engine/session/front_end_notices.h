@@ -23,10 +23,7 @@ void reset_progress_displays();
 // trailing blanks dropped.
 std::string_view sent_label(std::string_view label);
 
-namespace seam {
-// The active file's name as saved with the return point. SEAM: blank until
-// the transformation compiler keeps it.
-std::string_view active_file_name();
-}  // namespace seam
+// Keeps NAME (at most 255 bytes) as the active file's name and sends it.
+void keep_active_file_name(std::string_view name);
 
 }  // namespace zevo::session

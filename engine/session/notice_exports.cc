@@ -1,6 +1,8 @@
 // Exported front-end notices (zevo/notices.h).
 #include "zevo/notices.h"
 
+#include <string_view>
+
 #include "engine/session/front_end_notices.h"
 
 extern "C" {
@@ -22,6 +24,11 @@ ZEVO_API void IPCWGT(int32_t* weight) { zevo::session::notify_weight(weight ? *w
 
 ZEVO_API void IPCWRK(int32_t* kind) {
   if (kind != nullptr) zevo::session::notify_file(*kind);
+}
+
+ZEVO_API void IPCAFN(const char* name, int32_t* length) {
+  if (name == nullptr || length == nullptr || *length < 0) return;
+  zevo::session::keep_active_file_name(std::string_view(name, static_cast<std::size_t>(*length)));
 }
 
 ZEVO_API void CASCTR(int32_t* n) {

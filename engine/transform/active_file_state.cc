@@ -296,6 +296,7 @@ void let_go_of_outside_input() {
 // its dictionary and an outside file its cases are read from.
 void forget_file_state() {
   CMNPDE.DICCHG = CMNPDE.FILCHG = CMNPDE.DATCHG = 0;
+  kernel::session().active_file_name.clear();
   kernel::time_series_off();
   // A new file has no sets: the store is rewritten empty and the front end told.
   VSSPUT();
@@ -343,7 +344,7 @@ void set_aside_active_file(Workspace w) {
   DICGNV(cells(w));
   const bool changes = any_section_held(blocks::kProgramSections) || CMNDIC.CHGFLG != 0;
   aside = {true,          changes, CMNOBV.RPDPOS, CMNOBV.RPNCAS, CMNOBV.RPNVAR,
-           CMNOBV.RPNSPL, {},      CMNOBV.RPWGT,  CMNOBV.RPFLT};
+           CMNOBV.RPNSPL, {},      CMNOBV.RPWGT,  CMNOBV.RPFLT, kernel::session().active_file_name};
   std::copy(std::begin(CMNOBV.RPSPL), std::end(CMNOBV.RPSPL), aside.split);
   reset_program(w, false, false);
   send_blank(IPCT_NEWFILE);
@@ -375,6 +376,12 @@ bool settle_set_aside_file(Workspace w, bool failed) {
   CMNOBV.RPWGT = held.weight;
   CMNOBV.RPFLT = held.filter;
   return_to_restore_point(w);
+  // The file returned to is shown by its name again.
+  if (!held.active_file_name.empty()) {
+    kernel::session().active_file_name = held.active_file_name;
+    std::int32_t kind = 3;
+    IPCWRK(&kind);
+  }
   CMNSYS.PSTATE = kAfterProcedure;
   return held.changes;
 }

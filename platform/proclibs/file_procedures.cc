@@ -6,7 +6,10 @@
 // word tells them apart. Used by tests and examples only.
 #include <stdint.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "engine/blocks/command_blocks.h"
@@ -45,6 +48,22 @@ bool is_keyword(std::string_view word) {
   const std::string_view t = token();
   return is_name() && t.size() >= 3 && t.size() <= word.size() &&
          word.substr(0, t.size()) == t;
+}
+
+// Keeps the full name of the file behind HANDLE as the active file's name
+// (the front end shows it as the data window's title).
+void keep_file_name(int32_t handle) {
+  char eight[8];
+  FINFO2(&handle, eight);
+  std::string name(CMNIO.FNAME, sizeof CMNIO.FNAME);
+  name.erase(name.find_last_not_of(' ') + 1);
+  if (name.empty()) return;
+  if (char* full = realpath(name.c_str(), nullptr)) {
+    name = full;
+    std::free(full);
+  }
+  int32_t length = static_cast<int32_t>(name.size());
+  IPCAFN(name.c_str(), &length);
 }
 
 // Steps past "KEYWORD =" when the current token is KEYWORD.
@@ -114,6 +133,7 @@ void get_file(int32_t* w) {
     CMNGLB.WGTVAR = file_weight;
     IPCWGT(&CMNGLB.WGTVAR);
   }
+  keep_file_name(file);
   std::memcpy(CMAFIL.DATE, date, 9);
   std::memcpy(CMAFIL.TIME, time, 8);
   std::memcpy(CMAFIL.LABEL, label, 64);
@@ -223,6 +243,7 @@ void save_file(int32_t* w) {
     }
     if (rc == 0) {
       SVNCAS(w, &handle, &count);
+      keep_file_name(handle);
     } else {
       int32_t ignored = 0;
       FDELET(&handle, &ignored);

@@ -45,6 +45,13 @@ ZEVO_API void IPCWGT(int32_t *weight);
  * The name has its trailing blanks dropped, at most 255 characters. */
 ZEVO_API void IPCWRK(int32_t *kind);
 
+/* IPCAFN: keeps a name as the active file's name and sends it (IPCWRK kind 3).
+ * name    in  the file's full name, LENGTH bytes (at most 255 kept).
+ * length  in  0 or more; a negative length or a null argument does nothing.
+ * The file library calls it when GET FILE or SAVE OUTFILE ends well; a new
+ * working file clears the name. */
+ZEVO_API void IPCAFN(const char *name, int32_t *length);
+
 /* CASCTR: the case counter.
  * n  in  the case number; sent (IPCT_CASES) when N mod 20 is 0 or N is -1,
  *        and only then the engine polls for interrupts (ATNCHK). */

@@ -1,0 +1,199 @@
+// Deferred redraw, pending work and the data locks: changes widen a set of
+// redraw bounds that one redraw paints when the batch ends or the engine
+// turns idle; work that waits for the editor's batch runs on its completion.
+#include <algorithm>
+#include <cstring>
+
+#include "dataeditor/editor_instance.h"
+#include "dataeditor/editor_seams.h"
+
+namespace zevo::grid {
+namespace {
+
+RedrawRecord record;
+
+void widen(std::int32_t* bounds, std::int32_t first, std::int32_t last) {
+  bounds[0] = std::min(bounds[0], first);
+  bounds[1] = std::max(bounds[1], last);
+}
+
+bool empty(const std::int32_t* bounds) { return bounds[0] > bounds[1]; }
+
+void remove_pending(EditorInstance& e, int at) {
+  for (int i = at; i + 1 < e.pending_count; ++i) e.pending[i] = e.pending[i + 1];
+  --e.pending_count;
+}
+
+// The clipboard's continuations (editor-cell-entry-and-save and the
+// clipboard work build them). SEAM: nothing continues yet.
+void clipboard_continue(int, void*, std::int32_t, std::int32_t) {}
+
+}  // namespace
+
+RedrawRecord& last_redraw() { return record; }
+
+void mark_columns(std::int32_t first, std::int32_t last) {
+  if (EditorInstance* e = instance()) widen(&e->bounds[0], first, last);
+}
+void mark_rows(std::int32_t first, std::int32_t last) {
+  if (EditorInstance* e = instance()) widen(&e->bounds[2], first, last);
+}
+void mark_cell(std::int32_t column, std::int32_t row) {
+  if (EditorInstance* e = instance()) {
+    widen(&e->bounds[4], column, column);
+    widen(&e->bounds[6], row, row);
+  }
+}
+
+void empty_bounds() {
+  EditorInstance* e = instance();
+  if (!e) return;
+  for (int i = 0; i < 8; i += 2) {
+    e->bounds[i] = kEmptyFirst;
+    e->bounds[i + 1] = 0;
+  }
+}
+
+void deferred_redraw() {
+  EditorInstance* e = instance();
+  if (!e) return;
+  LibraryWords& words = library_words();
+  if (words.resize_pending) {
+    lay_out(false);
+    words.resize_pending = false;
+    words.repaint_pending = true;
+  }
+  if (words.repaint_pending) {
+    for (TK_WINDOW w : {e->main_window, e->column_header.window, e->row_header.window,
+                        e->cells.window, e->edit_line.window})
+      if (w) tk_invalidate_rect(w, nullptr);
+    words.repaint_pending = false;
+    ++record.full_repaints;
+    return;
+  }
+  GridView* g = e->grid;
+  std::int32_t* b = e->bounds;
+  bool changed = false;
+  if (!empty(&b[0])) {
+    seam::recompute_visible();
+    // Everything right of a changed column moves.
+    if (g) b[1] = g->last_visible_column;
+    b[6] = 1;
+    b[7] = g ? g->last_visible_row : b[7];
+    if (e->column_header.window) {
+      TK_RCT first{}, last{}, area{};
+      TK_RCT pane{};
+      _GET_CLIENT_RECT(e->column_header.window, &pane);
+      const bool f = seam::header_rect(std::max(b[0], g ? g->left_column : 1), first);
+      const bool l = seam::header_rect(b[1], last);
+      area.top = f ? first.top : 0;
+      area.left = f ? first.left : 0;
+      area.bottom = l ? static_cast<int16_t>(last.bottom + 1) : static_cast<int16_t>(pane.bottom + 1);
+      area.right = l ? static_cast<int16_t>(last.right + 1) : static_cast<int16_t>(pane.right + 1);
+      tk_invalidate_rect(e->column_header.window, &area);
+    }
+    changed = true;
+  }
+  if (!empty(&b[2])) {
+    if (g) b[3] = g->last_visible_row;
+    b[4] = 1;
+    b[5] = g ? g->last_visible_column : b[5];
+    seam::redraw_row_headers(b[2], b[3]);
+    changed = true;
+  }
+  if (!empty(&b[4]) || !empty(&b[6])) changed = true;
+  if (changed && g) {
+    const std::int32_t c1 = std::max(std::min(b[0], b[4]), g->left_column);
+    const std::int32_t c2 = std::min(std::max(b[1], b[5]), g->last_visible_column);
+    const std::int32_t r1 = std::max(std::min(b[2], b[6]), g->top_row);
+    const std::int32_t r2 = std::min(std::max(b[3], b[7]), g->last_visible_row);
+    record.first_column = c1;
+    record.last_column = c2;
+    record.first_row = r1;
+    record.last_row = r2;
+    ++record.redraws;
+    if (e->cells.window) {
+      TK_RCT pane{}, first{}, last{}, area{};
+      _GET_CLIENT_RECT(e->cells.window, &pane);
+      const bool f = seam::cell_rect(c1, r1, first);
+      const bool l = seam::cell_rect(c2, r2, last);
+      area.top = f ? first.top : 0;
+      area.left = f ? first.left : 0;
+      area.bottom = l ? static_cast<int16_t>(last.bottom + 1) : static_cast<int16_t>(pane.bottom + 1);
+      area.right = l ? static_cast<int16_t>(last.right + 1) : static_cast<int16_t>(pane.right + 1);
+      tk_invalidate_rect(e->cells.window, &area);
+    }
+  }
+  empty_bounds();
+}
+
+void add_pending_work(PendingWork* work) {
+  EditorInstance* e = instance();
+  if (!e || !work) return;
+  if (e->pending_count >= e->pending_capacity) {
+    const std::int16_t capacity = static_cast<std::int16_t>(e->pending_capacity + 10);
+    void* grown = deui_resize(e->pending, static_cast<std::size_t>(capacity) * sizeof(PendingWork*));
+    if (!grown) return;
+    e->pending = static_cast<PendingWork**>(grown);
+    e->pending_capacity = capacity;
+  }
+  e->pending[e->pending_count++] = work;
+}
+
+void request_done(const IntraEvent& ev) {
+  EditorInstance* e = instance();
+  if (!e) return;
+  std::int32_t id = 0;
+  if (ev.data && ev.data_size >= 4) std::memcpy(&id, ev.data, 4);
+  if (id == 0 || id != e->request_id) return;
+  for (int i = 0; i < e->pending_count;) {
+    PendingWork* w = e->pending[i];
+    if (w->event != INTRAREQDONE) {
+      ++i;
+      continue;
+    }
+    const std::int32_t first = w->range ? w->range[0] : 0;
+    const std::int32_t second = w->range ? w->range[1] : 0;
+    const std::int16_t kind = w->kind;
+    void* data = w->data;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (kind == 1 && bytes) {
+      // Attributes a dialog applied: bit 0x20 the width at byte 187, 0x10
+      // the alignment at byte 191.
+      std::int32_t width = 0, alignment = 0;
+      std::memcpy(&width, bytes + 187, 4);
+      std::memcpy(&alignment, bytes + 191, 4);
+      for (std::int32_t v = first; v <= second; ++v) {
+        if (bytes[0] & 0x20) seam::set_column_width(v, width);
+        if (bytes[0] & 0x10) seam::set_alignment(v, alignment);
+      }
+    } else if (kind == 0) {
+      // A typed value waiting for the cell the batch made.
+      if (!seam::store_cell_text(first, second, static_cast<const char*>(data))) _XVT_BEEP();
+      seam::redraw_row_headers(second, second);
+    }
+    deui_free(w->range);
+    deui_free(w);
+    remove_pending(*e, i);
+    if (kind >= 2 && kind <= 4) clipboard_continue(kind, data, first, second);
+  }
+  deferred_redraw();
+  seam::end_request();
+  e->request_id = 0;
+}
+
+int data_lock(std::int16_t kind, std::int16_t skip) {
+  if (skip) return 0;
+  if (kind == 0) {
+    seam::matrix_lock(0);
+    return 1;
+  }
+  if (kind != 1 && kind != 2) return 0;
+  if (!seam::matrix_lock(kind)) {
+    _XVT_ERROR(kind == 1 ? "Cannot get lock to read" : "Cannot get lock to write");
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace zevo::grid

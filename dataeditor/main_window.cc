@@ -1,0 +1,205 @@
+// The main window's handler and its panes': creation and destruction,
+// focus, size and repaint (deferred while the engine reads the data), the
+// close query, scrolling, and the engine's events (E_COMMAND tag 7000).
+#include <algorithm>
+
+#include "dataeditor/editor_instance.h"
+#include "dataeditor/editor_seams.h"
+#include "platform/zevohub/zevohub.h"
+
+namespace zevo::grid {
+namespace {
+
+bool may_draw(const EditorInstance& e) { return e.mode >= 0 && !e.data_lock; }
+
+void repaint_main(TK_WINDOW win) {
+  lay_out(false);
+  TK_DRAW_CTOOLS saved, t;
+  _WIN_GET_DRAW_CTOOLS(win, &saved);
+  _GET_NORMAL_CTOOLS(&t);
+  t.pen.pat = TK_PAT_HOLLOW;
+  t.brush = {TK_PAT_SOLID, TK_COLOR_LIGHT_GRAY};
+  _WIN_SET_DRAW_CTOOLS(win, &t);
+  TK_RCT all;
+  _GET_CLIENT_RECT(win, &all);
+  _WIN_DRAW_RECT(win, &all);
+  _WIN_SET_DRAW_CTOOLS(win, &saved);
+}
+
+long close_answer(TK_WINDOW win, const TK_EVENT& ev) {
+  EditorInstance* e = instance();
+  if (e->queue.request != 0) return 0;
+  if (ev.v.close.data == 0 || e->variable_count == 0 || !e->data_changed) return 1;
+  auto* record = reinterpret_cast<const char*>(_GET_APP_DATA(win));
+  const std::int16_t answer = hub_close_query(win, record ? record[6] : 0, 1, 0);
+  if (answer == 0) return seam::save_file() ? 0 : 1;
+  if (answer == 1) return 0;
+  return 1;
+}
+
+void destroy(TK_WINDOW win) {
+  EditorInstance* e = instance();
+  LibraryWords& words = library_words();
+  if (!words.destroyed && win == e->main_window) {
+    forget_instance();
+    library_words().destroyed = true;
+    return;
+  }
+  for (PaneRect* p : {&e->edit_line, &e->column_header, &e->row_header, &e->cells})
+    if (p->window == win) p->window = 0;
+}
+
+void scroll(TK_WINDOW win, const TK_EVENT& ev) {
+  EditorInstance* e = instance();
+  if (!e || win != e->main_window || !e->grid) return;
+  GridView& g = *e->grid;
+  const bool vertical = ev.type == E_VSCROLL;
+  std::int32_t& first = vertical ? g.top_row : g.left_column;
+  const std::int32_t last = vertical ? g.last_visible_row : g.last_visible_column;
+  const std::int32_t page = std::max(1, last - first);
+  const std::int32_t limit = vertical ? 2147483647 : 99999;
+  switch (ev.v.scroll.what) {
+    case SC_LINE_UP: first = std::max(1, first - 1); break;
+    case SC_LINE_DOWN: first = std::min(limit, first + 1); break;
+    case SC_PAGE_UP: first = std::max(1, first - page == first ? first - 1 : first - page); break;
+    case SC_PAGE_DOWN: first = std::max(last - 1, first + 1); break;
+    case SC_THUMB: first = std::max<std::int32_t>(1, ev.v.scroll.pos * e->scroll_scale[vertical ? 1 : 0]); break;
+    default: return;
+  }
+  // Scrolling proper is the grid's (editor-grid-view): the panes are redrawn whole.
+  seam::recompute_visible();
+  for (TK_WINDOW w : {e->column_header.window, e->row_header.window, e->cells.window})
+    if (w) tk_invalidate_rect(w, nullptr);
+}
+
+}  // namespace
+
+void repaint(TK_WINDOW win) {
+  EditorInstance* e = instance();
+  if (!e) return;
+  if (win == e->main_window)
+    repaint_main(win);
+  else
+    seam::draw_pane(win);
+}
+
+}  // namespace zevo::grid
+
+using namespace zevo::grid;
+
+extern "C" {
+
+long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
+  if (!ev || library_words().closed) return 0;
+  long result = 0;
+  switch (ev->type) {
+    case E_CREATE:
+      if (!instance()) _UISYINIT();
+      if (instance() && !instance()->main_window) create_windows(win);
+      break;
+    case E_DESTROY:
+      if (instance()) {
+        instance()->mode = -1;
+        destroy(win);
+      }
+      return 0;
+    case E_FOCUS:
+      if (instance() && instance()->mode != -1) _UIEVACTV(win, ev);
+      break;
+    case E_SIZE:
+    case E_UPDATE: {
+      EditorInstance* e = instance();
+      if (!all_windows()) break;
+      if (!may_draw(*e)) {
+        if (ev->type == E_SIZE)
+          library_words().resize_pending = true;
+        else
+          library_words().repaint_pending = true;
+        break;
+      }
+      if (ev->type == E_SIZE) {
+        if (win == e->main_window) lay_out(false);
+      } else {
+        repaint(win);
+      }
+      break;
+    }
+    case E_CLOSE:
+      return instance() ? close_answer(win, *ev) : 1;
+    case E_MOUSE_DOWN:
+    case E_MOUSE_MOVE:
+    case E_MOUSE_DBL:
+    case E_MOUSE_UP:
+      if (is_pane(win) && (instance()->mode >= 1 || ev->type == E_MOUSE_UP)) result = _UIEVMOUS(win, ev);
+      break;
+    case E_CHAR:
+      if (instance() && instance()->mode >= 1) result = _UIEVKBD(win, ev);
+      if (result != 0 && instance() && instance()->mode == 1 && all_windows()) _XVT_BEEP();
+      break;
+    case E_VSCROLL:
+    case E_HSCROLL:
+      if (instance() && instance()->mode >= 1) _UIEVSCRL(win, ev);
+      break;
+    case E_COMMAND:
+      // Engine events; the menu commands are dispatched by the menu work
+      // (editor-cell-entry-and-save).
+      if (ev->v.cmd.tag == kIntraCommandTag && third) handle_engine_event(*static_cast<IntraEvent*>(third));
+      break;
+    case E_FONT:
+      break;  // the grid fonts' work applies a chosen font
+    case E_CONTROL:
+      _UIEVCTRL(win, ev);
+      break;
+    case E_QUIT:
+      if (ev->v.close.data != 0) {
+        _QUIT_OK();
+      } else if (TK_WINDOW task = static_cast<TK_WINDOW>(_GET_VALUE(win, ATTR_TASK_WINDOW))) {
+        _CLOSE_WINDOW(task);
+      }
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+long _UIEVCHLD(TK_WINDOW win, TK_EVENT* ev) {
+  if (!instance() || !ev) return 0;
+  if (is_pane(win) && ev->type != E_CREATE && ev->type != E_SIZE) {
+    if (ev->type == E_DESTROY) {
+      destroy(win);
+      return 0;
+    }
+    return _UIEVMAIN(win, ev, nullptr);
+  }
+  return 0;
+}
+
+void _UIEVACTV(TK_WINDOW win, TK_EVENT* ev) {
+  LibraryWords& words = library_words();
+  EditorInstance* e = instance();
+  if (!e || !ev || words.focus_entries > 0) return;
+  ++words.focus_entries;
+  if (win == e->main_window && ev->v.focus.active != e->focus) e->focus = ev->v.focus.active;
+  --words.focus_entries;
+}
+
+void _UIEVCTRL(TK_WINDOW, TK_EVENT*) {}
+
+// The grid's keyboard and mouse (editor-cell-entry-and-save) take these.
+long _UIEVKBD(TK_WINDOW, TK_EVENT* ev) {
+  if (!ev || ev->v.chr.ch == 340) return 0;
+  return 0;
+}
+
+long _UIEVMOUS(TK_WINDOW, TK_EVENT*) { return 0; }
+
+void _UIEVSCRL(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev) scroll(win, *ev);
+}
+
+void _FOCUS_DE(int16_t restore) {
+  if (EditorInstance* e = instance(); e && e->main_window) tk_raise_window(e->main_window, restore);
+}
+
+}  // extern "C"

@@ -1,0 +1,82 @@
+// The front end of zevoedit: the console front end's listing and command
+// line, with the data editor's window beside it. The engine's messages
+// become the editor's engine events; the lines the editor queues on the
+// channel reach the engine before the console's; the toolkit's events are
+// pumped while the engine waits for a line and from its yield.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "frontend/console_front_end.h"
+#include "platform/toolkit/toolkit.h"
+
+namespace zevo::editor {
+
+class Script;
+
+class EditorFrontEnd : public frontend::ConsoleFrontEnd {
+ public:
+  EditorFrontEnd(std::istream* input, bool interactive, std::FILE* out, std::FILE* err);
+  ~EditorFrontEnd() override;
+
+  // Opens the editor's window with a client area of WIDTH x HEIGHT.
+  bool open_window(int width, int height);
+  TK_WINDOW main_window() const { return main_; }
+  bool window_closed() const { return closed_; }
+  // Lines given to the engine first, as if typed (a command file, a GET FILE).
+  void queue_console_lines(std::vector<std::string> lines);
+  void set_script(Script* script) { script_ = script; }
+  // Writes a transcript record ("| " and TEXT) when a script runs.
+  void record(const std::string& text);
+  void set_events_shown(bool shown) { events_shown_ = shown; }
+  // Delivers engine event NUMBER with DATA to the editor at once.
+  void deliver(std::int16_t number, std::vector<std::uint8_t> data = {});
+  // Runs the toolkit until nothing is queued (and, under GTK, the windows
+  // have drawn).
+  void settle();
+  // The request of the editor outstanding, 0 none.
+  std::int32_t outstanding_request() const;
+
+  std::int32_t get(std::int32_t type, std::span<std::uint8_t> buffer, std::int32_t& length,
+                   std::int32_t& extra) override;
+  std::int32_t put(const frontend::Message& message) override;
+  bool has_yield() const override { return true; }
+  void yield() override;
+
+  // The main window's handler (the front end's part: close and quit).
+  static long main_handler(TK_WINDOW win, TK_EVENT* ev);
+
+ private:
+  // The next line for the engine; false at the end of input.
+  bool next_line_for_engine(std::string& line, std::int32_t& request);
+  bool read_standard_input(std::string& line);
+  void report_beeps();
+  void command_ended();
+
+  bool interactive_input() const { return interactive_input_; }
+
+  bool interactive_input_ = false;
+  bool input_done_ = false;
+  TK_WINDOW main_ = 0;
+  bool closed_ = false;
+  Script* script_ = nullptr;
+  bool events_shown_ = false;
+  std::deque<std::string> console_lines_;
+  std::string input_buffer_;
+  bool input_ended_ = false;
+  std::int32_t request_sent_last_ = 0;  // a request whose last line the engine has
+  bool idle_told_ = false;
+  bool name_sent_ = false;   // the command sent the active file's name
+  bool command_failed_ = false;
+  bool busy_ = false;
+  std::int32_t beeps_ = 0;
+  std::chrono::steady_clock::time_point last_pump_{};
+  std::uint32_t yields_ = 0;
+  char record_[7 + 256] = {};  // the main window's app data: byte 6, the name from 7
+};
+
+}  // namespace zevo::editor

@@ -1,0 +1,74 @@
+// The data editor's menu bar and front-end strings (wording ours). The dialog
+// resource tables are empty until the dialogs are built.
+#include "frontend/editor/editor_resources.h"
+
+#include <iterator>
+
+#include "platform/toolkit/toolkit_driver.h"
+
+namespace zevo::editor {
+namespace {
+
+const TK_MENU_RES kMenu[] = {
+    {0, 0, "~File", 0},
+    {10005, 1, "~Save Data", 'S'},
+    {10006, 1, "Save ~As...", 0},
+    {10009, 1, "~Print...", 'P'},
+    {0, 1, "-", 0},
+    {kCloseItem, 1, "~Close", 'W'},
+    {0, 0, "~Edit", 0},
+    {10020, 1, "~Undo", 'Z'},
+    {0, 1, "-", 0},
+    {10021, 1, "Cu~t", 'X'},
+    {10022, 1, "~Copy", 'C'},
+    {10024, 1, "~Paste", 'V'},
+    {10025, 1, "Cl~ear", 0},
+    {0, 1, "-", 0},
+    {10102, 1, "~Search for Data...", 'F'},
+    {10100, 1, "~Font...", 0},
+    {0, 0, "~Data", 0},
+    {11702, 1, "~Define Variable...", 0},
+    {11703, 1, "~Templates...", 0},
+    {11705, 1, "Insert ~Variable", 0},
+    {11706, 1, "~Insert Case", 0},
+    {11711, 1, "~Go to Case...", 0},
+    {0, 0, "~View", 0},
+    {11707, 1, "~Grid Lines", 0},
+    {11708, 1, "~Value Labels", 0},
+    {11709, 1, "~Enter Moves Past Last Case", 0},
+};
+
+struct Text {
+  std::int32_t id;
+  const char* text;
+};
+
+const Text kStrings[] = {
+    {243, "Untitled"},
+    {244, "The data have changed. Save them before the window closes?"},
+    {1862, "Cancel"},
+    {1865, "No"},
+    {1866, "Yes"},
+    {1880, "The data editor failed (code %ld)."},
+    {1882, "Dictionary locked"},
+    {2500, "The editor cannot go on."},
+    {2508, "Discard the changes made?"},
+    {2509, "Save the changes made?"},
+    {2510, "The value is not valid for this variable."},
+    {2512, "The value is out of range."},
+    {2515, "Replace the data in the cells?"},
+    {2529, "The data matrix is short of memory."},
+    {2535, "Delete the variables chosen?"},
+    {2536, "Delete the cases chosen?"},
+    {2540, "Go on with the change?"},
+    {2541, "The transformations pending will be run first. Go on?"},
+};
+
+}  // namespace
+
+void register_resources() {
+  tk_register_menubar(kEditorMenuBar, kMenu, static_cast<std::int16_t>(std::size(kMenu)));
+  for (const Text& s : kStrings) tk_register_string(s.id, s.text);
+}
+
+}  // namespace zevo::editor

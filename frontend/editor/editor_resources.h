@@ -1,0 +1,14 @@
+// The front end's resources for the data editor: its menu bar, the texts the
+// editor shows by number, and the dialog resource tables.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo::editor {
+
+inline constexpr std::int16_t kEditorMenuBar = 1;
+inline constexpr std::int16_t kCloseItem = 32265;
+// Registers the menu bar, the strings and the dialogs with the toolkit.
+void register_resources();
+
+}  // namespace zevo::editor

@@ -1,0 +1,494 @@
+// The steps of scripted editor sessions; see editor_script.h.
+#include "frontend/editor/editor_script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "dataeditor/editor_instance.h"
+#include "dataeditor/editor_seams.h"
+#include "frontend/editor/editor_front_end.h"
+#include "platform/toolkit/toolkit_driver.h"
+#include "platform/zevohub/zevohub.h"
+#include "platform/zevolink/zevolink.h"
+
+namespace zevo::editor {
+namespace {
+
+const std::int16_t kMenuTags[] = {10005, 10006, 10009, 32265, 10020, 10021, 10022, 10024, 10025, 10102,
+                                  10100, 11702, 11703, 11705, 11706, 11711, 11707, 11708, 11709};
+
+std::optional<long> number(const std::string& word) {
+  if (word.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long v = std::strtol(word.c_str(), &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return v;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// \t \n \r \\ of clipboard texts.
+std::string unescaped(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      const char n = text[++i];
+      out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\t') out += "\\t";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
+
+std::string rect_text(const TK_RCT& r) {
+  return std::to_string(r.top) + " " + std::to_string(r.left) + " " + std::to_string(r.bottom) +
+         " " + std::to_string(r.right);
+}
+
+struct KeyName {
+  const char* name;
+  std::int16_t code;
+};
+const KeyName kKeys[] = {{"Enter", '\r'},     {"Tab", '\t'},       {"Escape", 27},
+                         {"Backspace", 8},    {"Delete", K_DEL},   {"Insert", K_INS},
+                         {"Up", K_UP},        {"Down", K_DOWN},    {"Left", K_LEFT},
+                         {"Right", K_RIGHT},  {"PageUp", K_PREV},  {"PageDown", K_NEXT},
+                         {"Home", K_HOME},    {"End", K_END},      {"Space", ' '}};
+
+struct Key {
+  std::int16_t code;
+  bool shift, control;
+};
+
+// The keys of a key step; false for a name that is none.
+bool parse_keys(const std::string& text, std::vector<Key>& keys) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '{') {
+      keys.push_back({static_cast<std::int16_t>(static_cast<unsigned char>(text[i])), false, false});
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '{') {
+      keys.push_back({'{', false, false});
+      ++i;
+      continue;
+    }
+    const std::size_t end = text.find('}', i);
+    if (end == std::string::npos) return false;
+    std::string name = text.substr(i + 1, end - i - 1);
+    i = end;
+    Key k{0, false, false};
+    for (;;) {
+      if (name.rfind("Shift+", 0) == 0) {
+        k.shift = true;
+        name.erase(0, 6);
+      } else if (name.rfind("Ctrl+", 0) == 0) {
+        k.control = true;
+        name.erase(0, 5);
+      } else {
+        break;
+      }
+    }
+    for (const KeyName& n : kKeys)
+      if (name == n.name) k.code = n.code;
+    if (name.size() >= 2 && name[0] == 'F') {
+      if (auto f = number(name.substr(1)); f && *f >= 1 && *f <= 15)
+        k.code = static_cast<std::int16_t>(K_F1 + *f - 1);
+    }
+    if (k.code == 0) return false;
+    if (k.code == '\t' && k.shift) k = {K_BTAB, false, k.control};
+    keys.push_back(k);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> step_words(const std::string& step) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < step.size()) {
+    while (i < step.size() && step[i] == ' ') ++i;
+    if (i >= step.size()) break;
+    std::string word;
+    if (step[i] == '"') {
+      for (++i; i < step.size() && step[i] != '"'; ++i) {
+        if (step[i] == '\\' && i + 1 < step.size() && step[i + 1] == '"') ++i;
+        word += step[i];
+      }
+      ++i;
+    } else {
+      while (i < step.size() && step[i] != ' ') word += step[i++];
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+Script::Script(EditorFrontEnd& front_end, std::string name, std::vector<std::string> lines)
+    : front_end_(front_end), name_(std::move(name)), lines_(std::move(lines)),
+      start_(std::chrono::steady_clock::now()) {}
+
+void Script::run_prelude() {
+  for (; at_ < lines_.size(); ++at_) {
+    const std::string& step = lines_[at_];
+    const std::vector<std::string> words = step_words(step);
+    if (words.empty() || step[0] == '#') continue;
+    if (words[0] != "setting" && words[0] != "string") return;
+    std::string line;
+    bool console = false;
+    if (!run(step, line, console)) return;
+  }
+}
+
+bool Script::fail(const std::string& step, const std::string& reason) {
+  front_end_.record("step " + step + " failed: " + reason);
+  failed_ = true;
+  return false;
+}
+
+bool Script::next(std::string& line, bool& ended) {
+  ended = false;
+  while (at_ < lines_.size() && !failed_) {
+    const std::string step = lines_[at_++];
+    const std::size_t first = step.find_first_not_of(' ');
+    if (first == std::string::npos || step[first] == '#') continue;
+    bool console = false;
+    if (!run(step.substr(first), line, console)) break;
+    if (console) return true;
+    if (front_end_.window_closed()) break;
+    // A step that queued lines or opened a request waits for the engine.
+    if (link::lines_queued() || front_end_.outstanding_request() != 0) return false;
+  }
+  if (front_end_.window_closed() && !failed_) return ended = true, false;
+  ended = at_ >= lines_.size() || failed_;
+  return false;
+}
+
+bool Script::run(const std::string& step, std::string& line, bool& console) {
+  if (step.rfind("> ", 0) == 0 || step == ">") {
+    line = step.size() > 2 ? step.substr(2) : std::string();
+    console = true;
+    return true;
+  }
+  const std::vector<std::string> w = step_words(step);
+  const std::string& verb = w[0];
+  const TK_WINDOW main = front_end_.main_window();
+  grid::EditorInstance* e = grid::instance();
+  auto need = [&](std::size_t n) { return w.size() >= n; };
+
+  if (verb == "include") {
+    if (!need(2)) return fail(step, "no file named");
+    std::string path = w[1];
+    if (path[0] != '/') {
+      const std::size_t slash = name_.rfind('/');
+      if (slash != std::string::npos) path = name_.substr(0, slash + 1) + path;
+    }
+    std::ifstream in(path);
+    if (!in) return fail(step, "cannot open " + w[1]);
+    std::vector<std::string> included;
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      included.push_back(l);
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at_), included.begin(), included.end());
+    return true;
+  }
+  if (verb == "setting") {
+    auto section = need(4) ? number(w[1]) : std::nullopt;
+    if (!section) return fail(step, "a setting needs a section number, a key and a value");
+    std::string value = w[3];
+    for (std::size_t i = 4; i < w.size(); ++i) value += " " + w[i];
+    link::put_setting(static_cast<std::int32_t>(*section), w[2], value);
+    return true;
+  }
+  if (verb == "string") {
+    auto n = need(2) ? number(w[1]) : std::nullopt;
+    if (!n) return fail(step, "a string needs its number");
+    if (w.size() == 2) {
+      tk_register_string(static_cast<std::int32_t>(*n), nullptr);
+    } else {
+      std::string text = w[2];
+      for (std::size_t i = 3; i < w.size(); ++i) text += " " + w[i];
+      tk_register_string(static_cast<std::int32_t>(*n), text.c_str());
+    }
+    return true;
+  }
+  if (verb == "events") {
+    if (!need(2) || (w[1] != "on" && w[1] != "off")) return fail(step, "events on or off");
+    front_end_.set_events_shown(w[1] == "on");
+    return true;
+  }
+  if (verb == "answer") {
+    auto n = need(2) ? number(w[1]) : std::optional<long>(0);
+    if (!n || *n < 0 || *n > 2) return fail(step, "an answer is a button number 0 to 2");
+    tk_queue_ask(static_cast<std::int16_t>(*n));
+    return true;
+  }
+  if (verb == "font") {
+    if (need(2) && w[1] == "cancel") return true;  // the font dialog is cancelled unless answered
+    auto points = need(3) ? number(w[2]) : std::nullopt;
+    if (!points) return fail(step, "a font needs a face and points");
+    TK_FONT_DESC font{};
+    _SELECT_FONT(8, 0, static_cast<std::int16_t>(*points), &font);
+    std::strncpy(font.face, w[1].c_str(), sizeof font.face - 1);
+    for (std::size_t i = 3; i < w.size(); ++i) {
+      if (w[i] == "bold") font.style |= 1;
+      else if (w[i] == "italic") font.style |= 2;
+      else return fail(step, "a font style is bold or italic");
+    }
+    tk_queue_font(&font);
+    return true;
+  }
+  if (verb == "clipboard") {
+    if (!need(2)) return fail(step, "no text for the clipboard");
+    std::string text = w[1];
+    for (std::size_t i = 2; i < w.size(); ++i) text += " " + w[i];
+    hub_clipboard_put_text(unescaped(text).c_str());
+    return true;
+  }
+  if (verb == "fault") {
+    auto n = w.size() == 3 && w[1] == "internal" ? number(w[2]) : std::nullopt;
+    if (!n) return fail(step, "fault internal N");
+    tk_raise_internal_error(static_cast<std::uint16_t>(*n));
+    front_end_.settle();
+    return true;
+  }
+  if (verb == "clock") {
+    if (!need(2)) return fail(step, "a clock needs a name");
+    const auto now = std::chrono::steady_clock::now();
+    auto since = clocks_.count(w[1]) ? clocks_[w[1]] : start_;
+    clocks_[w[1]] = now;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
+    front_end_.record("clock " + w[1] + " " + std::to_string(ms));
+    return true;
+  }
+  if (main == 0 || !e) return fail(step, "the editor's window is not open");
+  if (verb == "show") return show(step, w);
+  if (verb == "menu") {
+    auto tag = need(2) ? number(w[1]) : std::nullopt;
+    if (!tag) return fail(step, "a menu step needs an item tag");
+    char text[80];
+    if (tk_menu_state(main, static_cast<std::int16_t>(*tag), text, sizeof text) < 0)
+      return fail(step, "no menu item " + w[1]);
+    front_end_.deliver(grid::INTRAINITMENU);
+    if (!(tk_menu_state(main, static_cast<std::int16_t>(*tag), text, sizeof text) & 1))
+      return fail(step, "menu item " + w[1] + " is disabled");
+    tk_post_menu(main, static_cast<std::int16_t>(*tag));
+    front_end_.settle();
+    return true;
+  }
+  if (verb == "close") {
+    last_close_ = -1;
+    tk_post_close(main);
+    front_end_.settle();
+    return true;
+  }
+  if (verb == "size") {
+    auto width = need(3) ? number(w[1]) : std::nullopt;
+    auto height = need(3) ? number(w[2]) : std::nullopt;
+    if (!width || !height || *width < 100 || *height < 100 || *width > 4000 || *height > 4000)
+      return fail(step, "a size is a width and a height from 100 to 4000");
+    tk_set_client_size(main, static_cast<std::int16_t>(*width), static_cast<std::int16_t>(*height));
+    front_end_.settle();
+    return true;
+  }
+  if (verb == "key") {
+    if (!need(2)) return fail(step, "no keys");
+    std::vector<Key> keys;
+    if (!parse_keys(step.substr(step.find(' ') + 1), keys)) return fail(step, "a key name that is none");
+    TK_WINDOW target = tk_focus_window();
+    if (target == 0) target = main;
+    for (const Key& k : keys) tk_post_key(target, k.code, k.shift, k.control);
+    front_end_.settle();
+    return true;
+  }
+  if (verb == "scroll") {
+    static const char* const kWhat[] = {"line-up", "line-down", "page-up", "page-down", "thumb"};
+    if (!need(3) || (w[1] != "v" && w[1] != "h")) return fail(step, "scroll v or h and a move");
+    TK_EVENT ev{};
+    ev.type = static_cast<int16_t>(w[1] == "v" ? E_VSCROLL : E_HSCROLL);
+    for (int i = 0; i < 5; ++i)
+      if (w[2] == kWhat[i]) ev.v.scroll.what = static_cast<int16_t>(i + 1);
+    if (ev.v.scroll.what == 0) return fail(step, "no scroll move " + w[2]);
+    if (ev.v.scroll.what == SC_THUMB) {
+      auto pos = need(4) ? number(w[3]) : std::nullopt;
+      if (!pos) return fail(step, "a thumb move needs its position");
+      ev.v.scroll.pos = static_cast<int16_t>(*pos);
+    }
+    tk_post_event(main, &ev);
+    front_end_.settle();
+    return true;
+  }
+  if (verb == "click" || verb == "drag") {
+    // Where a click lands: a cell, a header, the edit line.
+    auto point = [&](const std::string& what, const std::string& a, TK_WINDOW& pane, TK_RCT& r) {
+      const grid::GridView* g = e->grid;
+      if (what == "edit") {
+        pane = e->edit_line.window;
+        r = {2, 2, 4, 4};
+        return true;
+      }
+      auto n = number(a);
+      if (!n || !g) return false;
+      if (what == "header") {
+        pane = e->column_header.window;
+        return grid::seam::header_rect(static_cast<std::int32_t>(*n), r);
+      }
+      if (what == "rowheader") {
+        if (*n < g->top_row || *n > g->last_visible_row) return false;
+        pane = e->row_header.window;
+        const int16_t y = static_cast<int16_t>((*n - g->top_row) * g->row_height);
+        r = {y, 0, static_cast<int16_t>(y + g->row_height - 1), g->row_header_width};
+        return true;
+      }
+      return false;
+    };
+    TK_WINDOW pane = 0;
+    TK_RCT r{};
+    bool found = false;
+    std::size_t options = 0;
+    if (verb == "click" && need(2) && (w[1] == "header" || w[1] == "rowheader" || w[1] == "edit")) {
+      found = point(w[1], need(3) ? w[2] : std::string(), pane, r);
+      options = w[1] == "edit" ? 2 : 3;
+    } else if (verb == "click" && need(3)) {
+      auto c = number(w[1]), row = number(w[2]);
+      pane = e->cells.window;
+      found = c && row && grid::seam::cell_rect(static_cast<std::int32_t>(*c), static_cast<std::int32_t>(*row), r);
+      options = 3;
+    } else {
+      return fail(step, "dragging is not built yet");
+    }
+    if (!found) return fail(step, "the place is not in view");
+    const std::string how = w.size() > options ? w[options] : std::string();
+    const int16_t x = static_cast<int16_t>((r.left + r.right) / 2), y = static_cast<int16_t>((r.top + r.bottom) / 2);
+    const int16_t button = how == "right" ? 1 : 0;
+    const int shift = how == "shift" ? 1 : 0;
+    if (!how.empty() && how != "right" && how != "double" && how != "shift")
+      return fail(step, "a click is right, double or shift");
+    tk_post_mouse(pane, E_MOUSE_DOWN, x, y, button, shift, 0);
+    tk_post_mouse(pane, E_MOUSE_UP, x, y, button, shift, 0);
+    if (how == "double") tk_post_mouse(pane, E_MOUSE_DBL, x, y, button, 0, 0);
+    front_end_.settle();
+    return true;
+  }
+  if (verb == "snapshot") {
+    if (!need(2)) return fail(step, "no file for the snapshot");
+    front_end_.settle();
+    if (!tk_snapshot_png(main, w[1].c_str())) return fail(step, "cannot write " + w[1]);
+    return true;
+  }
+  if (verb == "peek") {
+    auto c = need(3) ? number(w[1]) : std::nullopt;
+    if (!c) return fail(step, "peek CASE NAME");
+    const std::int32_t v = _DEVFIND(w[2].c_str());
+    const std::int32_t position = v ? _DEIDOBS(v) : 0;
+    double value = 0;
+    if (v == 0 || _DEGETVAL(static_cast<std::int32_t>(*c), position, 8, &value) != 0) {
+      front_end_.record("peek " + w[1] + " " + w[2] + " fail");
+    } else {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", value);
+      front_end_.record("peek " + w[1] + " " + w[2] + " " + text);
+    }
+    return true;
+  }
+  if (verb == "set" || verb == "press" || verb == "choose" || verb == "double")
+    return fail(step, "no dialog is open");
+  if (verb == "savefile" || verb == "printto" || verb == "forms" || verb == "request")
+    return fail(step, "the editor has no " + verb + " yet");
+  return fail(step, "no such step");
+}
+
+bool Script::show(const std::string& step, const std::vector<std::string>& w) {
+  if (w.size() < 2) return fail(step, "show what");
+  grid::EditorInstance* e = grid::instance();
+  const TK_WINDOW main = front_end_.main_window();
+  const std::string& what = w[1];
+  if (what == "mode") {
+    front_end_.record("mode " + std::to_string(e->mode));
+  } else if (what == "title") {
+    char title[300] = {};
+    if (e->file_name[0] != '\0')
+      std::snprintf(title, sizeof title, "%s", e->file_name);
+    else
+      _GET_RES_STR(243, title, sizeof title);
+    front_end_.record("title " + quoted(title));
+    front_end_.record("file " + quoted(e->file_name));
+  } else if (what == "panes") {
+    front_end_.record("pane edit " + rect_text(e->edit_line.rct));
+    front_end_.record("pane columns " + rect_text(e->column_header.rct));
+    front_end_.record("pane rows " + rect_text(e->row_header.rct));
+    front_end_.record("pane cells " + rect_text(e->cells.rct));
+  } else if (what == "menu") {
+    for (std::int16_t tag : kMenuTags) {
+      char text[80] = {};
+      const int state = tk_menu_state(main, tag, text, sizeof text);
+      if (state < 0) continue;
+      std::string shown;
+      for (const char* p = text; *p; ++p)
+        if (*p != '~') shown += *p;
+      front_end_.record("menu " + std::to_string(tag) + (state & 1 ? " enabled" : " disabled") +
+                        (state & 2 ? " checked" : "") + " " + quoted(shown));
+    }
+  } else if (what == "grid") {
+    const grid::GridView& g = *e->grid;
+    const std::int32_t* s = g.selection;
+    front_end_.record("grid columns " + std::to_string(g.left_column) + "-" +
+                      std::to_string(g.last_visible_column) + " rows " + std::to_string(g.top_row) +
+                      "-" + std::to_string(g.last_visible_row) + " current " +
+                      std::to_string(e->current_column) + " " + std::to_string(e->current_row) +
+                      " selection " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " +
+                      std::to_string(s[2]) + " " + std::to_string(s[3]));
+    std::string names = "names";
+    for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) {
+      const std::uint8_t* r = c <= e->visible_variable_count ? link_variable_record(1, c) : nullptr;
+      names += '|';
+      names += r ? reinterpret_cast<const char*>(r + LINK_REC_NAME) : "var";
+    }
+    front_end_.record(names);
+    // The cells' texts as last drawn: the grid draws none yet.
+    for (std::int32_t r = g.top_row; r <= g.last_visible_row; ++r) {
+      std::string row = std::to_string(r);
+      for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) row += "|";
+      front_end_.record(row);
+    }
+  } else if (what == "clipboard") {
+    char text[4096];
+    if (hub_clipboard_get_text(text, sizeof text) < 0)
+      front_end_.record("clipboard none");
+    else
+      front_end_.record("clipboard text " + quoted(escaped(text)));
+  } else if (what == "cell" || what == "edit") {
+    return fail(step, "the grid keeps no cell texts yet");
+  } else if (what == "dialog") {
+    return fail(step, "no dialog is open");
+  } else {
+    return fail(step, "no such thing to show");
+  }
+  return true;
+}
+
+}  // namespace zevo::editor
