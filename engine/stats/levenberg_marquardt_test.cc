@@ -164,6 +164,28 @@ TEST(LevenbergMarquardtTest, GaussNewtonStepWithinTheRadiusGivesParZero) {
   }
 }
 
+TEST(LevenbergMarquardtTest, NewtonCorrectionIsScaledByTheRadius) {
+  // R = diag(1, 2), D = I, Q'b = (1, 1), so x(par) = (1/(1+par), 2/(4+par)).
+  // The Gauss-Newton step has length sqrt(1.25); for delta 0.2 the lower
+  // bound is par = 5.40019993382291, where |Dx| - delta = 0.0640 > 0.02.
+  // One correction ((fp/delta)/|q|^2) then gives 7.98272722883809, where
+  // |fp| = 0.00063 ends the iteration. Scaling by |Dx| in place of delta
+  // would end at 7.3569.
+  const int32_t n = 2;
+  Vector r = {1.0, 0.0, 0.0, 2.0};
+  const std::vector<int32_t> ipvt = {1, 2};
+  const Vector diag = {1.0, 1.0}, qtb = {1.0, 1.0};
+  Vector x(2), sdiag(2), wa1(2), wa2(2);
+  int32_t solves = 0;
+  const double par = zevo::stats::lm_parameter(n, r.data(), n, ipvt.data(), diag.data(),
+                                               qtb.data(), 0.2, 0.0, x.data(), sdiag.data(),
+                                               wa1.data(), wa2.data(), &solves);
+  EXPECT_EQ(solves, 2);
+  EXPECT_NEAR(par, 7.98272722883809, 1e-12 * 7.98272722883809);
+  EXPECT_NEAR(x[0], 1.0 / (1.0 + par), 1e-15);
+  EXPECT_NEAR(x[1], 2.0 / (4.0 + par), 1e-15);
+}
+
 TEST(LevenbergMarquardtTest, EdgeCases) {
   // LMPAR with n = 0.
   {
