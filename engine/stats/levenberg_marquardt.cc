@@ -211,7 +211,7 @@ double lm_parameter(int32_t n, double* r_first, int32_t ldr, const int32_t* ipvt
       if (std::fabs(fp) <= kP1 * delta || (parl == 0.0 && fp <= previous && previous < 0.0) ||
           iter == 10)
         break;
-      // The Newton correction.
+      // The Newton correction, scaled by the radius as the lower bound is.
       double* sdiag = sdiag1 - 1;
       for (int32_t j = 1; j <= n; ++j) {
         const int32_t l = ipvt[j];
@@ -223,7 +223,7 @@ double lm_parameter(int32_t n, double* r_first, int32_t ldr, const int32_t* ipvt
         for (int32_t i = j + 1; i <= n; ++i) wa1[i] = wa1[i] - r(i, j) * t;
       }
       const double tn = norm2(n, wa1_first);
-      const double parc = ((fp / dxnorm) / tn) / tn;
+      const double parc = ((fp / delta) / tn) / tn;
       if (fp > 0.0) parl = std::max(parl, par);
       if (fp < 0.0) paru = std::min(paru, par);
       par = std::max(parl, par + parc);

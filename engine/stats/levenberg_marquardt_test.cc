@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -39,19 +40,23 @@ struct Case {
   double delta;      // radius, relative to the Gauss-Newton step's length
   double par;        // initial estimate
   unsigned seed;
+  bool exact_rank;   // diagonal elements of R below n eps |R(1,1)| set to 0
 };
 
 const Case kCases[] = {
-    {"full rank, pivoting", 12, 5, true, 0, 0, 0.3, 0.0, 1},
-    {"full rank, no pivoting", 12, 5, false, 0, 0, 0.3, 0.0, 2},
-    {"square", 6, 6, true, 0, 0, 0.5, 0.0, 3},
-    {"rank-deficient R", 10, 4, true, 3, 0, 0.2, 0.0, 4},
-    {"rank-deficient R, no pivoting", 10, 4, false, 2, 0, 0.2, 0.0, 5},
-    {"a zero diag element of R", 9, 4, false, 0, 2, 0.4, 0.0, 6},
-    {"Gauss-Newton step inside 1.1 delta", 15, 6, true, 0, 0, 1.05, 0.0, 7},
-    {"small radius", 20, 8, true, 0, 0, 0.01, 0.0, 8},
-    {"an initial estimate", 20, 8, false, 0, 0, 0.1, 5.0, 9},
-    {"wide radius, no pivoting", 30, 10, false, 0, 0, 0.9, 0.5, 10},
+    {"full rank, pivoting", 12, 5, true, 0, 0, 0.3, 0.0, 1, false},
+    {"full rank, no pivoting", 12, 5, false, 0, 0, 0.3, 0.0, 2, false},
+    {"square", 6, 6, true, 0, 0, 0.5, 0.0, 3, false},
+    {"rank-deficient R", 10, 4, true, 3, 0, 0.2, 0.0, 4, false},
+    {"rank-deficient R, no pivoting", 10, 4, false, 2, 0, 0.2, 0.0, 5, false},
+    {"a zero diag element of R", 9, 4, false, 0, 2, 0.4, 0.0, 6, false},
+    {"Gauss-Newton step inside 1.1 delta", 15, 6, true, 0, 0, 1.05, 0.0, 7, false},
+    {"small radius", 20, 8, true, 0, 0, 0.01, 0.0, 8, false},
+    {"an initial estimate", 20, 8, false, 0, 0, 0.1, 5.0, 9, false},
+    {"wide radius, no pivoting", 30, 10, false, 0, 0, 0.9, 0.5, 10, false},
+    {"rank-deficient R, its small pivot 0", 10, 4, true, 3, 0, 0.2, 0.0, 4, true},
+    {"rank-deficient R, no pivoting, its small pivot 0", 10, 4, false, 2, 0, 0.2, 0.0, 5,
+     true},
 };
 
 struct Problem {
@@ -80,7 +85,7 @@ struct Factored {
   std::vector<int32_t> ipvt;
 };
 
-Factored factor(const Problem& p, bool pivot) {
+Factored factor(const Problem& p, bool pivot, bool exact_rank = false) {
   Factored f{p.a, Vector(p.n), Vector(p.n), Vector(static_cast<std::size_t>(p.n) * p.n, 0.0),
              Vector(p.n), std::vector<int32_t>(p.n)};
   for (int32_t j = 0; j < p.n; ++j) f.ipvt[j] = j + 1;
@@ -104,6 +109,12 @@ Factored factor(const Problem& p, bool pivot) {
     f.r[j * p.n + j] = f.rdiag[j];
     f.qtb[j] = qtf[j];
   }
+  // A caller that decides the numerical rank sets R's negligible diagonal
+  // elements to 0, which sends LMPAR down its rank-deficient path.
+  const double negligible = p.n * DBL_EPSILON * std::fabs(f.r[0]);
+  if (exact_rank)
+    for (int32_t j = 0; j < p.n; ++j)
+      if (std::fabs(f.r[j * p.n + j]) <= negligible) f.r[j * p.n + j] = 0.0;
   return f;
 }
 
@@ -123,7 +134,7 @@ double radius(const Case& c, const Factored& f, const Problem& p) {
 TEST(LevenbergMarquardtTest, LmparNeverMakesMoreThanTenSolves) {
   for (const Case& c : kCases) {
     const Problem p = make_problem(c);
-    const Factored f = factor(p, c.pivot);
+    const Factored f = factor(p, c.pivot, c.exact_rank);
     const double delta = radius(c, f, p);
     for (double scale : {1.0, 1e-6, 1e-12}) {
       Vector r = f.r, x(p.n), sdiag(p.n), wa1(p.n), wa2(p.n);
@@ -149,7 +160,7 @@ TEST(LevenbergMarquardtTest, LmparNeverMakesMoreThanTenSolves) {
 TEST(LevenbergMarquardtTest, GaussNewtonStepWithinTheRadiusGivesParZero) {
   const Case& c = kCases[6];
   const Problem p = make_problem(c);
-  const Factored f = factor(p, c.pivot);
+  const Factored f = factor(p, c.pivot, c.exact_rank);
   const double delta = radius(c, f, p);
   Vector r = f.r, x(p.n), sdiag(p.n), wa1(p.n), wa2(p.n);
   double par = 3.0;
@@ -162,6 +173,28 @@ TEST(LevenbergMarquardtTest, GaussNewtonStepWithinTheRadiusGivesParZero) {
     for (int32_t j = i; j < p.n; ++j) sum += f.r[j * p.n + i] * x[f.ipvt[j] - 1];
     EXPECT_NEAR(sum, f.qtb[i], 1e-12);
   }
+}
+
+TEST(LevenbergMarquardtTest, NewtonCorrectionIsScaledByTheRadius) {
+  // R = diag(1, 2), D = I, Q'b = (1, 1), so x(par) = (1/(1+par), 2/(4+par)).
+  // The Gauss-Newton step has length sqrt(1.25); for delta 0.2 the lower
+  // bound is par = 5.40019993382291, where |Dx| - delta = 0.0640 > 0.02.
+  // One correction ((fp/delta)/|q|^2) then gives 7.98272722883809, where
+  // |fp| = 0.00063 ends the iteration. Scaling by |Dx| in place of delta
+  // would end at 7.3569.
+  const int32_t n = 2;
+  Vector r = {1.0, 0.0, 0.0, 2.0};
+  const std::vector<int32_t> ipvt = {1, 2};
+  const Vector diag = {1.0, 1.0}, qtb = {1.0, 1.0};
+  Vector x(2), sdiag(2), wa1(2), wa2(2);
+  int32_t solves = 0;
+  const double par = zevo::stats::lm_parameter(n, r.data(), n, ipvt.data(), diag.data(),
+                                               qtb.data(), 0.2, 0.0, x.data(), sdiag.data(),
+                                               wa1.data(), wa2.data(), &solves);
+  EXPECT_EQ(solves, 2);
+  EXPECT_NEAR(par, 7.98272722883809, 1e-12 * 7.98272722883809);
+  EXPECT_NEAR(x[0], 1.0 / (1.0 + par), 1e-15);
+  EXPECT_NEAR(x[1], 2.0 / (4.0 + par), 1e-15);
 }
 
 TEST(LevenbergMarquardtTest, EdgeCases) {
@@ -222,7 +255,7 @@ double relative(double a, double b) {
 TEST(LevenbergMarquardtTest, AgreesWithCminpackOnATableOfCases) {
   for (const Case& c : kCases) {
     const Problem p = make_problem(c);
-    const Factored ours = factor(p, c.pivot);
+    const Factored ours = factor(p, c.pivot, c.exact_rank);
     // qrfac.
     Vector a = p.a, rdiag(p.n), acnorm(p.n), wa(p.n);
     std::vector<int> ipvt(p.n);
