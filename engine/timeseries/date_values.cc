@@ -74,11 +74,13 @@ void next_date(const double* in, double* out, std::int32_t step) {
     if (CMNDTV.POS_MAP[i] <= 0) continue;
     ++k;
     position[k] = i;
-    if (missing(in[i - 1]) || !std::isfinite(in[i - 1])) bad = true;
+    std::int32_t whole = 0;
+    if (!shown_integer(in[i - 1], whole)) bad = true;
     a[k] = in[i - 1] + CMXTIM.COMP_OFFSET[i];
     p[k] = CMNTIM.DATE_STEP[i] >= 1 ? CMNTIM.DATE_STEP[i] : 1;
   }
-  // Without a previous date there is no next one.
+  // Without a previous date (or with one no int32 date holds) there is no
+  // next one.
   if (bad || k < m) {
     for (std::int32_t i = 0; i < n; ++i) out[i] = CMNGLB.SYSMIS;
     return;
