@@ -156,6 +156,31 @@ TEST_F(PeriodsTest, LabelPartOfZeroPaddedNumbers) {
   });
 }
 
+TEST_F(PeriodsTest, ForecastCaseDates) {
+  run({"YEAR_", "MONTH_", "DATE_"}, [&] {
+    std::int32_t index = 0, unit = 8, count = 3, size = 8, got = 0;
+    GETMEM(&index, &unit, &count, &size, &got, cells.data());
+    ASSERT_GT(index, 0);
+    CMNGLB.CASVEC = index;
+    auto* cases = reinterpret_cast<double*>(cells.data()) + (index - 1);
+    auto text = [&] { return std::string(reinterpret_cast<const char*>(&cases[2]), 8); };
+    CMNTGT.PREV_DATE[1] = 1990;
+    CMNTGT.PREV_DATE[2] = 12;
+    TGFILL(cells.data());
+    EXPECT_EQ(cases[0], 1991);
+    EXPECT_EQ(cases[1], 1);
+    EXPECT_EQ(text(), "JAN 1991");
+    EXPECT_EQ(CMNTGT.CASE_DATE[2], 1);
+    // After a case of no date, the forecast case has none either.
+    CMNTGT.PREV_DATE[2] = kSysmis;
+    TGFILL(cells.data());
+    EXPECT_EQ(cases[0], kSysmis);
+    EXPECT_EQ(cases[1], kSysmis);
+    EXPECT_EQ(text(), "        ");
+    FREMEM(&index, &unit, &size, &got, cells.data());
+  });
+}
+
 // Print line L of the layout up to its last column.
 std::string laid_out(std::int32_t l) {
   const char* lines[] = {CMNPRL.LINE2, CMNPRL.LINE3, CMNPRL.LINE4, CMNPRL.LINE5};
