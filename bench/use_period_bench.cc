@@ -2,7 +2,8 @@
 // file, under a USE period given by dates that holds every case (the date
 // step and the period test run for each case) against the same pass without
 // USE, in the same run: the USE pass must stay within 1.3 times the plain
-// one. The items are cases: the rate reads as time per case.
+// one; and the date step of one case alone. The items are cases: the rate
+// reads as time per case.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -18,6 +19,7 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
 #include "zevo/files.h"
@@ -129,5 +131,30 @@ void BM_PassWithoutUse(benchmark::State& state) { pass(state, false); }
 void BM_PassUnderUseDates(benchmark::State& state) { pass(state, true); }
 BENCHMARK(BM_PassWithoutUse)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PassUnderUseDates)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The date step and period test of one case alone, as the pass calls it:
+// what the USE pass adds to each case.
+void BM_DateStepAlone(benchmark::State& state) {
+  std::int32_t* w = monthly_file().cells.data();
+  set_use(true);
+  std::int32_t index = 0, unit = 8, count = kVariables, size = 8, got = 0;
+  GETMEM(&index, &unit, &count, &size, &got, w);
+  const std::int32_t vector = CMNGLB.CASVEC;
+  CMNGLB.CASVEC = index;
+  auto* cases = reinterpret_cast<double*>(w) + (index - 1);
+  cases[0] = 1950;
+  cases[1] = 3;
+  cases[2] = 1;
+  TGZERO();
+  std::int64_t in_use = 0;
+  for (auto _ : state)
+    for (int k = 0; k < 1000; ++k) in_use += zevo::kernel::case_in_use_period(w);
+  benchmark::DoNotOptimize(in_use);
+  CMNGLB.CASVEC = vector;
+  FREMEM(&index, &unit, &size, &got, w);
+  set_use(false);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_DateStepAlone);
 
 }  // namespace

@@ -448,6 +448,9 @@ template <bool kPlain>
     ++CMNSYS.NCASES;
   }
   CMNOBV.FIRSTC.set(false);
+  if constexpr (kPlain) {
+    if (plan.use_period && !kernel::case_in_use_period(w)) CMNOBV.REJECT.set(true);
+  }
 }
 
 // The end of an OBSERV: the case delivered, or the end of the data (or of
@@ -695,7 +698,7 @@ enum class Batched { kNone, kOn, kStop };
 // the caller calls it again, so that what the front end can change is
 // tested again.
 [[gnu::noinline]] bool take_quick_cases(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
-  if (!plan.sections_keep_files || !CMNOBV.READY || CMNOBV.EFRUN || present(kEndFileSection) ||
+  if (plan.use_period || !plan.sections_keep_files || !CMNOBV.READY || CMNOBV.EFRUN || present(kEndFileSection) ||
       (CMNSYS.CASPRG && (CMNSYS.ATTACH || CMNOBV.INLINE)))
     return false;
   // The input's block as the plain read looks it up.
@@ -762,9 +765,13 @@ void make_plan(std::int32_t* w) {
   const bool transformed = static_cast<bool>(CMNOBV.READY);
   std::optional<PlainReset> reset;
   if (CMNOBV.RUNCIN) reset = plain_reset(reinterpret_cast<const std::byte*>(w), kCaseInitSection);
+  // A date filter alone is a step of the plain road: the time-series pass
+  // (which keeps every case) and a filter variable take the full one.
+  const bool use_period = CMNOBV.DATFLT && CMNOBV.PASFLT == 0 && !CMNTGO.TS_PASS_ACTIVE;
   const bool rare_steps =
       CMNOBV.NOCASE || cases_bounded() || CMNGLB.NPCRT != 0 || (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) ||
-      CMNOBV.TEMPON || CMNGLB.WGTVAR != 0 || CMNGLB.FLTDAT || CMNGLB.NSPLIT > 0 || CMNTIM.USE_ONE_PASS ||
+      CMNOBV.TEMPON || CMNGLB.WGTVAR != 0 || (CMNGLB.FLTDAT && !use_period) || CMNGLB.NSPLIT > 0 ||
+      CMNTIM.USE_ONE_PASS ||
       (CMNOBV.TMPSAV != 0 && CMNOBV.NTMPSV > 0) || (CMNOBV.RUNCIN && !reset);
   const std::int32_t case_slots = transformed ? CMNSYS.RECLEN : CMNSYS.NVPC;
   const bool plain_input = CMNSYS.WRKFIL && !CMNSYS.CMPWRK && !CMNSYS.PCFILE && case_slots > 0 &&
@@ -773,6 +780,7 @@ void make_plan(std::int32_t* w) {
   if (rare_steps || !plain_input || !plain_output) return;
   plan.workspace = w;
   plan.plain = true;
+  plan.use_period = use_period;
   plan.main = transformed && present(kMainSection);
   plan.end_case = transformed && present(kEndCaseSection);
   const auto* ws = reinterpret_cast<const std::byte*>(w);

@@ -4,6 +4,7 @@
 // start (TGZERO) and the step back (TGUNDO), the count of cases between two
 // dates (TGFNCS, TGCHKS) and the checking read of the whole file (TGCKSF).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -33,11 +34,6 @@ std::int32_t text_position() {
 
 void blank_text(double& slot) { std::memset(&slot, ' ', sizeof slot); }
 
-// A limit of case numbers or of dates: the sign of the case against it.
-double against(std::uint8_t is_date, std::int32_t limit_case, const double (&limit_date)[10]) {
-  if (is_date) return compare_date(limit_date);
-  return static_cast<double>(CMNTGT.CASE_COUNTER) - static_cast<double>(limit_case);
-}
 
 // Whole numbers of a date count within int32; false for a missing or huge
 // value.
@@ -60,26 +56,48 @@ void take_case_dates(const double* cases, double* dates) {
 
 }  // namespace
 
-double compare_date(const double (&limit)[10]) {
-  const std::int32_t n = numeric_positions();
+// The comparison of TGDCMP over the N positions in effect: SYSMIS is the
+// system-missing value's bits, compared as the kernel compares it.
+[[gnu::always_inline]] inline double compare_positions(const double* case_date, const double (&limit)[10],
+                                                       std::int32_t n, std::uint64_t sysmis) {
   for (std::int32_t p = 1; p <= n; ++p) {
     const std::int32_t id = CMNTIM.DATE_COMP[p];
     if (id < 1 || id > 10) continue;
-    const double x = CMNTGT.CASE_DATE[p], y = limit[id - 1];
-    if (missing(x) || missing(y)) continue;
-    if (x - y != 0) return x - y;
+    const double x = case_date[p], y = limit[id - 1], d = x - y;
+    // Equal values go on to the next position, missing or not.
+    if (d != 0 && std::bit_cast<std::uint64_t>(x) != sysmis && std::bit_cast<std::uint64_t>(y) != sysmis) return d;
   }
   return 0;
 }
 
-void when() {
+double compare_date(const double (&limit)[10]) {
+  return compare_positions(CMNTGT.CASE_DATE, limit, numeric_positions(), std::bit_cast<std::uint64_t>(CMNGLB.SYSMIS));
+}
+
+namespace {
+
+// A limit of case numbers or of dates: the sign of the case against it.
+struct Positions {
+  std::int32_t n = numeric_positions();
+  std::uint64_t sysmis = std::bit_cast<std::uint64_t>(CMNGLB.SYSMIS);
+};
+
+[[gnu::always_inline]] inline double against(const Positions& at, std::uint8_t is_date, std::int32_t limit_case,
+                                             const double (&limit_date)[10]) {
+  if (is_date) return compare_positions(CMNTGT.CASE_DATE, limit_date, at.n, at.sysmis);
+  return static_cast<double>(CMNTGT.CASE_COUNTER) - static_cast<double>(limit_case);
+}
+
+// TGWHEN's steps, inlined into the per-case date step.
+[[gnu::always_inline]] inline void set_period_flags() {
+  const Positions at;
   const bool was_before = CMNTGT.BEFORE_USE_START, was_in = CMNTGT.IN_USE,
              was_after = CMNTGT.AFTER_USE_END;
   bool before = false, after = false;
   if (CMNTIM.USE_START_SET)
-    before = against(CMNTIM.USE_START_IS_DATE, CMNTIM.USE_START_CASE, CMNTIM.USE_START_DATE) < 0;
+    before = against(at, CMNTIM.USE_START_IS_DATE, CMNTIM.USE_START_CASE, CMNTIM.USE_START_DATE) < 0;
   if (CMNTIM.USE_END_SET)
-    after = against(CMNTIM.USE_END_IS_DATE, CMNTIM.USE_END_CASE, CMNTIM.USE_END_DATE) > 0;
+    after = against(at, CMNTIM.USE_END_IS_DATE, CMNTIM.USE_END_CASE, CMNTIM.USE_END_DATE) > 0;
   // A group ends the USE period whether or not an end is given.
   const bool group_end = CMNGLB.NEWSPL || CMNGLB.ENDDAT;
   if (group_end) after = true;
@@ -91,17 +109,21 @@ void when() {
   bool prd_before = false, prd_after = false;
   if (CMNTIM.PRD_START_SET)
     prd_before = was_before ||
-                 against(CMNTIM.PRD_START_IS_DATE, CMNTIM.PRD_START_CASE, CMNTIM.PRD_START_DATE) < 0;
+                 against(at, CMNTIM.PRD_START_IS_DATE, CMNTIM.PRD_START_CASE, CMNTIM.PRD_START_DATE) < 0;
   else
     prd_before = !after;
   if (CMNTIM.PRD_END_SET)
-    prd_after = against(CMNTIM.PRD_END_IS_DATE, CMNTIM.PRD_END_CASE, CMNTIM.PRD_END_DATE) > 0;
+    prd_after = against(at, CMNTIM.PRD_END_IS_DATE, CMNTIM.PRD_END_CASE, CMNTIM.PRD_END_DATE) > 0;
   else
     prd_after = group_end;
   CMNTGT.BEFORE_PRD_START = prd_before;
   CMNTGT.AFTER_PRD_END = prd_after;
   CMNTGT.IN_PRD = !prd_before && !prd_after;
 }
+
+}  // namespace
+
+void when() { set_period_flags(); }
 
 void zero_pass() {
   CMNTGT.CASE_COUNTER = 0;
@@ -128,19 +150,33 @@ void undo_step() {
   if (const std::int32_t t = text_position()) CMNTGT.CASE_DATE[t] = CMNTGT.PREV_DATE[t];
 }
 
+// The data pass runs this for every case while a USE or PREDICT limit is
+// set: written to keep to its few loads and stores.
 bool case_date_step(std::int32_t* w) {
   ++CMNTGT.CASE_COUNTER;
   const std::int32_t n = numeric_positions();
-  if (CMNTIM.DATE_VAR_COUNT >= 1) {
-    std::memcpy(&CMNTGT.PREV_DATE[1], &CMNTGT.CASE_DATE[1], sizeof(double) * blocks::kDatePositions);
+  const std::int32_t count = std::min(CMNTIM.DATE_VAR_COUNT, blocks::kDatePositions);
+  if (count >= 1) {
+    double* prev = CMNTGT.PREV_DATE;
+    double* current = CMNTGT.CASE_DATE;
     if (!CMNGLB.NEWSPL) {
       const auto* cases = reinterpret_cast<const double*>(w) + (std::int64_t{CMNGLB.CASVEC} - 1);
-      take_case_dates(cases, CMNTGT.CASE_DATE);
-    } else if (n >= 1) {
-      next_date(&CMNTGT.PREV_DATE[1], &CMNTGT.CASE_DATE[1], 1);
+      const double sysmis = CMNGLB.SYSMIS;
+      for (std::int32_t p = 1; p <= n; ++p) {
+        prev[p] = current[p];
+        const std::int32_t v = CMNTIM.DATE_VAR_NUM[p];
+        current[p] = v >= 1 ? cases[v - 1] : sysmis;
+      }
+      if (count > n) {
+        prev[count] = current[count];
+        if (const std::int32_t t = text_position()) std::memcpy(&current[t], &cases[CMNTIM.DATE_VAR_NUM[0] - 1], 8);
+      }
+    } else {
+      for (std::int32_t p = 1; p <= count; ++p) prev[p] = current[p];
+      if (n >= 1) next_date(&prev[1], &current[1], 1);
     }
   }
-  when();
+  set_period_flags();
   return CMNTGT.IN_USE;
 }
 
