@@ -124,6 +124,16 @@ TEST_F(PeriodsTest, CountOfCasesBetweenDates) {
   }
 }
 
+TEST_F(PeriodsTest, CountOfCasesBetweenCaseVectors) {
+  run({"YEAR_", "MONTH_"}, [&] {
+    const Dates nov90 = {1990, 11}, feb91 = {1991, 2}, year91 = {1991, kSysmis}, year90 = {1990, kSysmis};
+    EXPECT_EQ(TGCHKS(nov90.data(), feb91.data(), cells.data()), 3);
+    // A missing month is the first in the first case and the last in the second.
+    EXPECT_EQ(TGCHKS(nov90.data(), year91.data(), cells.data()), 13);
+    EXPECT_EQ(TGCHKS(year90.data(), feb91.data(), cells.data()), 13);
+  });
+}
+
 TEST_F(PeriodsTest, LabelsOfCases) {
   run({"YEAR_", "MONTH_"}, [&] {
     EXPECT_EQ(label({1991, 1}), "JAN 1991");
