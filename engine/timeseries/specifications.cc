@@ -121,11 +121,12 @@ bool read_values(std::int32_t* w, std::int32_t stream, bool live, const std::int
 
 }  // namespace
 
-std::int32_t read_keywords(std::span<std::int32_t> flags, const char* keytab, const std::int32_t* deflt,
-                           std::int32_t* w) {
+std::int32_t read_keywords(std::span<std::int32_t> flags, const char* keytab, std::int32_t keytab_length,
+                           const std::int32_t* deflt, std::int32_t* w) {
   std::fill(flags.begin(), flags.end(), 0);
   bool seen = false;
-  const auto n = static_cast<std::int32_t>(flags.size());
+  // Only the entries the table holds are matched.
+  const auto n = std::min(static_cast<std::int32_t>(flags.size()), std::max(keytab_length, 0) / 8);
   while (!at_list_end()) {
     seen = true;
     const auto field = token_field();

@@ -141,8 +141,8 @@ LayoutResult lay_out_date(const double* values, std::int32_t line, std::int32_t 
                           std::int32_t first_column, std::int32_t last_column, bool by_component);  // TGPDVS
 
 // Specification parsers.
-std::int32_t read_keywords(std::span<std::int32_t> flags, const char* keytab, const std::int32_t* deflt,
-                           std::int32_t* w);  // TGKEYS: NSET
+std::int32_t read_keywords(std::span<std::int32_t> flags, const char* keytab, std::int32_t keytab_length,
+                           const std::int32_t* deflt, std::int32_t* w);  // TGKEYS: NSET
 void read_model_subcommand(std::int32_t* w);  // TGPARS
 void read_integer_list(std::int32_t* w, std::int32_t* w2, std::int32_t stream, bool live, const std::int32_t* stops,
                        std::int32_t nstops, std::int32_t& index, std::int32_t& got, std::int32_t& n,

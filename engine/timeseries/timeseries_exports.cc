@@ -178,10 +178,10 @@ ZEVO_API void TGPDVS(const double* values, int32_t* line, int32_t* maxl, int32_t
   *lastline = r.last_line;
 }
 
-ZEVO_API void TGKEYS(int32_t* flags, int32_t* n, const char* keytab, int32_t, const int32_t* deflt,
+ZEVO_API void TGKEYS(int32_t* flags, int32_t* n, const char* keytab, int32_t keytab_len, const int32_t* deflt,
                      int32_t* nset, int32_t* w) {
   const int32_t count = std::max(*n, 0);
-  *nset = ts::read_keywords(std::span<int32_t>(flags, static_cast<std::size_t>(count)), keytab, deflt, w);
+  *nset = ts::read_keywords(std::span<int32_t>(flags, static_cast<std::size_t>(count)), keytab, keytab_len, deflt, w);
 }
 
 ZEVO_API void TGPARS(int32_t* w) { ts::read_model_subcommand(w); }

@@ -316,7 +316,8 @@ ZEVO_API void TGPDVS(const double *values, int32_t *line, int32_t *maxl, int32_t
  * characters; tested before the table).
  * flags   out  N flags, 1 chosen.
  * n       in   entries of KEYTAB.
- * keytab  in   N keywords of 8 characters, matched on three.
+ * keytab  in   N keywords of 8 characters, matched on three; KEYTAB_LEN
+ *              its characters (entries beyond it are never matched).
  * deflt   in   the default list: DEFLT[0] the count M, then M entries of
  *              KEYTAB; entries outside 1..N are ignored.
  * nset    out  the flags set.
