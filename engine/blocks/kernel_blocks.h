@@ -264,10 +264,14 @@ struct CmaSqc {
 };
 
 // Character work lines in which listing lines and messages are composed.
+// The time-series layout of dates writes the four lines after the first
+// (its print lines 1 to 4: LINE2 .. LINE5).
 struct CmnPrl {
   char LINE1[255];
   char LINE2[255];
   char LINE3[255];
+  char LINE4[255];
+  char LINE5[255];
 };
 
 #define ZEVO_FIELD_AT(type, field, offset) \
@@ -441,6 +445,7 @@ ZEVO_FIELD_AT(CmaSqc, SYMBOL, 11);
 static_assert(sizeof(CmaSqc) == 17);
 ZEVO_FIELD_AT(CmnPrl, LINE2, 255);
 ZEVO_FIELD_AT(CmnPrl, LINE3, 510);
+ZEVO_FIELD_AT(CmnPrl, LINE5, 1020);
 
 }  // namespace zevo::blocks
 

@@ -1,9 +1,9 @@
 // The time-series facility's blocks: the TSET settings and the date
 // definition of the working file (CMNTIM, CMXTIM, CMATIM), the facility's
 // state and constant texts (CMNTGT, CMATGT), the date-label layout (CMNDTV,
-// CMADTV), CMNPCI, the forecast bookkeeping (CMNMDF) and the time-series
-// pass (CMNTGO). Stored in the block library; procedure libraries read and
-// set them by name. Arrays "by position" or "by component id" are indexed
+// CMADTV), CMNPCI, the forecast bookkeeping (CMNMDF), the time-series
+// pass (CMNTGO) and the print columns of the date layout (CMNPRC). Stored
+// in the block library; procedure libraries read and set them by name. Arrays "by position" or "by component id" are indexed
 // from 1 (element 0 unused) unless the field says what element 0 holds.
 #pragma once
 
@@ -176,6 +176,19 @@ struct CmnMdf {
   std::int32_t WORDS[9];          // forecast-case bookkeeping; the first eight cleared at start-up
 };
 
+// The print columns of the date layout.
+struct CmnPrc {
+  std::int32_t WORDS[3];          // not used by the engine
+  std::int32_t PRINT_LINE_END[4]; // [l-1] last column used on print line l (1..4)
+};
+
+// The model keywords a procedure allows: per entry of the keyword table
+// (VARIABLE, SPECIFIC, STARTS, COEFFICI, FIT, INITIAL) negative not
+// allowed, 1 on by default, otherwise allowed and off. Set by the library.
+struct CmnTap {
+  std::int32_t ENTRY[6];
+};
+
 // The time-series data pass.
 struct CmnTgo {
   std::uint8_t TS_PASS_ACTIVE;    // a time-series pass is running; closing the program clears it
@@ -206,6 +219,7 @@ static_assert(offsetof(CmnDtv, LABEL_WIDTH) == 100);
 static_assert(sizeof(CmnDtv) == 288);
 static_assert(sizeof(CmaDtv) == 20);
 static_assert(sizeof(CmnTgo) == 4);
+static_assert(offsetof(CmnPrc, PRINT_LINE_END) == 12);
 
 }  // namespace zevo::blocks
 
@@ -220,4 +234,6 @@ extern zevo::blocks::CmaDtv CMADTV;
 extern zevo::blocks::CmnPci CMNPCI;
 extern zevo::blocks::CmnMdf CMNMDF;
 extern zevo::blocks::CmnTgo CMNTGO;
+extern zevo::blocks::CmnPrc CMNPRC;
+extern zevo::blocks::CmnTap CMNTAP;
 }

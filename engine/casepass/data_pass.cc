@@ -20,7 +20,6 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
-#include "engine/casepass/data_pass_seams.h"
 #include "engine/casepass/executor.h"
 #include "engine/casepass/split_file_heading.h"
 #include "engine/casepass/pass_areas.h"
@@ -125,8 +124,11 @@ bool starts_with(const char* field, std::size_t size, std::string_view word) {
   return size >= word.size() && std::string_view(field, word.size()) == word;
 }
 
+// The date filter runs the per-case date step while a USE or PREDICT
+// limit is set; only a USE limit rejects cases.
 void recompute_filters() {
-  CMNOBV.DATFLT.set((CMNTIM.USE_START_SET != 0 || CMNTIM.USE_END_SET != 0));
+  CMNOBV.DATFLT.set(CMNTIM.USE_START_SET != 0 || CMNTIM.USE_END_SET != 0 || CMNTIM.PRD_START_SET != 0 ||
+                    CMNTIM.PRD_END_SET != 0);
   CMNGLB.FLTDAT.set(CMNOBV.PASFLT != 0 || CMNOBV.DATFLT);
 }
 
@@ -372,11 +374,7 @@ template <bool kPlain>
     // all of them after an ordinary file definition: it runs either way.
     if ((kPlain ? plan.end_case : present(kEndCaseSection)) && !CMNOBV.REJECT && !CMNGLB.ENDDAT)
       run_section<kPlain>(w, plan, plan.end_case_frame, kEndCaseSection, kept);
-    if constexpr (!kPlain) {
-      temporary_save(w, true);
-      if (!CMNGLB.ENDDAT && !CMNOBV.REJECT && CMNTIM.USE_ONE_PASS && !seam::case_in_use_period(w))
-        CMNOBV.REJECT.set(true);
-    }
+    if constexpr (!kPlain) temporary_save(w, true);
   } while (CMNOBV.REJECT && !CMNGLB.ENDDAT);
 }
 
@@ -403,7 +401,7 @@ void apply_filter(std::int32_t* w) {
     const bool missing = value_missing(w, CMNOBV.PASFLT, value);
     CMNOBV.REJECT.set(value == 0.0 || missing);
   }
-  if (!CMNOBV.REJECT && CMNOBV.DATFLT && !CMNTIM.USE_ONE_PASS && !seam::case_in_use_period(w))
+  if (!CMNOBV.REJECT && CMNOBV.DATFLT && !CMNTIM.USE_ONE_PASS && !kernel::case_in_use_period(w))
     CMNOBV.REJECT.set(true);
 }
 
@@ -450,6 +448,9 @@ template <bool kPlain>
     ++CMNSYS.NCASES;
   }
   CMNOBV.FIRSTC.set(false);
+  if constexpr (kPlain) {
+    if (plan.use_period && !kernel::case_in_use_period(w)) CMNOBV.REJECT.set(true);
+  }
 }
 
 // The end of an OBSERV: the case delivered, or the end of the data (or of
@@ -489,6 +490,10 @@ template <bool kPlain>
     pass_on_case<kPlain>(w, plan, kept);
     if constexpr (!kPlain) {
       if (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) CMNOBV.REJECT.set(CMNOBV.DELIVD >= CMNOBV.TMPNCS);
+      // A USE period for this pass only: the case outside it has been
+      // written to the new file, which keeps it; the procedure skips it.
+      if (!CMNOBV.REJECT && CMNTIM.USE_ONE_PASS && !CMNTGO.TS_PASS_ACTIVE && !kernel::case_in_use_period(w))
+        CMNOBV.REJECT.set(true);
       if (CMNOBV.TEMPON && !CMNOBV.REJECT) run_temporary_section(w);
       if (CMNGLB.WGTVAR != 0 && !CMNOBV.REJECT) apply_weight(w);
       if (CMNGLB.FLTDAT && !CMNOBV.REJECT && !CMNTGO.TS_PASS_ACTIVE) apply_filter(w);
@@ -693,7 +698,7 @@ enum class Batched { kNone, kOn, kStop };
 // the caller calls it again, so that what the front end can change is
 // tested again.
 [[gnu::noinline]] bool take_quick_cases(std::int32_t* w, const PassPlan& plan, PlainFiles& kept) {
-  if (!plan.sections_keep_files || !CMNOBV.READY || CMNOBV.EFRUN || present(kEndFileSection) ||
+  if (plan.use_period || !plan.sections_keep_files || !CMNOBV.READY || CMNOBV.EFRUN || present(kEndFileSection) ||
       (CMNSYS.CASPRG && (CMNSYS.ATTACH || CMNOBV.INLINE)))
     return false;
   // The input's block as the plain read looks it up.
@@ -760,9 +765,13 @@ void make_plan(std::int32_t* w) {
   const bool transformed = static_cast<bool>(CMNOBV.READY);
   std::optional<PlainReset> reset;
   if (CMNOBV.RUNCIN) reset = plain_reset(reinterpret_cast<const std::byte*>(w), kCaseInitSection);
+  // A date filter alone is a step of the plain road: the time-series pass
+  // (which keeps every case) and a filter variable take the full one.
+  const bool use_period = CMNOBV.DATFLT && CMNOBV.PASFLT == 0 && !CMNTGO.TS_PASS_ACTIVE;
   const bool rare_steps =
       CMNOBV.NOCASE || cases_bounded() || CMNGLB.NPCRT != 0 || (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) ||
-      CMNOBV.TEMPON || CMNGLB.WGTVAR != 0 || CMNGLB.FLTDAT || CMNGLB.NSPLIT > 0 || CMNTIM.USE_ONE_PASS ||
+      CMNOBV.TEMPON || CMNGLB.WGTVAR != 0 || (CMNGLB.FLTDAT && !use_period) || CMNGLB.NSPLIT > 0 ||
+      CMNTIM.USE_ONE_PASS ||
       (CMNOBV.TMPSAV != 0 && CMNOBV.NTMPSV > 0) || (CMNOBV.RUNCIN && !reset);
   const std::int32_t case_slots = transformed ? CMNSYS.RECLEN : CMNSYS.NVPC;
   const bool plain_input = CMNSYS.WRKFIL && !CMNSYS.CMPWRK && !CMNSYS.PCFILE && case_slots > 0 &&
@@ -771,6 +780,7 @@ void make_plan(std::int32_t* w) {
   if (rare_steps || !plain_input || !plain_output) return;
   plan.workspace = w;
   plan.plain = true;
+  plan.use_period = use_period;
   plan.main = transformed && present(kMainSection);
   plan.end_case = transformed && present(kEndCaseSection);
   const auto* ws = reinterpret_cast<const std::byte*>(w);
@@ -940,7 +950,7 @@ void start_pass(std::int32_t* w) {
     MSINIT(w);
     make_plan(w);
   }
-  seam::reset_time_series_pass();
+  kernel::reset_time_series_pass();
   if (error != 0) kernel::report_error(error, 1, level);
 }
 

@@ -68,6 +68,10 @@ struct PassPlan {
   bool plain = false;     // the cases need only the usual steps
   bool main = false;      // Main has operations to run
   bool end_case = false;  // End Case has operations to run
+  // A USE or PREDICT limit is set (no filter variable, not for one pass
+  // only): each case takes the time-series date step and is delivered only
+  // inside the USE period; the cases go one by one, not in batches.
+  bool use_period = false;
   // Main and End Case, as they run, hold only operations that keep to the
   // workspace (no file work but the listing's): the work files' blocks stay
   // as one case's copies left them for the next.

@@ -30,4 +30,12 @@ std::vector<std::int32_t> date_record_words() {
   return {};
 }
 
+void reset_time_series_pass() {
+  if (time_series_hooks().reset_pass) time_series_hooks().reset_pass();
+}
+
+bool case_in_use_period(std::int32_t* w) {
+  return time_series_hooks().case_date_step ? time_series_hooks().case_date_step(w) : true;
+}
+
 }  // namespace zevo::kernel

@@ -25,6 +25,11 @@ struct TimeSeriesHooks {
   // The words of the date record a saved system file carries; empty when
   // no definition is in effect or the kernel's switch suppresses it.
   std::vector<std::int32_t> (*date_record_words)() = nullptr;
+  // TGZERO: the per-pass state at a data pass's start.
+  void (*reset_pass)() = nullptr;
+  // OBTSDV: the date step of the case in the case vector of workspace W;
+  // true when the case lies in the USE period.
+  bool (*case_date_step)(std::int32_t* w) = nullptr;
 };
 
 TimeSeriesHooks& time_series_hooks();
@@ -35,5 +40,7 @@ void use_period_off();
 void time_series_off();
 void restore_date_record(std::span<const std::int32_t> words);
 std::vector<std::int32_t> date_record_words();
+void reset_time_series_pass();
+bool case_in_use_period(std::int32_t* w);  // true without the table's entry
 
 }  // namespace zevo::kernel

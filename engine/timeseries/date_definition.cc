@@ -355,6 +355,8 @@ void lay_out_label() {
   std::memset(picture, ' ', sizeof picture);
   const std::int32_t n = std::clamp(CMNTIM.DATE_COMP_COUNT, 0, 10);
   if (n == 0) {
+    // The case number alone: TGDCOD writes it in columns 8 to 15.
+    CMNDTV.LABEL_PART_WIDTH[0] = 8;
     CMNDTV.LABEL_WIDTH = 6;
     blocks::set_text(CMADTV.LABEL_PICTURE, "Case #");
     return;

@@ -1,6 +1,7 @@
 // The time-series facility's own interface inside the engine: the constant
-// tables, the settings and start-up, the date definition and the notices
-// to the front end. The exported entry points (timeseries_exports.cc) and
+// tables, the settings and start-up, the date definition, the notices to
+// the front end, the periods, the dates of cases and the specification
+// parsers. The exported entry points (timeseries_exports.cc) and
 // the hooks the lower folders call (timeseries_hooks.cc) sit on these.
 #pragma once
 
@@ -112,5 +113,52 @@ bool dates_off();                 // TGDOFF
 bool predict_off();               // TGPOFF
 bool use_off();                   // TGUOFF
 void all_off();                   // TGAOFF
+
+// Periods. Arrays "by position" hold position 1 at element 0; date limits
+// are by component id, id 1 at element 0.
+double compare_date(const double (&limit)[10]);  // TGDCMP
+void when();                                     // TGWHEN
+void zero_pass();                                // TGZERO
+void undo_step();                                // TGUNDO
+// OBTSDV: the per-case date step of the data pass; true when the case lies
+// in the USE period.
+bool case_date_step(std::int32_t* w);
+std::int32_t count_cases(const double* from, const double* to);  // TGFNCS
+std::int32_t count_between_cases(const double* case1, const double* case2, std::int32_t* w);  // TGCHKS
+std::int32_t check_file(double* cases, std::int32_t* w, std::int32_t nlist, bool check_missing,
+                        std::int32_t& max_use, bool& any_missing, bool& empty);  // TGCKSF
+
+// Date values, labels and layout.
+void next_date(const double* in, double* out, std::int32_t step);  // TGFVAL
+void fill_forecast_dates(std::int32_t* w);                           // TGFILL
+void date_label(char* label, std::int32_t length, const double* cases);  // TGDLAB
+void encode_part(std::int32_t part, std::int32_t value, char* text, std::int32_t length);  // TGDCOD
+struct LayoutResult {
+  std::int32_t status = 0;
+  std::int32_t last_line = 0;
+};
+LayoutResult lay_out_date(const double* values, std::int32_t line, std::int32_t max_lines,
+                          std::int32_t first_column, std::int32_t last_column, bool by_component);  // TGPDVS
+
+// Specification parsers.
+std::int32_t read_keywords(std::span<std::int32_t> flags, const char* keytab, std::int32_t keytab_length,
+                           const std::int32_t* deflt, std::int32_t* w);  // TGKEYS: NSET
+void read_model_subcommand(std::int32_t* w);  // TGPARS
+void read_integer_list(std::int32_t* w, std::int32_t* w2, std::int32_t stream, bool live, const std::int32_t* stops,
+                       std::int32_t nstops, std::int32_t& index, std::int32_t& got, std::int32_t& n,
+                       std::int32_t& ierr);  // TGPRLI
+void read_real_list(std::int32_t* w, double* w2, std::int32_t stream, bool live, const std::int32_t* stops,
+                    std::int32_t nstops, std::int32_t& index, std::int32_t& got, std::int32_t& n,
+                    std::int32_t& ierr);  // TGPRLR
+bool read_date(double* date, std::int32_t level, std::int32_t* w);  // TGRDAT: ERRFLAG
+void find_variables(std::int32_t n, std::int32_t* nums, const char* names, std::int32_t* w);  // TGFVAR
+std::int32_t store_pair(std::int32_t max, std::int32_t& n, std::int32_t* keys, std::int32_t* values,
+                        std::int32_t key, std::int32_t value);  // TGSTOR: IERR
+std::int32_t find_pair(std::int32_t n, std::int32_t& pos, const std::int32_t* keys, const std::int32_t* values,
+                       std::int32_t key);  // TGFIND: VALUE
+std::int32_t positions_of_positive(std::int32_t* v, std::int32_t n);  // TGSHVE: COUNT
+std::int32_t copy_list(std::int32_t* w2, const std::int32_t* src, std::int32_t n, std::int32_t& index,
+                       std::int32_t& got);  // TGCPSL: IERR
+void squeeze_blanks(const char* src, std::int32_t n, char* dst, std::int32_t& length);  // TGLJTR
 
 }  // namespace zevo::ts

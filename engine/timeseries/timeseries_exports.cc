@@ -2,6 +2,7 @@
 // each turns its pointer arguments into values and calls the facility's
 // own routines.
 #include <algorithm>
+#include <span>
 
 #include "engine/timeseries/time_series.h"
 #include "zevo/timeseries.h"
@@ -130,5 +131,95 @@ ZEVO_API void TGDOFF(uint8_t* wasset) { *wasset = ts::dates_off() ? 1 : 0; }
 ZEVO_API void TGPOFF(uint8_t* wasset) { *wasset = ts::predict_off() ? 1 : 0; }
 ZEVO_API void TGUOFF(uint8_t* wasset) { *wasset = ts::use_off() ? 1 : 0; }
 ZEVO_API void TGAOFF(void) { ts::all_off(); }
+
+ZEVO_API void TGWHEN(void) { ts::when(); }
+
+ZEVO_API double TGDCMP(const double* limit) {
+  double by_id[10];
+  std::copy(limit, limit + 10, by_id);
+  return ts::compare_date(by_id);
+}
+
+ZEVO_API void TGZERO(void) { ts::zero_pass(); }
+ZEVO_API void TGUNDO(void) { ts::undo_step(); }
+
+ZEVO_API void TGFNCS(const double* from, const double* to, int32_t* ncases) {
+  *ncases = ts::count_cases(from, to);
+}
+
+ZEVO_API int32_t TGCHKS(const double* case1, const double* case2, int32_t* w) {
+  return ts::count_between_cases(case1, case2, w);
+}
+
+ZEVO_API int32_t TGCKSF(double* cases, int32_t* w, int32_t* nlist, uint8_t* checkmiss, int32_t* maxuse,
+                        uint8_t* missing, uint8_t* empty) {
+  bool any_missing = false, none_used = false;
+  const int32_t largest = ts::check_file(cases, w, *nlist, *checkmiss != 0, *maxuse, any_missing, none_used);
+  *missing = any_missing ? 1 : 0;
+  *empty = none_used ? 1 : 0;
+  return largest;
+}
+
+ZEVO_API void TGFVAL(const double* in, double* out, int32_t* step) { ts::next_date(in, out, *step); }
+ZEVO_API void TGFILL(int32_t* w) { ts::fill_forecast_dates(w); }
+
+ZEVO_API void TGDLAB(char* label, int32_t label_len, const double* cases) {
+  ts::date_label(label, label_len, cases);
+}
+
+ZEVO_API void TGDCOD(int32_t* j, int32_t* v, char* text, int32_t text_len) {
+  ts::encode_part(*j, *v, text, text_len);
+}
+
+ZEVO_API void TGPDVS(const double* values, int32_t* line, int32_t* maxl, int32_t* lastline, int32_t* col1,
+                     int32_t* coln, uint8_t* bycomp, int32_t* status) {
+  const ts::LayoutResult r = ts::lay_out_date(values, *line, *maxl, *col1, *coln, *bycomp != 0);
+  *status = r.status;
+  *lastline = r.last_line;
+}
+
+ZEVO_API void TGKEYS(int32_t* flags, int32_t* n, const char* keytab, int32_t keytab_len, const int32_t* deflt,
+                     int32_t* nset, int32_t* w) {
+  const int32_t count = std::max(*n, 0);
+  *nset = ts::read_keywords(std::span<int32_t>(flags, static_cast<std::size_t>(count)), keytab, keytab_len, deflt, w);
+}
+
+ZEVO_API void TGPARS(int32_t* w) { ts::read_model_subcommand(w); }
+
+ZEVO_API void TGPRLI(int32_t* w, int32_t* w2, int32_t* stream, uint8_t* live, const int32_t* stops,
+                     int32_t* nstops, int32_t* index, int32_t* got, int32_t* n, int32_t* ierr) {
+  ts::read_integer_list(w, w2, *stream, *live != 0, stops, *nstops, *index, *got, *n, *ierr);
+}
+
+ZEVO_API void TGPRLR(int32_t* w, double* w2, int32_t* stream, uint8_t* live, const int32_t* stops,
+                     int32_t* nstops, int32_t* index, int32_t* got, int32_t* n, int32_t* ierr) {
+  ts::read_real_list(w, w2, *stream, *live != 0, stops, *nstops, *index, *got, *n, *ierr);
+}
+
+ZEVO_API void TGRDAT(double* date, uint8_t* errflag, int32_t* level, int32_t* w) {
+  *errflag = ts::read_date(date, *level, w) ? 1 : 0;
+}
+
+ZEVO_API void TGFVAR(int32_t* n, int32_t* nums, const void* names, int32_t* w) {
+  ts::find_variables(*n, nums, static_cast<const char*>(names), w);
+}
+
+ZEVO_API void TGSTOR(int32_t* max, int32_t* n, int32_t* keys, int32_t* values, int32_t* key, int32_t* value,
+                     int32_t* ierr) {
+  *ierr = ts::store_pair(*max, *n, keys, values, *key, *value);
+}
+
+ZEVO_API void TGFIND(int32_t* n, int32_t* pos, const int32_t* keys, const int32_t* values, int32_t* key,
+                     int32_t* value) {
+  *value = ts::find_pair(*n, *pos, keys, values, *key);
+}
+
+ZEVO_API void TGSHVE(int32_t* v, int32_t* n, int32_t* count) { *count = ts::positions_of_positive(v, *n); }
+
+ZEVO_API void TGCPSL(int32_t* w2, const int32_t* src, int32_t* n, int32_t* index, int32_t* got, int32_t* ierr) {
+  *ierr = ts::copy_list(w2, src, *n, *index, *got);
+}
+
+ZEVO_API void TGLJTR(const char* src, int32_t* n, char* dst, int32_t* l) { ts::squeeze_blanks(src, *n, dst, *l); }
 
 }  // extern "C"

@@ -16,6 +16,8 @@ const bool kTableFilled = [] {
       .all_off = all_off,
       .restore_date_record = restore_date_record,
       .date_record_words = date_record_words,
+      .reset_pass = zero_pass,
+      .case_date_step = case_date_step,
   };
   return true;
 }();

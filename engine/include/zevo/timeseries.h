@@ -9,7 +9,9 @@
  * 8-character text variable). "Position" numbers the date variables of the
  * definition 1..CMNTIM.DATE_VAR_COUNT in component order; the first
  * CMNTIM.DATE_COMP_COUNT are numeric. W is the workspace of the dictionary
- * routines (zevo/dictionary.h). Messages are reported through ERROR. */
+ * routines (zevo/dictionary.h). Messages are reported through ERROR.
+ * Print lines 1 to 4 of the date layout are CMNPRL.LINE2 .. LINE5; the last
+ * column used on each is CMNPRC.PRINT_LINE_END. */
 #ifndef ZEVO_TIMESERIES_H
 #define ZEVO_TIMESERIES_H
 
@@ -188,6 +190,213 @@ ZEVO_API void TGUOFF(uint8_t *wasset);
 /* TGAOFF: TGDOFF, TGPOFF, TGUOFF and the TSET variable off; the engine
  * calls it when a new working file starts. */
 ZEVO_API void TGAOFF(void);
+
+/* ==== USE and PREDICT periods ============================================
+ *
+ * The per-case flags CMNTGT.BEFORE_USE_START, IN_USE, AFTER_USE_END,
+ * BEFORE_PRD_START, IN_PRD, AFTER_PRD_END and USE_RESTART describe the case
+ * read last; CMNTGT.CASE_COUNTER numbers it within the pass and
+ * CMNTGT.CASE_DATE (PREV_DATE: the case before) holds its date values by
+ * position from element 1, DATE_'s 8 characters at position
+ * CMNTIM.DATE_VAR_COUNT. The data pass runs the date step for every case
+ * while a USE or PREDICT limit is set, and TGZERO at every pass start. */
+
+/* TGWHEN: sets the period flags for the current case from CASE_COUNTER and
+ * CASE_DATE. A new split group or the end of the data (CMNGLB.NEWSPL,
+ * ENDDAT) puts the case after the USE end, and, without a PREDICT end,
+ * after the PREDICT end; AFTER_PRD_END then holds until TGZERO. */
+ZEVO_API void TGWHEN(void);
+
+/* TGDCMP: the current case's date against LIMIT.
+ * limit  in  10 dates by component id (id 1 at element 0), as the date
+ *            limits of CMNTIM; a missing value on either side is skipped.
+ * Result: negative, 0 or positive as the case is earlier, equal or later;
+ * 0 without numeric date variables. */
+ZEVO_API double TGDCMP(const double *limit);
+
+/* TGZERO: the pass state at a pass start: CASE_COUNTER 0, the group's
+ * forecast count (CMNMDF word 9) 0, CMNTGT.PASS_REALS 0, before the USE and
+ * the PREDICT start, CASE_DATE and PREV_DATE missing (DATE_: blanks). */
+ZEVO_API void TGZERO(void);
+
+/* TGUNDO: takes the last date step back: CASE_COUNTER - 1, CASE_DATE =
+ * PREV_DATE (DATE_ too). */
+ZEVO_API void TGUNDO(void);
+
+/* TGFNCS: the cases from date FROM to date TO.
+ * from, to  in   date values by position (position 1 at element 0).
+ * ncases    out  the count (negative when TO is earlier); 0 without numeric
+ *                date variables, and when a counted value is missing or
+ *                outside the int32 range. A QUARTER_ beside MONTH_ is not
+ *                counted. */
+ZEVO_API void TGFNCS(const double *from, const double *to, int32_t *ncases);
+
+/* TGCHKS: TGFNCS from the date of case vector CASE1 to that of CASE2
+ * (8-byte values, variable v at element v-1). A missing date value (only
+ * the system-missing one under CMNTIM.TSET_MISSING) counts as 1 in CASE1
+ * and as the component's step in CASE2.
+ * w  in/out  the workspace. Result: the count. */
+ZEVO_API int32_t TGCHKS(const double *case1, const double *case2, int32_t *w);
+
+/* TGCKSF: a checking read of the whole file over the USE period, in the
+ * pass the caller has started (OBINIT, OBPINI), reading with TGOBSV.
+ * cases      in      the case vector.
+ * w          in/out  the workspace.
+ * nlist      in      the variables listed from CMNTGT.SERIES_LIST (a
+ *                    workspace index of int32 cells).
+ * checkmiss  in      1: a missing value of a listed variable in a USE case
+ *                    sets MISSING.
+ * maxuse     out     the most USE cases of one split group.
+ * missing    out     a listed value was missing (the read stops).
+ * empty      out     a split group had no USE case (the read stops).
+ * Result: the largest group's case count; 0 with MISSING or EMPTY, and
+ * when the file has no case at all (15035, kind 2, level 3). Counts the
+ * groups in CMNTGT.GROUP_COUNT. */
+ZEVO_API int32_t TGCKSF(double *cases, int32_t *w, int32_t *nlist, uint8_t *checkmiss, int32_t *maxuse,
+                        uint8_t *missing, uint8_t *empty);
+
+/* ==== Date values, labels and layout ===================================== */
+
+/* TGFVAL: the date values of the case STEP cases after a case dated IN.
+ * in    in   date values by position (position 1 at element 0).
+ * out   out  the date values; a QUARTER_ beside MONTH_ follows the month.
+ *            When a counted value of IN is missing, every value of OUT is
+ *            missing.
+ * step  in   cases forward (negative: back). */
+ZEVO_API void TGFVAL(const double *in, double *out, int32_t *step);
+
+/* TGFILL: the date variables and DATE_ of the current (forecast) case:
+ * CASE_DATE = TGFVAL(PREV_DATE, 1), stored into the case vector at
+ * CMNGLB.CASVEC, DATE_ built by TGDLAB. Nothing without numeric date
+ * variables.  w  in/out  the workspace. */
+ZEVO_API void TGFILL(int32_t *w);
+
+/* TGDLAB: the date label of a case by the layout of CMNDTV and CMADTV.
+ * label      out  blanked over its first 8 characters, then the parts;
+ *                 without parts the case number CASE_COUNTER in columns
+ *                 8 to 15 (TGDCOD part 0).
+ * label_len  in   the characters of LABEL; nothing is written beyond it.
+ * cases      in   the case vector (variable v at element v-1). A missing
+ *                 value, or one outside the int32 range, leaves its part
+ *                 blank. */
+ZEVO_API void TGDLAB(char *label, int32_t label_len, const double *cases);
+
+/* TGDCOD: the number V in part J of a label: right-justified in a
+ * 16-character field, whose last CMNDTV.LABEL_PART_WIDTH[J] characters go
+ * to TEXT from column LABEL_PART_START[J] (J 1..10); for J <= 0 the field's
+ * characters from position 9, as many as LABEL_PART_WIDTH[0] (at most 8),
+ * go to TEXT from column 8. Nothing beyond TEXT_LEN is written. */
+ZEVO_API void TGDCOD(int32_t *j, int32_t *v, char *text, int32_t text_len);
+
+/* TGPDVS: lays out a date as component names and values ("YEAR 1990,
+ * MONTH MARCH") in print lines 1 to 4 (CMNPRL.LINE2 .. LINE5), a part that
+ * does not fit on the next line, indented by 3 columns.
+ * values    in   the date: by component id (BYCOMP 1) or by position.
+ * line      in   the first print line, 1..4.
+ * maxl      in   the last print line that may be used (at most 4 counts).
+ * lastline  out  the last line written.
+ * col1      in   the first column, 1..255.
+ * coln      in   the last column, at most 255.
+ * bycomp    in   VALUES is indexed by component id.
+ * status    out  0 done; 1 LINE outside 1..MAXL; i the i-th part did not
+ *                fit in the lines allowed (the lines so far stay).
+ * CMNPRC.PRINT_LINE_END[l-1] receives the last column used on line l. A
+ * missing value, or one outside the int32 range, prints ".". */
+ZEVO_API void TGPDVS(const double *values, int32_t *line, int32_t *maxl, int32_t *lastline, int32_t *col1,
+                     int32_t *coln, uint8_t *bycomp, int32_t *status);
+
+/* ==== Specifications of time-series procedures ===========================
+ *
+ * Each parser reads from the tokenizer's current token on and advances
+ * with SSNXT3 (zevo/parsing.h); a list ends at the end of the command or a
+ * slash. Messages marked "returned" come back in IERR for the library to
+ * report; a failure leaves the workspace as it was. */
+
+/* TGKEYS: a keyword list with DEFAULTS and ALLDEFAULTS (first three
+ * characters; tested before the table).
+ * flags   out  N flags, 1 chosen.
+ * n       in   entries of KEYTAB.
+ * keytab  in   N keywords of 8 characters, matched on three; KEYTAB_LEN
+ *              its characters (entries beyond it are never matched).
+ * deflt   in   the default list: DEFLT[0] the count M, then M entries of
+ *              KEYTAB; entries outside 1..N are ignored.
+ * nset    out  the flags set.
+ * w       in/out  the workspace.
+ * An empty list sets the defaults; a word not in KEYTAB gets 15014 (kind
+ * 3, level 3) and reading goes on. */
+ZEVO_API void TGKEYS(int32_t *flags, int32_t *n, const char *keytab, int32_t keytab_len, const int32_t *deflt,
+                     int32_t *nset, int32_t *w);
+
+/* TGPARS: the model subcommand: a quoted model name (first 8 characters,
+ * upper-cased; longer: 15007, kind 3, level 2) and the keywords VARIABLE,
+ * SPECIFIC, STARTS, COEFFICI, FIT (flag 4), INITIAL (flag 3) into
+ * CMNTGT.MODEL_KEY_FLAG; a keyword whose CMNTAP entry is negative: 15095
+ * (kind 3, level 2), ignored; a number, another delimiter or an unknown
+ * word: 15039 (kind 3, level 3). Then the model of CMNTGT.MODEL_SPEC is
+ * looked up on the model file (CMNTGT.MODEL_POS, MODEL_FOUND; 15003 or
+ * 15004, kind 2, level 3). Without a keyword, and when the subcommand was
+ * read without error, the flags 1..4 whose CMNTAP entry is 1 are set.
+ * w  in/out  the workspace. */
+ZEVO_API void TGPARS(int32_t *w);
+
+/* TGPRLI, TGPRLR: a list of up to 100 numbers (count*value repeats) into a
+ * new block of the workspace, read by PRVALT.
+ * w        in/out  the workspace.
+ * w2       in/out  the workspace viewed as int32 (TGPRLI) or double
+ *                  (TGPRLR) cells; the list is W2[INDEX-1 .. INDEX+N-2].
+ * stream, live, stops, nstops  in  as PRVALT.
+ * index, got, n  out  the block, its elements and the values; all 0 on
+ *                failure.
+ * ierr     out  0; 15011 too little workspace; 15041 (TGPRLI), 15042
+ *               (TGPRLR) the list parser rejected the list (it reported
+ *               why); 15043 a value is not an integer within int32. */
+ZEVO_API void TGPRLI(int32_t *w, int32_t *w2, int32_t *stream, uint8_t *live, const int32_t *stops,
+                     int32_t *nstops, int32_t *index, int32_t *got, int32_t *n, int32_t *ierr);
+ZEVO_API void TGPRLR(int32_t *w, double *w2, int32_t *stream, uint8_t *live, const int32_t *stops,
+                     int32_t *nstops, int32_t *index, int32_t *got, int32_t *n, int32_t *ierr);
+
+/* TGRDAT: a date of component names and values ("YEAR 1990 MONTH 7",
+ * equals signs allowed).
+ * date     in/out  10 values by component id (id 1 at element 0): each
+ *                  component given is set; a month alone sets its quarter
+ *                  and a quarter alone its first month.
+ * errflag  out     1 when an error was counted.
+ * level    in      the level of the reports (kind 3); 0 reports nothing:
+ *                  15015 no component, 15016 a component not in the
+ *                  definition, 15017/15018/15025/15027 a bad value (TGDVAL;
+ *                  reading stops), 15026 month and quarter disagree.
+ * w        in/out  the workspace. */
+ZEVO_API void TGRDAT(double *date, uint8_t *errflag, int32_t *level, int32_t *w);
+
+/* TGFVAR: the dictionary numbers of N names (8 characters each, in NAMES).
+ * A name not found gets 15012 (kind 1, level 3) and the listing line
+ * "MISSING VARIABLE:" with the name in columns 20-27; after an error in the
+ * command NUMS is left as it is. */
+ZEVO_API void TGFVAR(int32_t *n, int32_t *nums, const void *names, int32_t *w);
+
+/* TGSTOR: appends (KEY, VALUE) to a pair list of capacity MAX holding N.
+ * ierr out: 0; 15044 full (nothing stored). */
+ZEVO_API void TGSTOR(int32_t *max, int32_t *n, int32_t *keys, int32_t *values, int32_t *key, int32_t *value,
+                     int32_t *ierr);
+
+/* TGFIND: the next pair with KEY after position POS (0 from the start).
+ * pos    in/out  the pair found; N when none.
+ * value  out     its value; 0 when none (also when POS >= N). */
+ZEVO_API void TGFIND(int32_t *n, int32_t *pos, const int32_t *keys, const int32_t *values, int32_t *key,
+                     int32_t *value);
+
+/* TGSHVE: V(1..COUNT) = the positions of the positive elements of V(1..N),
+ * in order; the positive elements beyond COUNT become 0. */
+ZEVO_API void TGSHVE(int32_t *v, int32_t *n, int32_t *count);
+
+/* TGCPSL: gives the block INDEX/GOT of W2 back and copies SRC(1..N) into a
+ * new one. ierr out: 0; 15011 too little workspace (INDEX = GOT = 0). */
+ZEVO_API void TGCPSL(int32_t *w2, const int32_t *src, int32_t *n, int32_t *index, int32_t *got, int32_t *ierr);
+
+/* TGLJTR: DST(1..N) = the words of SRC(1..N) left-justified, one blank
+ * between words; L their length. Nothing when N < 1. SRC and DST must
+ * not overlap. */
+ZEVO_API void TGLJTR(const char *src, int32_t *n, char *dst, int32_t *l);
 
 ZEVO_END_DECLS
 

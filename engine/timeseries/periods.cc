@@ -1,0 +1,263 @@
+// Where the current case lies against the USE and PREDICT periods: the
+// per-case date step the data pass runs (OBTSDV), the period flags
+// (TGWHEN) over the date comparison (TGDCMP), their reset at every pass
+// start (TGZERO) and the step back (TGUNDO), the count of cases between two
+// dates (TGFNCS, TGCHKS) and the checking read of the whole file (TGCKSF).
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/timeseries_blocks.h"
+#include "engine/timeseries/time_series.h"
+#include "engine/timeseries/timeseries_seams.h"
+#include "zevo/dictionary.h"
+
+namespace zevo::ts {
+namespace {
+
+constexpr std::int32_t kNoCaseAtAll = 15035;
+// CMNMDF's count of the forecast cases added to the current split group.
+constexpr int kForecastGroupWord = 8;
+
+std::int32_t numeric_positions() { return std::clamp(CMNTIM.DATE_COMP_COUNT, 0, 10); }
+
+bool missing(double v) { return std::memcmp(&v, &CMNGLB.SYSMIS, sizeof v) == 0; }
+
+// The date-text position of CASE_DATE and PREV_DATE, 0 without DATE_.
+std::int32_t text_position() {
+  if (CMNTIM.DATE_VAR_NUM[0] <= 0) return 0;
+  const std::int32_t p = CMNTIM.DATE_VAR_COUNT;
+  return p >= 1 && p <= blocks::kDatePositions ? p : 0;
+}
+
+void blank_text(double& slot) { std::memset(&slot, ' ', sizeof slot); }
+
+
+// Whole numbers of a date count within int32; false for a missing or huge
+// value.
+bool whole(double v, std::int64_t& out) {
+  if (missing(v) || !std::isfinite(v) || v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<std::int64_t>(std::trunc(v));
+  return true;
+}
+
+// The date values of the case in vector CASES (8-byte slots from 1) into
+// DATES by position; DATE_'s text into its position.
+void take_case_dates(const double* cases, double* dates) {
+  const std::int32_t n = numeric_positions();
+  for (std::int32_t p = 1; p <= n; ++p) {
+    const std::int32_t v = CMNTIM.DATE_VAR_NUM[p];
+    dates[p] = v >= 1 ? cases[v - 1] : CMNGLB.SYSMIS;
+  }
+  if (const std::int32_t t = text_position()) std::memcpy(&dates[t], &cases[CMNTIM.DATE_VAR_NUM[0] - 1], 8);
+}
+
+}  // namespace
+
+// The comparison of TGDCMP over the N positions in effect: SYSMIS is the
+// system-missing value's bits, compared as the kernel compares it.
+[[gnu::always_inline]] inline double compare_positions(const double* case_date, const double (&limit)[10],
+                                                       std::int32_t n, std::uint64_t sysmis) {
+  for (std::int32_t p = 1; p <= n; ++p) {
+    const std::int32_t id = CMNTIM.DATE_COMP[p];
+    if (id < 1 || id > 10) continue;
+    const double x = case_date[p], y = limit[id - 1], d = x - y;
+    // Equal values go on to the next position, missing or not.
+    if (d != 0 && std::bit_cast<std::uint64_t>(x) != sysmis && std::bit_cast<std::uint64_t>(y) != sysmis) return d;
+  }
+  return 0;
+}
+
+double compare_date(const double (&limit)[10]) {
+  return compare_positions(CMNTGT.CASE_DATE, limit, numeric_positions(), std::bit_cast<std::uint64_t>(CMNGLB.SYSMIS));
+}
+
+namespace {
+
+// A limit of case numbers or of dates: the sign of the case against it.
+struct Positions {
+  std::int32_t n = numeric_positions();
+  std::uint64_t sysmis = std::bit_cast<std::uint64_t>(CMNGLB.SYSMIS);
+};
+
+[[gnu::always_inline]] inline double against(const Positions& at, std::uint8_t is_date, std::int32_t limit_case,
+                                             const double (&limit_date)[10]) {
+  if (is_date) return compare_positions(CMNTGT.CASE_DATE, limit_date, at.n, at.sysmis);
+  return static_cast<double>(CMNTGT.CASE_COUNTER) - static_cast<double>(limit_case);
+}
+
+// TGWHEN's steps, inlined into the per-case date step.
+[[gnu::always_inline]] inline void set_period_flags() {
+  const Positions at;
+  const bool was_before = CMNTGT.BEFORE_USE_START, was_in = CMNTGT.IN_USE,
+             was_after = CMNTGT.AFTER_USE_END;
+  bool before = false, after = false;
+  if (CMNTIM.USE_START_SET)
+    before = against(at, CMNTIM.USE_START_IS_DATE, CMNTIM.USE_START_CASE, CMNTIM.USE_START_DATE) < 0;
+  if (CMNTIM.USE_END_SET)
+    after = against(at, CMNTIM.USE_END_IS_DATE, CMNTIM.USE_END_CASE, CMNTIM.USE_END_DATE) > 0;
+  // A group ends the USE period whether or not an end is given.
+  const bool group_end = CMNGLB.NEWSPL || CMNGLB.ENDDAT;
+  if (group_end) after = true;
+  CMNTGT.BEFORE_USE_START = before;
+  CMNTGT.AFTER_USE_END = after;
+  CMNTGT.IN_USE = !before && !after;
+  CMNTGT.USE_RESTART = (was_in && before) || (was_after && (before || CMNTGT.IN_USE));
+  if (CMNTGT.AFTER_PRD_END) return;
+  bool prd_before = false, prd_after = false;
+  if (CMNTIM.PRD_START_SET)
+    prd_before = was_before ||
+                 against(at, CMNTIM.PRD_START_IS_DATE, CMNTIM.PRD_START_CASE, CMNTIM.PRD_START_DATE) < 0;
+  else
+    prd_before = !after;
+  if (CMNTIM.PRD_END_SET)
+    prd_after = against(at, CMNTIM.PRD_END_IS_DATE, CMNTIM.PRD_END_CASE, CMNTIM.PRD_END_DATE) > 0;
+  else
+    prd_after = group_end;
+  CMNTGT.BEFORE_PRD_START = prd_before;
+  CMNTGT.AFTER_PRD_END = prd_after;
+  CMNTGT.IN_PRD = !prd_before && !prd_after;
+}
+
+}  // namespace
+
+void when() { set_period_flags(); }
+
+void zero_pass() {
+  CMNTGT.CASE_COUNTER = 0;
+  CMNMDF.WORDS[kForecastGroupWord] = 0;
+  CMNTGT.PASS_REALS[0] = CMNTGT.PASS_REALS[1] = 0.0;
+  CMNTGT.BEFORE_USE_START = 1;
+  CMNTGT.IN_USE = 0;
+  CMNTGT.AFTER_USE_END = 0;
+  CMNTGT.BEFORE_PRD_START = 1;
+  CMNTGT.IN_PRD = 0;
+  CMNTGT.AFTER_PRD_END = 0;
+  const std::int32_t n = numeric_positions();
+  for (std::int32_t p = 1; p <= n; ++p) CMNTGT.CASE_DATE[p] = CMNTGT.PREV_DATE[p] = CMNGLB.SYSMIS;
+  if (const std::int32_t t = text_position()) {
+    blank_text(CMNTGT.CASE_DATE[t]);
+    blank_text(CMNTGT.PREV_DATE[t]);
+  }
+}
+
+void undo_step() {
+  --CMNTGT.CASE_COUNTER;
+  const std::int32_t n = numeric_positions();
+  for (std::int32_t p = 1; p <= n; ++p) CMNTGT.CASE_DATE[p] = CMNTGT.PREV_DATE[p];
+  if (const std::int32_t t = text_position()) CMNTGT.CASE_DATE[t] = CMNTGT.PREV_DATE[t];
+}
+
+// The data pass runs this for every case while a USE or PREDICT limit is
+// set: written to keep to its few loads and stores.
+bool case_date_step(std::int32_t* w) {
+  ++CMNTGT.CASE_COUNTER;
+  const std::int32_t n = numeric_positions();
+  const std::int32_t count = std::min(CMNTIM.DATE_VAR_COUNT, blocks::kDatePositions);
+  if (count >= 1) {
+    double* prev = CMNTGT.PREV_DATE;
+    double* current = CMNTGT.CASE_DATE;
+    if (!CMNGLB.NEWSPL) {
+      const auto* cases = reinterpret_cast<const double*>(w) + (std::int64_t{CMNGLB.CASVEC} - 1);
+      const double sysmis = CMNGLB.SYSMIS;
+      for (std::int32_t p = 1; p <= n; ++p) {
+        prev[p] = current[p];
+        const std::int32_t v = CMNTIM.DATE_VAR_NUM[p];
+        current[p] = v >= 1 ? cases[v - 1] : sysmis;
+      }
+      if (count > n) {
+        prev[count] = current[count];
+        if (const std::int32_t t = text_position()) std::memcpy(&current[t], &cases[CMNTIM.DATE_VAR_NUM[0] - 1], 8);
+      }
+    } else {
+      for (std::int32_t p = 1; p <= count; ++p) prev[p] = current[p];
+      if (n >= 1) next_date(&prev[1], &current[1], 1);
+    }
+  }
+  set_period_flags();
+  return CMNTGT.IN_USE;
+}
+
+std::int32_t count_cases(const double* from, const double* to) {
+  const std::int32_t n = numeric_positions();
+  std::int64_t ncases = 0, multiplier = 1;
+  const std::int64_t step0 = CMNTIM.DATE_STEP[0] >= 1 ? CMNTIM.DATE_STEP[0] : 1;
+  // The next counted position after P (QUARTER_ beside MONTH_ is not one).
+  auto next_counted = [&](std::int32_t p) {
+    for (std::int32_t q = p + 1; q <= n; ++q)
+      if (CMNDTV.POS_MAP[q] != 0) return q;
+    return 0;
+  };
+  for (std::int32_t i = n; i >= 1; --i) {
+    if (CMNDTV.POS_MAP[i] == 0) continue;
+    std::int64_t a = 0, b = 0;
+    if (!whole(from[i - 1], a) || !whole(to[i - 1], b)) return 0;
+    if (i != n) {
+      const std::int32_t q = next_counted(i);
+      if (q > 0 && CMNTIM.DATE_STEP[q] >= 1) multiplier *= CMNTIM.DATE_STEP[q];
+      if (q == n) multiplier /= step0;
+      // Steps of a restored record may be anything: the count stays finite.
+      multiplier = std::clamp<std::int64_t>(multiplier, -(INT64_C(1) << 31), INT64_C(1) << 31);
+    }
+    ncases += (b - a) * multiplier;
+    if (i == n) ncases /= step0;
+    ncases = std::clamp<std::int64_t>(ncases, -(INT64_C(1) << 62), INT64_C(1) << 62);
+  }
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(ncases, INT32_MIN, INT32_MAX));
+}
+
+std::int32_t count_between_cases(const double* case1, const double* case2, std::int32_t* w) {
+  const std::int32_t n = numeric_positions();
+  double from[10], to[10];
+  std::uint8_t sysonly = CMNTIM.TSET_MISSING;
+  for (std::int32_t p = 1; p <= n; ++p) {
+    std::int32_t v = CMNTIM.DATE_VAR_NUM[p];
+    from[p - 1] = v >= 1 ? case1[v - 1] : CMNGLB.SYSMIS;
+    to[p - 1] = v >= 1 ? case2[v - 1] : CMNGLB.SYSMIS;
+    if (QAMISS(&from[p - 1], &v, &sysonly, w)) from[p - 1] = 1;
+    if (QAMISS(&to[p - 1], &v, &sysonly, w)) to[p - 1] = CMNTIM.DATE_STEP[p];
+  }
+  return count_cases(from, to);
+}
+
+std::int32_t check_file(double* cases, std::int32_t* w, std::int32_t nlist, bool check_missing,
+                        std::int32_t& max_use, bool& any_missing, bool& empty) {
+  max_use = 0;
+  any_missing = empty = false;
+  CMNTGT.GROUP_COUNT = 0;
+  seam::read_series_case(w);
+  if (CMNGLB.NEWSPL || CMNGLB.ENDDAT) {
+    report(kNoCaseAtAll, 2, 3);
+    return 0;
+  }
+  CMNTGT.CASE_COUNTER = 0;
+  std::int32_t largest = 0, in_group = 0, used = 0;
+  std::uint8_t sysonly = CMNTIM.TSET_MISSING;
+  auto* list = CMNTGT.SERIES_LIST > 0 ? w + (CMNTGT.SERIES_LIST - 1) : nullptr;
+  while (!CMNGLB.ENDDAT && !CMNGLB.NOPASS && !any_missing && !empty) {
+    if (CMNGLB.NEWSPL) {
+      largest = std::max(largest, in_group);
+      max_use = std::max(max_use, used);
+      if (used == 0) empty = true;
+      in_group = used = 0;
+      ++CMNTGT.GROUP_COUNT;
+      if (!empty) seam::read_series_case(w);
+      continue;
+    }
+    ++in_group;
+    ++CMNTGT.CASE_COUNTER;
+    std::memcpy(&CMNTGT.PREV_DATE[1], &CMNTGT.CASE_DATE[1], sizeof(double) * blocks::kDatePositions);
+    take_case_dates(cases, CMNTGT.CASE_DATE);
+    when();
+    if (CMNTGT.IN_USE) {
+      ++used;
+      if (check_missing && list && nlist > 0 && QLMISS(cases, &nlist, list, &sysonly, w)) any_missing = true;
+    }
+    if (!any_missing) seam::read_series_case(w);
+  }
+  return any_missing || empty ? 0 : largest;
+}
+
+}  // namespace zevo::ts

@@ -1,0 +1,17 @@
+// SEAMS of the time-series services; see timeseries_seams.h.
+#include "engine/timeseries/timeseries_seams.h"
+
+#include "zevo/casepass.h"
+
+namespace zevo::ts::seam {
+
+void find_model(std::int32_t, std::int32_t& pos, std::int32_t& found, char (&)[8], bool, std::int32_t& ierr) {
+  constexpr std::int32_t kNoModelOfSpecification = 15004;
+  pos = 0;
+  found = -1;
+  ierr = kNoModelOfSpecification;
+}
+
+void read_series_case(std::int32_t* w) { OBSERV(w); }
+
+}  // namespace zevo::ts::seam
