@@ -129,12 +129,8 @@ void BM_dsytrf_dsycon_dsytri(benchmark::State& state) {
   std::vector<int32_t> ipiv(n), iwork(n);
   int32_t info = 0, lwork = 64 * n;
   std::vector<double> work(lwork);
-  double anorm = 0.0, rcond = 0.0;
-  for (std::size_t j = 0; j < a.size() / n; ++j) {
-    double sum = 0.0;
-    for (int32_t i = 0; i < n; ++i) sum += std::fabs(a[j * n + i]);
-    anorm = std::max(anorm, sum);
-  }
+  const double anorm = zevo::stats::norm1(a, n);
+  double rcond = 0.0;
   time_on_copy(state, a, [&](double* f) {
     dsytrf_("U", &n, f, &n, ipiv.data(), work.data(), &lwork, &info, 1);
     dsycon_("U", &n, f, &n, ipiv.data(), &anorm, &rcond, work.data(), iwork.data(), &info, 1);

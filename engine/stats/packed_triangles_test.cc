@@ -79,16 +79,7 @@ Vector lapack_inverse(Vector a, int32_t n) {
   return a;
 }
 
-double norm1_packed(const Vector& a, int32_t n) {
-  const Vector f = full_of(a, n);
-  double largest = 0.0;
-  for (int32_t j = 0; j < n; ++j) {
-    double sum = 0.0;
-    for (int32_t i = 0; i < n; ++i) sum += std::fabs(f[j * static_cast<std::size_t>(n) + i]);
-    largest = std::max(largest, sum);
-  }
-  return largest;
-}
+double norm1_packed(const Vector& a, int32_t n) { return zevo::stats::norm1(full_of(a, n), n); }
 
 std::vector<int32_t> empty_set(int32_t n) {
   std::vector<int32_t> set(1 + static_cast<std::size_t>(n + 31) / 32, 0);
