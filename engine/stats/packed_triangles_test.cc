@@ -69,6 +69,13 @@ double max_difference(const Vector& x, const Vector& y) {
   return m;
 }
 
+// The diagonal of the packed triangle A of order n.
+Vector diagonal_of(const Vector& a, int32_t n) {
+  Vector d(n);
+  for (int32_t i = 1; i <= n; ++i) d[i - 1] = a[at(i, i)];
+  return d;
+}
+
 // dpptrf + dpptri: the packed inverse LAPACK computes.
 Vector lapack_inverse(Vector a, int32_t n) {
   int32_t info = 0;
@@ -209,8 +216,7 @@ TEST(PackedCholesky, FactorAgreesWithDpptrf) {
     int32_t info = -1;
     dpptrf_("U", &n, reference.data(), &info, 1);
     ASSERT_EQ(info, 0);
-    Vector d(n);
-    for (int32_t i = 1; i <= n; ++i) d[i - 1] = a[at(i, i)];
+    const Vector d = diagonal_of(a, n);
     const double tol = 1e-8;
     Vector r = a;
     int32_t ndef = -1;
@@ -247,8 +253,7 @@ TEST(PackedCholesky, DropsDependentPivotsWhereDpptrfStops) {
   int32_t info = 0;
   dpptrf_("U", &n, reference.data(), &info, 1);
   EXPECT_GT(info, 0) << "dpptrf goes past a dependent pivot";
-  Vector d(n);
-  for (int32_t i = 1; i <= n; ++i) d[i - 1] = a[at(i, i)];
+  const Vector d = diagonal_of(a, n);
   const double tol = 1e-10;
   Vector r = a;
   int32_t ndef = -1;
@@ -284,8 +289,7 @@ TEST(PackedCholesky, FactorInverseAndProductSolveLikeLapack) {
     dspmv_("U", &n, &one, inverse.data(), x.data(), &inc, &zero, expected.data(), &inc, 1);
     // The engine: LTRCHD + LTRDGI + LTRTLV.
     Vector r = a;
-    Vector d(n);
-    for (int32_t i = 1; i <= n; ++i) d[i - 1] = a[at(i, i)];
+    const Vector d = diagonal_of(a, n);
     const double tol = 1e-8;
     int32_t ndef = -1, info = -1;
     LTRCHD(&n, r.data(), d.data(), &tol, &ndef);
