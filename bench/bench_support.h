@@ -119,8 +119,10 @@ inline std::int32_t define_file(const std::string& name, const std::string& file
   return handle;
 }
 
-// Appends the numeric variable NAME, F8.2, to the active dictionary.
-inline void define_numeric_variable(std::int32_t* w, const char* name) {
+// Appends the numeric variable NAME, F8.2, to the active dictionary;
+// EXPECTED is the number of variables the caller means to define (0 when
+// not known).
+inline void define_numeric_variable(std::int32_t* w, const char* name, std::int32_t expected = 0) {
   constexpr std::int32_t kF8_2 = 5 * 65536 + 8 * 256 + 2;
   std::memset(CMADIC.NAME, ' ', sizeof CMADIC.NAME);
   std::memcpy(CMADIC.NAME, name, std::strlen(name));
@@ -129,7 +131,7 @@ inline void define_numeric_variable(std::int32_t* w, const char* name) {
   CMNDIC.MISCOD = 0;
   CMNDIC.VLSNUM = 0;
   CMNDIC.VRLPOS = 0;
-  std::int32_t n = 0, expected = 0;
+  std::int32_t n = 0;
   DICPUT(&n, &expected, w);
 }
 

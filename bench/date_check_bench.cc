@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "zevo/dictionary.h"
 #include "zevo/timeseries.h"
@@ -18,21 +19,8 @@
 namespace {
 
 constexpr std::int32_t kVariables = 100000;
-constexpr std::int32_t kF8_2 = 5 * 65536 + 8 * 256 + 2;
 const char* const kComponentNames[] = {"CYCLE_", "YEAR_",   "QUARTER_", "MONTH_", "WEEK_", "DAY_",
                                        "HOUR_",  "MINUTE_", "SECOND_",  "OBS_",   "DATE_"};
-
-void put(std::int32_t* w, const std::string& name, std::int32_t expected) {
-  std::memset(CMADIC.NAME, ' ', sizeof CMADIC.NAME);
-  std::memcpy(CMADIC.NAME, name.data(), name.size());
-  CMNDIC.WIDTH = 0;
-  CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
-  CMNDIC.MISCOD = 0;
-  CMNDIC.VLSNUM = 0;
-  CMNDIC.VRLPOS = 0;
-  std::int32_t n = 0;
-  DICPUT(&n, &expected, w);
-}
 
 // The dictionary, built once: YEAR_ and MONTH_ in the middle of it, and the
 // date definition read from it.
@@ -47,11 +35,11 @@ std::vector<std::int32_t>& dated_dictionary() {
     char text[16];
     for (std::int32_t i = 1; i <= kVariables; ++i) {
       if (i == kVariables / 2) {
-        put(c.data(), "YEAR_", kVariables);
-        put(c.data(), "MONTH_", kVariables);
+        zevo::bench::define_numeric_variable(c.data(), "YEAR_", kVariables);
+        zevo::bench::define_numeric_variable(c.data(), "MONTH_", kVariables);
       }
       std::snprintf(text, sizeof text, "V%07d", i);
-      put(c.data(), text, kVariables);
+      zevo::bench::define_numeric_variable(c.data(), text, kVariables);
     }
     TGRFSH();
     CHKDDT(c.data());

@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "zevo/dictionary.h"
 #include "zevo/workspace.h"
 
 namespace {
-
-constexpr std::int32_t kF8_2 = 5 * 65536 + 8 * 256 + 2;
 
 std::vector<std::string> names_of(std::int32_t count) {
   std::vector<std::string> names;
@@ -37,17 +36,8 @@ void define(std::vector<std::int32_t>& cells, const std::vector<std::string>& na
   std::uint8_t fail = 0;
   DICNEW(cells.data(), &fail);
   auto expected = static_cast<std::int32_t>(names.size());
-  for (const std::string& name : names) {
-    std::memset(CMADIC.NAME, ' ', sizeof CMADIC.NAME);
-    std::memcpy(CMADIC.NAME, name.data(), name.size());
-    CMNDIC.WIDTH = 0;
-    CMNDIC.PRTFMT = CMNDIC.WRTFMT = kF8_2;
-    CMNDIC.MISCOD = 0;
-    CMNDIC.VLSNUM = 0;
-    CMNDIC.VRLPOS = 0;
-    std::int32_t n = 0;
-    DICPUT(&n, &expected, cells.data());
-  }
+  for (const std::string& name : names)
+    zevo::bench::define_numeric_variable(cells.data(), name.c_str(), expected);
 }
 
 std::vector<std::int32_t> workspace_for(std::int64_t count) {

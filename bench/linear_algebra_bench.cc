@@ -10,10 +10,13 @@
 #include <random>
 #include <vector>
 
+#include "bench/copy_timing.h"
 #include "engine/stats/lapack_test_support.h"
 #include "zevo/linear_algebra.h"
 
 namespace {
+
+using zevo::bench::time_on_copy;
 
 enum class Kind { kIndefinite, kPositiveDefinite, kUpperTriangular, kGeneral };
 
@@ -47,101 +50,77 @@ int32_t order_of(const benchmark::State& state) { return static_cast<int32_t>(st
 
 void BM_DSIFA(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const std::vector<double> a = matrix(Kind::kIndefinite, n);
   std::vector<int32_t> kpvt(n);
   int32_t info = 0;
-  for (auto _ : state) {
-    std::vector<double> f = a;
-    DSIFA(f.data(), &n, &n, kpvt.data(), &info);
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, matrix(Kind::kIndefinite, n), [&](double* f) {
+    DSIFA(f, &n, &n, kpvt.data(), &info);
+  });
 }
 
 void BM_YSIFA(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const std::vector<double> a = matrix(Kind::kIndefinite, n);
   std::vector<int32_t> kpvt(n);
   int32_t info = 0;
-  for (auto _ : state) {
-    std::vector<double> f = a;
-    YSIFA(f.data(), &n, &n, kpvt.data(), &info);
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, matrix(Kind::kIndefinite, n), [&](double* f) {
+    YSIFA(f, &n, &n, kpvt.data(), &info);
+  });
 }
 
 void BM_dsytrf(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const std::vector<double> a = matrix(Kind::kIndefinite, n);
   std::vector<int32_t> ipiv(n);
   int32_t info = 0, lwork = 64 * n;
   std::vector<double> work(lwork);
-  for (auto _ : state) {
-    std::vector<double> f = a;
-    dsytrf_("U", &n, f.data(), &n, ipiv.data(), work.data(), &lwork, &info, 1);
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, matrix(Kind::kIndefinite, n), [&](double* f) {
+    dsytrf_("U", &n, f, &n, ipiv.data(), work.data(), &lwork, &info, 1);
+  });
 }
 
 void BM_YPOFA(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const std::vector<double> a = matrix(Kind::kPositiveDefinite, n);
   int32_t info = 0;
-  for (auto _ : state) {
-    std::vector<double> f = a;
-    YPOFA(f.data(), &n, &n, &info);
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, matrix(Kind::kPositiveDefinite, n), [&](double* f) {
+    YPOFA(f, &n, &n, &info);
+  });
 }
 
 void BM_dpotrf(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const std::vector<double> a = matrix(Kind::kPositiveDefinite, n);
   int32_t info = 0;
-  for (auto _ : state) {
-    std::vector<double> f = a;
-    dpotrf_("U", &n, f.data(), &n, &info, 1);
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, matrix(Kind::kPositiveDefinite, n), [&](double* f) {
+    dpotrf_("U", &n, f, &n, &info, 1);
+  });
 }
 
 void BM_DTRDI(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const std::vector<double> a = matrix(Kind::kUpperTriangular, n);
   const int32_t job = 11;
   double det[2];
   int32_t info = 0;
-  for (auto _ : state) {
-    std::vector<double> f = a;
-    DTRDI(f.data(), &n, &n, det, &job, &info);
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, matrix(Kind::kUpperTriangular, n), [&](double* f) {
+    DTRDI(f, &n, &n, det, &job, &info);
+  });
 }
 
 void BM_dtrtri(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const std::vector<double> a = matrix(Kind::kUpperTriangular, n);
   int32_t info = 0;
-  for (auto _ : state) {
-    std::vector<double> f = a;
-    dtrtri_("U", "N", &n, f.data(), &n, &info, 1, 1);
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, matrix(Kind::kUpperTriangular, n), [&](double* f) {
+    dtrtri_("U", "N", &n, f, &n, &info, 1, 1);
+  });
 }
 
 void BM_LSINVT(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const std::vector<double> a = matrix(Kind::kIndefinite, n);
   const int32_t job = 111;
   const double tol = 1e-14;
   double det[2];
   int32_t inert[3], status = 0;
   std::vector<int32_t> kpvt(n);
   std::vector<double> work(n);
-  for (auto _ : state) {
-    std::vector<double> f = a;
-    LSINVT(f.data(), &n, &n, &job, &tol, &status, det, inert, kpvt.data(), work.data());
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, matrix(Kind::kIndefinite, n), [&](double* f) {
+    LSINVT(f, &n, &n, &job, &tol, &status, det, inert, kpvt.data(), work.data());
+  });
 }
 
 void BM_dsytrf_dsycon_dsytri(benchmark::State& state) {
@@ -150,20 +129,13 @@ void BM_dsytrf_dsycon_dsytri(benchmark::State& state) {
   std::vector<int32_t> ipiv(n), iwork(n);
   int32_t info = 0, lwork = 64 * n;
   std::vector<double> work(lwork);
-  double anorm = 0.0, rcond = 0.0;
-  for (std::size_t j = 0; j < a.size() / n; ++j) {
-    double sum = 0.0;
-    for (int32_t i = 0; i < n; ++i) sum += std::fabs(a[j * n + i]);
-    anorm = std::max(anorm, sum);
-  }
-  for (auto _ : state) {
-    std::vector<double> f = a;
-    dsytrf_("U", &n, f.data(), &n, ipiv.data(), work.data(), &lwork, &info, 1);
-    dsycon_("U", &n, f.data(), &n, ipiv.data(), &anorm, &rcond, work.data(), iwork.data(), &info,
-            1);
-    dsytri_("U", &n, f.data(), &n, ipiv.data(), work.data(), &info, 1);
-    benchmark::DoNotOptimize(f.data());
-  }
+  const double anorm = zevo::stats::norm1(a, n);
+  double rcond = 0.0;
+  time_on_copy(state, a, [&](double* f) {
+    dsytrf_("U", &n, f, &n, ipiv.data(), work.data(), &lwork, &info, 1);
+    dsycon_("U", &n, f, &n, ipiv.data(), &anorm, &rcond, work.data(), iwork.data(), &info, 1);
+    dsytri_("U", &n, f, &n, ipiv.data(), work.data(), &info, 1);
+  });
 }
 
 void BM_YMMUL(benchmark::State& state) {

@@ -10,10 +10,13 @@
 #include <random>
 #include <vector>
 
+#include "bench/copy_timing.h"
 #include "engine/stats/packed_lapack_test_support.h"
 #include "zevo/linear_algebra.h"
 
 namespace {
+
+using zevo::bench::time_on_copy;
 
 using Vector = std::vector<double>;
 
@@ -44,22 +47,17 @@ void BM_LTRCHD(benchmark::State& state) {
   const Vector d = diagonal_of(a, n);
   const double tol = 1e-8;
   int32_t ndef = 0;
-  for (auto _ : state) {
-    Vector f = a;
-    LTRCHD(&n, f.data(), d.data(), &tol, &ndef);
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, a, [&](double* f) {
+    LTRCHD(&n, f, d.data(), &tol, &ndef);
+  });
 }
 
 void BM_dpptrf(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const Vector a = positive_definite(n);
   int32_t info = 0;
-  for (auto _ : state) {
-    Vector f = a;
-    dpptrf_("U", &n, f.data(), &info, 1);
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, positive_definite(n), [&](double* f) {
+    dpptrf_("U", &n, f, &info, 1);
+  });
 }
 
 void BM_LTRCHD_LTRDGI_LTRTLV(benchmark::State& state) {
@@ -72,55 +70,46 @@ void BM_LTRCHD_LTRDGI_LTRTLV(benchmark::State& state) {
   const int32_t job = 10;
   int32_t ndef = 0, info = 0;
   double det[2];
-  for (auto _ : state) {
-    Vector f = a;
-    LTRCHD(&n, f.data(), d.data(), &tol, &ndef);
-    LTRDGI(&n, f.data(), det, &job, &info);
-    LTRTLV(&n, f.data(), x.data(), y.data());
+  time_on_copy(state, a, [&](double* f) {
+    LTRCHD(&n, f, d.data(), &tol, &ndef);
+    LTRDGI(&n, f, det, &job, &info);
+    LTRTLV(&n, f, x.data(), y.data());
     benchmark::DoNotOptimize(y.data());
-  }
+  });
 }
 
 void BM_dpptrf_dpptri_dspmv(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const Vector a = positive_definite(n);
   const Vector x(n, 1.0);
   Vector y(n);
   const double one = 1.0, zero = 0.0;
   const int32_t inc = 1;
   int32_t info = 0;
-  for (auto _ : state) {
-    Vector f = a;
-    dpptrf_("U", &n, f.data(), &info, 1);
-    dpptri_("U", &n, f.data(), &info, 1);
-    dspmv_("U", &n, &one, f.data(), x.data(), &inc, &zero, y.data(), &inc, 1);
+  time_on_copy(state, positive_definite(n), [&](double* f) {
+    dpptrf_("U", &n, f, &info, 1);
+    dpptri_("U", &n, f, &info, 1);
+    dspmv_("U", &n, &one, f, x.data(), &inc, &zero, y.data(), &inc, 1);
     benchmark::DoNotOptimize(y.data());
-  }
+  });
 }
 
 void BM_LTRSWP_every_pivot(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const Vector a = positive_definite(n);
   std::vector<int32_t> set(1 + static_cast<std::size_t>(n + 31) / 32);
-  for (auto _ : state) {
-    Vector f = a;
+  time_on_copy(state, positive_definite(n), [&](double* f) {
     std::fill(set.begin(), set.end(), 0);
     set[0] = n;
-    for (int32_t k = 1; k <= n; ++k) LTRSWP(&n, f.data(), &k, set.data());
-    benchmark::DoNotOptimize(f.data());
-  }
+    for (int32_t k = 1; k <= n; ++k) LTRSWP(&n, f, &k, set.data());
+  });
 }
 
 void BM_dpptrf_dpptri(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const Vector a = positive_definite(n);
   int32_t info = 0;
-  for (auto _ : state) {
-    Vector f = a;
-    dpptrf_("U", &n, f.data(), &info, 1);
-    dpptri_("U", &n, f.data(), &info, 1);
-    benchmark::DoNotOptimize(f.data());
-  }
+  time_on_copy(state, positive_definite(n), [&](double* f) {
+    dpptrf_("U", &n, f, &info, 1);
+    dpptri_("U", &n, f, &info, 1);
+  });
 }
 
 // Cases of n values, cycled; the factor keeps growing, as it does over a
@@ -132,18 +121,22 @@ struct Cases {
     for (auto& row : rows)
       for (double& v : row) v = uniform(generator);
   }
+  // Copies the values of the next case into X.
+  void next_into(Vector& x) {
+    const Vector& row = rows[next++ % rows.size()];
+    std::copy(row.begin(), row.end(), x.begin());
+  }
   std::vector<Vector> rows;
+  std::size_t next = 0;
 };
 
 void BM_MNVGVI(benchmark::State& state) {
   const int32_t n = order_of(state), m = 0;
-  const Cases cases(n);
+  Cases cases(n);
   Vector d(n, 0.0), t(packed_size(n), 0.0), x(n);
   const double wt = 1.0;
-  std::size_t c = 0;
   for (auto _ : state) {
-    const Vector& row = cases.rows[c++ % cases.rows.size()];
-    std::copy(row.begin(), row.end(), x.begin());
+    cases.next_into(x);
     MNVGVI(&n, &wt, x.data(), nullptr, &m, d.data(), t.data(), nullptr);
     benchmark::DoNotOptimize(t.data());
   }
@@ -151,14 +144,12 @@ void BM_MNVGVI(benchmark::State& state) {
 
 void BM_dspr(benchmark::State& state) {
   const int32_t n = order_of(state);
-  const Cases cases(n);
+  Cases cases(n);
   Vector a(packed_size(n), 0.0), x(n);
   const double wt = 1.0;
   const int32_t inc = 1;
-  std::size_t c = 0;
   for (auto _ : state) {
-    const Vector& row = cases.rows[c++ % cases.rows.size()];
-    std::copy(row.begin(), row.end(), x.begin());
+    cases.next_into(x);
     dspr_("U", &n, &wt, x.data(), &inc, a.data(), 1);
     benchmark::DoNotOptimize(a.data());
   }

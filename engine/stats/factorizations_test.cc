@@ -71,15 +71,7 @@ std::vector<double> full_of(const Stored& s, Part part, bool symmetric) {
   return full;
 }
 
-double norm1(const std::vector<double>& m, int32_t n) {
-  double largest = 0.0;
-  for (int32_t j = 0; j < n; ++j) {
-    double sum = 0.0;
-    for (int32_t i = 0; i < n; ++i) sum += std::fabs(m[j * static_cast<std::size_t>(n) + i]);
-    largest = std::max(largest, sum);
-  }
-  return largest;
-}
+using zevo::stats::norm1;
 
 std::vector<double> product(const std::vector<double>& a, const std::vector<double>& b, int32_t n) {
   std::vector<double> c(static_cast<std::size_t>(n) * n, 0.0);

@@ -69,6 +69,13 @@ double max_difference(const Vector& x, const Vector& y) {
   return m;
 }
 
+// The diagonal of the packed triangle A of order n.
+Vector diagonal_of(const Vector& a, int32_t n) {
+  Vector d(n);
+  for (int32_t i = 1; i <= n; ++i) d[i - 1] = a[at(i, i)];
+  return d;
+}
+
 // dpptrf + dpptri: the packed inverse LAPACK computes.
 Vector lapack_inverse(Vector a, int32_t n) {
   int32_t info = 0;
@@ -79,16 +86,7 @@ Vector lapack_inverse(Vector a, int32_t n) {
   return a;
 }
 
-double norm1_packed(const Vector& a, int32_t n) {
-  const Vector f = full_of(a, n);
-  double largest = 0.0;
-  for (int32_t j = 0; j < n; ++j) {
-    double sum = 0.0;
-    for (int32_t i = 0; i < n; ++i) sum += std::fabs(f[j * static_cast<std::size_t>(n) + i]);
-    largest = std::max(largest, sum);
-  }
-  return largest;
-}
+double norm1_packed(const Vector& a, int32_t n) { return zevo::stats::norm1(full_of(a, n), n); }
 
 std::vector<int32_t> empty_set(int32_t n) {
   std::vector<int32_t> set(1 + static_cast<std::size_t>(n + 31) / 32, 0);
@@ -218,8 +216,7 @@ TEST(PackedCholesky, FactorAgreesWithDpptrf) {
     int32_t info = -1;
     dpptrf_("U", &n, reference.data(), &info, 1);
     ASSERT_EQ(info, 0);
-    Vector d(n);
-    for (int32_t i = 1; i <= n; ++i) d[i - 1] = a[at(i, i)];
+    const Vector d = diagonal_of(a, n);
     const double tol = 1e-8;
     Vector r = a;
     int32_t ndef = -1;
@@ -256,8 +253,7 @@ TEST(PackedCholesky, DropsDependentPivotsWhereDpptrfStops) {
   int32_t info = 0;
   dpptrf_("U", &n, reference.data(), &info, 1);
   EXPECT_GT(info, 0) << "dpptrf goes past a dependent pivot";
-  Vector d(n);
-  for (int32_t i = 1; i <= n; ++i) d[i - 1] = a[at(i, i)];
+  const Vector d = diagonal_of(a, n);
   const double tol = 1e-10;
   Vector r = a;
   int32_t ndef = -1;
@@ -293,8 +289,7 @@ TEST(PackedCholesky, FactorInverseAndProductSolveLikeLapack) {
     dspmv_("U", &n, &one, inverse.data(), x.data(), &inc, &zero, expected.data(), &inc, 1);
     // The engine: LTRCHD + LTRDGI + LTRTLV.
     Vector r = a;
-    Vector d(n);
-    for (int32_t i = 1; i <= n; ++i) d[i - 1] = a[at(i, i)];
+    const Vector d = diagonal_of(a, n);
     const double tol = 1e-8;
     int32_t ndef = -1, info = -1;
     LTRCHD(&n, r.data(), d.data(), &tol, &ndef);

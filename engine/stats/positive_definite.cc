@@ -11,6 +11,23 @@
 
 namespace zevo::stats {
 
+namespace {
+
+// Step k of inverting the upper triangle of m in place, as dpodi and dtrdi
+// both take it: the diagonal, the column above it, and the columns after k.
+template <typename K>
+void invert_upper_step(const ColumnMajor<double>& m, int32_t k, int32_t n) {
+  m(k, k) = 1.0 / m(k, k);
+  K::scal(k - 1, -m(k, k), m.ptr(1, k), 1);
+  for (int32_t j = k + 1; j <= n; ++j) {
+    const double held = m(k, j);
+    m(k, j) = 0.0;
+    K::axpy(k, held, m.ptr(1, k), 1, m.ptr(1, j), 1);
+  }
+}
+
+}  // namespace
+
 int32_t cholesky_factor(double* a, int32_t lda, int32_t n) {
   using K = ReferenceLevel1;
   const ColumnMajor<double> m(a, lda);
@@ -44,15 +61,7 @@ void cholesky_inverse(double* a, int32_t lda, int32_t n, double* det, int32_t jo
   }
   if (job % 10 == 0) return;
   // inverse(R) in place.
-  for (int32_t k = 1; k <= n; ++k) {
-    m(k, k) = 1.0 / m(k, k);
-    K::scal(k - 1, -m(k, k), m.ptr(1, k), 1);
-    for (int32_t j = k + 1; j <= n; ++j) {
-      const double t = m(k, j);
-      m(k, j) = 0.0;
-      K::axpy(k, t, m.ptr(1, k), 1, m.ptr(1, j), 1);
-    }
-  }
+  for (int32_t k = 1; k <= n; ++k) invert_upper_step<K>(m, k, n);
   // inverse(R) * trans(inverse(R)).
   for (int32_t j = 1; j <= n; ++j) {
     for (int32_t k = 1; k <= j - 1; ++k) K::axpy(k, m(k, j), m.ptr(1, j), 1, m.ptr(1, k), 1);
@@ -89,13 +98,7 @@ void triangular_inverse(double* t, int32_t ldt, int32_t n, double* det, int32_t 
         *info += 1;
         continue;
       }
-      m(k, k) = 1.0 / m(k, k);
-      K::scal(k - 1, -m(k, k), m.ptr(1, k), 1);
-      for (int32_t j = k + 1; j <= n; ++j) {
-        const double held = m(k, j);
-        m(k, j) = 0.0;
-        K::axpy(k, held, m.ptr(1, k), 1, m.ptr(1, j), 1);
-      }
+      invert_upper_step<K>(m, k, n);
     }
   } else {
     for (int32_t k = n; k >= 1; --k) {

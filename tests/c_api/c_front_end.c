@@ -10,6 +10,8 @@
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
 
+#include "c_checks.h"
+
 static const char *const *job_lines;
 static int job_count;
 static int next_line;
@@ -18,21 +20,13 @@ static ctest_put_hook put_hook;
 #define MAX_NUMBERS 64
 static int32_t numbers[MAX_NUMBERS];
 static int number_count;
-static int failures;
-static int checks;
 static int cases_done;
 
 static char transcript[1 << 16];
 static size_t transcript_used;
 static char taken[1 << 16];
 
-void ctest_check(int ok, const char *what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    fprintf(stderr, "FAILED: %s\n", what);
-  }
-}
+void ctest_check(int ok, const char *what) { check(ok, what); }
 
 int ctest_take_messages(int32_t *out, int max) {
   int n = number_count < max ? number_count : max;
@@ -112,6 +106,5 @@ int ctest_run_session(const char *const *lines, int count, int cases, ctest_put_
            on_flush, on_yield);
   ctest_check(cases_done == cases, "every case of the library ran, in order");
   if (failures != 0) fwrite(transcript, 1, transcript_used, stderr);
-  printf("%d checks, %d failed\n", checks, failures);
-  return failures == 0 ? 0 : 1;
+  return check_totals();
 }

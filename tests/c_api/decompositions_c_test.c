@@ -10,24 +10,7 @@
 
 #include "zevo/linear_algebra.h"
 
-static int failures;
-static int checks;
-
-static void check(int ok, const char *what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    fprintf(stderr, "FAILED: %s\n", what);
-  }
-}
-
-static double magnitude(double x) { return x < 0 ? -x : x; }
-
-static int equal(const double *x, const double *expected, int n) {
-  for (int i = 0; i < n; ++i)
-    if (!(x[i] == expected[i])) return 0;
-  return 1;
-}
+#include "c_checks.h"
 
 static int near_all(const double *x, const double *expected, int n, double tolerance) {
   for (int i = 0; i < n; ++i)
@@ -258,6 +241,5 @@ int main(void) {
   svd_cases();
   eigen_cases();
   levenberg_marquardt_cases();
-  printf("%d checks, %d failed\n", checks, failures);
-  return failures == 0 ? 0 : 1;
+  return check_totals();
 }

@@ -9,30 +9,10 @@
 
 #include "zevo/linear_algebra.h"
 
-static int failures;
-static int checks;
-
-static void check(int ok, const char *what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    fprintf(stderr, "FAILED: %s\n", what);
-  }
-}
-
-static double magnitude(double x) { return x < 0 ? -x : x; }
-
-static int near(double x, double y, double tolerance) { return magnitude(x - y) <= tolerance; }
+#include "c_checks.h"
 
 static int same_bytes(const double *x, const double *y, int n) {
   return memcmp(x, y, sizeof(double) * (size_t)n) == 0;
-}
-
-/* Every element of x equals the expected value (exactly). */
-static int equal(const double *x, const double *expected, int n) {
-  for (int i = 0; i < n; ++i)
-    if (!(x[i] == expected[i])) return 0;
-  return 1;
 }
 
 static void level1_cases(void) {
@@ -367,6 +347,5 @@ int main(void) {
   symmetric_indefinite_cases();
   positive_definite_cases();
   product_cases();
-  printf("%d checks, %d failed\n", checks, failures);
-  return failures == 0 ? 0 : 1;
+  return check_totals();
 }

@@ -10,22 +10,7 @@
 
 #include "zevo/linear_algebra.h"
 
-static int failures;
-static int checks;
-
-static void check(int ok, const char *what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    fprintf(stderr, "FAILED: %s\n", what);
-  }
-}
-
-static int equal(const double *x, const double *expected, int n) {
-  for (int i = 0; i < n; ++i)
-    if (!(x[i] == expected[i])) return 0;
-  return 1;
-}
+#include "c_checks.h"
 
 /* Within a few ulps of the expected values. */
 static int close_to(const double *x, const double *expected, int n) {
@@ -502,6 +487,5 @@ int main(void) {
   packed_factor_cases();
   full_storage_cases();
   row_update_cases();
-  printf("%d checks, %d failed\n", checks, failures);
-  return failures == 0 ? 0 : 1;
+  return check_totals();
 }

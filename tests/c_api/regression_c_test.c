@@ -10,21 +10,7 @@
 #include "zevo/linear_algebra.h"
 #include "zevo/regression.h"
 
-static int failures;
-static int checks;
-
-static void check(int ok, const char *what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    fprintf(stderr, "FAILED: %s\n", what);
-  }
-}
-
-static int near(double x, double y, double tolerance) {
-  const double d = x - y;
-  return (d < 0 ? -d : d) <= tolerance;
-}
+#include "c_checks.h"
 
 static const uint8_t yes = 1, no = 0;
 
@@ -202,6 +188,5 @@ int main(void) {
   fit_cases();
   contrast_cases();
   selection_cases();
-  printf("%d checks, %d failed\n", checks, failures);
-  return failures == 0 ? 0 : 1;
+  return check_totals();
 }

@@ -12,16 +12,7 @@
 #include "zevo/sort.h"
 #include "zevo/text.h"
 
-static int failures;
-static int checks;
-
-static void check(int ok, const char *what, long detail) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    fprintf(stderr, "FAILED: %s (%ld)\n", what, detail);
-  }
-}
+#include "c_checks.h"
 
 /* --- Random numbers (xorshift), the same on every run ------------------- */
 
@@ -202,8 +193,8 @@ static void srti1_cases(void) {
     memcpy(keys, cases[c].keys, sizeof keys);
     memcpy(companion, cases[c].companion, sizeof companion);
     SRTI1(&cases[c].n, keys, companion);
-    check(memcmp(keys, cases[c].sorted_keys, (size_t)cases[c].n * 4) == 0, "SRTI1 keys", (long)c);
-    check(memcmp(companion, cases[c].sorted_companion, (size_t)cases[c].n * 4) == 0, "SRTI1 companion", (long)c);
+    check_detail(memcmp(keys, cases[c].sorted_keys, (size_t)cases[c].n * 4) == 0, "SRTI1 keys", (long)c);
+    check_detail(memcmp(companion, cases[c].sorted_companion, (size_t)cases[c].n * 4) == 0, "SRTI1 companion", (long)c);
   }
 }
 
@@ -226,11 +217,11 @@ static void srtl1_cases(void) {
     memcpy(keys, cases[c].keys, sizeof keys);
     for (p = 0; p < cases[c].n; ++p) companion[p] = p + 1;
     SRTL1(&cases[c].n, keys, companion);
-    check(memcmp(companion, cases[c].companion, (size_t)cases[c].n * 8) == 0, "SRTL1 companion", (long)c);
+    check_detail(memcmp(companion, cases[c].companion, (size_t)cases[c].n * 8) == 0, "SRTL1 companion", (long)c);
     /* Each zero keeps its sign: the zeros travel, they are not rewritten. */
     for (p = 0; p < cases[c].n; ++p) {
       int32_t from = (int32_t)companion[p] - 1;
-      check(memcmp(&keys[p], &cases[c].keys[from], 8) == 0, "SRTL1 key travels with its companion", (long)c);
+      check_detail(memcmp(&keys[p], &cases[c].keys[from], 8) == 0, "SRTL1 key travels with its companion", (long)c);
     }
   }
 }
@@ -260,16 +251,16 @@ static void short_arrays(void) {
     SRTL1(n, da, db);
     SRTRM(n, fa, &m, &k, fw);
     SRTSM(n, ia, &m, &k, iw);
-    check(memcmp(ia, iref, sizeof ia) == 0 && memcmp(ib, iref, sizeof ib) == 0, "short integer arrays", *n);
-    check(memcmp(fa, fref, sizeof fa) == 0 && memcmp(fb, fref, sizeof fb) == 0, "short float arrays", *n);
-    check(memcmp(da, dref, sizeof da) == 0 && memcmp(db, dref, sizeof db) == 0, "short double arrays", *n);
-    check(memcmp(iw, wref, sizeof iw) == 0 && memcmp(fw, fwref, sizeof fw) == 0, "short work arrays", *n);
+    check_detail(memcmp(ia, iref, sizeof ia) == 0 && memcmp(ib, iref, sizeof ib) == 0, "short integer arrays", *n);
+    check_detail(memcmp(fa, fref, sizeof fa) == 0 && memcmp(fb, fref, sizeof fb) == 0, "short float arrays", *n);
+    check_detail(memcmp(da, dref, sizeof da) == 0 && memcmp(db, dref, sizeof db) == 0, "short double arrays", *n);
+    check_detail(memcmp(iw, wref, sizeof iw) == 0 && memcmp(fw, fwref, sizeof fw) == 0, "short work arrays", *n);
     if (*n == 1) ix_expected[0] = 1;
 #define CHECK_INDEX(call, name)                                                   \
   do {                                                                            \
     ix[0] = ix[1] = ix[2] = -7;                                                   \
     call;                                                                         \
-    check(memcmp(ix, ix_expected, sizeof ix) == 0, name " with a short count", *n); \
+    check_detail(memcmp(ix, ix_expected, sizeof ix) == 0, name " with a short count", *n); \
   } while (0)
     CHECK_INDEX(GRII(n, iref, ix), "GRII");
     CHECK_INDEX(GRSS(n, iref, ix), "GRSS");
@@ -301,16 +292,16 @@ static void bad_shapes(void) {
     SRTRM(&n, ft, &shapes[c].m, &shapes[c].k, fw);
     SRTSM(&n, it, &shapes[c].m, &shapes[c].k, iw);
     GRILM(&n, dt, &shapes[c].m, &shapes[c].k, ix);
-    check(memcmp(ft, fref, sizeof ft) == 0 && memcmp(fw, fwref, sizeof fw) == 0, "SRTRM with a bad shape", (long)c);
-    check(memcmp(it, iref, sizeof it) == 0 && memcmp(iw, wref, sizeof iw) == 0, "SRTSM with a bad shape", (long)c);
-    check(ix[0] == -7 && ix[1] == -7, "GRILM with a bad shape", (long)c);
+    check_detail(memcmp(ft, fref, sizeof ft) == 0 && memcmp(fw, fwref, sizeof fw) == 0, "SRTRM with a bad shape", (long)c);
+    check_detail(memcmp(it, iref, sizeof it) == 0 && memcmp(iw, wref, sizeof iw) == 0, "SRTSM with a bad shape", (long)c);
+    check_detail(ix[0] == -7 && ix[1] == -7, "GRILM with a bad shape", (long)c);
   }
   {
     static const int32_t widths[] = {0, -1};
     for (c = 0; c < sizeof widths / sizeof widths[0]; ++c) {
       int32_t n = 2, unused = 0, ix[2] = {-7, -7};
       GRSIA(&n, "BBBBAAAA", &widths[c], &unused, ix);
-      check(ix[0] == -7 && ix[1] == -7, "GRSIA with a width below one", widths[c]);
+      check_detail(ix[0] == -7 && ix[1] == -7, "GRSIA with a width below one", widths[c]);
     }
   }
 }
@@ -326,7 +317,7 @@ static void index_cases(void) {
   {
     const int32_t keys[4] = {5, 3, 5, 1}, expected[4] = {4, 2, 1, 3};
     GRII(&n, keys, ix);
-    check(memcmp(ix, expected, sizeof expected) == 0, "GRII of 5, 3, 5, 1", 0);
+    check_detail(memcmp(ix, expected, sizeof expected) == 0, "GRII of 5, 3, 5, 1", 0);
   }
   /* All keys equal give 1..n, strictly descending ones n..1, in every
    * index sort; GRILM reads column 2 of 3, whose neighbours run the other
@@ -362,7 +353,7 @@ static void index_cases(void) {
         for (p = 0; p < n; ++p) {
           if (ix[p] != (equal ? p + 1 : n - p)) break;
         }
-        check(p == n, equal ? "index sort of equal keys" : "index sort of descending keys", (long)(f * 10000 + n));
+        check_detail(p == n, equal ? "index sort of equal keys" : "index sort of descending keys", (long)(f * 10000 + n));
       }
       free(text);
     }
@@ -374,7 +365,7 @@ static void index_cases(void) {
     int32_t three = 3, two = 2;
     n = 4;
     GRILM(&n, table, &three, &two, ix);
-    check(memcmp(ix, expected, sizeof expected) == 0, "GRILM by the second value", 0);
+    check_detail(memcmp(ix, expected, sizeof expected) == 0, "GRILM by the second value", 0);
   }
   {
     /* GRSIA with 8-character keys: the collation puts a small letter
@@ -389,7 +380,7 @@ static void index_cases(void) {
     for (c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
       int32_t three = 3, words = 2, unused = 0;
       GRSIA(&three, cases[c].keys, &words, &unused, ix);
-      check(memcmp(ix, cases[c].ix, 12) == 0, "GRSIA of 8-character keys", (long)c);
+      check_detail(memcmp(ix, cases[c].ix, 12) == 0, "GRSIA of 8-character keys", (long)c);
     }
   }
   /* The names of one routine agree. */
@@ -400,12 +391,12 @@ static void index_cases(void) {
   }
   GRII(&n, ikeys, ix);
   GRSS(&n, ikeys, ix2);
-  check(memcmp(ix, ix2, sizeof ix) == 0, "GRII equals GRSS", 0);
+  check_detail(memcmp(ix, ix2, sizeof ix) == 0, "GRII equals GRSS", 0);
   GRIL(&n, dkeys, ix);
   GRIO(&n, dkeys, ix2);
-  check(memcmp(ix, ix2, sizeof ix) == 0, "GRIL equals GRIO", 0);
+  check_detail(memcmp(ix, ix2, sizeof ix) == 0, "GRIL equals GRIO", 0);
   GRSILR(&n, dkeys, ix2);
-  check(memcmp(ix, ix2, sizeof ix) == 0, "GRIL equals GRSILR", 0);
+  check_detail(memcmp(ix, ix2, sizeof ix) == 0, "GRIL equals GRSILR", 0);
 }
 
 /* --- Random arrays against the transcription ---------------------------- */
@@ -471,15 +462,15 @@ static void random_case(int32_t n, uint32_t distinct) {
       int32_t from = item[p];
       ok &= icomp[p] == from && sorted[p] == ikeys[from - 1];
     }
-    check(ok, "SRTI1 against the steps", n);
+    check_detail(ok, "SRTI1 against the steps", n);
     ok = 1;
     for (p = 0; p < n; ++p) {
       int32_t from = item[p];
       ok &= itable[3 * p] == from && itable[3 * p + 1] == ikeys[from - 1] && itable[3 * p + 2] == -from;
     }
-    check(ok, "SRTSM against the steps", n);
-    check(memcmp(iplain, sorted, (size_t)n * 4) == 0, "SRTI sorts", n);
-    check(memcmp(icounted, iplain, (size_t)n * 4) == 0, "SRTS equals SRTI", n);
+    check_detail(ok, "SRTSM against the steps", n);
+    check_detail(memcmp(iplain, sorted, (size_t)n * 4) == 0, "SRTI sorts", n);
+    check_detail(memcmp(icounted, iplain, (size_t)n * 4) == 0, "SRTS equals SRTI", n);
     free(sorted);
   }
 
@@ -500,10 +491,10 @@ static void random_case(int32_t n, uint32_t distinct) {
       ok &= ftable[3 * p] == (float)from && memcmp(&ftable[3 * p + 1], &fkeys[from - 1], 4) == 0;
       ok &= ftable[3 * p + 2] == (float)-from;
     }
-    check(ok, "SRTR1 and SRTRM against the steps", n);
+    check_detail(ok, "SRTR1 and SRTRM against the steps", n);
     ok = 1;
     for (p = 0; p < n; ++p) ok &= fplain[p] == sorted[p];
-    check(ok, "SRTR sorts", n);
+    check_detail(ok, "SRTR sorts", n);
     free(sorted);
   }
 
@@ -521,10 +512,10 @@ static void random_case(int32_t n, uint32_t distinct) {
       int32_t from = item[p];
       ok &= dcomp[p] == from && memcmp(&sorted[p], &dkeys[from - 1], 8) == 0;
     }
-    check(ok, "SRTL1 against the steps", n);
+    check_detail(ok, "SRTL1 against the steps", n);
     ok = 1;
     for (p = 0; p < n; ++p) ok &= dplain[p] == sorted[p];
-    check(ok, "SRTL sorts", n);
+    check_detail(ok, "SRTL sorts", n);
     free(sorted);
   }
 
@@ -549,7 +540,7 @@ static void random_case(int32_t n, uint32_t distinct) {
       }
       identity(n, item);
       reference_sort(n, item, &o);
-      check(memcmp(ix, item, (size_t)n * 4) == 0, "index sort against the steps", (long)(f * 10000 + n));
+      check_detail(memcmp(ix, item, (size_t)n * 4) == 0, "index sort against the steps", (long)(f * 10000 + n));
     }
   }
   free(ikeys); free(icomp); free(iplain); free(icounted); free(itable); free(ix);
@@ -599,7 +590,7 @@ static void unordered_keys(void) {
       }
       for (p = 0; p < n; ++p) ok &= seen[p] == 1;
     }
-    check(n == 102 && ok, "index sorts of 102 keys with NaNs", n);
+    check_detail(n == 102 && ok, "index sorts of 102 keys with NaNs", n);
     free(keys); free(table); free(fkeys); free(ix); free(seen);
   }
   for (r = 0; r < 300; ++r) {
@@ -633,7 +624,7 @@ static void unordered_keys(void) {
       }
       for (p = 0; p < n; ++p) ok &= seen[p] == 1;
     }
-    check(ok, "index sorts of NaN keys list every position once", n);
+    check_detail(ok, "index sorts of NaN keys list every position once", n);
     memcpy(sorted, keys, (size_t)n * 8);
     SRTL1(&n, sorted, companion);
     SRTRM(&n, ftable, &three, &two, fwork);
@@ -648,7 +639,7 @@ static void unordered_keys(void) {
       ok &= ftable[3 * p + 2] == (float)record;
     }
     for (p = 0; p < n; ++p) ok &= seen[p] == 3;
-    check(ok, "in-memory sorts of NaN keys only rearrange", n);
+    check_detail(ok, "in-memory sorts of NaN keys only rearrange", n);
     free(keys); free(sorted); free(companion); free(table); free(fkeys); free(ftable); free(ix); free(seen);
   }
 }
@@ -671,9 +662,9 @@ static void large_counts(void) {
   o.ikeys = keys;
   identity(n, item);
   deepest = reference_sort(n, item, &o);
-  check(deepest == 23, "equal keys hold 23 pending parts", deepest);
+  check_detail(deepest == 23, "equal keys hold 23 pending parts", deepest);
   SRTI1(&n, keys, companion);
-  check(memcmp(companion, item, (size_t)n * 4) == 0, "SRTI1 of 2^23 equal keys against the steps", n);
+  check_detail(memcmp(companion, item, (size_t)n * 4) == 0, "SRTI1 of 2^23 equal keys against the steps", n);
 
   for (p = 0; p < n; ++p) dkeys[p] = n - p;
   memset(&o, 0, sizeof o);
@@ -683,11 +674,11 @@ static void large_counts(void) {
   o.counting = 1;
   identity(n, item);
   deepest = reference_sort(n, item, &o);
-  check(deepest == 22, "descending keys hold 22 pending parts", deepest);
+  check_detail(deepest == 22, "descending keys hold 22 pending parts", deepest);
   GRIL(&n, dkeys, ix);
   ok = 1;
   for (p = 0; p < n; ++p) ok &= ix[p] == n - p;
-  check(ok, "GRIL of 2^23 descending keys", n);
+  check_detail(ok, "GRIL of 2^23 descending keys", n);
   free(keys); free(companion); free(item); free(dkeys); free(ix);
 }
 
@@ -703,6 +694,5 @@ int main(int argc, char **argv) {
     random_arrays();
     unordered_keys();
   }
-  printf("%d checks, %d failed\n", checks, failures);
-  return failures == 0 ? 0 : 1;
+  return check_totals();
 }

@@ -13,26 +13,10 @@
 #include "zevo/statistics.h"
 #include "zevo/workspace.h"
 
-static int failures;
-static int checks;
+#include "c_checks.h"
 
-static void check(int ok, const char *what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    fprintf(stderr, "FAILED: %s\n", what);
-  }
-}
-
-static double magnitude(double x) { return x < 0 ? -x : x; }
-static int near(double x, double y, double tolerance) { return magnitude(x - y) <= tolerance; }
 static int equal_ints(const int32_t *x, const int32_t *y, int n) {
   return memcmp(x, y, sizeof(int32_t) * (size_t)n) == 0;
-}
-static int equal_reals(const double *x, const double *y, int n) {
-  for (int i = 0; i < n; ++i)
-    if (!(x[i] == y[i])) return 0;
-  return 1;
 }
 
 static void moment_cases(void) {
@@ -116,11 +100,11 @@ static void moment_cases(void) {
     COVCOR(&three, c, &three, &three, d, &info);
     double none[9];
     for (int i = 0; i < 9; ++i) none[i] = -5;
-    check(info == 2 && equal_reals(d, none, 9), "COVCOR zero variance: info 2, nothing written");
+    check(info == 2 && equal(d, none, 9), "COVCOR zero variance: info 2, nothing written");
     double e[9] = {4, 0, 0, 2, 1, 0, 3, 1.5, 9};
     COVCOR(&three, e, &three, &three, e, &info);
     const double expected[9] = {1, 1, 0.5, 1, 1, 0.5, 0.5, 0.5, 1};
-    check(info == 0 && equal_reals(e, expected, 9), "COVCOR in place");
+    check(info == 0 && equal(e, expected, 9), "COVCOR in place");
   }
 
   /* DURWAT */
@@ -199,7 +183,7 @@ static void percentile_cases(void) {
     int32_t status = 99;
     TUKYCF(&n, nine, unit, &s, h, &status);
     const double expected[3] = {3, 5, 7};
-    check(status == 0 && equal_reals(h, expected, 3), "TUKYCF on 1..9");
+    check(status == 0 && equal(h, expected, 3), "TUKYCF on 1..9");
   }
   {
     const int32_t n = 10;
@@ -208,10 +192,10 @@ static void percentile_cases(void) {
     int32_t status = 99;
     BOXCFS(&n, nine, unit, &s, box, &status);
     const double expected[12] = {1, 100, 99, 5.5, 8, 3, 5, 9, 1, 8, 23, -12};
-    check(status == 0 && equal_reals(box, expected, 12), "BOXCFS on 1..9 and 100");
+    check(status == 0 && equal(box, expected, 12), "BOXCFS on 1..9 and 100");
     BOXCFS(&one, nine, unit, &s, box, &status);
     const double single[12] = {1, 1, 0, 1, 1, 1, 0, 1, 1, 0, m, m};
-    check(status == -1 && equal_reals(box, single, 12), "BOXCFS n = 1");
+    check(status == -1 && equal(box, single, 12), "BOXCFS n = 1");
   }
   {
     const double f[] = {2, 1, 3};
@@ -221,7 +205,7 @@ static void percentile_cases(void) {
       double r[3];
       int32_t status = 99;
       ORDRNK(&three, f, &method, r, &status);
-      check(status == 0 && equal_reals(r, expected[method - 1], 3), "ORDRNK on (2, 1, 3)");
+      check(status == 0 && equal(r, expected[method - 1], 3), "ORDRNK on (2, 1, 3)");
     }
     const int32_t bad = 5, minus = -1, method = 1;
     double r[3] = {7, 7, 7};
@@ -642,6 +626,5 @@ int main(void) {
   list_cases();
   more_list_cases();
   table_cases();
-  printf("%d checks, %d failures\n", checks, failures);
-  return failures ? 1 : 0;
+  return check_totals();
 }

@@ -6,16 +6,7 @@
 
 #include "zevo/text.h"
 
-static int failures;
-static int checks;
-
-static void check(int ok, const char *what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    fprintf(stderr, "FAILED: %s\n", what);
-  }
-}
+#include "c_checks.h"
 
 int main(void) {
   int32_t one = 1, three = 3, six = 6, seven = 7, four = 4;
@@ -52,6 +43,5 @@ int main(void) {
   check(ICMPNC(words, &pos, "ABCDEFGH", 8, &pos, &n) == 0, "ICMPNC of a copy");
   check(QCMPNN(words, &pos, words, &pos, &n) == 1, "QCMPNN of itself");
 
-  printf("%d checks, %d failed\n", checks, failures);
-  return failures == 0 ? 0 : 1;
+  return check_totals();
 }

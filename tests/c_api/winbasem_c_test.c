@@ -7,6 +7,8 @@
 #include "zevo/frontend_link.h"
 #include "zevo/session.h"
 
+#include "c_checks.h"
+
 #define MAX_MESSAGES 256
 
 static struct {
@@ -19,8 +21,6 @@ static int32_t last_type;
 static int lines_left;
 static int gets;
 static int line_gets;
-static int failures;
-static int checks;
 
 static int32_t on_get(int32_t *type, int32_t *length, void *buffer, int32_t *extra) {
   (void)extra;
@@ -61,14 +61,6 @@ static int16_t on_setting(int16_t *code, const char *key, const char *value) {
 }
 static void on_flush(int16_t *n) { (void)n; }
 static void on_yield(void) {}
-
-static void check(int ok, const char *what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    fprintf(stderr, "FAILED: %s\n", what);
-  }
-}
 
 static int32_t run(const zevo_version_record *version) {
   int32_t reserved1 = 0, reserved2 = 0;

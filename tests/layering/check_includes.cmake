@@ -52,11 +52,13 @@ function(sources_of folder out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The exported routines each file defines (export_<NAME>: its folder and
-# file), and the names also declared as C++ routines in a header.
+# The exported routines each file defines outside the seams (export_<NAME>:
+# its folder and file; all their names in defined), and the names also
+# declared as C++ routines in a header.
 set(api_line "^ZEVO_API [^(]*[^A-Za-z0-9_]([A-Z][A-Z0-9]+)\\(")
 set(cxx_line "^[ \t]*[a-z][A-Za-z0-9_:<>]*[ \t*&]+([A-Z][A-Z0-9]+)\\(")
 set(shadowed "")
+set(defined "")
 foreach(folder ${order})
   sources_of(${folder} sources)
   foreach(source ${sources})
@@ -68,6 +70,7 @@ foreach(folder ${order})
     foreach(line ${lines})
       string(REGEX MATCH "${api_line}" match "${line}")
       set(export_${CMAKE_MATCH_1} ${folder} ${unit})
+      list(APPEND defined ${CMAKE_MATCH_1})
     endforeach()
     if(source MATCHES "\\.h$")
       file(STRINGS ${source} lines REGEX "${cxx_line}")
@@ -165,27 +168,11 @@ foreach(folder ${order})
 endforeach()
 
 # The seams: every upper-case routine name in their comments, against the
-# exported routines defined outside the seams.
-set(defined "")
+# exported routines defined outside the seams (defined, above).
 set(stale "")
 foreach(folder ${order})
-  sources_of(${folder} sources)
-  foreach(source ${sources})
-    if(source MATCHES "_seams?\\.(cc|h)$")
-      continue()
-    endif()
-    file(STRINGS ${source} lines REGEX "^ZEVO_API [^(]*[A-Z0-9]\\(")
-    foreach(line ${lines})
-      if(line MATCHES "^ZEVO_API [^(]*[^A-Za-z0-9_]([A-Z][A-Z0-9]+)\\(")
-        list(APPEND defined ${CMAKE_MATCH_1})
-      endif()
-    endforeach()
-  endforeach()
-endforeach()
-foreach(folder ${order})
-  file(GLOB seam_sources ${ROOT}/engine/${folder}/*_seams.cc ${ROOT}/engine/${folder}/*_seams.h
-       ${ROOT}/engine/${folder}/*_seam.cc ${ROOT}/engine/${folder}/*_seam.h)
-  list(SORT seam_sources)
+  sources_of(${folder} seam_sources)
+  list(FILTER seam_sources INCLUDE REGEX "_seams?\\.(cc|h)$")
   foreach(source ${seam_sources})
     file(RELATIVE_PATH name ${ROOT} ${source})
     file(STRINGS ${source} lines REGEX "//")
