@@ -133,6 +133,24 @@ namespace {
   }
 }
 
+// One chunk of a string minimum (operations 4 and 5) or maximum (6 and 7)
+// against the word at WORD: the comparison state after it. Out of line,
+// so that the numeric operations keep their values in registers.
+[[gnu::noinline]] std::int32_t string_chunk(std::int32_t op, double x, std::byte* word, double marker,
+                                            std::int32_t state) {
+  double old;
+  std::memcpy(&old, word, 8);
+  if (op == 4 || op == 6) {
+    state = op == 4 ? 1 : -1;
+    if (IOBCCP(&x, &marker) == 0) return state;
+    state = old == marker ? (op == 4 ? -1 : 1) : IOBCCP(&x, &old);
+  } else if (state == 0) {
+    state = IOBCCP(&x, &old);
+  }
+  if (op == 4 || op == 5 ? state < 0 : state > 0) std::memcpy(word, &x, 8);
+  return state;
+}
+
 }  // namespace
 
 void set_indicators(std::int32_t record_width, const std::int32_t* records, std::int32_t count,
@@ -180,25 +198,30 @@ std::int32_t add_case(TableSpace& space, std::int32_t head, double marker, std::
   // First every node, its table and its key positions are checked, so that
   // a damaged list adds the case nowhere; the chains that large tables will
   // walk are fetched meanwhile, so that the lookups of several tables wait
-  // for memory together rather than one after another.
+  // for memory together rather than one after another. Cells are read at
+  // fixed offsets from the first byte of their node or header.
   std::array<std::int32_t, kAhead> heads{};
   std::int32_t ahead = 0;
-  for (std::int32_t node = head; node != 0; node = s.at(node + kNodeNext)) {
-    if (!s.holds(node, 4) || s.at(node) != kNodeMark) table_error(13906);
-    const std::int32_t table = s.at(node + kNodeTable);
+  for (std::int32_t node = head; node != 0;) {
+    if (!s.holds(node, 4)) table_error(13906);
+    const std::byte* const n = s.element_cells(node);
+    if (cell_in(n, 0) != kNodeMark) table_error(13906);
+    const std::int32_t table = cell_in(n, kNodeTable);
     check_table(s, table);
-    const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
-    if (kl > kMaxKeyWords || s.at(node + kNodeSize) != kl + 2 * nv + 4 || !s.holds(node, kl + 2 * nv + 4))
+    const std::byte* const t = s.element_cells(table);
+    const std::int32_t kl = cell_in(t, kKeyLength), nv = cell_in(t, kValueWords);
+    if (kl > kMaxKeyWords || cell_in(n, kNodeSize) != kl + 2 * nv + 4 || !s.holds(node, kl + 2 * nv + 4))
       table_error(13906);
-    for (std::int32_t k = 0; k < kl; ++k) value(s.at(node + kNodeKeys + k));
-    const std::int32_t b = s.at(table + kBucketCount);
-    if (ahead < kAhead && kl > 0 && b > 1 && s.at(table + kCellCount) >= kLargeTable) {
-      for (std::int32_t k = 0; k < kl; ++k) key[k] = value_buffer[s.at(node + kNodeKeys + k) - 1];
+    for (std::int32_t k = 0; k < kl; ++k) value(cell_in(n, kNodeKeys + k));
+    const std::int32_t b = cell_in(t, kBucketCount);
+    if (kl > 0 && b > 1 && cell_in(t, kCellCount) >= kLargeTable && ahead < kAhead) {
+      for (std::int32_t k = 0; k < kl; ++k) key[k] = value_buffer[cell_in(n, kNodeKeys + k) - 1];
       const auto hash = static_cast<std::uint32_t>(key_hash(key, kl));
-      const std::int32_t bucket = s.at(table + kBucketBlock) + static_cast<std::int32_t>(hash % static_cast<std::uint32_t>(b));
+      const std::int32_t bucket = cell_in(t, kBucketBlock) + static_cast<std::int32_t>(hash % static_cast<std::uint32_t>(b));
       __builtin_prefetch(s.cell_address(bucket));
       heads[static_cast<std::size_t>(ahead++)] = bucket;
     }
+    node = cell_in(n, kNodeNext);
   }
   for (std::int32_t k = 0; k < ahead; ++k) {
     const std::int32_t record = s.at(heads[static_cast<std::size_t>(k)]);
@@ -209,120 +232,97 @@ std::int32_t add_case(TableSpace& space, std::int32_t head, double marker, std::
     const std::int32_t record = heads[static_cast<std::size_t>(k)];
     if (record != 0) __builtin_prefetch(s.element(s.at(record + 1)));
   }
-  for (std::int32_t node = head; node != 0; node = s.at(node + kNodeNext)) {
-    const std::int32_t table = s.at(node + kNodeTable);
-    const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
+  for (std::int32_t node = head; node != 0;) {
+    const std::byte* const n = s.element_cells(node);
+    const std::int32_t next = cell_in(n, kNodeNext);
+    const std::int32_t table = cell_in(n, kNodeTable);
+    const std::byte* const t = s.element_cells(table);
+    const std::int32_t kl = cell_in(t, kKeyLength), nv = cell_in(t, kValueWords);
     bool excluded = false;
-    for (std::int32_t k = 0; k < kl && !excluded; ++k) {
-      const double v = value_buffer[s.at(node + kNodeKeys + k) - 1];
-      if (mode == 1 && v == marker) excluded = true;
+    for (std::int32_t k = 0; k < kl; ++k) {
+      const double v = value_buffer[cell_in(n, kNodeKeys + k) - 1];
+      excluded |= v == marker;
       key[k] = v;
     }
-    if (excluded) continue;
+    if (excluded && mode == 1) {
+      node = next;
+      continue;
+    }
     bool created = false;
     const std::int32_t cell = find_cell_in_checked(space, table, key, true, created);
     if (cell == 0) return -1;
+    std::byte* const y = s.element(cell);
     if (created)
-      for (std::int32_t j = 0; j < nv; ++j) s.put_real(cell + j, marker);
-    const std::int32_t operand_at = node + kNodeKeys + kl, operation_at = operand_at + nv;
-    // The node's operand and operation cells and the cell's value words,
-    // read and written from their first byte.
-    const std::byte* const operands = s.element_cells(operand_at);
-    const std::byte* const operations = s.element_cells(operation_at);
-    std::byte* const y_words = s.element(cell);
-    auto node_cell = [](const std::byte* cells, std::int32_t j) {
-      std::int32_t v;
-      std::memcpy(&v, cells + 4 * static_cast<std::ptrdiff_t>(j), 4);
-      return v;
-    };
-    auto get = [y_words](std::int32_t j) {
-      double v;
-      std::memcpy(&v, y_words + 8 * static_cast<std::ptrdiff_t>(j), 8);
-      return v;
-    };
-    auto set = [y_words](std::int32_t j, double v) {
-      std::memcpy(y_words + 8 * static_cast<std::ptrdiff_t>(j), &v, 8);
-    };
+      for (std::int32_t j = 0; j < nv; ++j) set_real_in(y, j, marker);
+    // The node's operand cells, then its operation cells.
+    const std::byte* const operands = n + 4 * static_cast<std::ptrdiff_t>(kNodeKeys + kl);
+    const std::byte* const operations = operands + 4 * static_cast<std::ptrdiff_t>(nv);
     std::int32_t state = 1;  // the string comparison carried from chunk to chunk
     for (std::int32_t j = 0; j < nv;) {
-      const std::int32_t op = node_cell(operations, j);
+      const std::int32_t op = cell_in(operations, j);
+      if (op == 0) {
+        ++j;
+        continue;
+      }
+      // Every operation reads the operand of its first word.
+      const double x = value(cell_in(operands, j));
       switch (op) {
-        case 0:  // nothing
-          break;
-        case 1: {  // sum
-          const double x = value(node_cell(operands, j));
+        case 1:  // sum
           if (x != marker) {
-            const double y = get(j);
-            set(j, y == marker ? x : y + x);
+            const double old = real_in(y, j);
+            set_real_in(y, j, old == marker ? x : old + x);
           }
           break;
-        }
-        case 2:    // minimum
-        case 3: {  // maximum
-          const double x = value(node_cell(operands, j));
+        case 2:  // minimum
           if (x != marker) {
-            const double y = get(j);
-            set(j, y == marker ? x : op == 2 ? (x < y ? x : y) : (x > y ? x : y));
+            const double old = real_in(y, j);
+            set_real_in(y, j, old == marker || x < old ? x : old);
           }
           break;
-        }
-        case 4:    // first chunk of a string minimum
-        case 6: {  // first chunk of a string maximum
-          const double x = value(node_cell(operands, j));
-          state = op == 4 ? 1 : -1;
-          if (IOBCCP(&x, &marker) != 0) {
-            const double y = get(j);
-            state = y == marker ? (op == 4 ? -1 : 1) : IOBCCP(&x, &y);
-            if (op == 4 ? state < 0 : state > 0) set(j, x);
+        case 3:  // maximum
+          if (x != marker) {
+            const double old = real_in(y, j);
+            set_real_in(y, j, old == marker || x > old ? x : old);
           }
           break;
-        }
-        case 5:    // further chunk of a string minimum
-        case 7: {  // further chunk of a string maximum
-          const double x = value(node_cell(operands, j));
-          if (state == 0) {
-            const double y = get(j);
-            state = IOBCCP(&x, &y);
-          }
-          if (op == 5 ? state < 0 : state > 0) set(j, x);
+        case 4:  // the chunks of a string minimum or maximum
+        case 5:
+        case 6:
+        case 7:
+          state = string_chunk(op, x, y + 8 * static_cast<std::ptrdiff_t>(j), marker, state);
           break;
-        }
-        case 8: {  // first valid value
-          const double x = value(node_cell(operands, j));
-          if (x != marker && get(j) == marker) set(j, x);
+        case 8:  // first valid value
+          if (x != marker && real_in(y, j) == marker) set_real_in(y, j, x);
           break;
-        }
-        case 9: {  // last valid value
-          const double x = value(node_cell(operands, j));
-          if (x != marker) set(j, x);
+        case 9:  // last valid value
+          if (x != marker) set_real_in(y, j, x);
           break;
-        }
         case 10: {  // weight sum y1 and weighted sum y2
-          const double w = value(node_cell(operands, j)), x = value(node_cell(operands, j + 1));
-          if (x != marker && w != marker) {
-            double y1 = get(j), y2 = get(j + 1);
+          const double w = x, v = value(cell_in(operands, j + 1));
+          if (v != marker && w != marker) {
+            double y1 = real_in(y, j), y2 = real_in(y, j + 1);
             if (y1 == marker) y1 = y2 = 0.0;
-            set(j, y1 + w);
-            set(j + 1, y2 + x * w);
+            set_real_in(y, j, y1 + w);
+            set_real_in(y, j + 1, y2 + v * w);
           }
           j += 2;
           continue;
         }
         case 11: {  // weight sum, weighted sum and sum of squared deviations
-          const double w = value(node_cell(operands, j)), x = value(node_cell(operands, j + 1));
-          if (w != marker && x != marker) {
-            const double y1 = get(j);
+          const double w = x, v = value(cell_in(operands, j + 1));
+          if (w != marker && v != marker) {
+            const double y1 = real_in(y, j);
             if (y1 == marker) {
-              set(j, w);
-              set(j + 1, x * w);
-              set(j + 2, 0.0);
+              set_real_in(y, j, w);
+              set_real_in(y, j + 1, v * w);
+              set_real_in(y, j + 2, 0.0);
             } else {
-              const double y2 = get(j + 1), y3 = get(j + 2);
-              const double d = x * y1 - y2;
+              const double y2 = real_in(y, j + 1), y3 = real_in(y, j + 2);
+              const double d = v * y1 - y2;
               const double y1_new = y1 + w;
-              set(j, y1_new);
-              set(j + 1, y2 + x * w);
-              if (std::fabs(d) > kTinyDeviation * y1_new) set(j + 2, y3 + d * d * w / (y1_new * y1));
+              set_real_in(y, j, y1_new);
+              set_real_in(y, j + 1, y2 + v * w);
+              if (std::fabs(d) > kTinyDeviation * y1_new) set_real_in(y, j + 2, y3 + d * d * w / (y1_new * y1));
             }
           }
           j += 3;
@@ -333,6 +333,7 @@ std::int32_t add_case(TableSpace& space, std::int32_t head, double marker, std::
       }
       ++j;
     }
+    node = next;
   }
   return 0;
 }

@@ -103,10 +103,15 @@ void close_tables();
 // case checks each of its tables.
 inline std::int32_t table_status(const TableSpace& s, std::int32_t table) {
   if (table <= 0 || !s.holds(table, kHeaderCells)) return 13903;
-  if (s.at(table + kValidity) != kTableValid) return 13903;
-  const std::int32_t kl = s.at(table + kKeyLength), nv = s.at(table + kValueWords);
-  const std::int32_t buckets = s.at(table + kBucketCount);
-  if (kl < 0 || nv < 0 || kl + nv < 1 || buckets < 1 || !s.holds(s.at(table + kBucketBlock), buckets)) return 13903;
+  const std::byte* const header = s.element_cells(table);
+  auto at = [header](std::int32_t k) {
+    std::int32_t v;
+    std::memcpy(&v, header + 4 * k, 4);
+    return v;
+  };
+  if (at(kValidity) != kTableValid) return 13903;
+  const std::int32_t kl = at(kKeyLength), nv = at(kValueWords), buckets = at(kBucketCount);
+  if (kl < 0 || nv < 0 || kl + nv < 1 || buckets < 1 || !s.holds(at(kBucketBlock), buckets)) return 13903;
   return 0;
 }
 // Checks a handle and throws 13903 for a bad one.
@@ -162,10 +167,28 @@ inline bool same_key(const std::byte* stored, const void* key, std::int32_t kl) 
 
 // The probe statistics stop at the largest count rather than wrapping.
 inline std::int32_t saturating_add(std::int32_t a, std::int32_t b) {
-  std::int32_t sum;
-  if (__builtin_add_overflow(a, b, &sum)) [[unlikely]]
-    return b > 0 ? INT32_MAX : INT32_MIN;
-  return sum;
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  return static_cast<std::int32_t>(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
+}
+
+// Cell K and 8-byte word J from the byte P of a block's first cell: one
+// load at a fixed offset, where a workspace index would be converted and
+// scaled at every read.
+inline std::int32_t cell_in(const std::byte* p, std::int32_t k) {
+  std::int32_t v;
+  std::memcpy(&v, p + 4 * static_cast<std::ptrdiff_t>(k), 4);
+  return v;
+}
+inline void set_cell_in(std::byte* p, std::int32_t k, std::int32_t v) {
+  std::memcpy(p + 4 * static_cast<std::ptrdiff_t>(k), &v, 4);
+}
+inline double real_in(const std::byte* p, std::int32_t j) {
+  double v;
+  std::memcpy(&v, p + 8 * static_cast<std::ptrdiff_t>(j), 8);
+  return v;
+}
+inline void set_real_in(std::byte* p, std::int32_t j, double v) {
+  std::memcpy(p + 8 * static_cast<std::ptrdiff_t>(j), &v, 8);
 }
 
 // The lookup of find_cell in a table its caller has checked already; in
@@ -175,39 +198,44 @@ inline std::int32_t find_cell_in_checked(TableSpace& space, std::int32_t table, 
   // A copy whose address stays here, so that the stores into the workspace
   // do not make the compiler read the view again after each one.
   TableSpace s = space;
-  const std::int32_t kl = s.at(table + kKeyLength);
-  const std::int32_t b = s.at(table + kBucketCount);
+  std::byte* const header = s.element_cells(table);
+  const std::int32_t kl = cell_in(header, kKeyLength);
+  const std::int32_t b = cell_in(header, kBucketCount);
   std::int32_t hash = 0, offset = 0;
   if (kl != 0) {
     hash = key_hash(key, kl);
     if (b != 1) offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(hash) % static_cast<std::uint32_t>(b));
   }
-  const std::int32_t bucket = s.at(table + kBucketBlock) + offset;
+  const std::int32_t bucket = cell_in(header, kBucketBlock) + offset;
   created = false;
   std::int32_t probes = 0;
   std::int32_t record = s.at(bucket);
+  std::int32_t data = 0;
   while (record != 0) {
     ++probes;
-    if (s.at(record + 2) == hash && same_key(s.element(s.at(record + 1)), key, kl)) break;
-    record = s.at(record);
+    const std::byte* const r = s.element_cells(record);
+    data = cell_in(r, 1);
+    if (cell_in(r, 2) == hash && same_key(s.element(data), key, kl)) break;
+    record = cell_in(r, 0);
   }
   if (record == 0) {
     if (!create) return 0;
     created = true;
     record = link_new_cell(space, table, bucket, key, hash);
     if (record == 0) return 0;
+    data = s.at(record + 1);
     ++probes;
   }
-  const std::int32_t value_index = s.at(record + 1) + kl;
+  const std::int32_t value_index = data + kl;
   // With one bucket the chain may reach six records before a rebuild is
   // tried.
   if (b == 1) probes -= 3;
-  const std::int32_t total = saturating_add(s.at(table + kProbes), probes);
-  const std::int32_t lookups = saturating_add(s.at(table + kLookups), 1);
-  s.put(table + kProbes, total);
-  s.put(table + kLookups, lookups);
+  const std::int32_t total = saturating_add(cell_in(header, kProbes), probes);
+  const std::int32_t lookups = saturating_add(cell_in(header, kLookups), 1);
+  set_cell_in(header, kProbes, total);
+  set_cell_in(header, kLookups, lookups);
   if (probes >= 3 && 2 * static_cast<std::int64_t>(total) > 3 * static_cast<std::int64_t>(lookups) &&
-      s.at(table + kCellCount) > b)
+      cell_in(header, kCellCount) > b)
     rebuild_buckets(space, table);
   return value_index;
 }
