@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -195,7 +196,7 @@ TEST_F(InputProgramCompiler, StructuresEmitTheirPrograms) {
 // target after them when there is none; the keyed file becomes the current
 // slot, opened for direct access with access kind 8.
 TEST_F(InputProgramCompiler, KeyedDataListReadsTheNumberedRecord) {
-  const std::string path = ::testing::TempDir() + "keyed_records.dat";
+  const std::string path = ::testing::TempDir() + "kr" + std::to_string(::getpid()) + ".dat";
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::fputs("  11\n  22\n", file);

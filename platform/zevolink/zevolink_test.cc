@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(Channel, DictionaryOneIsKeptFromTheReports) {
 }
 
 TEST_F(Channel, SettingsLiveInTheUsersConfigurationFile) {
-  const std::string home = ::testing::TempDir() + "zevolink-settings";
+  const std::string home = ::testing::TempDir() + "zevolink-settings-" + std::to_string(::getpid());
   std::filesystem::remove_all(home);
   ASSERT_EQ(setenv("XDG_CONFIG_HOME", home.c_str(), 1), 0);
   EXPECT_EQ(link_get_int_setting(100, 112, 1), 1);

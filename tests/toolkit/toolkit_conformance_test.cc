@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "platform/toolkit/toolkit.h"
 #include "platform/toolkit/toolkit_driver.h"
@@ -177,7 +178,7 @@ TEST_F(Conformance, SnapshotsWriteTheWindowAsItShows) {
   TK_WINDOW w = top();
   TK_WINDOW p = pane(w, {10, 10, 60, 110}, painting_pane, TK_COLOR_BLACK);
   settle();
-  std::string path = ::testing::TempDir() + "/conformance_snapshot.png";
+  std::string path = ::testing::TempDir() + "/conformance_snapshot_" + std::to_string(::getpid()) + ".png";
   ASSERT_EQ(tk_snapshot_png(w, path.c_str()), 1);
   cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
