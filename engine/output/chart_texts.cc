@@ -10,8 +10,8 @@
 #include "engine/blocks/chart_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/timeseries_blocks.h"
 #include "engine/kernel/integer_text.h"
-#include "engine/output/chart_text_seams.h"
 #include "zevo/conversion.h"
 #include "zevo/dictionary.h"
 #include "zevo/messages.h"
@@ -23,6 +23,14 @@ namespace {
 constexpr std::int32_t kMissingText = 61217;
 constexpr std::int32_t kLongestLabel = 60;
 constexpr std::int32_t kNoteLength = 85;
+
+// A model name of the time-series blocks, a field never written (before
+// the facility starts) read as blanks.
+std::string model_name(const char (&field)[8]) {
+  std::string name(field, sizeof field);
+  std::replace(name.begin(), name.end(), '\0', ' ');
+  return name;
+}
 
 std::int32_t significant_length(std::span<const char> text) {
   for (auto n = static_cast<std::int32_t>(text.size()); n > 0; --n) {
@@ -251,10 +259,12 @@ void time_series_notes(bool flag, std::int32_t a, std::int32_t b, std::int32_t c
                        std::int32_t& len1, std::span<char> text2, std::int32_t& len2) {
   const bool alt = static_cast<bool>(CMNXY.ALTMSG);
   std::fill(text1.begin(), text1.end(), ' ');
-  const seam::ModelNames models = seam::model_names();
-  const std::string model = models.any_switch
-                                ? message(61203, {models.current, models.initial}, kNoteLength)
-                                : message(61202, {models.current}, kNoteLength);
+  // The current model and the stored one the model subcommand reuses;
+  // flags 2 to 4 of MODEL_KEY_FLAG are its three switches.
+  const std::string current = model_name(CMATGT.MODEL_NAME), initial = model_name(CMATGT.REQ_MODEL_NAME);
+  const bool any_switch = CMNTGT.MODEL_KEY_FLAG[1] || CMNTGT.MODEL_KEY_FLAG[2] || CMNTGT.MODEL_KEY_FLAG[3];
+  const std::string model = any_switch ? message(61203, {current, initial}, kNoteLength)
+                                       : message(61202, {current}, kNoteLength);
   len1 = put(text1, 1, model, static_cast<std::int64_t>(model.size()));
   std::fill(text2.begin(), text2.end(), ' ');
   len2 = 0;
