@@ -151,11 +151,10 @@ std::int32_t write_begin_record(std::int32_t part, std::int32_t len) {
   return pos;
 }
 
-BeginRecord read_begin_record() {
+bool read_begin_record(BeginRecord& r, std::int64_t room) {
   const std::int32_t handle = model_file_handle();
   std::uint8_t words[kFirstPartWords * kWordBytes]{};
   read_words(handle, words, kBeginWords);
-  BeginRecord r;
   r.prev = word_at(words);
   r.link = word_at(words + 4);
   r.len = word_at(words + 8);
@@ -163,14 +162,14 @@ BeginRecord read_begin_record() {
   r.spec = word_at(words + 16);
   std::memcpy(r.name, words + 20, 8);
   std::memcpy(r.proc, words + 28, 12);
-  if (r.part == 1) {
-    read_words(handle, words + 40, kFirstPartWords - kBeginWords);
-    CMNTGT.MODEL_TSET_INT_7 = word_at(words + 40);
-    std::memcpy(CMATGT.MODEL_DATE, words + 44, 9);
-    std::memcpy(CMATGT.MODEL_TIME, words + 53, 8);
-    std::memcpy(CMATGT.MODEL_LABEL, words + 64, 60);
-  }
-  return r;
+  if (r.part != 1) return true;
+  if (room < std::int64_t{kFirstPartWords * kWordBytes}) return false;
+  read_words(handle, words + 40, kFirstPartWords - kBeginWords);
+  CMNTGT.MODEL_TSET_INT_7 = word_at(words + 40);
+  std::memcpy(CMATGT.MODEL_DATE, words + 44, 9);
+  std::memcpy(CMATGT.MODEL_TIME, words + 53, 8);
+  std::memcpy(CMATGT.MODEL_LABEL, words + 64, 60);
+  return true;
 }
 
 ModelSearch find_model(std::int32_t spec, std::span<char, 8> name, bool newest) {
@@ -193,15 +192,11 @@ ModelSearch find_model(std::int32_t spec, std::span<char, 8> name, bool newest) 
     }
     s.pos = p;
     FVPNT(&handle, &p);
-    std::uint8_t head[kBeginWords * kWordBytes];
-    read_words(handle, head, kBeginWords);
-    const std::int32_t part = word_at(head + 12);
-    if (part == 1 && p - 1 + std::int64_t{kFirstPartWords * kWordBytes} > length) {
+    BeginRecord r;
+    if (!read_begin_record(r, length - (p - 1))) {
       p = 0;
       break;
     }
-    FVPNT(&handle, &p);
-    const BeginRecord r = read_begin_record();
     if (r.spec == spec) {
       s.found = 1;
       if (!newest && std::memcmp(name.data(), r.name, 8) != 0) s.found = -1;

@@ -37,9 +37,11 @@ struct BeginRecord {
   char name[8]{};
   char proc[12]{};
 };
-// Reads a begin record at the model file's position; a part-1 record also
-// fills the model fields of CMNTGT and CMATGT.
-BeginRecord read_begin_record();
+// Reads a begin record at the model file's position into R; a part-1
+// record also fills the model fields of CMNTGT and CMATGT. ROOM: the bytes
+// the file holds from the position; a part-1 record longer than that is
+// not read on (false).
+bool read_begin_record(BeginRecord& r, std::int64_t room = INT64_MAX);
 
 struct ModelSearch {
   std::int32_t pos = 0;

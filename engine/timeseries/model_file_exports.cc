@@ -30,7 +30,8 @@ ZEVO_API int32_t TGSPRT(int32_t* spec, int32_t* part) { return ts::check_part(*s
 
 ZEVO_API void TGRBEG(int32_t* prev, int32_t* link, int32_t* part, int32_t* spec, int32_t* len, char* name,
                      char* proc) {
-  const ts::BeginRecord r = ts::read_begin_record();
+  ts::BeginRecord r;
+  ts::read_begin_record(r);
   *prev = r.prev;
   *link = r.link;
   *part = r.part;

@@ -372,6 +372,7 @@ TEST_F(ModelFileTest, ListsBeyondTheWorkspaceGive15011) {
 // another file.
 TEST_F(ModelFileTest, UnopenedModelFileIsRefusedByTheFileLayer) {
   std::int32_t other = 0, before = 0, after = 0, pos = -1, last = -1;
+  Search search{};
   run(
       [&] {
         std::memset(reinterpret_cast<char*>(&CMNIO) + 4, 0, 40);
@@ -395,14 +396,18 @@ TEST_F(ModelFileTest, UnopenedModelFileIsRefusedByTheFileLayer) {
         TGWBEG(&part, &len, &pos);
         last = CMNTIM.LAST_PART_POS;
         FVLODN(&other, &word, &one, &four, &after);
+        // The search reads nothing of the other file either.
+        CMNTIM.LAST_MODEL_POS = before;
+        search = find(2, "", true);
       },
       false);
   EXPECT_EQ(pos, 0);
   EXPECT_EQ(last, 0);
   EXPECT_EQ(after, before + 4);  // nothing was written between
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0].number, 1227);
-  EXPECT_EQ(errors[1].number, 1227);
+  EXPECT_EQ((std::vector<std::int32_t>{search.pos, search.found, search.ierr}),
+            (std::vector<std::int32_t>{0, -1, 15004}));
+  ASSERT_EQ(errors.size(), 3u);
+  for (const ReportedError& e : errors) EXPECT_EQ(e.number, 1227);
 }
 
 }  // namespace
