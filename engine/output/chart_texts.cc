@@ -24,14 +24,6 @@ constexpr std::int32_t kMissingText = 61217;
 constexpr std::int32_t kLongestLabel = 60;
 constexpr std::int32_t kNoteLength = 85;
 
-// A model name of the time-series blocks, a field never written (before
-// the facility starts) read as blanks.
-std::string model_name(const char (&field)[8]) {
-  std::string name(field, sizeof field);
-  std::replace(name.begin(), name.end(), '\0', ' ');
-  return name;
-}
-
 std::int32_t significant_length(std::span<const char> text) {
   for (auto n = static_cast<std::int32_t>(text.size()); n > 0; --n) {
     if (text[static_cast<std::size_t>(n - 1)] != ' ') return n;
@@ -259,9 +251,11 @@ void time_series_notes(bool flag, std::int32_t a, std::int32_t b, std::int32_t c
                        std::int32_t& len1, std::span<char> text2, std::int32_t& len2) {
   const bool alt = static_cast<bool>(CMNXY.ALTMSG);
   std::fill(text1.begin(), text1.end(), ' ');
-  // The current model and the stored one the model subcommand reuses;
-  // flags 2 to 4 of MODEL_KEY_FLAG are its three switches.
-  const std::string current = model_name(CMATGT.MODEL_NAME), initial = model_name(CMATGT.REQ_MODEL_NAME);
+  // The current model and the stored one the model subcommand reuses
+  // (both blanked by the facility's start-up); flags 2 to 4 of
+  // MODEL_KEY_FLAG are its three switches.
+  const std::string_view current(CMATGT.MODEL_NAME, sizeof CMATGT.MODEL_NAME);
+  const std::string_view initial(CMATGT.REQ_MODEL_NAME, sizeof CMATGT.REQ_MODEL_NAME);
   const bool any_switch = CMNTGT.MODEL_KEY_FLAG[1] || CMNTGT.MODEL_KEY_FLAG[2] || CMNTGT.MODEL_KEY_FLAG[3];
   const std::string model = any_switch ? message(61203, {current, initial}, kNoteLength)
                                        : message(61202, {current}, kNoteLength);
