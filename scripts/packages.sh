@@ -7,7 +7,8 @@
 # (liblapack-dev), the oracle of the linear algebra tests, nor MINPACK's C
 # edition (libcminpack-dev), that of the Levenberg-Marquardt tests. python3 runs
 # the terminal tests of the console (tests/console). time (GNU time) gives
-# the sort benchmark its peak memory. The toolkit layer's GTK back end
+# the sort benchmark its peak memory. FFTW (libfftw3-dev) is the reference
+# of the Fourier transforms' test and benchmark only. The toolkit layer's GTK back end
 # needs libgtk-3-dev to build; its window tests run under Xvfb, drive
 # windows through XTest (libxtst-dev) and read screens with ImageMagick.
 # Nothing the installer says reaches standard output, which is the
@@ -15,7 +16,8 @@
 ZEVO_PACKAGES=(cmake ninja-build g++ gcc libblas-dev libreadline-dev libnlopt-dev pkg-config
   libgtk-3-dev)
 ZEVO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev r-mathlib python3
-  liblapack-dev libcminpack-dev time xvfb xauth libxtst-dev imagemagick fonts-dejavu-core x11-utils)
+  liblapack-dev libcminpack-dev time xvfb xauth libxtst-dev imagemagick fonts-dejavu-core x11-utils
+  libfftw3-dev)
 
 # zevo_install_packages [PACKAGE...]: ZEVO_PACKAGES and the packages named,
 # without their recommended packages (r-mathlib would bring all of R).

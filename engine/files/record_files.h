@@ -27,6 +27,8 @@ void point_piece(std::int32_t handle, std::int32_t pos);
 void read_piece(std::int32_t handle, void* buf, std::int32_t count, std::int32_t size);
 std::int32_t cut_virtual(std::int32_t handle, std::int32_t pos);
 void flush_virtual(std::int32_t handle);
+// The bytes the virtual file holds; its read or write position is kept.
+std::int64_t virtual_length(std::int32_t handle);
 
 // Pseudo files and pipes.
 std::int32_t define_pseudo(std::int32_t kind, std::int32_t open_mode, std::int32_t direction,

@@ -78,4 +78,14 @@ void flush_virtual(std::int32_t handle) {
   if (int code = commit_stream(block.stream)) fail_platform("FvFlsh", "", code, &block);
 }
 
+std::int64_t virtual_length(std::int32_t handle) {
+  FileInfoBlock& block = fisetup(handle, kVirtual);
+  if (!block.stream) return 0;
+  const long at = std::ftell(block.stream);
+  if (at < 0 || std::fseek(block.stream, 0, SEEK_END) != 0) fail_platform("FvLen", "", errno, &block);
+  const long length = std::ftell(block.stream);
+  if (length < 0 || std::fseek(block.stream, at, SEEK_SET) != 0) fail_platform("FvLen", "", errno, &block);
+  return length;
+}
+
 }  // namespace zevo::files

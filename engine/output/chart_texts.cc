@@ -10,8 +10,8 @@
 #include "engine/blocks/chart_blocks.h"
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/timeseries_blocks.h"
 #include "engine/kernel/integer_text.h"
-#include "engine/output/chart_text_seams.h"
 #include "zevo/conversion.h"
 #include "zevo/dictionary.h"
 #include "zevo/messages.h"
@@ -251,10 +251,14 @@ void time_series_notes(bool flag, std::int32_t a, std::int32_t b, std::int32_t c
                        std::int32_t& len1, std::span<char> text2, std::int32_t& len2) {
   const bool alt = static_cast<bool>(CMNXY.ALTMSG);
   std::fill(text1.begin(), text1.end(), ' ');
-  const seam::ModelNames models = seam::model_names();
-  const std::string model = models.any_switch
-                                ? message(61203, {models.current, models.initial}, kNoteLength)
-                                : message(61202, {models.current}, kNoteLength);
+  // The current model and the stored one the model subcommand reuses
+  // (both blanked by the facility's start-up); flags 2 to 4 of
+  // MODEL_KEY_FLAG are its three switches.
+  const std::string_view current(CMATGT.MODEL_NAME, sizeof CMATGT.MODEL_NAME);
+  const std::string_view initial(CMATGT.REQ_MODEL_NAME, sizeof CMATGT.REQ_MODEL_NAME);
+  const bool any_switch = CMNTGT.MODEL_KEY_FLAG[1] || CMNTGT.MODEL_KEY_FLAG[2] || CMNTGT.MODEL_KEY_FLAG[3];
+  const std::string model = any_switch ? message(61203, {current, initial}, kNoteLength)
+                                       : message(61202, {current}, kNoteLength);
   len1 = put(text1, 1, model, static_cast<std::int64_t>(model.size()));
   std::fill(text2.begin(), text2.end(), ' ');
   len2 = 0;

@@ -191,7 +191,7 @@ ZEVO_API void TGUOFF(uint8_t *wasset);
  * calls it when a new working file starts. */
 ZEVO_API void TGAOFF(void);
 
-/* ==== USE and PREDICT periods ============================================
+/* ==== USE and PREDICT periods =====================================
  *
  * The per-case flags CMNTGT.BEFORE_USE_START, IN_USE, AFTER_USE_END,
  * BEFORE_PRD_START, IN_PRD, AFTER_PRD_END and USE_RESTART describe the case
@@ -397,6 +397,191 @@ ZEVO_API void TGCPSL(int32_t *w2, const int32_t *src, int32_t *n, int32_t *index
  * between words; L their length. Nothing when N < 1. SRC and DST must
  * not overlap. */
 ZEVO_API void TGLJTR(const char *src, int32_t *n, char *dst, int32_t *l);
+=======
+/* ==== The model file, moving averages, Fourier transforms ===============
+ *
+ * The model file (handle CMNTIM.MODEL_FILE, " IOTSSP ", opened by TGINIT)
+ * is a virtual file of 4-byte words: each part of a stored model starts
+ * with a begin record of 10 words (31 for part 1): 1 CMNTIM.LAST_PART_POS
+ * before the write, 2 CMNTIM.LAST_MODEL_POS (the link of the model chain),
+ * 3 LEN + TGLBEG(PART), 4 PART, 5 CMNTGT.MODEL_SPEC, 6-7 CMATGT.MODEL_NAME,
+ * 8-10 CMATGT.PROC_NAME; part 1 goes on with 11 CMNTIM.TSET_INT_7, 12-16
+ * CMATGT.STAMP_DATE (9), STAMP_TIME (8) and 3 blanks, 17-31
+ * CMATIM.NEXT_MODEL_LABEL. Positions are 1-based bytes; 0 or less is none.
+ * The procedure that completes a model sets CMNTIM.LAST_MODEL_POS to the
+ * position of its head record. Lists after a begin record are prefixed by
+ * their count N: N integers, N doubles, N names of 8 characters, or N
+ * (key, value) pairs. A file that is not the open model file, and a read
+ * past its end, are reported by the file layer. */
+
+/* TGWBEG: appends the begin record of part PART of the current model.
+ * part  in   1..10 (not checked against CMNTGT.MODEL_SPEC; see TGSPRT).
+ *            Part 2 first names the model (CMATGT.MODEL_NAME); part 1
+ *            blanks CMATIM.NEXT_MODEL_LABEL once written.
+ * len   in   words the procedure writes after the record.
+ * pos   out  the record's position, also CMNTIM.LAST_PART_POS; 0 when the
+ *            file layer refused the write (nothing else changed). */
+ZEVO_API void TGWBEG(int32_t *part, int32_t *len, int32_t *pos);
+
+/* TGLBEG: words of a begin record after word 3: 28 for part 1, else 7. */
+ZEVO_API int32_t TGLBEG(int32_t *part);
+
+/* TGSPUN: words of COUNT elements of memory unit UNIT (8, 4, 1 or 0, as
+ * MEMUNS): (bytes + 3) / 4 when the bytes are positive, else MEMUNS's
+ * result (0, or -1 past the int32 range). */
+ZEVO_API int32_t TGSPUN(int32_t *count, int32_t *unit);
+
+/* TGSPRT: 0 when PART is a part of a model of specification SPEC.
+ * 15006 SPEC outside 1..30 or PART outside 1..10; 15005 the specification
+ * keeps no models; 15040 PART above its part count (4 for specifications
+ * 2, 3, 8, 9, 16, 17, 23, 26; 2 for 1, 4, 6, 10, 12, 13, 14, 20, 25). */
+ZEVO_API int32_t TGSPRT(int32_t *spec, int32_t *part);
+
+/* TGRBEG: reads a begin record at the model file's position.
+ * prev, link, part, spec, len  out  words 1, 2, 4, 5, 3.
+ * name  out  8 characters; proc out 12 characters.
+ * A part-1 record also sets CMNTGT.MODEL_TSET_INT_7, CMATGT.MODEL_DATE,
+ * MODEL_TIME and MODEL_LABEL. */
+ZEVO_API void TGRBEG(int32_t *prev, int32_t *link, int32_t *part, int32_t *spec, int32_t *len, char *name,
+                     char *proc);
+
+/* TGFMOD: finds a stored model by following the chain from
+ * CMNTIM.LAST_MODEL_POS.
+ * spec    in      specification 1..30.
+ * pos     out     the head record of the model found; 0 or less when none
+ *                 (unchanged when TGSPRT(SPEC, 1) fails).
+ * found   out     1 found, -1 not.
+ * name    in/out  8 characters: the model asked for (NEWEST false); the
+ *                 name of the model found (NEWEST true).
+ * newest  in      1: the newest model of SPEC; 0: the newest named NAME.
+ * ierr    out     0; TGSPRT's number; 15004 no model of SPEC (NEWEST);
+ *                 15003 none named NAME. A link is followed only to an
+ *                 earlier record lying whole inside the file: a damaged
+ *                 head or chain ends the search with 15004 or 15003.
+ * Part-1 records met on the way set the model fields as TGRBEG. */
+ZEVO_API void TGFMOD(int32_t *spec, int32_t *pos, int32_t *found, char *name, uint8_t *newest, int32_t *ierr);
+
+/* TGFPTR: reads (key, position) pairs at the model file's position.
+ * pos     out     the position of the first pair with KEY and a nonzero
+ *                 position; 0 when none.
+ * key     in      the key sought.
+ * count   in/out  plus the pairs read.
+ * remain  in/out  pairs left to read; less the pairs read. */
+ZEVO_API void TGFPTR(int32_t *pos, int32_t *key, int32_t *count, int32_t *remain);
+
+/* TGRDLI, TGRDLR, TGRDVN: read a count-prefixed list of integers, doubles
+ * or names at the position of virtual file HANDLE into the workspace W.
+ * handle  in      the file.
+ * keep    in      1: the list replaces the block INDEX/GOT (given back
+ *                 first); 0: the list is read past, N, INDEX, GOT kept.
+ * n       out     the count read (KEEP only; with a count <= 0 INDEX and
+ *                 GOT become 0).
+ * index   in/out  the block's first cell: 4-byte cells for integers and
+ *                 names (two cells a name), 8-byte cells for doubles.
+ * got     in/out  the block's cells.
+ * ierr    out     0; 15011 too little workspace (the file stands after the
+ *                 count, N, INDEX, GOT kept). */
+ZEVO_API void TGRDLI(int32_t *handle, uint8_t *keep, int32_t *n, int32_t *index, int32_t *got, int32_t *w,
+                     int32_t *ierr);
+ZEVO_API void TGRDLR(int32_t *handle, uint8_t *keep, int32_t *n, int32_t *index, int32_t *got, int32_t *w,
+                     int32_t *ierr);
+ZEVO_API void TGRDVN(int32_t *handle, uint8_t *keep, int32_t *n, int32_t *index, int32_t *got, int32_t *w,
+                     int32_t *ierr);
+
+/* TGRPTS: reads a pair table at the model file's position into a block of
+ * keys in W1 and one of values in W2 (4-byte cells).
+ * n               out     the pairs; nothing more is read when <= 0.
+ * index1, got1    in/out  the keys' block, given back first (then 0).
+ * index2, got2    in/out  the values' block, likewise.
+ * ierr            out     0; 15011 too little workspace (all four 0). */
+ZEVO_API void TGRPTS(int32_t *n, int32_t *index1, int32_t *got1, int32_t *index2, int32_t *got2, int32_t *w1,
+                     int32_t *w2, int32_t *ierr);
+
+/* TGMAUW: one moving average with equal weights.
+ * x       in   X(1..N).
+ * n       in   >= 1.
+ * equal   in   1: (X(1) + ... + X(N)) / N; 0: centred over the even span
+ *              N - 1, (X(1)/2 + X(2) + ... + X(N-1) + X(N)/2) / (N - 1),
+ *              N odd. N = 1 gives X(1) either way.
+ * result  out  the average; the system-missing value on an error.
+ * err     out  0; 1 N < 1, or N even with EQUAL 0. */
+ZEVO_API void TGMAUW(const double *x, int32_t *n, uint8_t *equal, double *result, uint8_t *err);
+
+/* TGMAWT: one moving average with weights W(1..N).
+ * normalize  in   1: divided by W(1) + ... + W(N); 0: the weighted sum.
+ * result     out  the average; the system-missing value on an error.
+ * status     out  0; -1 N < 1; -2 the weights sum to exactly 0. */
+ZEVO_API void TGMAWT(const double *x, const double *w, int32_t *n, uint8_t *normalize, double *result,
+                     int32_t *status);
+
+/* The Fourier transforms. Angles are formed with pi = 3.141592654, so
+ * results agree with exact transforms to about nine digits (relative drift
+ * about 8e-10 N). Indices n, k count from 0; nothing is allocated; with any
+ * error bit set nothing is computed and the arrays are unchanged.
+ *
+ * The chirp transform of a complex series RE/IM(1..N): forward
+ * Y(k) = (1/N) sum y(n) exp(-2 pi i n k / N), reverse
+ * y(n) = sum Y(k) exp(+2 pi i n k / N); the two are inverses.
+ *
+ * The transform of a real series X(1..N), N even, M = N / 2, with
+ * F(k) = (1/N) sum x(n) exp(-2 pi i n k / N), is laid out as X(1) = F(0),
+ * X(k+1) = Re F(k) and X(M+1+k) = Im F(k) for k = 1..M-1, X(M+1) = F(M);
+ * X(N+1..2H) are work values. */
+
+/* CROFFW: the weights of the chirp transform for length N and transform
+ * length L.
+ * wre, wim  out  L values each, for CHIRPT with the same N and L.
+ * n         in   >= 3.
+ * l         in   a power of two 8..2^20, >= 2N.
+ * ierr      out  sum of: 1 N < 3; 2 L not such a power; 4 2N > L. */
+ZEVO_API void CROFFW(double *wre, double *wim, int32_t *n, int32_t *l, int32_t *ierr);
+
+/* CROFFT: the transform of the real series X(1..N) in the layout above.
+ * x         in/out  2H = L values.
+ * wre, wim  in      H values each, from CROFFW(N / 2, H) (not checked).
+ * n         in      even, N / 2 >= 3.
+ * l         in      a power of two 16..2^21, >= 2N.
+ * h         in      L / 2.
+ * ierr      out     sum of: 1 N / 2 < 3; 2 L not such a power; 4 2N > L;
+ *                   16 2H is not L; 32 N odd. */
+ZEVO_API void CROFFT(double *x, const double *wre, const double *wim, int32_t *n, int32_t *l, int32_t *h,
+                     int32_t *ierr);
+
+/* CROFFR: the opposite of CROFFT: X(1..N) in the layout above becomes the
+ * series again. Arguments and IERR as CROFFT. */
+ZEVO_API void CROFFR(double *x, const double *wre, const double *wim, int32_t *n, int32_t *l, int32_t *h,
+                     int32_t *ierr);
+
+/* CHIRPT: the chirp transform of RE/IM(1..N) in place.
+ * re, im    in/out  L values each; RE/IM(N+1..L) are work values.
+ * wre, wim  in      from CROFFW(N, L).
+ * n, l      in      as CROFFW.
+ * dir       in      > 0 forward, < 0 reverse.
+ * ierr      out     as CROFFW, plus 8 when DIR is 0. */
+ZEVO_API void CHIRPT(double *re, double *im, const double *wre, const double *wim, int32_t *n, int32_t *l,
+                     int32_t *dir, int32_t *ierr);
+
+/* CHIRPM: multiplies element j (from 1) of RE/IM(1..N) by
+ * SCALE exp(-i pi (j-1)^2 / N) (DIR >= 0) or SCALE exp(+i pi (j-1)^2 / N)
+ * (DIR < 0). Nothing when N < 1; L is not used. */
+ZEVO_API void CHIRPM(double *re, double *im, double *scale, int32_t *n, int32_t *l, int32_t *dir);
+
+/* FFTPW2: the transform of RE/IM(1..L) in place, L = 2^E with E 2..20
+ * (else nothing): DIR > 0 Y(k) = (1/L) sum y(n) exp(-2 pi i n k / L);
+ * DIR < 0 y(n) = sum Y(k) exp(+2 pi i n k / L); DIR 0 only the
+ * bit-reversal permutation. FFTBFY then FFTREV. */
+ZEVO_API void FFTPW2(double *re, double *im, int32_t *l, int32_t *dir);
+
+/* FFTBFY: the radix-4 decimation-in-frequency butterflies of FFTPW2 (a
+ * closing radix-2 stage when L is twice a power of four), with the 1/L
+ * scaling (DIR > 0) or the conjugation before and after (DIR < 0); the
+ * result is in bit-reversed order. Nothing when DIR is 0 or L is not a
+ * power of two 4..2^20. */
+ZEVO_API void FFTBFY(double *re, double *im, int32_t *l, int32_t *dir);
+
+/* FFTREV: the bit-reversal permutation of RE/IM(1..L) over E bits.
+ * Nothing unless L = 2^E with E 0..20. */
+ZEVO_API void FFTREV(double *re, double *im, int32_t *l, int32_t *e);
 
 ZEVO_END_DECLS
 
