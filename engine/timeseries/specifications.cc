@@ -9,13 +9,14 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "engine/blocks/command_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
+#include "engine/timeseries/model_file.h"
 #include "engine/timeseries/time_series.h"
-#include "engine/timeseries/timeseries_seams.h"
 #include "zevo/dictionary.h"
 #include "zevo/output.h"
 #include "zevo/parsing.h"
@@ -182,9 +183,11 @@ void read_model_subcommand(std::int32_t* w) {
   // Defaults follow a subcommand read without error; whether the model is
   // then found is the lookup's to report.
   const bool read_cleanly = !CMNGLB.ERRCMD;
-  std::int32_t ierr = 0;
-  seam::find_model(CMNTGT.MODEL_SPEC, CMNTGT.MODEL_POS, CMNTGT.MODEL_FOUND, CMATGT.REQ_MODEL_NAME, !name_read, ierr);
-  if (CMNTGT.MODEL_FOUND != 1 && ierr != 0) report(ierr, 2, 3);
+  const ModelSearch model =
+      find_model(CMNTGT.MODEL_SPEC, std::span<char, 8>(CMATGT.REQ_MODEL_NAME, 8), !name_read);
+  CMNTGT.MODEL_POS = model.pos;
+  CMNTGT.MODEL_FOUND = model.found;
+  if (model.found != 1 && model.error != 0) report(model.error, 2, 3);
   if (read_cleanly && !keyword_seen)
     for (int k = 1; k <= 4; ++k)
       if (CMNTAP.ENTRY[k - 1] == 1) CMNTGT.MODEL_KEY_FLAG[k - 1] = 1;

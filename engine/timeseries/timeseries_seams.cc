@@ -5,13 +5,6 @@
 
 namespace zevo::ts::seam {
 
-void find_model(std::int32_t, std::int32_t& pos, std::int32_t& found, char (&)[8], bool, std::int32_t& ierr) {
-  constexpr std::int32_t kNoModelOfSpecification = 15004;
-  pos = 0;
-  found = -1;
-  ierr = kNoModelOfSpecification;
-}
-
 void read_series_case(std::int32_t* w) { OBSERV(w); }
 
 }  // namespace zevo::ts::seam

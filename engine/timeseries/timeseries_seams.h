@@ -8,12 +8,6 @@
 
 namespace zevo::ts::seam {
 
-// SEAM of the model file (ts-procedure-helpers-and-fourier): TGFMOD finds
-// the model of specification SPEC, named NAME unless NEWEST. Until the
-// model file exists no model is found: FOUND -1, IERR 15004.
-void find_model(std::int32_t spec, std::int32_t& pos, std::int32_t& found, char (&name)[8], bool newest,
-                std::int32_t& ierr);
-
 // SEAM of the time-series case pass (ts-series-pass-and-forecasts): TGOBSV
 // reads the next case of the pass the caller started. Until that pass
 // exists it reads the next case of the plain data pass.

@@ -148,6 +148,9 @@ void list_services() {
 extern "C" ZEVO_API void SEASON(int32_t* w) {
   ++case_number;
   ctest_take_messages(messages, 16);
+  // A procedure names its model specification before it parses; 2 keeps
+  // models, so the lookup looks at the (empty) model file.
+  CMNTGT.MODEL_SPEC = 2;
   advance(w);
   switch (case_number) {
     case 1: {
@@ -178,7 +181,7 @@ extern "C" ZEVO_API void SEASON(int32_t* w) {
     case 5:
       TGPARS(w);
       ctest_check(std::memcmp(CMATGT.REQ_MODEL_NAME, "ABCDEFGH", 8) == 0, "TGPARS name ABCDEFGH");
-      ctest_check(messages_are({15007, 15004}), "TGPARS long name: 15007");
+      ctest_check(messages_are({15007, 15003}), "TGPARS long name: 15007, then no model of that name 15003");
       break;
     case 6:
       TGPARS(w);

@@ -397,7 +397,7 @@ ZEVO_API void TGCPSL(int32_t *w2, const int32_t *src, int32_t *n, int32_t *index
  * between words; L their length. Nothing when N < 1. SRC and DST must
  * not overlap. */
 ZEVO_API void TGLJTR(const char *src, int32_t *n, char *dst, int32_t *l);
-=======
+
 /* ==== The model file, moving averages, Fourier transforms ===============
  *
  * The model file (handle CMNTIM.MODEL_FILE, " IOTSSP ", opened by TGINIT)
