@@ -175,6 +175,9 @@ int32_t output_handle(bool& alias) {
 // failed write (whose platform text the file layer has listed), or -1 when
 // the pass did not open. COUNT gets the cases written.
 int32_t write_cases(int32_t* w, int32_t handle, uint8_t compress, int32_t& count) {
+  // A weight selects no case: those of zero, negative or missing weight are
+  // saved with the others.
+  CMNGLB.KEEPBW.set(true);
   OBPINI(w);
   if (!CMNOBV.PASOPN) return -1;
   DICGNV(w);
@@ -188,6 +191,8 @@ int32_t write_cases(int32_t* w, int32_t handle, uint8_t compress, int32_t& count
     if (rc == 0) ++count;
   }
   OBPEND(w);
+  // No case of bad weight was left out, so none is warned of.
+  CMNOBV.BADWGT.set(false);
   return rc;
 }
 
