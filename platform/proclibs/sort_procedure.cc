@@ -210,6 +210,10 @@ void sort_cases(int32_t* w) {
   FilterLifted lifted;
   OBINIT(w);
   if (CMNGLB.NOPASS || CMNGLB.SYNCHK || !CMNOBV.AREADY) return;
+  // Nor does a USE period leave cases out: the end of the pass sets the
+  // date filter again from the period, which stays in force.
+  CMNOBV.DATFLT.set(false);
+  CMNGLB.FLTDAT.set(CMNOBV.PASFLT != 0);
   DICGNV(w);
   Transfer t{w, CMNDIC.NENTRY};
   auto nk = static_cast<int32_t>(keys.size());
