@@ -27,9 +27,11 @@
 #include "zevo/system_files.h"
 #include "zevo/transform.h"
 #include "platform/proclibs/command_tokens.h"
+#include "platform/proclibs/every_case.h"
 #include "platform/proclibs/xsave_command.h"
 
 using zevo::proclibs::at_end;
+using zevo::proclibs::EveryCase;
 using zevo::proclibs::is_name;
 using zevo::proclibs::is_special;
 using zevo::proclibs::report;
@@ -221,8 +223,10 @@ void save_file(int32_t* w) {
     if (alias) FUNDEF(&handle);
   };
   if (bad) return let_go();
+  EveryCase every_case;
   OBINIT(w);
   if (CMNGLB.NOPASS || CMNGLB.SYNCHK || !CMNOBV.AREADY) return let_go();
+  EveryCase::lift_use_period();
   CMNIO.KIND = 2;
   int32_t mode = 2, rc = 0;
   FOPEN2(&handle, &mode, &rc);
