@@ -207,10 +207,19 @@ enum class Pass { kDone, kRefused, kShort };
 // The pass: every case into the tables. A refused pass (in-line data
 // expected, an earlier error, syntax checking) ends the procedure: OBINIT
 // has said why.
-Pass pass(int32_t* w, const Tables& t) {
+Pass pass(int32_t* w, const Tables& t, const Variable& y, const std::vector<Variable>& by) {
   const double sysmis = CMNGLB.SYSMIS;
   const int32_t positions = w[t.run + 3 - 1], list = w[t.run - 1], head = w[t.run + 12 - 1];
   std::vector<double> values(static_cast<size_t>(positions));
+  // The positions of the numeric variables, whose user-missing values are
+  // left out as the system-missing value is.
+  std::vector<bool> numeric(static_cast<size_t>(positions) + 1, false);
+  for (int32_t p = 3; p <= positions; ++p) {
+    const int32_t entry = w[list + p - 2];
+    numeric[static_cast<size_t>(p)] = entry == y.entry;
+    for (const Variable& g : by)
+      if (g.width == 0 && entry == g.entry) numeric[static_cast<size_t>(p)] = true;
+  }
   bool ok = true;
   OBINIT(w);
   if (CMNGLB.NOPASS || CMNGLB.SYNCHK || !CMNOBV.AREADY) return Pass::kRefused;
@@ -223,7 +232,13 @@ Pass pass(int32_t* w, const Tables& t) {
     const int32_t weight = CMNGLB.WGTVAR;
     values[0] = weight > 0 ? element(w, CMNGLB.CASVEC + weight - 1) : 1.0;
     values[1] = 1.0;
-    for (int32_t p = 3; p <= positions; ++p) values[p - 1] = element(w, CMNGLB.CASVEC + w[list + p - 2] - 1);
+    for (int32_t p = 3; p <= positions; ++p) {
+      int32_t entry = w[list + p - 2];
+      double& value = values[static_cast<size_t>(p) - 1];
+      value = element(w, CMNGLB.CASVEC + entry - 1);
+      uint8_t system_only = 0;
+      if (numeric[static_cast<size_t>(p)] && value != sysmis && QAMISS(&value, &entry, &system_only, w)) value = sysmis;
+    }
     int32_t mode = 1, status = 0;
     TMAPUL(w, w, &head, &sysmis, &mode, values.data(), &positions, &status);
     ok = status == 0;
@@ -284,7 +299,7 @@ extern "C" ZEVO_API void BRKDWN(int32_t* w) {
   if (!t.ok) {
     report(kNoWorkspace);
   } else {
-    switch (pass(w, t)) {
+    switch (pass(w, t, y, by)) {
       case Pass::kDone: list_results(w, t, y, by); break;
       case Pass::kShort: report(kNoWorkspace); break;
       case Pass::kRefused: break;
