@@ -41,7 +41,7 @@ using zevo::proclibs::Tokens;
 namespace {
 
 constexpr int32_t kNoKeys = 13801, kBadDirection = 13802, kNoWorkspace = 13803, kWorkFileFailed = 13804,
-                  kCasesLost = 13805, kAfterTemporary = 13806;
+                  kCasesLost = 13805, kAfterTemporary = 13806, kAfterModelProgram = 13807;
 constexpr int32_t kOpenCode = 13, kCloseCode = 14;
 constexpr int32_t kMaxCompactKeys = 64;
 
@@ -194,6 +194,12 @@ void sort_cases(int32_t* w) {
   // they select out; sorted, they would replace the file for good.
   if (CMNOBV.TEMPON) {
     report(kAfterTemporary, 2);
+    return;
+  }
+  // So would the parameters and variables of a model program, which end
+  // with the next procedure.
+  if (CMNOBV.MODLON) {
+    report(kAfterModelProgram, 2);
     return;
   }
   EveryCase every_case;
