@@ -27,9 +27,11 @@
 #include "zevo/system_files.h"
 #include "zevo/transform.h"
 #include "platform/proclibs/command_tokens.h"
+#include "platform/proclibs/every_case.h"
 #include "platform/proclibs/xsave_command.h"
 
 using zevo::proclibs::at_end;
+using zevo::proclibs::EveryCase;
 using zevo::proclibs::is_name;
 using zevo::proclibs::is_special;
 using zevo::proclibs::report;
@@ -175,6 +177,9 @@ int32_t output_handle(bool& alias) {
 // failed write (whose platform text the file layer has listed), or -1 when
 // the pass did not open. COUNT gets the cases written.
 int32_t write_cases(int32_t* w, int32_t handle, uint8_t compress, int32_t& count) {
+  // A weight selects no case: those of zero, negative or missing weight are
+  // saved with the others.
+  CMNGLB.KEEPBW.set(true);
   OBPINI(w);
   if (!CMNOBV.PASOPN) return -1;
   DICGNV(w);
@@ -188,6 +193,8 @@ int32_t write_cases(int32_t* w, int32_t handle, uint8_t compress, int32_t& count
     if (rc == 0) ++count;
   }
   OBPEND(w);
+  // No case of bad weight was left out, so none is warned of.
+  CMNOBV.BADWGT.set(false);
   return rc;
 }
 
@@ -216,8 +223,10 @@ void save_file(int32_t* w) {
     if (alias) FUNDEF(&handle);
   };
   if (bad) return let_go();
+  EveryCase every_case;
   OBINIT(w);
   if (CMNGLB.NOPASS || CMNGLB.SYNCHK || !CMNOBV.AREADY) return let_go();
+  EveryCase::lift_use_period();
   CMNIO.KIND = 2;
   int32_t mode = 2, rc = 0;
   FOPEN2(&handle, &mode, &rc);

@@ -165,7 +165,10 @@ Tables build(int32_t* w, const Variable& y, const std::vector<Variable>& by) {
   Tables t;
   int32_t key_slots = 0;
   for (const Variable& g : by) key_slots += g.slots;
-  int32_t positions = 2 + key_slots + y.slots, records = 1, values = 1, status = 1;
+  // TMSTKY wants room for all of a key's slots even where another entry has
+  // placed them already: the auxiliary entry asks for the break variables'
+  // slots a second time. TMANL2 shrinks the list to the positions used.
+  int32_t positions = 2 + 2 * key_slots + y.slots, records = 1, values = 1, status = 1;
   TMGOPB(w, w, &positions, &records, &values, &t.run, &status);
   if (status != 0) return t;
   int32_t nkeys = static_cast<int32_t>(by.size()), nv = 2 + 3 + 2;
@@ -178,7 +181,10 @@ Tables build(int32_t* w, const Variable& y, const std::vector<Variable>& by) {
     TMSTKY(w, &g.entry, &t.run, &t.groups, &status);
     if (status != 0) return t;
   }
-  for (const Variable& g : by) TMSTKY(w, &g.entry, &t.run, &aux, &status);
+  for (const Variable& g : by) {
+    TMSTKY(w, &g.entry, &t.run, &aux, &status);
+    if (status != 0) return t;
+  }
   TMSTKY(w, &y.entry, &t.run, &aux, &status);
   if (status != 0) return t;
   const uint8_t flagged = 1;
@@ -201,10 +207,19 @@ enum class Pass { kDone, kRefused, kShort };
 // The pass: every case into the tables. A refused pass (in-line data
 // expected, an earlier error, syntax checking) ends the procedure: OBINIT
 // has said why.
-Pass pass(int32_t* w, const Tables& t) {
+Pass pass(int32_t* w, const Tables& t, const Variable& y, const std::vector<Variable>& by) {
   const double sysmis = CMNGLB.SYSMIS;
   const int32_t positions = w[t.run + 3 - 1], list = w[t.run - 1], head = w[t.run + 12 - 1];
   std::vector<double> values(static_cast<size_t>(positions));
+  // The positions of the numeric variables, whose user-missing values are
+  // left out as the system-missing value is.
+  std::vector<bool> numeric(static_cast<size_t>(positions) + 1, false);
+  for (int32_t p = 3; p <= positions; ++p) {
+    const int32_t entry = w[list + p - 2];
+    numeric[static_cast<size_t>(p)] = entry == y.entry;
+    for (const Variable& g : by)
+      if (g.width == 0 && entry == g.entry) numeric[static_cast<size_t>(p)] = true;
+  }
   bool ok = true;
   OBINIT(w);
   if (CMNGLB.NOPASS || CMNGLB.SYNCHK || !CMNOBV.AREADY) return Pass::kRefused;
@@ -217,7 +232,13 @@ Pass pass(int32_t* w, const Tables& t) {
     const int32_t weight = CMNGLB.WGTVAR;
     values[0] = weight > 0 ? element(w, CMNGLB.CASVEC + weight - 1) : 1.0;
     values[1] = 1.0;
-    for (int32_t p = 3; p <= positions; ++p) values[p - 1] = element(w, CMNGLB.CASVEC + w[list + p - 2] - 1);
+    for (int32_t p = 3; p <= positions; ++p) {
+      int32_t entry = w[list + p - 2];
+      double& value = values[static_cast<size_t>(p) - 1];
+      value = element(w, CMNGLB.CASVEC + entry - 1);
+      uint8_t system_only = 0;
+      if (numeric[static_cast<size_t>(p)] && value != sysmis && QAMISS(&value, &entry, &system_only, w)) value = sysmis;
+    }
     int32_t mode = 1, status = 0;
     TMAPUL(w, w, &head, &sysmis, &mode, values.data(), &positions, &status);
     ok = status == 0;
@@ -278,7 +299,7 @@ extern "C" ZEVO_API void BRKDWN(int32_t* w) {
   if (!t.ok) {
     report(kNoWorkspace);
   } else {
-    switch (pass(w, t)) {
+    switch (pass(w, t, y, by)) {
       case Pass::kDone: list_results(w, t, y, by); break;
       case Pass::kShort: report(kNoWorkspace); break;
       case Pass::kRefused: break;

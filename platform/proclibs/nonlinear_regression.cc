@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "zevo/dictionary.h"
 #include "zevo/npsol.h"
@@ -53,6 +54,9 @@ void put_line(const std::string& text) {
 
 extern "C" ZEVO_API void CNLR(int32_t* w) {
   SSKIPC(w);
+  // After an error that stops the job, commands are only checked: the fit
+  // does not run and lists nothing.
+  if (CMNGLB.NOPASS || CMNGLB.SYNCHK) return;
   const int32_t n = 2, nclin = 1, ncnln = 0, lda = 1, ldj = 1, ldr = 2;
   const double a[2] = {1, 1};
   const double bl[3] = {-1e20, -1e20, -1e20}, bu[3] = {1e20, 1e20, 2};

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +29,10 @@
 #include "zevo/transform.h"
 #include "zevo/workspace.h"
 #include "platform/proclibs/command_tokens.h"
+#include "platform/proclibs/every_case.h"
 
 using zevo::proclibs::at_end;
+using zevo::proclibs::EveryCase;
 using zevo::proclibs::is_name;
 using zevo::proclibs::is_special;
 using zevo::proclibs::token;
@@ -40,7 +41,7 @@ using zevo::proclibs::Tokens;
 namespace {
 
 constexpr int32_t kNoKeys = 13801, kBadDirection = 13802, kNoWorkspace = 13803, kWorkFileFailed = 13804,
-                  kCasesLost = 13805, kAfterTemporary = 13806;
+                  kCasesLost = 13805, kAfterTemporary = 13806, kAfterModelProgram = 13807;
 constexpr int32_t kOpenCode = 13, kCloseCode = 14;
 constexpr int32_t kMaxCompactKeys = 64;
 
@@ -186,18 +187,6 @@ void take_sorted_file(int32_t* w, const Transfer& t) {
   std::memcpy(CMAFIL.LABEL, label, 64);
 }
 
-// The filter of the pass is lifted while the sort reads: the sorted file
-// holds every case, those the filter leaves out included.
-struct FilterLifted {
-  int32_t filter = CMNOBV.PASFLT;
-  FilterLifted() { CMNOBV.PASFLT = 0; }
-  ~FilterLifted() {
-    if (std::uncaught_exceptions() == 0) CMNOBV.PASFLT = filter;
-  }
-  FilterLifted(const FilterLifted&) = delete;
-  FilterLifted& operator=(const FilterLifted&) = delete;
-};
-
 void sort_cases(int32_t* w) {
   std::vector<Key> keys;
   if (!parse_keys(w, keys)) return;
@@ -207,9 +196,16 @@ void sort_cases(int32_t* w) {
     report(kAfterTemporary, 2);
     return;
   }
-  FilterLifted lifted;
+  // So would the parameters and variables of a model program, which end
+  // with the next procedure.
+  if (CMNOBV.MODLON) {
+    report(kAfterModelProgram, 2);
+    return;
+  }
+  EveryCase every_case;
   OBINIT(w);
   if (CMNGLB.NOPASS || CMNGLB.SYNCHK || !CMNOBV.AREADY) return;
+  EveryCase::lift_use_period();
   DICGNV(w);
   Transfer t{w, CMNDIC.NENTRY};
   auto nk = static_cast<int32_t>(keys.size());
