@@ -1,7 +1,6 @@
 // SEAMS of the time-series services; see timeseries_seams.h.
 #include "engine/timeseries/timeseries_seams.h"
 
-#include "zevo/casepass.h"
 
 namespace zevo::ts::seam {
 
@@ -11,7 +10,5 @@ void find_model(std::int32_t, std::int32_t& pos, std::int32_t& found, char (&)[8
   found = -1;
   ierr = kNoModelOfSpecification;
 }
-
-void read_series_case(std::int32_t* w) { OBSERV(w); }
 
 }  // namespace zevo::ts::seam

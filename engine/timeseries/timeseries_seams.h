@@ -14,9 +14,4 @@ namespace zevo::ts::seam {
 void find_model(std::int32_t spec, std::int32_t& pos, std::int32_t& found, char (&name)[8], bool newest,
                 std::int32_t& ierr);
 
-// SEAM of the time-series case pass (ts-series-pass-and-forecasts): TGOBSV
-// reads the next case of the pass the caller started. Until that pass
-// exists it reads the next case of the plain data pass.
-void read_series_case(std::int32_t* w);
-
 }  // namespace zevo::ts::seam
