@@ -254,11 +254,11 @@ void start_series_pass(std::int32_t* w) {
     CMNTGO.TS_PASS_ACTIVE = 1;
     return;
   }
+  // The plain pass plans its cases at its start: it must know that this
+  // pass takes every case and runs the date step itself.
+  CMNTGO.TS_PASS_ACTIVE = 1;
   OBPINI(w);
-  if (refused()) {
-    CMNTGO.TS_PASS_ACTIVE = 1;
-    return;
-  }
+  if (refused()) return;
   std::int32_t late_error = 0;
   if (writes_file()) {
     if (!CMNOBV.REBLD) {

@@ -22,7 +22,7 @@ extern "C" ZEVO_API const zevo_engine_version EXS_VERSION = {60002, 60001, 1, "s
 
 namespace {
 
-constexpr int32_t kNotKeyword = 15014, kNoSuchVariable = 15012, kBadValue = 15018;
+constexpr int32_t kNotKeyword = 15014, kNoSuchVariable = 15012, kBadValue = 15018, kStringSeries = 15097;
 constexpr int32_t kSlashCode = 11, kEqualsCode = 3;
 constexpr int32_t kTimeSeriesPass = 2;
 constexpr int kGroupWord = 8;
@@ -40,7 +40,8 @@ bool read_request(int32_t* w, Request& r) {
   const auto text = word();
   std::memcpy(r.name, text.data(), text.size() < 8 ? text.size() : 8);
   DICSCH(&r.variable, r.name, 8, w);
-  if (r.variable <= 0 || CMNDIC.WIDTH != 0) return refuse(kNoSuchVariable, w);
+  if (r.variable <= 0) return refuse(kNoSuchVariable, w);
+  if (CMNDIC.WIDTH != 0) return refuse(kStringSeries, w);
   next(w);
   while (is_special(kSlashCode)) {
     next(w);
@@ -73,6 +74,9 @@ void smooth(int32_t* w, const Request& r) {
   if (CMNGLB.ERRCMD) return;
   TGMDLN();
   TGPMDI();
+  // The stand-in keeps no model; the label went with the model it named,
+  // as storing the model would take it.
+  std::memset(CMATIM.NEXT_MODEL_LABEL, ' ', sizeof CMATIM.NEXT_MODEL_LABEL);
   std::memset(CMNTGT.NEW_KIND_FLAG, 0, sizeof CMNTGT.NEW_KIND_FLAG);
   CMNTGT.NEW_KIND_FLAG[0] = CMNTGT.NEW_KIND_FLAG[1] = 1;
   std::memset(CMATGT.PROC_NAME, ' ', sizeof CMATGT.PROC_NAME);
