@@ -68,6 +68,17 @@ void make_forecast_template(std::int32_t* w) {
   if (CMNGLB.WGTVAR >= 1 && CMNGLB.WGTVAR <= CMNTGO.BUF_SLOTS) cases[CMNGLB.WGTVAR - 1] = 1.0;
 }
 
+// A work file the layer cannot write gives the pass up: the failure is
+// reported with the layer's status and the working file and dictionary go
+// back to the last completed pass (RESTRT does not return).
+void give_up(std::int32_t* w, std::int32_t status) {
+  CMNTGO.WRITE_FAILED = 1;
+  CMNTGO.TS_PASS_ACTIVE = 0;
+  std::int32_t number = status, kind = 2, level = -4;
+  ERROR(&number, &kind, &level);
+  RESTRT(w);
+}
+
 // One record through the map; a file the layer cannot write gives the pass
 // up as the plain pass does: the working file and dictionary go back to
 // the last completed pass and the session goes on.
@@ -75,11 +86,7 @@ void write_through_map(std::int32_t* w) {
   std::int32_t status = 0;
   const std::int32_t* map = w + (CMNTGO.MAP_INDEX - 1);
   if (!write_record(case_vector(w), map, CMNTGO.MAP_RUNS, CMNSYS.OUTHDL, CMNSYS.CMPOUT ? 1 : 0, status)) {
-    CMNTGO.WRITE_FAILED = 1;
-    std::int32_t handle = CMNSYS.OUTHDL, level = 3;
-    FIOER1(&handle, &status, &level);
-    CMNTGO.TS_PASS_ACTIVE = 0;
-    RESTRT(w);
+    give_up(w, status);
   }
   ++CMNTGO.RECORDS_OUT;
 }
@@ -428,12 +435,7 @@ void end_series_pass(std::int32_t* w) {
     if (CMNTGO.OUTPUT_OPEN || ran) {
       std::int32_t handle = CMNSYS.OUTHDL;
       const std::int32_t status = ran ? FBFLSH(&handle) : 0;
-      if (status != 0) {
-        std::int32_t level = 3, number = status;
-        FIOER1(&handle, &number, &level);
-        CMNTGO.TS_PASS_ACTIVE = 0;
-        RESTRT(w);
-      }
+      if (status != 0) give_up(w, status);
     }
     if (ran && !CMNGLB.NOPASS && CMNTGO.TS_PASS_STARTED) {
       install_new_file(w);
@@ -515,7 +517,12 @@ std::int32_t pass_next(std::int32_t mode, bool skipuse, double& weight, bool& ne
 
 std::int32_t pass_close(std::int32_t mode, std::int32_t* w) {
   if (bad_mode(mode)) return kBadMode;
-  if (CMNGLB.NOPASS) return kRefusedBefore;
+  if (CMNGLB.NOPASS) {
+    // A refused time-series pass still ends, so that the variables it was
+    // to replace get their names back.
+    if (mode == 2 && CMNTGO.TS_PASS_ACTIVE) end_series_pass(w);
+    return kRefusedBefore;
+  }
   if (mode == 1)
     OBPEND(w);
   else

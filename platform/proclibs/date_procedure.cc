@@ -142,7 +142,12 @@ void make_dates(int32_t* w, const std::vector<Component>& comps) {
   uint8_t rewrite = CMNGLB.FORCRW ? 1 : 0, write_series = 1;
   int32_t addslots = 0, nvars = 0, unused = 0;
   DATREW(&mode, &rewrite, &write_series, &addslots, &nvars, w, &status);
-  if (status != 0) return;
+  // A refused pass is ended all the same: the old variables keep their
+  // names.
+  if (status != 0) {
+    DATEND(&mode, w, &status);
+    return;
+  }
   double start[kPositions + 1], values[kPositions + 1];
   for (int32_t p = 1; p <= n; ++p) start[p - 1] = comps[static_cast<size_t>(p - 1)].start;
   auto* cases = reinterpret_cast<double*>(w) + (casevec - 1);
@@ -150,7 +155,7 @@ void make_dates(int32_t* w, const std::vector<Component>& comps) {
     uint8_t skipuse = 0, newsplit = 0, eod = 0;
     double weight = 1.0;
     DATNXT(&mode, &skipuse, &unused, &weight, w, &newsplit, &eod, &status);
-    if (status != 0) return;
+    if (status != 0) break;
     if (eod) break;
     if (newsplit) continue;
     TGFVAL(start, values, &k);
@@ -176,7 +181,12 @@ void drop_dates(int32_t* w) {
   uint8_t rewrite = CMNGLB.FORCRW ? 1 : 0, write_series = 0;
   int32_t addslots = 0, nvars = 0;
   DATREW(&mode, &rewrite, &write_series, &addslots, &nvars, w, &status);
-  if (status != 0) return;
+  // A refused pass is ended all the same: the old variables keep their
+  // names.
+  if (status != 0) {
+    DATEND(&mode, w, &status);
+    return;
+  }
   DATEND(&mode, w, &status);
   if (status != 0) return;
   uint8_t was = 0;

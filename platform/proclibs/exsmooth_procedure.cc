@@ -94,7 +94,12 @@ void smooth(int32_t* w, const Request& r) {
   uint8_t rewrite = CMNGLB.FORCRW ? 1 : 0, write_series = 1;
   int32_t addslots = 0, nvars = 0;
   DATREW(&mode, &rewrite, &write_series, &addslots, &nvars, w, &status);
-  if (status != 0) return;
+  // A refused pass is ended all the same: the old variables keep their
+  // names.
+  if (status != 0) {
+    DATEND(&mode, w, &status);
+    return;
+  }
   auto* cases = reinterpret_cast<double*>(w) + (casevec - 1);
   const double sysmis = CMNGLB.SYSMIS;
   bool started = false;
@@ -103,7 +108,7 @@ void smooth(int32_t* w, const Request& r) {
     uint8_t skipuse = 0, newsplit = 0, eod = 0;
     double weight = 1.0;
     DATNXT(&mode, &skipuse, &unused, &weight, w, &newsplit, &eod, &status);
-    if (status != 0) return;
+    if (status != 0) break;
     if (eod) break;
     if (newsplit) {
       CMNMDF.WORDS[kGroupWord] = 0;
