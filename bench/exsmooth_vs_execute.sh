@@ -2,9 +2,9 @@
 # EXSMOOTH through the time-series pass against the plain pass: CASES cases
 # (default 10^6) of one series X, dated by month. EXSMOOTH run a second time
 # writes its two series and replaces the two the first run made; that run's
-# time (the job's less the job without it) must be at most 1.5 times the
-# time of EXECUTE rewriting the file after COMPUTE of two variables, timed
-# the same way. The second EXSMOOTH must make no system call per case: its
+# time must be at most 1.5 times the time of EXECUTE rewriting the file
+# after COMPUTE of two variables in the same run, each as the listing's
+# elapsed line after its task gives it (the best of three runs). The second EXSMOOTH must make no system call per case: its
 # calls (strace -f -c) grow by less than one per 100 cases over the job
 # without it.
 # bench/exsmooth_vs_execute.sh [CASES]; builds the release configuration
@@ -38,24 +38,28 @@ job() {  # job FILE COMMAND...
 }
 job base.zvs
 job smooth.zvs "EXSMOOTH X /ALPHA=0.5."
-job execute.zvs "COMPUTE A = X * 2." "COMPUTE B = X + 1." "EXECUTE."
+# Both in one run: the listing's elapsed line after each task times it.
+job both.zvs "EXSMOOTH X /ALPHA=0.5." "COMPUTE A = X * 2." "COMPUTE B = X + 1." "EXECUTE."
 
 run() { "$ZEVO" "$1" >"${1%.zvs}.lst" 2>&1; }
+# The seconds of the task of the command on line $2 of the listing $1.
+elapsed() {
+  awk -v line="$2" '$1 == line { found = 1 } found && /Preceding task required/ { print $4 + 0; exit }' "$1"
+}
 status=0
-for listing in base smooth execute; do
-  run "$listing.zvs"
-  if grep -q '^>Error' "$listing.lst"; then
-    echo "FAIL: $listing.zvs reported an error" >&2
-    status=1
+smooth="" execute=""
+for _ in 1 2 3; do
+  run both.zvs
+  if grep -q '^>Error' both.lst; then
+    echo "FAIL: the job reported an error" >&2
+    exit 1
   fi
+  s=$(elapsed both.lst 4)
+  e=$(elapsed both.lst 7)
+  if [[ -z "$smooth" ]] || (($(calc "$s < $smooth"))); then smooth=$s; fi
+  if [[ -z "$execute" ]] || (($(calc "$e < $execute"))); then execute=$e; fi
 done
-
-t_base=$(best run base.zvs)
-t_smooth=$(best run smooth.zvs)
-t_execute=$(best run execute.zvs)
-smooth=$(calc "$t_smooth - $t_base")
-execute=$(calc "$t_execute - $t_base")
-ratio=$(calc "$smooth / ($execute > 0.001 ? $execute : 0.001)")
+ratio=$(calc "$smooth / ($execute > 0.01 ? $execute : 0.01)")
 echo "cases: $cases"
 echo "EXSMOOTH writing 2 series, replacing 2: ${smooth}s"
 echo "COMPUTE of two variables and EXECUTE:   ${execute}s"

@@ -16,6 +16,7 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/files/binary_records.h"
 #include "engine/timeseries/time_series.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
@@ -352,7 +353,11 @@ bool write_record(const double* cases, const std::int32_t* map, std::int32_t run
   std::uint8_t packed = compress ? 1 : 0;
   for (std::int32_t r = 0; r < runs; ++r) {
     std::int32_t count = map[3 * r + 2], size = 8;
-    status = FBWRTR(&handle, cases + (map[3 * r] - 1), &count, &size, &packed);
+    const double* run = cases + (map[3 * r] - 1);
+    // A plain record whose run fits the buffer is copied in line, as the
+    // plain pass writes its cases.
+    if (!packed && files::write_buffered_case(handle, run, static_cast<std::size_t>(count) * 8)) continue;
+    status = FBWRTR(&handle, run, &count, &size, &packed);
     if (status != 0) return false;
   }
   status = 0;
