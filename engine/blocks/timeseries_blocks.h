@@ -193,7 +193,21 @@ struct CmnTap {
 struct CmnTgo {
   std::uint8_t TS_PASS_ACTIVE;    // a time-series pass is running; closing the program clears it
   std::uint8_t DROPPED_VARS;      // variables were renamed " NO NAME"; the pass removes them
-  std::uint8_t PAD[2];
+  std::uint8_t TS_PASS_STARTED;   // the pass start has run in this pass
+  std::uint8_t SERIES_WRITE;      // DATREW's series switch: cases go back with their new series
+  std::int32_t MAP_CELLS;         // projection map size in 4-byte cells (3 per run)
+  std::int32_t BUF_SLOTS;         // value slots of the saved-case buffer
+  std::int32_t RECORDS_OUT;       // records written to the new work file in this pass
+  std::int32_t MAP_RUNS;
+  std::int32_t KEPT_SLOTS;        // value slots kept in each output record
+  std::int32_t MAP_INDEX;         // workspace cell of the projection map, 0 none
+  std::int32_t BUF_INDEX;         // workspace cell of the saved-case buffer, 0 none
+  std::int32_t NAMES_INDEX;       // workspace cell of the dropped variables' old names, 0 none
+  std::int32_t NAMES_COUNT;       //   entries of (number, 8 characters) held there
+  std::uint8_t CASE_READ;         // a case has been read in this pass
+  std::uint8_t OUTPUT_OPEN;       // the pass opened the output work file itself
+  std::uint8_t WRITE_FAILED;      // a record could not be written; nothing is installed
+  std::uint8_t PAD;
 };
 
 static_assert(offsetof(CmnTim, PRD_START_DATE) == 24);
@@ -218,7 +232,8 @@ static_assert(sizeof(CmaTgt) == 512);
 static_assert(offsetof(CmnDtv, LABEL_WIDTH) == 100);
 static_assert(sizeof(CmnDtv) == 288);
 static_assert(sizeof(CmaDtv) == 20);
-static_assert(sizeof(CmnTgo) == 4);
+static_assert(offsetof(CmnTgo, MAP_CELLS) == 4);
+static_assert(sizeof(CmnTgo) == 44);
 static_assert(offsetof(CmnPrc, PRINT_LINE_END) == 12);
 
 }  // namespace zevo::blocks

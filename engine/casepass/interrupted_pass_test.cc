@@ -343,6 +343,10 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
     // own poll are reached too.
     for (const std::string& line : data(22)) long_file.push_back(line);
     const std::vector<std::string> check = {"DUMP.", "COMPUTE Z = X + 10.", "EXECUTE.", "DUMP."};
+    std::vector<std::string> dated_file = long_file;
+    dated_file.push_back("DATE YEAR 1990 MONTH 1 12.");
+    std::vector<std::string> smoothed_file = dated_file;
+    smoothed_file.push_back("EXSMOOTH X.");
     std::vector<std::string> new_data = {"DATA LIST FREE / A B."};
     for (const std::string& line : data(6)) new_data.push_back(line);
     // After in-line data given up, the next in-line data are read in full.
@@ -365,6 +369,11 @@ class InterruptedPass : public testing::ScratchDirectoryTest {
         // The pass rewrites the file with X and Y; T lasts the one procedure.
         {"TEMPORARY after a permanent COMPUTE", file,
          {"COMPUTE Y = X * 2.", "TEMPORARY.", "COMPUTE T = Y + 1.", "EXECUTE."}, check},
+        // The time-series pass writes the new file itself: dates, then
+        // series with forecast cases, then series that replace old ones.
+        {"DATE making date variables", long_file, {"DATE YEAR 1990 MONTH 1 12."}, check},
+        {"EXSMOOTH with forecast cases", dated_file, {"PREDICT THRU 25.", "EXSMOOTH X."}, check},
+        {"EXSMOOTH replacing its series", smoothed_file, {"EXSMOOTH X /ALPHA=0.5."}, check},
     };
   }
 

@@ -12,6 +12,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/timeseries/series_pass.h"
 #include "engine/timeseries/time_series.h"
 #include "zevo/dictionary.h"
 #include "zevo/output.h"
@@ -485,6 +486,7 @@ void take_out_variable(std::int32_t varno, std::int32_t* w) {
     return;
   }
   DICGET(&varno, w);
+  if (std::memcmp(CMADIC.NAME, " NO NAME", 8) != 0) remember_dropped_name(varno, CMADIC.NAME, w);
   std::memcpy(CMADIC.NAME, " NO NAME", 8);
   std::int32_t expected = 0;
   DICPUT(&varno, &expected, w);

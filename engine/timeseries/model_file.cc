@@ -13,7 +13,7 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/files/file_handles.h"
 #include "engine/files/record_files.h"
-#include "engine/timeseries/model_file_seams.h"
+#include "engine/timeseries/series_pass.h"
 #include "zevo/files.h"
 #include "zevo/workspace.h"
 
@@ -132,7 +132,7 @@ std::int32_t write_begin_record(std::int32_t part, std::int32_t len) {
   put_word(record + 8, len + begin_words_after_length(part));
   put_word(record + 12, part);
   put_word(record + 16, CMNTGT.MODEL_SPEC);
-  if (part == 2) seam::make_model_name();
+  if (part == 2) name_model();
   std::memcpy(record + 20, CMATGT.MODEL_NAME, 8);
   std::memcpy(record + 28, CMATGT.PROC_NAME, 12);
   std::int32_t words = kBeginWords;

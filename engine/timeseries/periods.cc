@@ -10,8 +10,8 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
+#include "engine/timeseries/series_pass.h"
 #include "engine/timeseries/time_series.h"
-#include "engine/timeseries/timeseries_seams.h"
 #include "zevo/dictionary.h"
 
 namespace zevo::ts {
@@ -227,7 +227,7 @@ std::int32_t check_file(double* cases, std::int32_t* w, std::int32_t nlist, bool
   max_use = 0;
   any_missing = empty = false;
   CMNTGT.GROUP_COUNT = 0;
-  seam::read_series_case(w);
+  write_and_read_case(w);
   if (CMNGLB.NEWSPL || CMNGLB.ENDDAT) {
     report(kNoCaseAtAll, 2, 3);
     return 0;
@@ -243,7 +243,7 @@ std::int32_t check_file(double* cases, std::int32_t* w, std::int32_t nlist, bool
       if (used == 0) empty = true;
       in_group = used = 0;
       ++CMNTGT.GROUP_COUNT;
-      if (!empty) seam::read_series_case(w);
+      if (!empty) write_and_read_case(w);
       continue;
     }
     ++in_group;
@@ -255,7 +255,7 @@ std::int32_t check_file(double* cases, std::int32_t* w, std::int32_t nlist, bool
       ++used;
       if (check_missing && list && nlist > 0 && QLMISS(cases, &nlist, list, &sysonly, w)) any_missing = true;
     }
-    if (!any_missing) seam::read_series_case(w);
+    if (!any_missing) write_and_read_case(w);
   }
   return any_missing || empty ? 0 : largest;
 }

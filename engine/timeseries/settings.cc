@@ -195,6 +195,8 @@ void start(std::int32_t* w) {
   const bool first = !CMNTIM.TSET_READY;
   if (first) apply_defaults();
   CMNTGO.TS_PASS_ACTIVE = 0;
+  // Blocks of an earlier command's workspace are gone.
+  CMNTGO.NAMES_INDEX = CMNTGO.NAMES_COUNT = 0;
   copy_tables();
   CMNTGT.MODEL_POS = CMNTGT.MODEL_FOUND = CMNTGT.MODEL_TSET_INT_7 = 0;
   CMNTGT.GROUP_COUNT = 0;

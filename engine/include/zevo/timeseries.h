@@ -583,6 +583,118 @@ ZEVO_API void FFTBFY(double *re, double *im, int32_t *l, int32_t *dir);
  * Nothing unless L = 2^E with E 0..20. */
 ZEVO_API void FFTREV(double *re, double *im, int32_t *l, int32_t *e);
 
+/* ==== The case pass of procedure libraries, forecast cases, model names
+ * and new series ========================================================== */
+
+/* DATINI: prepares the pass.
+ * mode     in      1 the plain pass (OBINIT), 2 the time-series pass (TGOBIN).
+ * casevec  in/out  in: must be 0 (an open pass); out: CMNGLB.CASVEC.
+ * nslots   out     CMNOBV.NVSLOT, the case's value slots; kept when STATUS 2.
+ * w        in/out  the workspace.
+ * status   out     0 done; 2 CASEVEC was not 0 (nothing done); 3 bad mode;
+ *                  4 the pass was refused before (CMNGLB.NOPASS); 5 refused
+ *                  during the call (its message reported). */
+ZEVO_API void DATINI(int32_t *mode, int32_t *casevec, int32_t *nslots, int32_t *w, int32_t *status);
+/* DATREW: starts a reading of the pass (OBPINI, or TGOBPI in mode 2).
+ * rewrite   in   becomes CMNGLB.FORCRW (every pass rewrites the work file).
+ * series    in   1: the time-series pass writes the cases back with their
+ *                new series and takes forecast cases; mode 2 only.
+ * addslots  in   becomes CMNGLB.NPCRT, the procedure-created slots.
+ * nvars     out  the dictionary's entries.
+ * status    out  as DATINI (no 2); 6 SERIES in mode 1 (nothing done). */
+ZEVO_API void DATREW(int32_t *mode, uint8_t *rewrite, uint8_t *series, int32_t *addslots, int32_t *nvars,
+                     int32_t *w, int32_t *status);
+/* DATNXT: the next case into the case vector (OBSERV, or TGOBSD in mode 2).
+ * skipuse   in   mode 2: cases outside the USE period are passed over (a
+ *                group end and the end of the data are still returned).
+ * unused    in   not read.
+ * weight    out  CMNGLB.CASWGT of the case; unchanged at a group end (mode
+ *                1) and at the end of the data.
+ * newsplit  out  1 the call ended a split group (mode 2: the vector holds the
+ *                forecast template, see TGOBAD).
+ * eod       out  1 no case is left.
+ * status    out  as DATREW (no 6). */
+ZEVO_API void DATNXT(int32_t *mode, uint8_t *skipuse, int32_t *unused, double *weight, int32_t *w,
+                     uint8_t *newsplit, uint8_t *eod, int32_t *status);
+/* DATEND: ends the pass (OBPEND, or TGOBPX in mode 2). status as DATREW. */
+ZEVO_API void DATEND(int32_t *mode, int32_t *w, int32_t *status);
+/* DATCLS: does nothing. */
+ZEVO_API void DATCLS(int32_t *a, int32_t *b, int32_t *c);
+
+/* TGOBIN: OBINIT, and the time-series pass state cleared (CMNTGO). */
+ZEVO_API void TGOBIN(int32_t *w);
+/* TGOBPI: OBPINI; with the series switch or dropped variables opens the
+ * output work file and lays out the saved-case buffer and the projection
+ * map. Only marks the pass active when it is refused (or CMNGLB.NOTIME).
+ * Errors: 562 (kind 2, level 3) series or dropped variables under TEMPORARY
+ * or a model program: nothing opened, nothing changed; 572 (2, 5) started
+ * twice; 563, 565 no workspace for buffer or map, 564 no variable kept
+ * (kind 2, level 4). */
+ZEVO_API void TGOBPI(int32_t *w);
+/* TGOBSD: the next case the procedure sees: TGOBSV until a case of good
+ * weight that the filter keeps, a group end or the end; then the date step
+ * and, once, 15365 (kind 1, level 2) when a case comes back into USE. */
+ZEVO_API void TGOBSD(int32_t *w);
+/* TGOBSV: writes the current case (or puts the held first case of the new
+ * group back) and reads the next; at a group end with the series switch the
+ * vector becomes the forecast template. 566 (kind 2, level 5) without an
+ * active pass. A record the file layer cannot write is reported and the
+ * working state goes back to the last completed pass (RESTRT). */
+ZEVO_API void TGOBSV(int32_t *w);
+/* TGOBPX: reads to the end and ends the plain pass; with the series switch
+ * or dropped variables removes the " NO NAME" variables and installs the
+ * new file (OBNEWF), finding weight (569, kind 1, level 2, when lost),
+ * filter and split variables (570) again by name. A refused pass installs
+ * nothing and gives the marked variables their names back. 568 (kind 1,
+ * level 5) without an active pass. */
+ZEVO_API void TGOBPX(int32_t *w);
+/* TGOBAP: writes the case vector as an added record; only with the series
+ * switch at a group end, else 567 (kind 2, level 5). */
+ZEVO_API void TGOBAP(int32_t *w);
+/* TGOBMP: the projection map of the dictionary without its " NO NAME"
+ * variables.
+ * map   out     RUNS runs of three cells: first slot, output slot, slots.
+ * runs  in/out  in 0: only count; out the runs. Otherwise in the runs MAP holds.
+ * kept  out     with RUNS 0 on entry: the slots kept. */
+ZEVO_API void TGOBMP(int32_t *w, int32_t *map, int32_t *runs, int32_t *kept);
+/* TGOBWC: writes CASE through MAP (RUNS runs) as one record to HANDLE,
+ * compressed when STATE is 1. Result: 0, or the file layer's status. */
+ZEVO_API int32_t TGOBWC(const double *cases, const int32_t *map, int32_t *runs, int32_t *handle, int32_t *kept,
+                        int32_t *state);
+
+/* TGOBAD: adds one forecast case at a group end: the dates of the first
+ * filled in (TGFILL), the case written, CASE_COUNTER and the counters of
+ * CMNMDF (words 8 total, 9 this group) raised, the next dates and DATE_
+ * label put in the vector. Past CMXTIM.MAX_FCST_CASES runs TGNOAD; after
+ * the PREDICT end adds nothing; the last one prints TGPRAD's note. */
+ZEVO_API void TGOBAD(int32_t *w);
+/* TGNNEW: the cases PREDICT wants after the current one; -1 with no PREDICT
+ * end at a group end; 15096 (kind 1, level 3) and 0 inside a group. */
+ZEVO_API int32_t TGNNEW(int32_t *w);
+/* TGNOAD: 15048 (kind 1, level 2), the two notes and PREDICT off. */
+ZEVO_API void TGNOAD(int32_t *w);
+/* TGPRAD: the note "n new cases have been added." */
+ZEVO_API void TGPRAD(void);
+
+/* TGMDLN: CMATGT.MODEL_NAME: NEXT_MODEL_NAME (used once) or MOD_n with
+ * MODEL_NUMBER + 1; past 9999 MOD_1 and 15013 (kind 1, level 2). */
+ZEVO_API void TGMDLN(void);
+/* TGPMDI: "MODEL:  name." (with NEXT_MODEL_LABEL), and "Applying ... from
+ * name." when flag 2, 3 or 4 of MODEL_KEY_FLAG is set. */
+ZEVO_API void TGPMDI(void);
+/* TGSVAR: nout out NNEW when the procedure may create NNEW new variables,
+ * else 0: 15049/15052 more than MAX_NEW_VARS (CHECK), 15050/15053 under
+ * TEMPORARY or a model program (the second of each pair at LEVEL >= 3),
+ * 15029 a suffix past 9999; each with its listing line (kind 1, LEVEL). */
+ZEVO_API void TGSVAR(int32_t *nnew, int32_t *level, int32_t *nout, uint8_t *check);
+/* TGBVRL: one label of 60 characters per kind set in NEW_KIND_FLAG for
+ * series NAME (8 characters); lens out their lengths. */
+ZEVO_API void TGBVRL(const void *name, void *labels, int32_t *lens);
+/* TGDICP: appends one numeric F11.5 variable per kind set, named by its
+ * prefix (fourth character "#" when TSET_INT_5 is 2) and CUR_SUFFIX,
+ * labelled from LABELS in order, without value labels; LIST 1 lists each. */
+ZEVO_API void TGDICP(int32_t *unused, const void *labels, int32_t *w, uint8_t *list);
+
 ZEVO_END_DECLS
 
 #endif

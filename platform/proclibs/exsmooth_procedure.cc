@@ -1,0 +1,156 @@
+// The stand-in EXSMOOTH (EXSMOO of ZEVOWEXS.DLL, for tests, examples and
+// the benchmark): "EXSMOOTH var [/ALPHA=a]." smooths one series over the
+// USE cases of each split group with the simple recursion S(t) = a x(t) +
+// (1 - a) S(t-1) and adds the fit FIT(t) = S(t-1) and the error x - FIT as
+// new series through the time-series pass, with forecast cases while
+// PREDICT reaches beyond a group. It is not the EXSMOOTH procedure.
+#include <stdint.h>
+
+#include <cstring>
+
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/dictionary_blocks.h"
+#include "engine/blocks/timeseries_blocks.h"
+#include "platform/proclibs/time_series_tokens.h"
+#include "zevo/dictionary.h"
+#include "zevo/procedures.h"
+#include "zevo/session.h"
+
+using namespace zevo::proclibs::ts;
+
+extern "C" ZEVO_API const zevo_engine_version EXS_VERSION = {60002, 60001, 1, "stand-in EXSMOOTH"};
+
+namespace {
+
+constexpr int32_t kNotKeyword = 15014, kNoSuchVariable = 15012, kBadValue = 15018, kStringSeries = 15097;
+constexpr int32_t kSlashCode = 11, kEqualsCode = 3;
+constexpr int32_t kTimeSeriesPass = 2;
+constexpr int kGroupWord = 8;
+
+struct Request {
+  int32_t variable = 0;
+  char name[8];
+  double alpha = 0.1;
+};
+
+bool read_request(int32_t* w, Request& r) {
+  next(w);
+  if (CMNSYM.TYPE != zevo::blocks::kName) return refuse(kNoSuchVariable, w);
+  std::memset(r.name, ' ', 8);
+  const auto text = word();
+  std::memcpy(r.name, text.data(), text.size() < 8 ? text.size() : 8);
+  DICSCH(&r.variable, r.name, 8, w);
+  if (r.variable <= 0) return refuse(kNoSuchVariable, w);
+  if (CMNDIC.WIDTH != 0) return refuse(kStringSeries, w);
+  next(w);
+  while (is_special(kSlashCode)) {
+    next(w);
+    if (!is_word("ALPHA")) return refuse(kNotKeyword, w);
+    next(w);
+    if (!is_special(kEqualsCode)) return refuse(kNotKeyword, w);
+    next(w);
+    if (CMNSYM.TYPE != zevo::blocks::kNumber || !(CMNSYM.VALUE >= 0.0 && CMNSYM.VALUE <= 1.0))
+      return refuse(kBadValue, w);
+    r.alpha = CMNSYM.VALUE;
+    next(w);
+  }
+  return at_end() || refuse(kNotKeyword, w);
+}
+
+void smooth(int32_t* w, const Request& r) {
+  // The two new series take the slots after the dictionary's.
+  CMNGLB.NEXTRA = 2;
+  int32_t mode = kTimeSeriesPass, casevec = 0, nslots = 0, status = 0;
+  DATINI(&mode, &casevec, &nslots, w, &status);
+  CMNGLB.NEXTRA = 0;
+  if (status != 0) return;
+  int32_t nnew = 2, level = 3, nout = 0;
+  uint8_t check = 1;
+  CMNTGT.SERIES_PER_SUFFIX = 2;
+  TGSVAR(&nnew, &level, &nout, &check);
+  if (nout == 0) return;
+  uint8_t series = 1, dates = 0;
+  TGOBDV(&series, &dates, w);
+  if (CMNGLB.ERRCMD) return;
+  TGMDLN();
+  TGPMDI();
+  // The stand-in keeps no model; the label went with the model it named,
+  // as storing the model would take it.
+  std::memset(CMATIM.NEXT_MODEL_LABEL, ' ', sizeof CMATIM.NEXT_MODEL_LABEL);
+  std::memset(CMNTGT.NEW_KIND_FLAG, 0, sizeof CMNTGT.NEW_KIND_FLAG);
+  CMNTGT.NEW_KIND_FLAG[0] = CMNTGT.NEW_KIND_FLAG[1] = 1;
+  std::memset(CMATGT.PROC_NAME, ' ', sizeof CMATGT.PROC_NAME);
+  std::memcpy(CMATGT.PROC_NAME, "EXSMOOTH", 8);
+  CMNTGT.PROC_NAME_LEN = 8;
+  char labels[2 * 60];
+  int32_t lens[2];
+  TGBVRL(r.name, labels, lens);
+  CMNTGT.CUR_SUFFIX = CMNTGT.MAX_SUFFIX + 1;
+  DICGNV(w);
+  const int32_t fit = CMNDIC.NENTRY + 1, err = fit + 1;
+  int32_t unused = 0;
+  uint8_t list = 1;
+  TGDICP(&unused, labels, w, &list);
+  uint8_t rewrite = CMNGLB.FORCRW ? 1 : 0, write_series = 1;
+  int32_t addslots = 0, nvars = 0;
+  DATREW(&mode, &rewrite, &write_series, &addslots, &nvars, w, &status);
+  // A refused pass is ended all the same: the old variables keep their
+  // names.
+  if (status != 0) {
+    DATEND(&mode, w, &status);
+    return;
+  }
+  auto* cases = reinterpret_cast<double*>(w) + (casevec - 1);
+  const double sysmis = CMNGLB.SYSMIS;
+  bool started = false;
+  double level_s = sysmis;
+  for (;;) {
+    uint8_t skipuse = 0, newsplit = 0, eod = 0;
+    double weight = 1.0;
+    DATNXT(&mode, &skipuse, &unused, &weight, w, &newsplit, &eod, &status);
+    if (status != 0) break;
+    if (eod) break;
+    if (newsplit) {
+      CMNMDF.WORDS[kGroupWord] = 0;
+      while (!CMNTGT.AFTER_PRD_END && TGNNEW(w) >= 0) {
+        cases[fit - 1] = started ? level_s : sysmis;
+        cases[err - 1] = sysmis;
+        TGOBAD(w);
+      }
+      CMNTGT.AFTER_PRD_END = 0;
+      started = false;
+      level_s = sysmis;
+      continue;
+    }
+    double x = cases[r.variable - 1];
+    int32_t var = r.variable;
+    uint8_t sysonly = 0;
+    const bool missing = QAMISS(&x, &var, &sysonly, w);
+    if (!CMNTGT.IN_USE) {
+      cases[fit - 1] = cases[err - 1] = sysmis;
+      continue;
+    }
+    if (!started) {
+      if (missing) {
+        cases[fit - 1] = cases[err - 1] = sysmis;
+        continue;
+      }
+      started = true;
+      level_s = x;
+    }
+    const double f = level_s;
+    cases[fit - 1] = f;
+    cases[err - 1] = missing ? sysmis : x - f;
+    if (!missing) level_s = r.alpha * x + (1.0 - r.alpha) * level_s;
+  }
+  DATEND(&mode, w, &status);
+}
+
+}  // namespace
+
+extern "C" ZEVO_API void EXSMOO(int32_t* w) {
+  TGINIT(w);
+  Request r;
+  if (!read_request(w, r)) return;
+  smooth(w, r);
+}
