@@ -74,7 +74,7 @@ std::unique_ptr<SourceFile> SourceFile::open(const WorkFileDescription* d, int& 
   std::setvbuf(f, nullptr, _IOFBF, 4096);
   auto s = std::unique_ptr<SourceFile>(new SourceFile);
   s->file_ = f;
-  s->name_ = d->name;
+  s->description_ = *d;
   s->data_start_ = d->data_start;
   s->words_ = d->words_per_case;
   s->spare_ = d->spare;
@@ -179,6 +179,7 @@ std::unique_ptr<TempCaseFile> TempCaseFile::open(const std::string& directory) {
     close(fd);
     return nullptr;
   }
+  std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
   auto t = std::unique_ptr<TempCaseFile>(new TempCaseFile);
   t->file_ = f;
   t->directory_ = directory;
@@ -225,18 +226,19 @@ int TempCaseFile::pack(const CaseBuffer& b, std::int64_t& bytes) {
   return 0;
 }
 
-int TempCaseFile::unpack(CaseBuffer& b, std::int32_t words) {
+int TempCaseFile::unpack(CaseBuffer& b, std::int32_t words, std::int64_t& bytes) {
   b.words = words;
   std::uint64_t* p = b.memory.data();
   std::int32_t left = words;
   while (left > 0) {
-    int header = std::fgetc(file_);
+    int header = getc_unlocked(file_);
     if (header == EOF) return kReadError;
     const int nc = header >> 4, nr = header & 15;
     std::uint8_t block[15 + 15 * 8];
     const std::size_t size = static_cast<std::size_t>(nc + 8 * nr);
     if (size == 0 || nc + nr > left) return kBadState;
-    if (std::fread(block, size, 1, file_) != 1) return kReadError;
+    if (fread_unlocked(block, size, 1, file_) != 1) return kReadError;
+    bytes += 1 + static_cast<std::int64_t>(size);
     for (int i = 0; i < nc; ++i) *p++ = cmp_code_value(block[i]);
     std::memcpy(p, block + nc, 8 * static_cast<std::size_t>(nr));
     p += nr;
@@ -251,6 +253,7 @@ int TempCaseFile::write_case(CaseBuffer& b, std::int64_t& position) {
     int status = 0;
     std::int64_t bytes = 0;
     errno = 0;
+    at_ = -1;
     if (fseeko(file_, end_, SEEK_SET) != 0) {
       status = write_status();
     } else {
@@ -265,6 +268,7 @@ int TempCaseFile::write_case(CaseBuffer& b, std::int64_t& position) {
     }
     if (status == 0) {
       end_ += bytes + 6;
+      at_ = end_;
       b.changed = false;
       return 0;
     }
@@ -276,16 +280,22 @@ int TempCaseFile::write_case(CaseBuffer& b, std::int64_t& position) {
 int TempCaseFile::read_case(CaseBuffer& b, std::int64_t position) {
   std::int32_t words = 0;
   std::int16_t sequence = 0;
-  if (fseeko(file_, position, SEEK_SET) != 0 || std::fread(&words, 4, 1, file_) != 1 || words < 0) return kReadError;
+  const bool placed = at_ == position || fseeko(file_, position, SEEK_SET) == 0;
+  at_ = -1;
+  if (!placed || std::fread(&words, 4, 1, file_) != 1 || words < 0) return kReadError;
   if (!b.grow(words)) return kNoMemory;
   if (std::fread(&sequence, 2, 1, file_) != 1) return kReadError;
   b.sequence = sequence;
-  return unpack(b, words);
+  std::int64_t bytes = 6;
+  const int status = unpack(b, words, bytes);
+  if (status == 0) at_ = position + bytes;
+  return status;
 }
 
 bool TempCaseFile::reserve(const CaseBuffer& b, std::int64_t n) {
   if (n <= 0) return true;
   const std::int64_t bytes = (8 * static_cast<std::int64_t>(b.words) + 6) * n;
+  at_ = -1;
   for (;;) {
     errno = 0;
     if (fseeko(file_, end_ + bytes - 1, SEEK_SET) == 0 && std::fputc('x', file_) != EOF && std::fflush(file_) == 0)

@@ -132,10 +132,12 @@ class SourceFile {
   int layout() const { return layout_; }
   bool compressed() const { return index_ != nullptr; }
   CaseIndex* index() { return index_.get(); }
-  const std::string& name() const { return name_; }
+  // The description the file was opened with.
+  const WorkFileDescription& description() const { return description_; }
+  const std::string& name() const { return description_.name; }
 
  private:
-  std::string name_;
+  WorkFileDescription description_;
   std::FILE* file_ = nullptr;
   std::int64_t data_start_ = 0, count_ = -1, position_ = -1;
   std::int32_t words_ = 0, spare_ = 0;
@@ -159,11 +161,14 @@ class TempCaseFile {
 
  private:
   int pack(const CaseBuffer& buffer, std::int64_t& bytes);
-  int unpack(CaseBuffer& buffer, std::int32_t words);
+  int unpack(CaseBuffer& buffer, std::int32_t words, std::int64_t& bytes);
 
   std::FILE* file_ = nullptr;
   std::string directory_;
   std::int64_t end_ = 0;
+  // Where the stream stands after the last read or flushed write; -1
+  // unknown. Records read in order need no seek.
+  std::int64_t at_ = -1;
 };
 // The disk-full box: names DIRECTORY (and BYTES when not 0); true to retry.
 bool tmp_disk_full_box(const std::string& directory, std::int64_t bytes);

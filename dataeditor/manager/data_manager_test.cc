@@ -416,6 +416,31 @@ TEST_F(ViewTest, TheDictionaryLockFreezesTheVariableCount) {
   fdm_close(v);
 }
 
+TEST_F(ViewTest, AWorkFileThatCannotBeOpenedLeavesTheViewWithoutASource) {
+  WorkFileDescription d;
+  d.name = "/nonexistent/zevo/work.tmp";
+  d.words_per_case = 3;
+  d.case_count = 10;
+  int status = 0;
+  auto source = SourceFile::open(&d, status);
+  EXPECT_FALSE(source);
+  EXPECT_EQ(status, kCannotOpen);
+  DataView* v = fdm_open(&d, status);
+  ASSERT_TRUE(v);
+  EXPECT_FALSE(v->source);
+  EXPECT_EQ(fdm_case_count(v, status), 0);
+  double x = 0;
+  EXPECT_EQ(fdm_get(v, 1, 1, 8, &x), kOutOfRange);
+  fdm_close(v);
+  // A record whose name length is 0 describes no file.
+  std::vector<std::uint8_t> record(29 + 4, 0);
+  EXPECT_FALSE(parse_work_file(record.data(), record.size(), d));
+  const std::int32_t too_long = 40;
+  std::memcpy(record.data() + 24, &too_long, 4);
+  EXPECT_FALSE(parse_work_file(record.data(), record.size(), d)) << "a name past the record";
+  EXPECT_TRUE(box_log.empty());
+}
+
 TEST(UseCompare, MissingComponentsAreSkipped) {
   fdm_sysmis = kSysmis;
   const double a[] = {kSysmis, 3}, b[] = {1990, 4}, c[] = {1990, 3};

@@ -185,5 +185,59 @@ TEST_F(EditorDataTest, TheCaseIndexWindowFollowsTheCasesRead) {
   EXPECT_TRUE(checked);
 }
 
+std::vector<std::string> boxes;
+void observe_box(const char* kind, const char*, const char* text) {
+  boxes.push_back(std::string(kind) + ": " + (text ? text : ""));
+}
+
+TEST_F(EditorDataTest, ATruncatedWorkFileReadsUpToTheDamage) {
+  std::string copy;
+  fdm::WorkFileDescription d;
+  HookedFrontEnd fe(out_, err_, 200, [&](fdm::DataView* view) {
+    ASSERT_TRUE(view->source && view->source->compressed());
+    d = view->source->description();
+    copy = ::testing::TempDir() + "zevo_truncated_work_file";
+    const std::string bytes = file_bytes(d.name);
+    std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+  });
+  run(fe, {"> SET COMPRESS ON.", "> INPUT PROGRAM.", "> LOOP #I = 1 TO 200.", "> COMPUTE A = #I / 3.",
+           "> COMPUTE B = #I.", "> END CASE.", "> END LOOP.", "> END FILE.", "> END INPUT PROGRAM.",
+           "> EXECUTE."});
+  ASSERT_FALSE(copy.empty());
+  boxes.clear();
+  tk_set_box_observer(observe_box);
+  for (std::int32_t count : {200, -1}) {
+    d.name = copy;
+    d.case_count = count;
+    int status = 0;
+    fdm::DataView* view = fdm::fdm_open(&d, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(view->source);
+    const std::int64_t cases = fdm::fdm_case_count(view, status);
+    EXPECT_EQ(status, 0);
+    double b = 0;
+    ASSERT_EQ(fdm::fdm_get(view, 1, 2, 8, &b), 0);
+    EXPECT_EQ(b, 1);
+    ASSERT_EQ(fdm::fdm_get(view, 50, 2, 8, &b), 0);
+    EXPECT_EQ(b, 50);
+    if (count == 200) {
+      EXPECT_EQ(cases, 200);
+      EXPECT_EQ(fdm::fdm_get(view, 150, 2, 8, &b), fdm::kBadState) << "the damaged case";
+      EXPECT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(fdm::fdm_get(view, 1, 2, 8, &b), fdm::kReadError) << "the view has failed";
+      EXPECT_EQ(boxes.size(), 1u) << "the box once";
+    } else {
+      // Counted, the file holds the whole cases before the damage.
+      EXPECT_GT(cases, 50);
+      EXPECT_LT(cases, 200);
+      ASSERT_EQ(fdm::fdm_get(view, cases, 2, 8, &b), 0);
+      EXPECT_EQ(b, cases);
+    }
+    fdm::fdm_close(view);
+  }
+  tk_set_box_observer(nullptr);
+  std::remove(copy.c_str());
+}
+
 }  // namespace
 }  // namespace zevo::editor
