@@ -11,6 +11,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "dataeditor/editor_instance.h"
 #include "dataeditor/manager/data_manager.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/zevohub/zevohub.h"
@@ -179,6 +180,10 @@ std::unique_ptr<TempCaseFile> TempCaseFile::open(const std::string& directory) {
     close(fd);
     return nullptr;
   }
+  return over(f, directory);
+}
+
+std::unique_ptr<TempCaseFile> TempCaseFile::over(std::FILE* f, const std::string& directory) {
   std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
   auto t = std::unique_ptr<TempCaseFile>(new TempCaseFile);
   t->file_ = f;
@@ -314,7 +319,20 @@ bool tmp_disk_full_box(const std::string& directory, std::int64_t bytes) {
   std::string text = form;
   if (auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, directory);
   if (auto at = text.find("%2"); at != std::string::npos) text.replace(at, 2, std::to_string(bytes));
-  return _XVT_ASK("Retry", "Cancel", nullptr, text.c_str()) == 0;
+  // No input reaches the editor while the box is up; the windows repaint
+  // after it.
+  EditorInstance* e = instance();
+  const std::int16_t mode = e ? e->mode : 0;
+  if (e) e->mode = -1;
+  // Giving up is the first answer, so that a box nobody answers ends it.
+  const bool retry = _XVT_ASK("Cancel", "Retry", nullptr, text.c_str()) == 1;
+  if ((e = instance()) != nullptr) {
+    e->mode = mode;
+    for (TK_WINDOW w : {e->main_window, e->edit_line.window, e->column_header.window, e->row_header.window,
+                        e->cells.window})
+      if (w) tk_invalidate_rect(w, nullptr);
+  }
+  return retry;
 }
 
 }  // namespace zevo::grid::manager

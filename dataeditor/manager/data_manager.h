@@ -153,6 +153,8 @@ class TempCaseFile {
   // Made with mkstemp in DIRECTORY and unlinked at once: the open
   // descriptor is the only way to it. Null when it cannot be made.
   static std::unique_ptr<TempCaseFile> open(const std::string& directory);
+  // Over an open stream (tests); DIRECTORY is what the disk-full box names.
+  static std::unique_ptr<TempCaseFile> over(std::FILE* stream, const std::string& directory);
   int write_case(CaseBuffer& buffer, std::int64_t& position);
   int read_case(CaseBuffer& buffer, std::int64_t position);
   bool reserve(const CaseBuffer& buffer, std::int64_t count);

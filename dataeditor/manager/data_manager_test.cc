@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -439,6 +441,59 @@ TEST_F(ViewTest, AWorkFileThatCannotBeOpenedLeavesTheViewWithoutASource) {
   std::memcpy(record.data() + 24, &too_long, 4);
   EXPECT_FALSE(parse_work_file(record.data(), record.size(), d)) << "a name past the record";
   EXPECT_TRUE(box_log.empty());
+}
+
+TEST_F(ViewTest, TheTraceGoesToThePrivateDirectoryOnlyWhenAsked) {
+  link::keep_settings_in_memory();
+  char dir[4096] = {};
+  ASSERT_GT(link_temp_dir(dir, sizeof dir), 0);
+  const std::string path = std::string(dir) + "/fdmdump.out";
+  std::remove(path.c_str());
+  auto lock = int32_payload(1);
+  fdm_event(nullptr, 25, lock.data(), lock.size());
+  EXPECT_EQ(fdm_trace_level(), 0);
+  EXPECT_NE(access(path.c_str(), F_OK), 0) << "no trace without the setting";
+  fdm_reset();
+  link::put_setting(100, "FdmDebug", "16");
+  fdm_event(nullptr, 25, lock.data(), lock.size());
+  fdm_event(nullptr, 26, nullptr, 0);
+  fdm_event(nullptr, 99, nullptr, 0);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(f);
+  char text[512] = {};
+  text[std::fread(text, 1, sizeof text - 1, f)] = '\0';
+  std::fclose(f);
+  EXPECT_STREQ(text,
+               "<fdevent> event: 25 (INTRADLOCK) LOCK_DICT\n<fdevent> event: 26 (INTRAPRINI)\n"
+               "<fdevent> event: 99 (unknown)\n");
+  std::remove(path.c_str());
+}
+
+TEST_F(ViewTest, ADiskFullAsksToRetryAndFailsTheEditWhenGivenUp) {
+  DataView* v = view_of(2, 2);  // case 2 is new and not yet stored
+  std::unique_ptr<TempCaseFile> kept = std::move(v->temporary);
+  std::FILE* full = std::fopen("/dev/full", "r+b");
+  ASSERT_TRUE(full);
+  v->temporary = TempCaseFile::over(full, "/var/tmp/zevo-private");
+  tk_queue_ask(1);  // retry
+  tk_queue_ask(0);  // give up
+  const double a = 1.5;
+  EXPECT_EQ(fdm_put(v, 1, 1, 8, &a), kDiskFull) << "moving to case 1 must store case 2 first";
+  ASSERT_EQ(box_log.size(), 2u) << "asked twice, no I/O error box";
+  EXPECT_NE(box_log[0].find("/var/tmp/zevo-private"), std::string::npos) << box_log[0];
+  EXPECT_EQ(box_log[0], box_log[1]);
+  EXPECT_FALSE(v->failed);
+  // With room again nothing was lost: case 2 is stored, case 1 takes the value.
+  v->temporary = std::move(kept);
+  EXPECT_EQ(fdm_put(v, 1, 1, 8, &a), 0);
+  int status = 0;
+  EXPECT_EQ(fdm_case_count(v, status), 2);
+  double got = 0;
+  EXPECT_EQ(fdm_get(v, 2, 1, 8, &got), 0);
+  EXPECT_EQ(bits(got), bits(kSysmis));
+  EXPECT_EQ(fdm_get(v, 1, 1, 8, &got), 0);
+  EXPECT_EQ(got, 1.5);
+  fdm_close(v);
 }
 
 TEST(UseCompare, MissingComponentsAreSkipped) {

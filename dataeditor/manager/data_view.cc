@@ -133,7 +133,9 @@ int fdm_flush(DataView* view) {
       status = view->map->store(b.case_number, position);
     }
   }
-  if (reported(status)) io_error_box(view);
+  // A full disk the user gave up on fails only this step: the case stays
+  // changed in memory and the next step tries again.
+  if (reported(status) && status != kDiskFull) io_error_box(view);
   return status;
 }
 
