@@ -182,18 +182,11 @@ int fdm_load_case(DataView* view, std::int64_t n) {
   return status;
 }
 
-int fdm_get(DataView* view, std::int64_t n, std::int32_t position, std::int32_t length, void* buffer) {
-  if (!view) return kBadState;
-  int status = 0;
-  const std::int64_t count = fdm_case_count(view, status);
-  if (status != 0) return status;
-  if (n <= 0 || n > count) return kOutOfRange;
-  if (length <= 0 || !buffer) return kNothing;
-  if ((status = fdm_load_case(view, n)) != 0) return status;
-  return fdm_buffer_read(*view->current, position, length, buffer);
-}
+namespace {
 
-int fdm_put(DataView* view, std::int64_t n, std::int32_t position, std::int32_t length, const void* buffer) {
+// The checks of a get or put of LENGTH bytes of case N (whose last is the
+// view's case count) and the load of the case.
+int load_for_access(DataView* view, std::int64_t n, std::int32_t length, const void* buffer) {
   if (!view) return kBadState;
   int status = 0;
   const std::int64_t count = fdm_case_count(view, status);
@@ -202,7 +195,22 @@ int fdm_put(DataView* view, std::int64_t n, std::int32_t position, std::int32_t 
   // is refused and the view stays usable.
   if (n <= 0 || n > count) return kOutOfRange;
   if (length <= 0 || !buffer) return kNothing;
-  if ((status = fdm_load_case(view, n)) == 0) {
+  return fdm_load_case(view, n);
+}
+
+}  // namespace
+
+int fdm_get(DataView* view, std::int64_t n, std::int32_t position, std::int32_t length, void* buffer) {
+  const int status = load_for_access(view, n, length, buffer);
+  return status != 0 ? status : fdm_buffer_read(*view->current, position, length, buffer);
+}
+
+int fdm_put(DataView* view, std::int64_t n, std::int32_t position, std::int32_t length, const void* buffer) {
+  int status = load_for_access(view, n, length, buffer);
+  // A put refused before any case was loaded changes nothing.
+  if (!view || status == kOutOfRange || status == kNothing || (status != 0 && view->current->case_number != n))
+    return status;
+  if (status == 0) {
     status = fdm_buffer_write(*view->current, position, length, buffer);
     if (status == 0) view->current->changed = true;
   }

@@ -61,6 +61,21 @@ std::string trace_path() {
 
 PutData put_data = link_put_data;
 
+// Asks TEXT with Retry, Interrupt and Fail: true for Retry; Interrupt asks
+// the engine to interrupt.
+bool retry_asked(const char* text) {
+  const int answer = _XVT_ASK("Retry", "Interrupt", "Fail", text);
+  if (answer == 1) link_interrupt(0, 18);
+  return answer == 0;
+}
+
+// The M words of case C from word P on, as fdm_buffer_read bounds them.
+int chunk_at(const CaseBuffer& c, std::int32_t p, std::int32_t m, const std::uint64_t*& chunk) {
+  if (p < 1 || m <= 0 || p + m - 1 > c.words) return kBadState;
+  chunk = c.memory.data() + (p - 1);
+  return 0;
+}
+
 bool is_sysmis(double v) { return std::memcmp(&v, &fdm_sysmis, 8) == 0; }
 
 }  // namespace
@@ -190,7 +205,6 @@ int fdm_supply_data(DataView* view) {
                   static_cast<long long>(n), static_cast<long>(view->current ? view->current->words : 0));
     _XVT_NOTE(text);
   }
-  std::uint64_t buffer[250];
   link_data_begin(4);
   bool put_failed = false;
   for (std::int64_t k = 1; k <= n && status == 0 && !put_failed; ++k) {
@@ -201,10 +215,7 @@ int fdm_supply_data(DataView* view) {
                     "Cmgetcase failed with code %d (caseno = %lld, cmncases = %lld). Active file may be damaged "
                     "unless a retry succeeds.",
                     load, static_cast<long long>(k), static_cast<long long>(n));
-      const int answer = _XVT_ASK("Retry", "Interrupt", "Fail", text);
-      if (answer == 0) continue;
-      if (answer == 1) link_interrupt(0, 18);
-      break;
+      if (!retry_asked(text)) break;
     }
     if (load != 0) {
       status = load;
@@ -214,21 +225,20 @@ int fdm_supply_data(DataView* view) {
     for (std::int32_t p = 1, w = c.words; w > 0 && status == 0;) {
       const std::int32_t m = std::min<std::int32_t>(250, w);
       int copy = 0;
-      while ((copy = fdm_buffer_read(c, p, 8 * m, buffer)) != 0) {
+      // The chunk goes out straight from the case's memory.
+      const std::uint64_t* chunk = nullptr;
+      while ((copy = chunk_at(c, p, m, chunk)) != 0) {
         char text[200];
         std::snprintf(text, sizeof text,
                       "Casegetval failed with code %d. Active file may be damaged unless a retry succeeds.", copy);
-        const int answer = _XVT_ASK("Retry", "Interrupt", "Fail", text);
-        if (answer == 0) continue;
-        if (answer == 1) link_interrupt(0, 18);
-        break;
+        if (!retry_asked(text)) break;
       }
       if (copy != 0) {
         status = copy;
         break;
       }
       const std::int32_t type = 28, flags = 0, bytes = 8 * m, extra = -1;
-      const std::int32_t r = put_data(&type, &flags, &bytes, buffer, &extra);
+      const std::int32_t r = put_data(&type, &flags, &bytes, chunk, &extra);
       if (r != 0) {
         put_failed = true;
         if (r == 1) status = kNoMemory;
