@@ -496,6 +496,45 @@ TEST_F(ViewTest, ADiskFullAsksToRetryAndFailsTheEditWhenGivenUp) {
   fdm_close(v);
 }
 
+TEST_F(ViewTest, RoomIsReservedAtTheEndWithoutMovingIt) {
+  DataView* v = view_of(10, 1);
+  const std::int64_t end = v->temporary->end();
+  EXPECT_EQ(fdm_room_for(v, 0), 1);
+  EXPECT_EQ(fdm_room_for(v, -1), 0);
+  // 1,000 cases of 10 words (and the changed current case): 86 bytes each.
+  EXPECT_EQ(fdm_room_for(v, 999), 1);
+  EXPECT_EQ(v->temporary->end(), end);
+  double x = 2;
+  EXPECT_EQ(fdm_put(v, 1, 3, 8, &x), 0);
+  EXPECT_EQ(fdm_get(v, 1, 3, 8, &x), 0);
+  EXPECT_EQ(x, 2);
+  fdm_close(v);
+}
+
+TEST_F(ViewTest, DictionaryChangesReachStoredAndSourceCasesWhenTheyLoad) {
+  DataView* v = view_of(3, 2);
+  const double one = 1, two = 2, three = 3;
+  ASSERT_EQ(fdm_put(v, 1, 1, 8, &one), 0);
+  ASSERT_EQ(fdm_put(v, 1, 3, 8, &three), 0);
+  // A number inserted at 2, then the old third word deleted: case 1 was
+  // stored before either and replays both when it loads.
+  ASSERT_EQ(fdm_log_insert_variable(v, 2, 0), 0);
+  ASSERT_EQ(v->current->case_number, 0) << "the view holds no case after a change";
+  ASSERT_EQ(fdm_log_delete_variables(v, 4, 4), 0);
+  double got = 0;
+  ASSERT_EQ(fdm_get(v, 1, 1, 8, &got), 0);
+  EXPECT_EQ(got, 1);
+  ASSERT_EQ(fdm_get(v, 1, 2, 8, &got), 0);
+  EXPECT_EQ(bits(got), bits(kSysmis)) << "the inserted number is missing";
+  EXPECT_EQ(v->current->words, 3);
+  EXPECT_EQ(v->current->sequence, 2);
+  ASSERT_EQ(fdm_put(v, 2, 2, 8, &two), 0);
+  ASSERT_EQ(fdm_get(v, 1, 1, 8, &got), 0);
+  ASSERT_EQ(fdm_get(v, 2, 2, 8, &got), 0);
+  EXPECT_EQ(got, 2) << "a case stored after the changes replays none";
+  fdm_close(v);
+}
+
 TEST(UseCompare, MissingComponentsAreSkipped) {
   fdm_sysmis = kSysmis;
   const double a[] = {kSysmis, 3}, b[] = {1990, 4}, c[] = {1990, 3};
