@@ -56,6 +56,7 @@ EditorInstance* instance() { return the_instance; }
 LibraryWords& library_words() { return words; }
 
 void forget_instance() {
+  seam::close_data_view();
   if (the_instance) {
     deui_free(the_instance->grid);
     deui_free(the_instance->pending);
@@ -223,8 +224,8 @@ int32_t _DEIDOBS(int32_t index) {
 
 int32_t _DEGETVAL(int32_t case_number, int32_t position, int16_t count, void* buffer) {
   const EditorInstance* e = the_instance;
-  if (!e || !e->data_matrix || e->mode < 1 || !buffer) return 1;
-  return seam::fdm_get(case_number, position, count, buffer) != 0 ? 1 : 0;
+  if (!e || !buffer || count <= 0) return 1;
+  return manager::fdm_get(seam::data_view(), case_number, position, count, buffer) != 0 ? 1 : 0;
 }
 
 }  // extern "C"

@@ -13,7 +13,36 @@
 
 namespace zevo::grid::seam {
 
-int matrix_event(IntraEvent&) { return 0; }
+namespace {
+
+manager::DataView* the_view = nullptr;
+
+}  // namespace
+
+manager::DataView* data_view() { return the_view; }
+
+void close_data_view() {
+  manager::fdm_close(the_view);
+  the_view = nullptr;
+}
+
+int matrix_event(IntraEvent& ev) {
+  const auto size = static_cast<std::size_t>(std::max(0, ev.data_size));
+  int status = 0;
+  if (ev.number == INTRADEACT) {
+    manager::WorkFileDescription d;
+    const bool described = manager::parse_work_file(ev.data, size, d);
+    close_data_view();
+    if (!described || d.compressed != 1 || manager::fdm_sysmis_known())
+      the_view = manager::fdm_open(described ? &d : nullptr, status);
+  } else if (ev.number == INTRANEWDATA) {
+    close_data_view();
+    the_view = manager::fdm_open_empty(status);
+  }
+  const int r = manager::fdm_event(the_view, ev.number, ev.data, size);
+  if (ev.number == INTRAEXITNOW) close_data_view();
+  return r != 0 ? r : 0;
+}
 int matrix_idle() { return 0; }
 
 void recompute_visible() {
@@ -191,6 +220,5 @@ void end_request() {
 void clear_undo() {}
 bool undo_recorded() { return false; }
 
-int fdm_get(std::int32_t, std::int32_t, std::int16_t, void*) { return 1; }
 
 }  // namespace zevo::grid::seam

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/manager/data_manager.h"
 
 namespace zevo::grid::seam {
 
@@ -60,7 +61,11 @@ void end_request();
 void clear_undo();
 bool undo_recorded();
 
-// SEAM (editor-data-manager): copies COUNT bytes of a case; 0 success.
-int fdm_get(std::int32_t case_number, std::int32_t position, std::int16_t count, void* buffer);
+// SEAM (editor-grid-view): until the data matrix holds the data manager's
+// view, the editor keeps it here: opened on INTRADEACT (a compressed file
+// once INTRAPRINI gave the system-missing value) and INTRANEWDATA, closed
+// on INTRAEXITNOW and when the editor goes. Null while there is none.
+manager::DataView* data_view();
+void close_data_view();
 
 }  // namespace zevo::grid::seam

@@ -895,6 +895,8 @@ void start_pass(std::int32_t* w) {
     CMNOBV.REBLD.set((!may_keep_file && changes_cases) || CMNSYS.EDSRC);
     CMNOBV.CASLFT = CMNSYS.NCASES;
     if (CMNOBV.REBLD) {
+      // The rewritten work file is compressed as SET COMPRESS says.
+      CMNSYS.CMPOUT.set(static_cast<bool>(CMNSYS.CMPSET));
       CMNIO.KIND = 2;
       CMNIO.LRECL = 0;
       CMNIO.ASA = 0;

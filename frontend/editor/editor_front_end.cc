@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/manager/data_manager.h"
 #include "engine/blocks/locale_block.h"
 #include "frontend/editor/editor_resources.h"
 #include "frontend/editor/editor_script.h"
@@ -17,6 +18,7 @@
 #include "platform/win/code_pages.h"
 #include "platform/zevoforms/zevoforms.h"
 #include "platform/zevolink/zevolink.h"
+#include "zevo/conversion.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::editor {
@@ -64,6 +66,9 @@ EditorFrontEnd::EditorFrontEnd(std::istream* input, bool interactive, std::FILE*
     : ConsoleFrontEnd(input, interactive, out, err), interactive_input_(interactive) {
   the_front_end = this;
   beeps_ = tk_beep_count();
+  // The editor's data manager converts retyped values with the engine's
+  // own conversions (same process).
+  grid::manager::set_conversions(OBOCV, OBICV);
 }
 
 EditorFrontEnd::~EditorFrontEnd() {

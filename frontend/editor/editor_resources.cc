@@ -58,8 +58,11 @@ const Text kStrings[] = {
     {2512, "The value is out of range."},
     {2515, "Replace the data in the cells?"},
     {2529, "The data matrix is short of memory."},
+    {2530, "The disk holding %1 is full. Free some space and retry, or cancel the change."},
+    {2534, "The disk holding %1 has no room for %2 more bytes. Free some space and retry, or cancel."},
     {2535, "Delete the variables chosen?"},
     {2536, "Delete the cases chosen?"},
+    {2537, "Unrecoverable I/O error.  Select a new file."},
     {2540, "Go on with the change?"},
     {2541, "The transformations pending will be run first. Go on?"},
 };

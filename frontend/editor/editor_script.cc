@@ -406,7 +406,16 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     const std::int32_t v = _DEVFIND(w[2].c_str());
     const std::int32_t position = v ? _DEIDOBS(v) : 0;
     double value = 0;
-    if (v == 0 || _DEGETVAL(static_cast<std::int32_t>(*c), position, 8, &value) != 0) {
+    std::int16_t width = 0;
+    if (v != 0) link_variable_width(1, v, &width);
+    if (v != 0 && width > 0) {
+      // A string comes back as its bytes, blank-padded.
+      std::string bytes(static_cast<std::size_t>(width), ' ');
+      if (_DEGETVAL(static_cast<std::int32_t>(*c), position, width, bytes.data()) != 0)
+        front_end_.record("peek " + w[1] + " " + w[2] + " fail");
+      else
+        front_end_.record("peek " + w[1] + " " + w[2] + " " + quoted(bytes));
+    } else if (v == 0 || _DEGETVAL(static_cast<std::int32_t>(*c), position, 8, &value) != 0) {
       front_end_.record("peek " + w[1] + " " + w[2] + " fail");
     } else {
       char text[40];

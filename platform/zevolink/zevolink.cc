@@ -40,6 +40,11 @@ struct Channel {
   std::size_t data_bytes = 0;
   int spill = -1;
   off_t spill_read = 0, spill_written = 0;
+  // The file is written and read in large pieces: chunks wait in OUT until
+  // it holds a piece (OUT starts at file offset FLUSHED), and reads take a
+  // piece into IN (starting at file offset IN_AT).
+  std::vector<std::uint8_t> spill_out, spill_in;
+  off_t spill_flushed = 0, spill_in_at = 0;
   std::size_t spilled = 0;  // chunks in the file not read yet
   bool data_refused = false;
   bool interrupt = false;
@@ -81,6 +86,39 @@ void drop_data() {
   c.spill = -1;
   c.spill_read = c.spill_written = 0;
   c.spilled = 0;
+  c.spill_out.clear();
+  c.spill_in.clear();
+  c.spill_flushed = c.spill_in_at = 0;
+}
+
+constexpr std::size_t kSpillPiece = 1 << 20;
+
+bool flush_spill() {
+  Channel& c = channel();
+  if (c.spill_out.empty()) return true;
+  const auto n = static_cast<ssize_t>(c.spill_out.size());
+  if (pwrite(c.spill, c.spill_out.data(), c.spill_out.size(), c.spill_flushed) != n) return false;
+  c.spill_flushed += n;
+  c.spill_out.clear();
+  return true;
+}
+
+// N bytes of the spill file at offset AT into OUT, through the read piece.
+bool read_spill(off_t at, std::uint8_t* out, std::size_t n) {
+  Channel& c = channel();
+  if (at + static_cast<off_t>(n) > c.spill_flushed && !flush_spill()) return false;
+  if (at < c.spill_in_at || at + static_cast<off_t>(n) > c.spill_in_at + static_cast<off_t>(c.spill_in.size())) {
+    c.spill_in.resize(std::max(kSpillPiece, n));
+    const ssize_t got = pread(c.spill, c.spill_in.data(), c.spill_in.size(), at);
+    if (got < static_cast<ssize_t>(n)) {
+      c.spill_in.clear();
+      return false;
+    }
+    c.spill_in.resize(static_cast<std::size_t>(got));
+    c.spill_in_at = at;
+  }
+  std::memcpy(out, c.spill_in.data() + (at - c.spill_in_at), n);
+  return true;
 }
 
 // Appends one chunk (a 32-bit length, then the bytes) to the spill file.
@@ -99,11 +137,11 @@ bool spill_chunk(const std::uint8_t* p, std::int32_t n) {
   }
   std::uint8_t head[4];
   write_int32(head, n);
-  if (pwrite(c.spill, head, 4, c.spill_written) != 4) return false;
-  if (n > 0 && pwrite(c.spill, p, static_cast<std::size_t>(n), c.spill_written + 4) != n) return false;
+  c.spill_out.insert(c.spill_out.end(), head, head + 4);
+  if (n > 0) c.spill_out.insert(c.spill_out.end(), p, p + n);
   c.spill_written += 4 + n;
   ++c.spilled;
-  return true;
+  return c.spill_out.size() < kSpillPiece || flush_spill();
 }
 
 int fold(int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
@@ -199,13 +237,15 @@ bool take_data(std::vector<std::uint8_t>& chunk) {
   }
   if (c.spilled == 0) return false;
   std::uint8_t head[4];
-  if (pread(c.spill, head, 4, c.spill_read) != 4) return false;
+  if (!read_spill(c.spill_read, head, 4)) return false;
   const std::int32_t n = read_int32(head);
   chunk.assign(static_cast<std::size_t>(n), 0);
-  if (n > 0 && pread(c.spill, chunk.data(), static_cast<std::size_t>(n), c.spill_read + 4) != n)
-    return false;
+  if (n > 0 && !read_spill(c.spill_read + 4, chunk.data(), static_cast<std::size_t>(n))) return false;
   c.spill_read += 4 + n;
-  if (--c.spilled == 0) c.spill_read = c.spill_written = 0;
+  if (--c.spilled == 0) {
+    c.spill_read = c.spill_written = c.spill_flushed = c.spill_in_at = 0;
+    c.spill_in.clear();
+  }
   return true;
 }
 void data_refused() {

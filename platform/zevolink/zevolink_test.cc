@@ -112,6 +112,29 @@ TEST_F(Channel, DataChunksComeBackInOrderFromMemoryAndTheFile) {
   link_data_end();
 }
 
+TEST_F(Channel, TakesBetweenPutsReadTheSpilledChunksInOrder) {
+  ASSERT_EQ(link_data_begin(4), 0);
+  const std::int32_t type = 28, flags = 0, extra = -1;
+  std::vector<std::uint8_t> chunk(2000);
+  int put = 0, taken = 0;
+  std::vector<std::uint8_t> got;
+  // Several pieces of the file, with reads before the last piece is full.
+  for (const auto& [puts, takes] : {std::pair{3000, 1500}, std::pair{1000, 2000}, std::pair{700, 1200}}) {
+    for (int i = 0; i < puts; ++i, ++put) {
+      std::fill(chunk.begin(), chunk.end(), static_cast<std::uint8_t>(put * 7));
+      const std::int32_t bytes = 1 + put % 2000;
+      ASSERT_EQ(link_put_data(&type, &flags, &bytes, chunk.data(), &extra), 0) << put;
+    }
+    for (int i = 0; i < takes; ++i, ++taken) {
+      ASSERT_TRUE(zevo::link::take_data(got)) << taken;
+      ASSERT_EQ(got.size(), static_cast<std::size_t>(1 + taken % 2000)) << taken;
+      ASSERT_EQ(got.back(), static_cast<std::uint8_t>(taken * 7)) << taken;
+    }
+  }
+  EXPECT_FALSE(zevo::link::take_data(got));
+  link_data_end();
+}
+
 TEST_F(Channel, DictionaryOneIsKeptFromTheReports) {
   add("A", 1, 0);
   add("LONGSTR", 2, 20, "A long string");
