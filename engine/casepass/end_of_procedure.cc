@@ -240,6 +240,10 @@ void discard_closed_program(std::int32_t* w) {
   // procedure failed before reading) takes its input program with it:
   // nothing is left to read, and the active file holds no case.
   if (CMNSYS.DATDEF && !CMNSYS.WRKFIL) CMNOBV.NOCASE.set(true);
+  // A program of TEMPORARY or a model program kept for the next procedure
+  // kept its dictionary too: the permanent one comes back, with nothing
+  // created, since no pass ran.
+  if (CMNTPM.DICCPY != 0) carry_created_variables(w, true);
   std::uint8_t keep_file = 1, keep_labels = 0;
   TRESET(w, &keep_file, &keep_labels);
 }
@@ -265,7 +269,9 @@ void end_procedure(std::int32_t* w, bool due) {
     complete_pass(w, syntax_only, due);
     if (CMNOBV.AREADY) free_pass(w, false, false);
     DICGNV(w);
-    if (CMNTPM.DICCPY != 0) carry_created_variables(w, syntax_only);
+    // A program kept for the next procedure keeps the dictionary it was
+    // compiled with, the variables of TEMPORARY or a model program in it.
+    if (CMNTPM.DICCPY != 0 && !refused_before_pass) carry_created_variables(w, syntax_only);
     if (!syntax_only && !CMNGLB.NOPASS && CMNSYS.WRKFIL && !CMNOBV.CMDREP) check_record_length(w);
     // The rewritten work file holds every variable: from now on they are
     // all read from it, which is what LEAVE refuses and case

@@ -16,6 +16,7 @@
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/file_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/timeseries_blocks.h"
 #include "engine/kernel/time_series_hooks.h"
 #include "engine/dictionary/dictionary_store.h"
 #include "engine/dictionary/system_file_format.h"
@@ -263,10 +264,21 @@ void write_machine_records(RecordSink& sink) {
 }
 
 // SVDATE: the date definition of the time-series facility, when one is in
-// effect.
-std::int32_t write_date_record(std::int32_t handle) {
-  const std::vector<std::int32_t> words = kernel::date_record_words();
+// effect, each variable numbered by its name in the dictionary written: a
+// file of some variables only (XSAVE's KEEP) holds them at other places. A
+// file that lacks one of the numeric date variables gets no record; its
+// dates come from the names it holds, as for any file without one.
+std::int32_t write_date_record(Workspace w, std::int32_t handle) {
+  std::vector<std::int32_t> words = kernel::date_record_words();
   if (words.empty()) return 0;
+  for (std::size_t at = 6; at + 2 < words.size(); at += 3) {
+    const std::int32_t id = words[at + 1];
+    const bool text = id == blocks::kDateComponents;  // DATE_, the last triple
+    if (text && words[at] == 0) continue;
+    if (id < 1 || id > blocks::kDateComponents) return 0;
+    words[at] = search_name(w, CMATGT.COMP_NAME[id]);
+    if (words[at] == 0 && !text) return 0;
+  }
   RecordSink sink(handle);
   std::vector<unsigned char> rec(16 + 4 * words.size());
   put_int32(rec.data(), kGeneralRecord);
@@ -302,7 +314,7 @@ std::int32_t write_dictionary(Workspace w, std::int32_t handle, const SaveOption
     }
   }
   if (sink.rc() == 0 && options.date_record) {
-    if (std::int32_t rc = write_date_record(handle); rc != 0) {
+    if (std::int32_t rc = write_date_record(w, handle); rc != 0) {
       if (rc == 1209) return rc;
       kernel::report_error(rc, 2, 2);
     }

@@ -175,10 +175,10 @@ int32_t output_handle(bool& alias) {
 
 // Writes the cases of one data pass. Returns 0, the number of the first
 // failed write (whose platform text the file layer has listed), or -1 when
-// the pass did not open. COUNT gets the cases written.
+// the pass did not open. COUNT gets the cases written. A case of zero,
+// negative or missing weight is a case of the file all the same: the file
+// keeps it, and it is not warned of.
 int32_t write_cases(int32_t* w, int32_t handle, uint8_t compress, int32_t& count) {
-  // A weight selects no case: those of zero, negative or missing weight are
-  // saved with the others.
   CMNGLB.KEEPBW.set(true);
   OBPINI(w);
   if (!CMNOBV.PASOPN) return -1;
@@ -193,7 +193,6 @@ int32_t write_cases(int32_t* w, int32_t handle, uint8_t compress, int32_t& count
     if (rc == 0) ++count;
   }
   OBPEND(w);
-  // No case of bad weight was left out, so none is warned of.
   CMNOBV.BADWGT.set(false);
   return rc;
 }

@@ -45,6 +45,7 @@ constexpr int32_t kFileExpected = 5101, kTooManyFiles = 5102, kByMissing = 5103,
                   kNameExpected = 5108, kByNeeded = 5109, kNoRoom = 5112;
 constexpr int32_t kNoActiveFile = 541;
 constexpr int32_t kFileInUse = 33;
+constexpr int32_t kStructureOpen = 4095, kRepeatOpen = 4097;
 constexpr int32_t kEqualsCode = 3, kAsteriskCode = 10, kSlashCode = 11;
 constexpr int32_t kMatch = 0, kAdd = 1, kUpdate = 2;
 constexpr int32_t kMfaf = 92, kMfby = 93, kAfby = 124, kBlnk = 88;
@@ -609,6 +610,14 @@ void Merge::run() {
     Tokens in(w_);
     if (!in.s) return;
     if (old_ != 0 && !passes_refused() && program_pending() && names_active_file(in)) {
+      // The pending transformations run as a procedure's do: not while a
+      // control structure or DO REPEAT is open.
+      int32_t open = 0;
+      TRCHKE(w_, &open);
+      if (open == kStructureOpen || open == kRepeatOpen) {
+        report(open, 2);
+        return;
+      }
       run_pending_program(w_);
       old_ = CMNDIC.HANDLE;
     }

@@ -13,8 +13,9 @@
 namespace zevo::fuzz {
 
 // The dictionary and every case through the writers of formats (DISPLAY,
-// DUMP), a weighted pass with a transformation and the missing values
-// (EXECUTE, the second DUMP), and the file the engine saves of what it read,
+// DUMP), the date definition read again by a time-series start (TSET), the
+// cases sorted by every variable, a weighted pass with a transformation and
+// the missing values (EXECUTE, the second DUMP), and the file the engine saves of what it read,
 // read back; then the file's dictionary applied to that copy, with the
 // weight it names. A second GET of the file follows, so that an attached
 // session (which goes on after a refused command) passes over what a
@@ -22,6 +23,8 @@ namespace zevo::fuzz {
 const char* const kSavedFileJob =
     "GET FILE='input.sav'.\n"
     "DISPLAY DICTIONARY.\n"
+    "TSET.\n"
+    "SORT CASES BY ALL.\n"
     "DUMP.\n"
     "COMPUTE ZZFUZZ = 1.\n"
     "WEIGHT BY ZZFUZZ.\n"
