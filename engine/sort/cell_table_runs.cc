@@ -162,10 +162,19 @@ std::int32_t add_key_variable(TableSpace& s, std::int32_t variable, std::int32_t
   const std::int32_t width = CMNDIC.WIDTH;
   const std::int32_t table = s.at(entry + kEntryTable);
   check_table(s, table);
+  // Only slots no other entry of the run has placed need room in the
+  // PositionList: a slot already there is found, not appended.
+  std::int32_t new_slots = 0;
+  for (std::int32_t i = 0; i < slots; ++i) {
+    bool placed = false;
+    for (std::int32_t p = 1; p <= s.at(run + kPositionsUsed) && !placed; ++p)
+      placed = s.at(s.at(run + kPositionList) + p - 1) == variable + i;
+    if (!placed) ++new_slots;
+  }
   if (s.at(entry + kKeyVariablesPlaced) + 1 > s.at(entry + kKeyVariableCount) ||
       s.at(entry + kKeyVariablesPlaced) + 1 > s.at(entry + kKeyVariableCapacity) ||
       s.at(entry + kKeySlotsPlaced) + slots > s.at(table + kKeyLength) ||
-      s.at(run + kPositionsUsed) + slots > s.at(run + kPositionCapacity))
+      s.at(run + kPositionsUsed) + new_slots > s.at(run + kPositionCapacity))
     return 1;
   s.put(s.at(entry + kKeyVariables) + s.at(entry + kKeyVariablesPlaced), variable);
   s.add(entry + kKeyVariablesPlaced, 1);

@@ -68,18 +68,32 @@ void keep_file_name(int32_t handle) {
   IPCAFN(name.c_str(), &length);
 }
 
-// Steps past "KEYWORD =" when the current token is KEYWORD.
-void keyword_value(std::string_view keyword, Tokens& in) {
-  if (!is_keyword(keyword)) return;
+// Steps past "KEYWORD =" when the current token is KEYWORD; the number of
+// tokens stepped over.
+int32_t keyword_value(std::string_view keyword, Tokens& in) {
+  if (!is_keyword(keyword)) return 0;
   in.next();
-  if (is_special(kEqualsCode)) in.next();
+  if (!is_special(kEqualsCode)) return 1;
+  in.next();
+  return 2;
 }
 
 void get_file(int32_t* w) {
   Tokens in(w);
   if (!in.s) return;
   in.next();
-  keyword_value("FILE", in);
+  // The file is token 2 of the stream, after the command name, or follows
+  // "FILE =". Anything after it fails the command before the file is read,
+  // so that nothing of the file is listed.
+  int32_t file_token = 2 + keyword_value("FILE", in);
+  in.next();
+  if (!at_end()) {
+    report(kSubcommandExpected, 3);
+    return;
+  }
+  int32_t before_file = file_token - 1;
+  SSETPT(w, &in.s, &before_file);
+  in.next();
   const int32_t old = CMNDIC.HANDLE;
   uint8_t fail = 0;
   DICNEW(w, &fail);
@@ -93,16 +107,6 @@ void get_file(int32_t* w) {
   // leaves the working file's.
   const int32_t weight = CMNGLB.WGTVAR;
   FIVISF(w, &newset, &spare, &issys, &failed);
-  if (!failed) {
-    in.next();
-    if (!at_end()) {
-      report(kSubcommandExpected, 3);
-      failed = 1;
-      int32_t handle = CMNFIL.HANDLE;
-      FICLOS(&handle);
-      CMNFIL.HANDLE = 0;
-    }
-  }
   if (failed) {
     int32_t none = 0;
     DICTRU(&none, w);

@@ -165,10 +165,8 @@ Tables build(int32_t* w, const Variable& y, const std::vector<Variable>& by) {
   Tables t;
   int32_t key_slots = 0;
   for (const Variable& g : by) key_slots += g.slots;
-  // TMSTKY wants room for all of a key's slots even where another entry has
-  // placed them already: the auxiliary entry asks for the break variables'
-  // slots a second time. TMANL2 shrinks the list to the positions used.
-  int32_t positions = 2 + 2 * key_slots + y.slots, records = 1, values = 1, status = 1;
+  // The auxiliary entry finds the break variables' positions: only y's are new.
+  int32_t positions = 2 + key_slots + y.slots, records = 1, values = 1, status = 1;
   TMGOPB(w, w, &positions, &records, &values, &t.run, &status);
   if (status != 0) return t;
   int32_t nkeys = static_cast<int32_t>(by.size()), nv = 2 + 3 + 2;

@@ -1,6 +1,8 @@
 // A stand-in CNLR (ZEVOWNLR.DLL) that drives the engine's NPSOL end to end:
-// it minimizes (A - 1)^2 + (B - 2)^2 subject to A + B <= 2 from (0, 0) over
-// the model program's first two parameters, with the iteration listing on,
+// it minimizes the sum of (P(j) - j)^2 subject to the parameters' sum <= 2
+// from 0 over the model program's parameters (two, named P1 and P2, without
+// a model: for A and B the minimum of (A - 1)^2 + (B - 2)^2), with the
+// iteration listing on,
 // and lists the solver's inform, the parameters and the objective. It reads
 // no data and is not the constrained nonlinear regression procedure; tests
 // and examples use it.
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/blocks/dictionary_blocks.h"
 #include "engine/blocks/kernel_blocks.h"
@@ -24,10 +27,19 @@ extern "C" ZEVO_API const zevo_engine_version NLR_VERSION = {60002, 60001, 1, "s
 
 namespace {
 
-void objective(int32_t*, int32_t*, double* x, double* objf, double* grad, int32_t*, int32_t*) {
-  *objf = (x[0] - 1) * (x[0] - 1) + (x[1] - 2) * (x[1] - 2);
-  grad[0] = 2 * (x[0] - 1);
-  grad[1] = 2 * (x[1] - 2);
+void objective(int32_t*, int32_t* n, double* x, double* objf, double* grad, int32_t*, int32_t*) {
+  *objf = 0;
+  for (int32_t j = 1; j <= *n; ++j) {
+    const double d = x[j - 1] - j;
+    *objf += d * d;
+    grad[j - 1] = 2 * d;
+  }
+}
+
+// The model program's parameter count; two without a model.
+int32_t parameter_count() {
+  if (CMNMDL.FSTPAR < 1 || CMNMDL.LSTVAR < CMNMDL.FSTPAR) return 2;
+  return CMNMDL.LSTVAR - CMNMDL.FSTPAR + 1;
 }
 
 // Parameter J's name: its dictionary variable's, "P" and J without a model.
@@ -57,18 +69,22 @@ extern "C" ZEVO_API void CNLR(int32_t* w) {
   // After an error that stops the job, commands are only checked: the fit
   // does not run and lists nothing.
   if (CMNGLB.NOPASS || CMNGLB.SYNCHK) return;
-  const int32_t n = 2, nclin = 1, ncnln = 0, lda = 1, ldj = 1, ldr = 2;
-  const double a[2] = {1, 1};
-  const double bl[3] = {-1e20, -1e20, -1e20}, bu[3] = {1e20, 1e20, 2};
-  int32_t inform = 0, iter = 0, istate[3] = {};
-  double cval[1] = {}, cjac[2] = {}, clamda[3] = {}, objf = 0, grad[2] = {}, r[4] = {};
-  double x[2] = {0, 0};
+  const int32_t n = parameter_count(), nclin = 1, ncnln = 0, lda = 1, ldj = 1, ldr = n;
+  const size_t un = static_cast<size_t>(n);
+  const std::vector<double> a(un, 1.0);
+  std::vector<double> bl(un + 1, -1e20), bu(un + 1, 1e20);
+  bu[un] = 2;
+  int32_t inform = 0, iter = 0;
+  std::vector<int32_t> istate(un + 1);
+  double cval[1] = {}, objf = 0;
+  std::vector<double> cjac(un), clamda(un + 1), grad(un), r(un * un), x(un, 0.0);
   const int32_t leniw = 3 * n + nclin + 2 * ncnln, lenw = 2 * n * n + 20 * n + 11 * nclin;
-  int32_t iw[3 * 2 + 1];
-  double work[2 * 2 * 2 + 20 * 2 + 11];
+  std::vector<int32_t> iw(static_cast<size_t>(leniw));
+  std::vector<double> work(static_cast<size_t>(lenw));
   const int32_t varpos = 0, lossflag = 0, printflag = 1;
-  NPSOL(&n, &nclin, &ncnln, &lda, &ldj, &ldr, a, bl, bu, nullptr, objective, &inform, &iter, istate, cval,
-        cjac, clamda, &objf, grad, r, x, iw, &leniw, work, &lenw, &varpos, &lossflag, &printflag, w);
+  NPSOL(&n, &nclin, &ncnln, &lda, &ldj, &ldr, a.data(), bl.data(), bu.data(), nullptr, objective, &inform, &iter,
+        istate.data(), cval, cjac.data(), clamda.data(), &objf, grad.data(), r.data(), x.data(), iw.data(), &leniw,
+        work.data(), &lenw, &varpos, &lossflag, &printflag, w);
 
   const int32_t blank = 1;
   PUTSKP(&blank);

@@ -64,12 +64,30 @@ struct Key {
   int32_t length;
 };
 
+// Room for every variable the command's lists can name: one for each token
+// and the whole dictionary for each TO or ALL, so that a variable named
+// more than once still fits. Reads the stream from its start and sets it
+// back there.
+int32_t list_room(Tokens& in, int32_t entries) {
+  const int32_t last = SSIZE(in.w, &in.s);
+  int64_t room = last;
+  for (int32_t p = 1; p <= last; ++p) {
+    SSDIRS(in.w, &in.s, &p);
+    if (token() == "TO" || token() == "ALL") room += entries;
+  }
+  int32_t first = 1;
+  SSETPT(in.w, &in.s, &first);
+  return static_cast<int32_t>(std::clamp<int64_t>(room, 1, INT32_MAX));
+}
+
 // The keys of "[BY] varlist [(A)|(D)] [varlist [(A)|(D)]]...": a direction
 // covers the variables named since the previous one. False after an error,
 // which is reported.
 bool parse_keys(int32_t* w, std::vector<Key>& keys) {
   Tokens in(w);
   if (!in.s) return false;
+  DICGNV(w);
+  std::vector<int32_t> variables(static_cast<size_t>(list_room(in, CMNDIC.NENTRY)));
   in.next();
   if (is_keyword("CASES")) in.next();
   if (is_keyword("BY")) in.next();
@@ -77,8 +95,6 @@ bool parse_keys(int32_t* w, std::vector<Key>& keys) {
     report(kNoKeys, 3);
     return false;
   }
-  DICGNV(w);
-  std::vector<int32_t> variables(static_cast<size_t>(std::max(CMNDIC.NENTRY, 1)));
   size_t covered = 0;
   while (!at_end()) {
     int32_t count = 0, capacity = static_cast<int32_t>(variables.size()), mode = 3, ends = 1;

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int32_t kNotKeyword = 15014;
 constexpr int32_t kNotWholeNumber = 15017;
+constexpr int32_t kEqualsExpected = 15019;
 constexpr int32_t kEqualsCode = 3;
 
 void next(int32_t* w) {
@@ -46,10 +47,10 @@ struct Request {
   bool defaults = false;
 };
 
-// "= n" after a keyword: a whole number of at least 1.
+// "= n" after a keyword: the "=", then a whole number of at least 1.
 bool read_value(int32_t* w, std::optional<int32_t>& into) {
   next(w);
-  if (CMNSYM.TYPE != zevo::blocks::kSpecial || CMNSYM.CODE != kEqualsCode) return refuse(kNotWholeNumber);
+  if (CMNSYM.TYPE != zevo::blocks::kSpecial || CMNSYM.CODE != kEqualsCode) return refuse(kEqualsExpected);
   next(w);
   int32_t value = 0;
   if (!QTGPIN(&value)) return refuse(kNotWholeNumber);

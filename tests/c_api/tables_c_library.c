@@ -181,6 +181,20 @@ static void runs_case(int32_t *w) {
   TMDETM(w, w, &ignored, &run);
   TMCLOS();
   ctest_check(run == 0, "TMDETM of an unfinished run");
+
+  /* A PositionList with room for S20's three slots only: a second entry
+   * keyed by S20 finds them; X, which would need a fourth, is refused. */
+  TMOPEN();
+  run = new_run(w, 5, 1, 1);
+  const int32_t first = new_entry(w, run, 1, 3, 1), again = new_entry(w, run, 2, 4, 1);
+  ctest_check(key(w, run, first, s20) == 0 && cell(w, run + 3) == 5, "S20 fills the PositionList");
+  ctest_check(key(w, run, again, s20) == 0 && cell(w, run + 3) == 5 && cell(w, cell(w, again + 1)) == 3 &&
+                  cell(w, cell(w, again + 1) + 2) == 5,
+              "S20 in a second entry is found at positions 3 to 5");
+  ctest_check(key(w, run, again, x) == 1 && cell(w, run + 3) == 5 && cell(w, again + 7) == 1,
+              "X past the PositionList's room gives 1 and changes nothing");
+  TMDETM(w, w, &ignored, &run);
+  TMCLOS();
   no_messages("runs");
 }
 
