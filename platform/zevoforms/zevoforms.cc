@@ -404,6 +404,7 @@ char* forms_builtin_value(int32_t which, int32_t) {
   return text;
 }
 void forms_free_text(char* text) { delete[] text; }
+char* forms_alloc_text(int32_t size) { return new char[static_cast<std::size_t>(size > 0 ? size : 1)](); }
 void forms_set_builtin_names(int32_t which, const char* names) {
   state().builtin_names[which] = names ? names : "";
 }

@@ -125,6 +125,8 @@ void forms_list_changed(int32_t dialog, int32_t item);
  * line, null-terminated, allocated; the caller frees with forms_free_text. */
 char* forms_builtin_value(int32_t which, int32_t unused);
 void forms_free_text(char* text);
+/* A zero-filled text of SIZE bytes from the library's heap (forms_free_text frees it). */
+char* forms_alloc_text(int32_t size);
 void forms_set_builtin_names(int32_t which, const char* names);
 
 /* ---- entry payloads ---- */
