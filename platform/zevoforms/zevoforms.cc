@@ -4,6 +4,8 @@
 // data; a dialog shown on the screen points its items at toolkit windows.
 #include "platform/zevoforms/zevoforms.h"
 
+#include "platform/toolkit/toolkit_driver.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
@@ -38,6 +40,7 @@ struct Item {
   int32_t choice = 0, choice_list = 0;
   bool shown = true;
   TK_WINDOW window = 0;
+  int16_t control_type = 0;  // the control's toolkit type while shown
   Record& in_force() { return live_in_force ? live : stored; }
   Record& pick(int32_t live_flag) { return live_flag < 0 ? in_force() : live_flag ? live : stored; }
 };
@@ -118,6 +121,49 @@ void forms_get_edit_selection(TK_WINDOW, int16_t, int16_t* first, int16_t* last)
 
 char forms_decimal_char(void) { return decimal; }
 void forms_set_decimal_char(char c) { decimal = c == ',' ? ',' : '.'; }
+
+long forms_window_events(TK_WINDOW, TK_EVENT*) { return 0; }
+
+TK_WINDOW forms_show(int32_t dialog, const void* layout, int16_t left, int16_t top) {
+  Dialog* d = dialog_of(dialog);
+  const auto* res = static_cast<const TK_DIALOG_RES*>(layout);
+  if (!d || !res) return 0;
+  const TK_WINDOW w = _CREATE_RES_DIALOG(W_MODELESS, res->id, left, top, TK_EM_ALL, forms_window_events, dialog);
+  if (w == 0) return 0;
+  d->window = w;
+  for (Item& i : d->items) {
+    i.window = 0;
+    for (int16_t k = 0; k < res->count; ++k)
+      if (res->controls[k].id == i.id) {
+        i.window = tk_control_by_id(w, static_cast<int16_t>(i.id));
+        i.control_type = res->controls[k].type;
+      }
+  }
+  forms_update_window(dialog);
+  return w;
+}
+
+void forms_update_window(int32_t dialog) {
+  Dialog* d = dialog_of(dialog);
+  if (!d || d->window == 0) return;
+  if (!d->title.empty()) _SET_TITLE(d->window, d->title.c_str());
+  for (Item& i : d->items) {
+    if (i.window == 0) continue;
+    const Record& r = i.in_force();
+    if (i.control_type == TK_C_LIST) {
+      while (tk_list_count(i.window) > 0) tk_list_delete(i.window, 0);
+      for (const Entry& e : r.entries) tk_list_insert(i.window, -1, e.text.c_str());
+      for (std::size_t k = 0; k < r.entries.size(); ++k)
+        if (r.entries[k].selected) _WIN_LIST_SET_SEL(i.window, static_cast<int16_t>(k), 1);
+    } else if (i.control_type == TK_C_CHECK || i.control_type == TK_C_RADIO) {
+      tk_set_check(i.window, r.state != 0);
+    } else if (i.control_type == TK_C_TEXT || i.control_type == TK_C_EDIT) {
+      tk_set_text(i.window, r.text.c_str());
+    }
+    tk_enable(i.window, r.enabled);
+    _SHOW_WINDOW(i.window, i.shown);
+  }
+}
 
 void forms_dialog_define(int32_t dialog, const int32_t* ids, int32_t count, int32_t owner) {
   Dialog d;

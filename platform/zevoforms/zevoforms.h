@@ -37,6 +37,14 @@ void forms_dialog_drop(int32_t dialog);
 int16_t forms_refusal(int32_t dialog);
 void forms_set_refusal(int32_t dialog, int16_t value);
 
+/* ---- showing a dialog through the toolkit ---- */
+/* Opens DIALOG on the screen from the registered toolkit dialog resource
+ * LAYOUT (modeless), points its items at the controls of the same ids and
+ * shows the records in force; 0 when it cannot be opened. */
+TK_WINDOW forms_show(int32_t dialog, const void* layout, int16_t left, int16_t top);
+/* Puts the records in force into the controls again (after a hook ran). */
+void forms_update_window(int32_t dialog);
+
 /* ---- item calls: (item, four operands, dialog); unknown items do nothing ---- */
 void forms_item_enable(int32_t item, int32_t a, int32_t b, int32_t c, int32_t d, int32_t dialog);
 void forms_item_disable(int32_t item, int32_t a, int32_t b, int32_t c, int32_t d, int32_t dialog);
