@@ -166,7 +166,10 @@ std::string period_part(std::int32_t dialog, const std::int32_t* fields, std::in
   std::string out;
   for (int k = 0; k < used(estimation_ids); ++k) {
     const std::string t = text(dialog, fields[k]);
-    if (!t.empty()) out += date_keyword(estimation_ids[k]) + " " + t + " ";
+    if (t.empty()) continue;
+    // USE takes a case number alone: the label of a case-number field names
+    // no date component.
+    out += estimation_ids[k] == 9 ? t + " " : date_keyword(estimation_ids[k]) + " " + t + " ";
   }
   return out.empty() ? fe_string(keyword) + " " : out;
 }
