@@ -373,6 +373,10 @@ std::int32_t EditorFrontEnd::put(const frontend::Message& m) {
     case IPCT_FILTER:
       deliver(grid::INTRAFILTER, d);
       break;
+    case IPCT_TSET:
+      // The time-series dialogs' new-variable limit.
+      if (d.size() >= 4) forms_set_limit_word(read32(d, 0));
+      break;
     case IPCT_NEWFILE:
       deliver(grid::INTRANEWDATA, d);
       break;
