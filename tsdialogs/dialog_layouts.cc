@@ -33,6 +33,7 @@ const struct {
   const char* text;
 } kStrings[] = {
     {1010, "The value is too small."}, {1078, "A text of the program is missing."},
+    {1073, "Not all the chosen variables fit. Move the first ones?"},
     {4805, "Years"}, {4806, "Years, quarters"}, {4807, "Years, months"},
     {4808, "Years, quarters, months"}, {4809, "Days"}, {4810, "Weeks, days"},
     {4811, "Weeks, work days(5)"}, {4812, "Weeks, work days(6)"}, {4813, "Hours"},
