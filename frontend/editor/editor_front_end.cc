@@ -305,6 +305,41 @@ std::int32_t EditorFrontEnd::get(std::int32_t type, std::span<std::uint8_t> buff
   }
 }
 
+// The date definition, the USE range and the periodicity as the
+// time-series dialogs read them from the dialog library. A periodicity is
+// in effect only with a date definition or when it was set explicitly.
+void EditorFrontEnd::keep_time_series_notice(std::int32_t type, const std::vector<std::uint8_t>& d) {
+  if (type == IPCT_DATEVARS && d.size() >= 13) {
+    FormsDateTable t{};
+    t.count = std::min<std::int32_t>(read32(d, 0), 12);
+    t.defined = d[12];
+    for (std::int32_t k = 0; k < t.count && 13 + 12 * static_cast<std::size_t>(k + 1) <= d.size(); ++k) {
+      const std::size_t at = 13 + 12 * static_cast<std::size_t>(k);
+      t.entries[k] = {read32(d, at), read32(d, at + 4), read32(d, at + 8)};
+    }
+    dates_defined_ = t.defined != 0;
+    forms_set_date_table(&t);
+  } else if (type == IPCT_USE && d.size() >= 17) {
+    FormsUseRange u{};
+    u.count = std::min<std::int32_t>(read32(d, 0), 12);
+    u.has_first = d[4];
+    u.has_last = d[5];
+    u.first_case = read32(d, 6);
+    u.last_case = read32(d, 10);
+    u.first_by_date = d[14];
+    u.last_by_date = d[15];
+    for (std::int32_t k = 0; k < u.count && 17 + 24 * static_cast<std::size_t>(k + 1) <= d.size(); ++k) {
+      const std::size_t at = 17 + 24 * static_cast<std::size_t>(k);
+      std::memcpy(&u.entries[k].first, d.data() + at, 8);
+      std::memcpy(&u.entries[k].last, d.data() + at + 8, 8);
+      std::memcpy(&u.entries[k].variable, d.data() + at + 16, 8);
+    }
+    forms_set_use_range(&u);
+  } else if (type == IPCT_PERIOD && d.size() >= 5) {
+    forms_set_periodicity(d[0] != 0 || dates_defined_ ? read32(d, 1) : 0);
+  }
+}
+
 std::int32_t EditorFrontEnd::put(const frontend::Message& m) {
   const std::vector<std::uint8_t>& d = m.data;
   switch (m.type) {
@@ -378,10 +413,19 @@ std::int32_t EditorFrontEnd::put(const frontend::Message& m) {
     case IPCT_FILTER:
       deliver(grid::INTRAFILTER, d);
       break;
+    case IPCT_TSET:
+      // The time-series dialogs' new-variable limit.
+      if (d.size() >= 4) forms_set_limit_word(read32(d, 0));
+      break;
+    case IPCT_DATEVARS:
+    case IPCT_PERIOD:
+      keep_time_series_notice(m.type, d);
+      break;
     case IPCT_NEWFILE:
       deliver(grid::INTRANEWDATA, d);
       break;
     case IPCT_USE:
+      keep_time_series_notice(m.type, d);
       deliver(grid::INTRAUSEVAR, d);
       break;
     case IPCT_CHANGED:

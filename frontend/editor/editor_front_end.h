@@ -56,11 +56,13 @@ class EditorFrontEnd : public frontend::ConsoleFrontEnd {
   bool read_standard_input(std::string& line);
   void report_beeps();
   void command_ended();
+  void keep_time_series_notice(std::int32_t type, const std::vector<std::uint8_t>& d);
 
   bool interactive_input() const { return interactive_input_; }
 
   bool interactive_input_ = false;
   bool input_done_ = false;
+  bool dates_defined_ = false;
   TK_WINDOW main_ = 0;
   bool closed_ = false;
   Script* script_ = nullptr;

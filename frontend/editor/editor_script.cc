@@ -13,6 +13,7 @@
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
+#include "tsdialogs/dialog_sessions.h"
 
 namespace zevo::editor {
 namespace {
@@ -424,9 +425,45 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     }
     return true;
   }
+  if (verb == "forms") {
+    auto n = need(2) ? number(w[1]) : std::nullopt;
+    if (!n || !tide::open_dialog(static_cast<std::int32_t>(*n))) return fail(step, "no such dialog");
+    return true;
+  }
+  if ((verb == "set" || verb == "press" || verb == "choose" || verb == "double") && tide::dialog_open()) {
+    auto item = need(2) ? number(w[1]) : std::nullopt;
+    if (!item) return fail(step, "an item number is needed");
+    const auto id = static_cast<std::int32_t>(*item);
+    if (verb == "set") {
+      tide::set_item(id, need(3) ? w[2] : std::string());
+    } else if (verb == "press") {
+      std::string command;
+      tide::press_item(id, command);
+      if (!command.empty()) {
+        // OK runs the command (one record a line); Paste only shows it.
+        std::size_t start = 0;
+        while (start < command.size()) {
+          std::size_t end = command.find('\n', start);
+          if (end == std::string::npos) end = command.size();
+          front_end_.record(std::string(id == 1 ? "run: " : "paste: ") + command.substr(start, end - start));
+          start = end + 1;
+        }
+        if (id == 1) {
+          line = command;
+          console = true;
+        }
+      }
+    } else {
+      std::vector<std::int32_t> indexes;
+      for (std::size_t k = 2; k < w.size(); ++k)
+        if (auto v = number(w[k])) indexes.push_back(static_cast<std::int32_t>(*v));
+      tide::choose_item(id, indexes, verb == "double");
+    }
+    return true;
+  }
   if (verb == "set" || verb == "press" || verb == "choose" || verb == "double")
     return fail(step, "no dialog is open");
-  if (verb == "savefile" || verb == "printto" || verb == "forms" || verb == "request")
+  if (verb == "savefile" || verb == "printto" || verb == "request")
     return fail(step, "the editor has no " + verb + " yet");
   return fail(step, "no such step");
 }

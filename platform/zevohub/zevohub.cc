@@ -146,4 +146,29 @@ int32_t hub_clipboard_get_text(char* buffer, int32_t size) {
 void hub_set_box_observer(HUB_BOX_OBSERVER observer) { box_observer = observer; }
 int hub_box_showing(void) { return showing; }
 
+int hub_fold_char(int c) { return hub_to_upper(c); }
+
+void hub_clean_label(char* text) {
+  if (!text) return;
+  char* out = text;
+  bool blank = false;
+  for (const char* p = text; *p; ++p) {
+    if (*p == ' ') {
+      blank = out != text;
+      continue;
+    }
+    if (blank) *out++ = ' ';
+    blank = false;
+    *out++ = *p;
+  }
+  *out = '\0';
+}
+
+void hub_finish_text(char* text) {
+  if (!text) return;
+  std::size_t n = std::strlen(text);
+  while (n > 0 && text[n - 1] == ' ') --n;
+  text[n] = '\0';
+}
+
 }  // extern "C"

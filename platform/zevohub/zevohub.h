@@ -36,6 +36,12 @@ int hub_to_lower(int c);
 const char* hub_next_char(const char* text);
 const char* hub_prev_char(const char* start, const char* at);
 int hub_file_exists(const char* path);
+/* Case folding of one character for name comparisons (CP1252 upper case). */
+int hub_fold_char(int c);
+/* A label cleaned in place: trimmed, single blanks between words. */
+void hub_clean_label(char* text);
+/* A command text finished in place: trailing blanks dropped. */
+void hub_finish_text(char* text);
 /* Copies COUNT bytes (any size; the blocks may overlap). */
 void hub_huge_copy(void* to, const void* from, int64_t count);
 /* Checks CHOSEN and unchecks the other radio buttons of GROUP. */

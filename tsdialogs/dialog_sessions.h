@@ -1,0 +1,24 @@
+// A dialog opened as its menu item opens it, worked step by step as a user
+// does (scripted sessions): items set, entries chosen, buttons pressed; OK
+// and Paste give the finished command text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zevo::tide {
+
+// Opens dialog DIALOG (false for a number without a definition).
+bool open_dialog(std::int32_t dialog);
+bool dialog_open();
+// Types TEXT into ITEM.
+void set_item(std::int32_t item, const std::string& text);
+// Chooses entries INDEXES of a list, the INDEX-th choice of a choice item,
+// or a radio button or check box (no indexes); DOUBLE a double click.
+void choose_item(std::int32_t item, const std::vector<std::int32_t>& indexes, bool double_click);
+// Presses ITEM. For OK (1) and Paste (6) COMMAND receives the command text
+// when the dialog's checks pass (the dialog then closes); empty otherwise.
+void press_item(std::int32_t item, std::string& command);
+
+}  // namespace zevo::tide
