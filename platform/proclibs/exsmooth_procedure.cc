@@ -1,9 +1,13 @@
 // The stand-in EXSMOOTH (EXSMOO of ZEVOWEXS.DLL, for tests, examples and
-// the benchmark): "EXSMOOTH var [/ALPHA=a]." smooths one series over the
+// the benchmark): "EXSMOOTH var [/ALPHA=a] [/APPLY ['name'] [keywords]]."
+// smooths one series over the
 // USE cases of each split group with the simple recursion S(t) = a x(t) +
 // (1 - a) S(t-1) and adds the fit FIT(t) = S(t-1) and the error x - FIT as
 // new series through the time-series pass, with forecast cases while
-// PREDICT reaches beyond a group. It is not the EXSMOOTH procedure.
+// PREDICT reaches beyond a group. Each run keeps its model on the model
+// file (part 2's begin record names it, part 1 holds ALPHA as a real list
+// and heads it); /APPLY takes ALPHA back from a kept model unless the
+// command gives one. It is not the EXSMOOTH procedure.
 #include <stdint.h>
 
 #include <cstring>
@@ -13,8 +17,10 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "platform/proclibs/time_series_tokens.h"
 #include "zevo/dictionary.h"
+#include "zevo/files.h"
 #include "zevo/procedures.h"
 #include "zevo/session.h"
+#include "zevo/workspace.h"
 
 using namespace zevo::proclibs::ts;
 
@@ -26,12 +32,55 @@ constexpr int32_t kNotKeyword = 15014, kNoSuchVariable = 15012, kBadValue = 1501
 constexpr int32_t kSlashCode = 11, kEqualsCode = 3;
 constexpr int32_t kTimeSeriesPass = 2;
 constexpr int kGroupWord = 8;
+// The specification of EXSMOOTH's models, and which model keywords it takes:
+// VARIABLE and SPECIFIC by default, STARTS and COEFFICI never.
+constexpr int32_t kModelSpec = 1;
+constexpr int32_t kModelKeywords[6] = {1, 1, 0, 0, -1, -1};
+constexpr int kSpecificationsFlag = 1;
 
 struct Request {
   int32_t variable = 0;
   char name[8];
   double alpha = 0.1;
+  bool alpha_given = false;
 };
+
+// The ALPHA of the model TGPARS found; false (reported) when its head or
+// list is not a model of EXSMOOTH.
+bool applied_alpha(double& alpha, int32_t* w) {
+  int32_t handle = CMNTIM.MODEL_FILE, pos = CMNTGT.MODEL_POS;
+  FVPNT(&handle, &pos);
+  int32_t prev = 0, link = 0, part = 0, spec = 0, len = 0;
+  char name[8], proc[12];
+  TGRBEG(&prev, &link, &part, &spec, &len, name, proc);
+  int32_t n = 0, index = 0, got = 0, ierr = 0;
+  uint8_t keep = 1;
+  if (part == 1 && spec == kModelSpec) TGRDLR(&handle, &keep, &n, &index, &got, w, &ierr);
+  const bool read = ierr == 0 && n == 1 && got >= 1;
+  if (read) alpha = reinterpret_cast<const double*>(w)[index - 1];
+  if (index > 0 && got > 0) {
+    int32_t unit = 8;
+    FREMEM(&index, &unit, &unit, &got, w);
+  }
+  if (!read || !(alpha >= 0.0 && alpha <= 1.0)) return refuse(ierr != 0 ? ierr : kBadValue, w);
+  return true;
+}
+
+bool read_apply(Request& r, int32_t* w) {
+  next(w);
+  for (int k = 0; k < 6; ++k) CMNTAP.ENTRY[k] = kModelKeywords[k];
+  TGPARS(w);
+  // TGPARS has reported a model it could not find.
+  if (CMNGLB.ERRCMD || CMNTGT.MODEL_FOUND != 1) {
+    SSKIPC(w);
+    return false;
+  }
+  if (!CMNTGT.MODEL_KEY_FLAG[kSpecificationsFlag]) return true;
+  double alpha = r.alpha;
+  if (!applied_alpha(alpha, w)) return false;
+  if (!r.alpha_given) r.alpha = alpha;
+  return true;
+}
 
 bool read_request(int32_t* w, Request& r) {
   next(w);
@@ -43,8 +92,15 @@ bool read_request(int32_t* w, Request& r) {
   if (r.variable <= 0) return refuse(kNoSuchVariable, w);
   if (CMNDIC.WIDTH != 0) return refuse(kStringSeries, w);
   next(w);
+  CMNTGT.MODEL_SPEC = kModelSpec;
+  bool apply = false;
   while (is_special(kSlashCode)) {
     next(w);
+    if (is_word("APPLY") && !apply) {
+      apply = true;
+      if (!read_apply(r, w)) return false;
+      continue;
+    }
     if (!is_word("ALPHA")) return refuse(kNotKeyword, w);
     next(w);
     if (!is_special(kEqualsCode)) return refuse(kNotKeyword, w);
@@ -52,9 +108,36 @@ bool read_request(int32_t* w, Request& r) {
     if (CMNSYM.TYPE != zevo::blocks::kNumber || !(CMNSYM.VALUE >= 0.0 && CMNSYM.VALUE <= 1.0))
       return refuse(kBadValue, w);
     r.alpha = CMNSYM.VALUE;
+    r.alpha_given = true;
     next(w);
   }
   return at_end() || refuse(kNotKeyword, w);
+}
+
+// Names the model and keeps it: part 2's begin record (which names it),
+// the model lines, then the head, part 1, with ALPHA as a real list.
+void keep_model(const Request& r) {
+  int32_t part = 2, len = 0, pos = 0;
+  TGWBEG(&part, &len, &pos);
+  TGPMDI();
+  int32_t one = 1, four = 4, eight = 8;
+  part = 1;
+  len = TGSPUN(&one, &four) + TGSPUN(&one, &eight);
+  int32_t head = 0;
+  TGWBEG(&part, &len, &head);
+  if (head <= 0) {
+    // The label goes with the model it named, kept or not.
+    std::memset(CMATIM.NEXT_MODEL_LABEL, ' ', sizeof CMATIM.NEXT_MODEL_LABEL);
+    return;
+  }
+  int32_t handle = CMNTIM.MODEL_FILE, count = 1, at = 0;
+  int32_t n = 1;
+  FVLODN(&handle, &n, &count, &four, &at);
+  if (at <= 0) return;
+  double alpha = r.alpha;
+  FVLODN(&handle, &alpha, &count, &eight, &at);
+  if (at <= 0) return;
+  CMNTIM.LAST_MODEL_POS = head;
 }
 
 void smooth(int32_t* w, const Request& r) {
@@ -72,16 +155,12 @@ void smooth(int32_t* w, const Request& r) {
   uint8_t series = 1, dates = 0;
   TGOBDV(&series, &dates, w);
   if (CMNGLB.ERRCMD) return;
-  TGMDLN();
-  TGPMDI();
-  // The stand-in keeps no model; the label went with the model it named,
-  // as storing the model would take it.
-  std::memset(CMATIM.NEXT_MODEL_LABEL, ' ', sizeof CMATIM.NEXT_MODEL_LABEL);
-  std::memset(CMNTGT.NEW_KIND_FLAG, 0, sizeof CMNTGT.NEW_KIND_FLAG);
-  CMNTGT.NEW_KIND_FLAG[0] = CMNTGT.NEW_KIND_FLAG[1] = 1;
   std::memset(CMATGT.PROC_NAME, ' ', sizeof CMATGT.PROC_NAME);
   std::memcpy(CMATGT.PROC_NAME, "EXSMOOTH", 8);
   CMNTGT.PROC_NAME_LEN = 8;
+  keep_model(r);
+  std::memset(CMNTGT.NEW_KIND_FLAG, 0, sizeof CMNTGT.NEW_KIND_FLAG);
+  CMNTGT.NEW_KIND_FLAG[0] = CMNTGT.NEW_KIND_FLAG[1] = 1;
   char labels[2 * 60];
   int32_t lens[2];
   TGBVRL(r.name, labels, lens);

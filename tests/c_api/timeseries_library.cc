@@ -195,8 +195,28 @@ extern "C" ZEVO_API void SEASON(int32_t* w) {
     case 8: {
       std::memset(CMNTAP.ENTRY, 0, sizeof CMNTAP.ENTRY);
       CMNTAP.ENTRY[0] = 1;
+      // Two models of specification 2 and a newer one of 4 on the chain,
+      // in the model file TGINIT opens as a procedure's start.
+      TGINIT(w);
+      const int32_t chain = CMNTIM.LAST_MODEL_POS;
+      auto keep = [](int32_t spec, const char* name) {
+        CMNTGT.MODEL_SPEC = spec;
+        std::memcpy(CMATGT.MODEL_NAME, name, 8);
+        int32_t part = 1, len = 0, pos = 0;
+        TGWBEG(&part, &len, &pos);
+        CMNTIM.LAST_MODEL_POS = pos;
+        return pos;
+      };
+      keep(2, "OLDER   ");
+      const int32_t newest = keep(2, "NEWER   ");
+      keep(4, "OTHER   ");
+      CMNTGT.MODEL_SPEC = 2;
       TGPARS(w);
       ctest_check(model_flags({4}), "TGPARS FIT: flag 4 alone");
+      ctest_check(newest > 0 && CMNTGT.MODEL_FOUND == 1 && CMNTGT.MODEL_POS == newest &&
+                      std::memcmp(CMATGT.REQ_MODEL_NAME, "NEWER   ", 8) == 0 && messages_are({}),
+                  "TGPARS FIT: the newest model of the specification");
+      CMNTIM.LAST_MODEL_POS = chain;
       break;
     }
     case 9:
