@@ -449,7 +449,7 @@ template <bool kPlain>
   }
   CMNOBV.FIRSTC.set(false);
   if constexpr (kPlain) {
-    if (plan.use_period && !kernel::case_in_use_period(w)) CMNOBV.REJECT.set(true);
+    if (plan.use_period && !kernel::case_in_use_period(w, plan.date_step)) CMNOBV.REJECT.set(true);
   }
 }
 

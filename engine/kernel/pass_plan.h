@@ -61,6 +61,27 @@ struct SectionFrame {
   std::int64_t code_last = 0;
 };
 
+// The time-series date step as the pass start found the date variables and
+// the USE and PREDICT limits: filled by the facility's pass reset, read by
+// its per-case step on the plain road, where neither can change.
+struct DateStepPlan {
+  // A limit: KIND 0 none, 1 a case number, 2 a date compared at COUNT
+  // positions (those whose component has a value), most significant first.
+  struct Limit {
+    std::int32_t kind = 0;
+    std::int32_t case_number = 0;
+    std::int32_t count = 0;
+    std::int32_t position[10] = {};
+    double value[10] = {};
+  };
+  bool ready = false;
+  std::int32_t copied = 0;       // numeric positions taken from the case
+  std::int32_t slot[11] = {};    // [p] case slot from 0 at position p, -1 none
+  std::int32_t text_at = 0;      // position after them kept as the previous, 0 none
+  std::int32_t text_slot = -1;   // case slot of DATE_ copied there, -1 none
+  Limit limits[4];               // USE start, USE end, PREDICT start, PREDICT end
+};
+
 struct PassPlan {
   // The workspace of the pass the plan was made for; null when no pass
   // has a plan (before a pass, after its end, after it was given up).
@@ -97,6 +118,7 @@ struct PassPlan {
   // start of the pass), -1 when not known: a file whose data end before
   // them is reported.
   std::int32_t input_cases = -1;
+  DateStepPlan date_step;
 };
 
 }  // namespace zevo::kernel

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/kernel/pass_plan.h"
+
 namespace zevo::kernel {
 
 struct TimeSeriesHooks {
@@ -30,6 +32,9 @@ struct TimeSeriesHooks {
   // OBTSDV: the date step of the case in the case vector of workspace W;
   // true when the case lies in the USE period.
   bool (*case_date_step)(std::int32_t* w) = nullptr;
+  // The same step on a plain pass, by the limits its start turned into
+  // PLAN.
+  bool (*planned_case_date_step)(std::int32_t* w, const DateStepPlan& plan) = nullptr;
 };
 
 TimeSeriesHooks& time_series_hooks();
@@ -42,5 +47,6 @@ void restore_date_record(std::span<const std::int32_t> words);
 std::vector<std::int32_t> date_record_words();
 void reset_time_series_pass();
 bool case_in_use_period(std::int32_t* w);  // true without the table's entry
+bool case_in_use_period(std::int32_t* w, const DateStepPlan& plan);
 
 }  // namespace zevo::kernel

@@ -10,6 +10,7 @@
 
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
+#include "engine/kernel/session_record.h"
 #include "engine/timeseries/series_pass.h"
 #include "engine/timeseries/time_series.h"
 #include "zevo/dictionary.h"
@@ -88,16 +89,54 @@ struct Positions {
   return static_cast<double>(CMNTGT.CASE_COUNTER) - static_cast<double>(limit_case);
 }
 
-// TGWHEN's steps, inlined into the per-case date step.
-[[gnu::always_inline]] inline void set_period_flags() {
-  const Positions at;
+// The limits as the blocks hold them now: K 0 USE start, 1 USE end,
+// 2 PREDICT start, 3 PREDICT end.
+struct LiveLimits {
+  Positions at;
+  [[gnu::always_inline]] bool set(int k) const {
+    switch (k) {
+      case 0: return CMNTIM.USE_START_SET;
+      case 1: return CMNTIM.USE_END_SET;
+      case 2: return CMNTIM.PRD_START_SET;
+      default: return CMNTIM.PRD_END_SET;
+    }
+  }
+  [[gnu::always_inline]] double sign(int k) const {
+    switch (k) {
+      case 0: return against(at, CMNTIM.USE_START_IS_DATE, CMNTIM.USE_START_CASE, CMNTIM.USE_START_DATE);
+      case 1: return against(at, CMNTIM.USE_END_IS_DATE, CMNTIM.USE_END_CASE, CMNTIM.USE_END_DATE);
+      case 2: return against(at, CMNTIM.PRD_START_IS_DATE, CMNTIM.PRD_START_CASE, CMNTIM.PRD_START_DATE);
+      default: return against(at, CMNTIM.PRD_END_IS_DATE, CMNTIM.PRD_END_CASE, CMNTIM.PRD_END_DATE);
+    }
+  }
+};
+
+// The limits as the pass start turned them: a date limit keeps only the
+// positions that compare (a valid component with a value), so the step
+// tests the case's value alone.
+struct PlannedLimits {
+  const kernel::DateStepPlan& plan;
+  std::uint64_t sysmis = std::bit_cast<std::uint64_t>(CMNGLB.SYSMIS);
+  [[gnu::always_inline]] bool set(int k) const { return plan.limits[k].kind != 0; }
+  [[gnu::always_inline]] double sign(int k) const {
+    const kernel::DateStepPlan::Limit& limit = plan.limits[k];
+    if (limit.kind == 1) return static_cast<double>(CMNTGT.CASE_COUNTER) - static_cast<double>(limit.case_number);
+    for (std::int32_t i = 0; i < limit.count; ++i) {
+      const double x = CMNTGT.CASE_DATE[limit.position[i]], d = x - limit.value[i];
+      if (d != 0 && std::bit_cast<std::uint64_t>(x) != sysmis) return d;
+    }
+    return 0;
+  }
+};
+
+// TGWHEN's steps over LIMITS, inlined into the per-case date step.
+template <class Limits>
+[[gnu::always_inline]] inline void set_period_flags(const Limits& limits) {
   const bool was_before = CMNTGT.BEFORE_USE_START, was_in = CMNTGT.IN_USE,
              was_after = CMNTGT.AFTER_USE_END;
   bool before = false, after = false;
-  if (CMNTIM.USE_START_SET)
-    before = against(at, CMNTIM.USE_START_IS_DATE, CMNTIM.USE_START_CASE, CMNTIM.USE_START_DATE) < 0;
-  if (CMNTIM.USE_END_SET)
-    after = against(at, CMNTIM.USE_END_IS_DATE, CMNTIM.USE_END_CASE, CMNTIM.USE_END_DATE) > 0;
+  if (limits.set(0)) before = limits.sign(0) < 0;
+  if (limits.set(1)) after = limits.sign(1) > 0;
   // A group ends the USE period whether or not an end is given.
   const bool group_end = CMNGLB.NEWSPL || CMNGLB.ENDDAT;
   if (group_end) after = true;
@@ -107,13 +146,12 @@ struct Positions {
   CMNTGT.USE_RESTART = (was_in && before) || (was_after && (before || CMNTGT.IN_USE));
   if (CMNTGT.AFTER_PRD_END) return;
   bool prd_before = false, prd_after = false;
-  if (CMNTIM.PRD_START_SET)
-    prd_before = was_before ||
-                 against(at, CMNTIM.PRD_START_IS_DATE, CMNTIM.PRD_START_CASE, CMNTIM.PRD_START_DATE) < 0;
+  if (limits.set(2))
+    prd_before = was_before || limits.sign(2) < 0;
   else
     prd_before = !after;
-  if (CMNTIM.PRD_END_SET)
-    prd_after = against(at, CMNTIM.PRD_END_IS_DATE, CMNTIM.PRD_END_CASE, CMNTIM.PRD_END_DATE) > 0;
+  if (limits.set(3))
+    prd_after = limits.sign(3) > 0;
   else
     prd_after = group_end;
   CMNTGT.BEFORE_PRD_START = prd_before;
@@ -121,9 +159,95 @@ struct Positions {
   CMNTGT.IN_PRD = !prd_before && !prd_after;
 }
 
+// The limits of the blocks turned for the step of a plain pass.
+void plan_date_step(kernel::DateStepPlan& plan) {
+  plan = kernel::DateStepPlan{};
+  const std::int32_t n = numeric_positions();
+  const std::int32_t count = std::min(CMNTIM.DATE_VAR_COUNT, blocks::kDatePositions);
+  if (count >= 1) {
+    plan.copied = n;
+    for (std::int32_t p = 1; p <= n; ++p) plan.slot[p] = CMNTIM.DATE_VAR_NUM[p] >= 1 ? CMNTIM.DATE_VAR_NUM[p] - 1 : -1;
+    if (count > n) {
+      plan.text_at = count;
+      if (text_position()) plan.text_slot = CMNTIM.DATE_VAR_NUM[0] - 1;
+    }
+  }
+  const std::uint64_t sysmis = std::bit_cast<std::uint64_t>(CMNGLB.SYSMIS);
+  auto turn = [&](kernel::DateStepPlan::Limit& limit, std::uint8_t set, std::uint8_t is_date, std::int32_t case_number,
+                  const double (&date)[10]) {
+    if (!set) return;
+    limit.kind = is_date ? 2 : 1;
+    limit.case_number = case_number;
+    if (!is_date) return;
+    for (std::int32_t p = 1; p <= n; ++p) {
+      const std::int32_t id = CMNTIM.DATE_COMP[p];
+      if (id < 1 || id > 10 || std::bit_cast<std::uint64_t>(date[id - 1]) == sysmis) continue;
+      limit.position[limit.count] = p;
+      limit.value[limit.count++] = date[id - 1];
+    }
+  };
+  turn(plan.limits[0], CMNTIM.USE_START_SET, CMNTIM.USE_START_IS_DATE, CMNTIM.USE_START_CASE, CMNTIM.USE_START_DATE);
+  turn(plan.limits[1], CMNTIM.USE_END_SET, CMNTIM.USE_END_IS_DATE, CMNTIM.USE_END_CASE, CMNTIM.USE_END_DATE);
+  turn(plan.limits[2], CMNTIM.PRD_START_SET, CMNTIM.PRD_START_IS_DATE, CMNTIM.PRD_START_CASE, CMNTIM.PRD_START_DATE);
+  turn(plan.limits[3], CMNTIM.PRD_END_SET, CMNTIM.PRD_END_IS_DATE, CMNTIM.PRD_END_CASE, CMNTIM.PRD_END_DATE);
+  plan.ready = true;
+}
+
+// The step of a case that is no new group, by the pass's plan: the flags
+// are worked out in locals and stored together, so that the plan stays in
+// registers. PRD_LIMITS: a PREDICT limit is set.
+template <bool kPrdLimits>
+[[gnu::always_inline]] inline bool planned_step(std::int32_t* w, const kernel::DateStepPlan& plan) {
+  ++CMNTGT.CASE_COUNTER;
+  const auto* cases = reinterpret_cast<const double*>(w) + (std::int64_t{CMNGLB.CASVEC} - 1);
+  const double sysmis = CMNGLB.SYSMIS;
+  double* prev = CMNTGT.PREV_DATE;
+  double* current = CMNTGT.CASE_DATE;
+  const std::int32_t copied = plan.copied;
+  for (std::int32_t p = 1; p <= copied; ++p) {
+    prev[p] = current[p];
+    const std::int32_t s = plan.slot[p];
+    current[p] = s >= 0 ? cases[s] : sysmis;
+  }
+  if (const std::int32_t t = plan.text_at) {
+    prev[t] = current[t];
+    if (plan.text_slot >= 0) std::memcpy(&current[t], &cases[plan.text_slot], 8);
+  }
+  const PlannedLimits limits{plan};
+  const bool group_end = static_cast<bool>(CMNGLB.ENDDAT);  // NEWSPL is not set here
+  const bool was_before = CMNTGT.BEFORE_USE_START, was_in = CMNTGT.IN_USE, was_after = CMNTGT.AFTER_USE_END;
+  const bool before = limits.set(0) && limits.sign(0) < 0;
+  // A group ends the USE period whether or not an end is given.
+  const bool after = group_end || (limits.set(1) && limits.sign(1) > 0);
+  const bool in = !before && !after;
+  const bool keep_prd = CMNTGT.AFTER_PRD_END;
+  bool prd_before = !after, prd_after = group_end;
+  if constexpr (kPrdLimits) {
+    if (!keep_prd) {
+      if (limits.set(2)) prd_before = was_before || limits.sign(2) < 0;
+      if (limits.set(3)) prd_after = limits.sign(3) > 0;
+    }
+  }
+  CMNTGT.BEFORE_USE_START = before;
+  CMNTGT.AFTER_USE_END = after;
+  CMNTGT.IN_USE = in;
+  CMNTGT.USE_RESTART = (was_in && before) || (was_after && (before || in));
+  if (!keep_prd) {
+    CMNTGT.BEFORE_PRD_START = prd_before;
+    CMNTGT.AFTER_PRD_END = prd_after;
+    CMNTGT.IN_PRD = !prd_before && !prd_after;
+  }
+  return in;
+}
+
 }  // namespace
 
-void when() { set_period_flags(); }
+bool planned_case_date_step(std::int32_t* w, const kernel::DateStepPlan& plan) {
+  if (!plan.ready || CMNGLB.NEWSPL) return case_date_step(w);
+  return plan.limits[2].kind || plan.limits[3].kind ? planned_step<true>(w, plan) : planned_step<false>(w, plan);
+}
+
+void when() { set_period_flags(LiveLimits{}); }
 
 void zero_pass() {
   CMNTGT.CASE_COUNTER = 0;
@@ -141,6 +265,9 @@ void zero_pass() {
     blank_text(CMNTGT.CASE_DATE[t]);
     blank_text(CMNTGT.PREV_DATE[t]);
   }
+  // A plain pass with a date filter takes its limits once, here.
+  kernel::PassPlan& pass = kernel::session().pass_plan;
+  if (pass.workspace && pass.use_period) plan_date_step(pass.date_step);
 }
 
 void undo_step() {
@@ -176,7 +303,7 @@ bool case_date_step(std::int32_t* w) {
       if (n >= 1) next_date(&prev[1], &current[1], 1);
     }
   }
-  set_period_flags();
+  set_period_flags(LiveLimits{});
   return CMNTGT.IN_USE;
 }
 
