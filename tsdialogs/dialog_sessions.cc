@@ -85,6 +85,8 @@ bool open_dialog(std::int32_t dialog) {
 
 bool dialog_open() { return definition() != nullptr; }
 
+std::string item_text(std::int32_t item) { return text(current, item); }
+
 void set_item(std::int32_t item, const std::string& value) {
   forms_set_item_text(current, item, 1, value.c_str());
   changed(item, 12);

@@ -12,6 +12,8 @@ namespace zevo::tide {
 // Opens dialog DIALOG (false for a number without a definition).
 bool open_dialog(std::int32_t dialog);
 bool dialog_open();
+// The text ITEM of the open dialog shows.
+std::string item_text(std::int32_t item);
 // Types TEXT into ITEM.
 void set_item(std::int32_t item, const std::string& text);
 // Chooses entries INDEXES of a list, the INDEX-th choice of a choice item,

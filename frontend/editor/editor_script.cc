@@ -530,7 +530,10 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
   } else if (what == "cell" || what == "edit") {
     return fail(step, "the grid keeps no cell texts yet");
   } else if (what == "dialog") {
-    return fail(step, "no dialog is open");
+    auto item = w.size() > 2 ? number(w[2]) : std::nullopt;
+    if (!tide::dialog_open()) return fail(step, "no dialog is open");
+    if (!item) return fail(step, "show dialog ITEM");
+    front_end_.record("dialog " + w[2] + " " + quoted(tide::item_text(static_cast<std::int32_t>(*item))));
   } else {
     return fail(step, "no such thing to show");
   }
