@@ -66,10 +66,13 @@ file(READ ${expected_file} expected)
 function(mask text out)
   # dd mmm yy dates, hh:mm:ss times, the seconds of timing and end-of-job
   # lines, and the files of the XSAVE report and of file faults.
-  string(REGEX REPLACE "[0-9][0-9] [A-Z][a-z][a-z] [0-9][0-9]" "DD MMM YY" text "${text}")
+  # A listing under SET CASE=UPPER shows them in upper case.
+  string(REGEX REPLACE "[0-9][0-9] [A-Z][a-zA-Z][a-zA-Z] [0-9][0-9]" "DD MMM YY" text "${text}")
   string(REGEX REPLACE "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]" "HH:MM:SS" text "${text}")
   string(REGEX REPLACE "[0-9]*\\.[0-9]+ seconds elapsed" "N seconds elapsed" text "${text}")
+  string(REGEX REPLACE "[0-9]*\\.[0-9]+ SECONDS ELAPSED" "N SECONDS ELAPSED" text "${text}")
   string(REGEX REPLACE " *[0-9]+ seconds elapsed time" "N seconds elapsed time" text "${text}")
+  string(REGEX REPLACE " *[0-9]+ SECONDS ELAPSED TIME" "N SECONDS ELAPSED TIME" text "${text}")
   string(REGEX REPLACE "warnings  [0-9]+ seconds" "warnings  N seconds" text "${text}")
   # The XSAVE report names the file by its full path, which is the run's.
   string(REGEX REPLACE "cases were written to [^\n]*" "cases were written to FILE" text "${text}")
