@@ -231,34 +231,13 @@ int TempCaseFile::pack(const CaseBuffer& b, std::int64_t& bytes) {
   return 0;
 }
 
-int TempCaseFile::unpack(CaseBuffer& b, std::int32_t words, std::int64_t& bytes) {
-  b.words = words;
-  std::uint64_t* p = b.memory.data();
-  std::int32_t left = words;
-  while (left > 0) {
-    int header = getc_unlocked(file_);
-    if (header == EOF) return kReadError;
-    const int nc = header >> 4, nr = header & 15;
-    std::uint8_t block[15 + 15 * 8];
-    const std::size_t size = static_cast<std::size_t>(nc + 8 * nr);
-    if (size == 0 || nc + nr > left) return kBadState;
-    if (fread_unlocked(block, size, 1, file_) != 1) return kReadError;
-    bytes += 1 + static_cast<std::int64_t>(size);
-    for (int i = 0; i < nc; ++i) *p++ = cmp_code_value(block[i]);
-    std::memcpy(p, block + nc, 8 * static_cast<std::size_t>(nr));
-    p += nr;
-    left -= nc + nr;
-  }
-  b.changed = false;
-  return 0;
-}
-
 int TempCaseFile::write_case(CaseBuffer& b, std::int64_t& position) {
   for (;;) {
     int status = 0;
     std::int64_t bytes = 0;
     errno = 0;
     at_ = -1;
+    block_bytes_ = 0;
     if (fseeko(file_, end_, SEEK_SET) != 0) {
       status = write_status();
     } else {
@@ -273,7 +252,6 @@ int TempCaseFile::write_case(CaseBuffer& b, std::int64_t& position) {
     }
     if (status == 0) {
       end_ += bytes + 6;
-      at_ = end_;
       b.changed = false;
       return 0;
     }
@@ -282,25 +260,87 @@ int TempCaseFile::write_case(CaseBuffer& b, std::int64_t& position) {
   }
 }
 
+namespace {
+
+constexpr std::int64_t kPassBlock = 1 << 18;
+constexpr std::int64_t kSingleBlock = 1 << 12;
+
+}  // namespace
+
+// Makes the bytes from POSITION on (NEED of them, or as many as the file
+// has) lie in the block; returns how many from POSITION it holds.
+std::int64_t TempCaseFile::fill(std::int64_t position, std::int64_t need) {
+  if (position >= block_at_ && position + need <= block_at_ + block_bytes_) return block_at_ + block_bytes_ - position;
+  // A pass in order takes a large block; a jump only what it needs.
+  const std::int64_t size = std::max(need, position == at_ ? kPassBlock : kSingleBlock);
+  block_bytes_ = 0;
+  if (static_cast<std::int64_t>(block_.size()) < size) {
+    try {
+      block_.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
+  }
+  if (fseeko(file_, position, SEEK_SET) != 0) return 0;
+  block_at_ = position;
+  block_bytes_ = static_cast<std::int64_t>(std::fread(block_.data(), 1, static_cast<std::size_t>(size), file_));
+  std::clearerr(file_);
+  return block_bytes_;
+}
+
 int TempCaseFile::read_case(CaseBuffer& b, std::int64_t position) {
+  std::int64_t held = fill(position, 6);
+  if (held < 0) return kNoMemory;
+  const std::uint8_t* q = block_.data() + (position - block_at_);
   std::int32_t words = 0;
-  std::int16_t sequence = 0;
-  const bool placed = at_ == position || fseeko(file_, position, SEEK_SET) == 0;
+  if (held < 4 || (std::memcpy(&words, q, 4), words < 0)) {
+    at_ = -1;
+    return kReadError;
+  }
   at_ = -1;
-  if (!placed || std::fread(&words, 4, 1, file_) != 1 || words < 0) return kReadError;
   if (!b.grow(words)) return kNoMemory;
-  if (std::fread(&sequence, 2, 1, file_) != 1) return kReadError;
+  if (held < 6) return kReadError;
+  // A packed case takes at most 9 bytes a value (a header and a raw value).
+  held = fill(position, 6 + 9 * static_cast<std::int64_t>(words));
+  if (held < 6) return held < 0 ? kNoMemory : kReadError;
+  q = block_.data() + (position - block_at_);
+  const std::uint8_t* const end = q + held;
+  std::int16_t sequence = 0;
+  std::memcpy(&sequence, q + 4, 2);
   b.sequence = sequence;
-  std::int64_t bytes = 6;
-  const int status = unpack(b, words, bytes);
-  if (status == 0) at_ = position + bytes;
-  return status;
+  b.words = words;
+  q += 6;
+  // The codes are decoded straight into the case.
+  const std::uint64_t* values = cmp_code_values();
+  const std::uint64_t sysmis = cmp_sysmis, blanks = cmp_blanks;
+  std::uint64_t* p = b.memory.data();
+  for (std::int32_t left = words; left > 0;) {
+    if (q >= end) return kReadError;
+    const int nc = *q >> 4, nr = *q & 15;
+    const std::int64_t size = nc + 8 * nr;
+    if (size == 0 || nc + nr > left) return kBadState;
+    if (end - (q + 1) < size) return kReadError;
+    ++q;
+    for (int i = 0; i < nc; ++i) {
+      const int c = q[i];
+      p[i] = c == 255 ? sysmis : c == 254 ? blanks : values[c];
+    }
+    p += nc;
+    std::memcpy(p, q + nc, 8 * static_cast<std::size_t>(nr));
+    p += nr;
+    q += size;
+    left -= nc + nr;
+  }
+  b.changed = false;
+  at_ = block_at_ + (q - block_.data());
+  return 0;
 }
 
 bool TempCaseFile::reserve(const CaseBuffer& b, std::int64_t n) {
   if (n <= 0) return true;
   const std::int64_t bytes = (8 * static_cast<std::int64_t>(b.words) + 6) * n;
   at_ = -1;
+  block_bytes_ = 0;
   for (;;) {
     errno = 0;
     if (fseeko(file_, end_ + bytes - 1, SEEK_SET) == 0 && std::fputc('x', file_) != EOF && std::fflush(file_) == 0)

@@ -193,6 +193,8 @@ int cmp_code_of(std::uint64_t v) {
   return static_cast<int>(i + 100);
 }
 
+const std::uint64_t* cmp_code_values() { return kValues.v; }
+
 std::uint64_t cmp_code_value(int code) {
   if (code == 255) return cmp_sysmis;
   if (code == 254) return cmp_blanks;

@@ -58,9 +58,11 @@ int log_shift(CaseBuffer& b, std::int32_t p, std::int32_t d) {
 }
 
 int log_replay(CaseBuffer& b, const ChangeLog& log) {
+  // Most cases load with nothing to replay.
+  if (b.sequence >= static_cast<std::int32_t>(log.size())) return 0;
   int status = 0;
   double sysmis = fdm_sysmis;
-  const std::string blanks(2048, ' ');
+  static const std::string blanks(2048, ' ');
   while (status == 0 && b.sequence < static_cast<std::int32_t>(log.size())) {
     const ChangeEntry& e = log[static_cast<std::size_t>(b.sequence)];
     const std::int32_t w8 = ((e.new_width + 7) / 8) * 8;

@@ -54,6 +54,8 @@ std::size_t cmp_read(CaseStream& s, void* buffer, std::size_t size, std::size_t 
 // The one-code conversions of the temporary case file.
 int cmp_code_of(std::uint64_t bits);
 std::uint64_t cmp_code_value(int code);
+// The values of codes 0 to 253 (bit patterns), indexed by code.
+const std::uint64_t* cmp_code_values();
 // Reader status to data manager status: 0 -> 0, 2 -> 1, others -> 2.
 int fdm_status_of(int reader_status);
 
@@ -163,14 +165,18 @@ class TempCaseFile {
 
  private:
   int pack(const CaseBuffer& buffer, std::int64_t& bytes);
-  int unpack(CaseBuffer& buffer, std::int32_t words, std::int64_t& bytes);
+  std::int64_t fill(std::int64_t position, std::int64_t need);
 
   std::FILE* file_ = nullptr;
   std::string directory_;
   std::int64_t end_ = 0;
-  // Where the stream stands after the last read or flushed write; -1
-  // unknown. Records read in order need no seek.
+  // Where the last record read ended; -1 after a write. A record read
+  // there continues a pass in order, which reads the file in large blocks.
   std::int64_t at_ = -1;
+  // Records are decoded from this copy of the file's bytes from block_at_
+  // on (block_bytes_ of them); a write empties it.
+  std::vector<std::uint8_t> block_;
+  std::int64_t block_at_ = 0, block_bytes_ = 0;
 };
 // The disk-full box: names DIRECTORY (and BYTES when not 0); true to retry.
 bool tmp_disk_full_box(const std::string& directory, std::int64_t bytes);

@@ -117,6 +117,50 @@ TEST(TemporaryFile, RecordsPackAsBlocksOfCodesAndRawWords) {
   fdm_reset();
 }
 
+// Records read back in a pass, backwards and after a write between reads
+// give the words written: the reads cross the file's large blocks.
+TEST(TemporaryFile, RecordsReadBackInAnyOrderAcrossBlocks) {
+  char dir[] = "/tmp/fdmtestXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  auto file = TempCaseFile::open(dir);
+  ASSERT_TRUE(file);
+  constexpr int kRecords = 4000, kWords = 100;
+  auto word = [](int r, int w) {
+    const double v = (r * 7 + w) % 3 == 0 ? static_cast<double>((r + w) % 200 - 50) : r + w / 8.0 + 0.25;
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    return bits;
+  };
+  CaseBuffer b;
+  ASSERT_TRUE(b.grow(kWords));
+  std::vector<std::int64_t> at(kRecords + 1);
+  auto write = [&](int r) {
+    b.words = kWords;
+    b.sequence = r % 1000;
+    for (int w = 0; w < kWords; ++w) b.memory[static_cast<std::size_t>(w)] = word(r, w);
+    return file->write_case(b, at[static_cast<std::size_t>(r)]);
+  };
+  for (int r = 0; r < kRecords; ++r) ASSERT_EQ(write(r), 0);
+  ASSERT_GT(file->end(), 4 << 18) << "the records must span several blocks";
+  auto same = [&](int r) {
+    CaseBuffer back;
+    if (file->read_case(back, at[static_cast<std::size_t>(r)]) != 0 || back.words != kWords ||
+        back.sequence != r % 1000)
+      return false;
+    for (int w = 0; w < kWords; ++w)
+      if (back.memory[static_cast<std::size_t>(w)] != word(r, w)) return false;
+    return true;
+  };
+  for (int r = 0; r < kRecords; ++r) ASSERT_TRUE(same(r)) << "in order: " << r;
+  for (int r = kRecords - 1; r >= 0; r -= 37) ASSERT_TRUE(same(r)) << "backwards: " << r;
+  ASSERT_TRUE(same(10));
+  ASSERT_EQ(write(kRecords), 0) << "a write between reads";
+  ASSERT_TRUE(same(kRecords));
+  ASSERT_TRUE(same(11));
+  EXPECT_EQ(rmdir(dir), 0);
+  fdm_reset();
+}
+
 struct MapCase {
   const char* name;
   void (*edit)(CaseMap&);
