@@ -108,17 +108,7 @@ void pass(benchmark::State& state, bool use) {
     for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
     CMNOBV.MAXSTK = 8;
     CMNSYS.CASPRG.set(false);
-    OBINIT(w);
-    OBPINI(w);
-    std::int64_t delivered = 0;
-    for (;;) {
-      OBSERV(w);
-      if (CMNGLB.ENDDAT) break;
-      if (!CMNGLB.NEWSPL) ++delivered;
-    }
-    OBPEND(w);
-    std::uint8_t due = 0;
-    TRENDP(w, &due);
+    const std::int64_t delivered = zevo::bench::pass_active_file(w);
     benchmark::DoNotOptimize(delivered);
     if (!capture.errors.empty()) state.SkipWithError("the pass reported an error");
     if (delivered != kCases) state.SkipWithError("not every case was delivered");
