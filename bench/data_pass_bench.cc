@@ -88,16 +88,7 @@ void BM_DataPass(benchmark::State& state) {
   }
   FBFLSH(&handle);
   FRWIND(&handle);
-  CMNSYS.INHDL = CMNSYS.SPRHDL = data2;
-  CMNSYS.OUTHDL = data1;
-  CMNSYS.CMPWRK.set(true);
-  CMNSYS.CMPOUT.set(true);
-  CMNSYS.DATDEF.set(true);
-  CMNSYS.WRKFIL.set(true);
-  CMNSYS.NVPC = CMNSYS.NVDICT = CMNSYS.RECLEN = kVariables;
-  CMNSYS.NCASES = kCases;
-  CMNGLB.NCASLM = -1;
-  CMNGLB.PAGWID = 80;
+  zevo::bench::take_work_file(data2, data1, true, kVariables, kCases);
 
   for (auto _ : state) {
     CMNOBV = {};

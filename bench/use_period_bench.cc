@@ -68,16 +68,7 @@ struct MonthlyFile {
     }
     FBFLSH(&handle);
     FRWIND(&handle);
-    CMNSYS.INHDL = CMNSYS.SPRHDL = data2;
-    CMNSYS.OUTHDL = data1;
-    CMNSYS.CMPWRK.set(false);
-    CMNSYS.CMPOUT.set(false);
-    CMNSYS.DATDEF.set(true);
-    CMNSYS.WRKFIL.set(true);
-    CMNSYS.NVPC = CMNSYS.NVDICT = CMNSYS.RECLEN = kVariables;
-    CMNSYS.NCASES = kCases;
-    CMNGLB.NCASLM = -1;
-    CMNGLB.PAGWID = 80;
+    zevo::bench::take_work_file(data2, data1, false, kVariables, kCases);
     TGRFSH();
     CHKDDT(w);
   }
