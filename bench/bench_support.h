@@ -3,7 +3,8 @@
 // file of a given size, the command source opened on one and read token by
 // token; a logical
 // file defined by name; a numeric variable of the active dictionary; a token
-// put into a hand-made command stream; sample case values.
+// put into a hand-made command stream; sample case values; a whole pass
+// over the active file, and a work file made the active file.
 #pragma once
 
 #include <stdlib.h>
@@ -199,6 +200,40 @@ inline bool load_program(std::int32_t* w, const std::string& dir) {
   CMNGLB.NEXTRA = 0;
   OBREPL(w, &rc);
   return rc == 0;
+}
+
+// Makes the work file written on IN (CASES cases of VARIABLES numeric
+// values, COMPRESSED or not) the active file; the next pass writes OUT.
+inline void take_work_file(std::int32_t in, std::int32_t out, bool compressed, std::int32_t variables,
+                           std::int32_t cases) {
+  CMNSYS.INHDL = CMNSYS.SPRHDL = in;
+  CMNSYS.OUTHDL = out;
+  CMNSYS.CMPWRK.set(compressed);
+  CMNSYS.CMPOUT.set(compressed);
+  CMNSYS.DATDEF.set(true);
+  CMNSYS.WRKFIL.set(true);
+  CMNSYS.NVPC = CMNSYS.NVDICT = CMNSYS.RECLEN = variables;
+  CMNSYS.NCASES = cases;
+  CMNGLB.NCASLM = -1;
+  CMNGLB.PAGWID = 80;
+}
+
+// One whole procedure's pass over the active file, as a procedure makes it:
+// lays out the pass, reads every case and cleans up after it; the number of
+// cases delivered.
+inline std::int64_t pass_active_file(std::int32_t* w) {
+  OBINIT(w);
+  OBPINI(w);
+  std::int64_t delivered = 0;
+  for (;;) {
+    OBSERV(w);
+    if (CMNGLB.ENDDAT) break;
+    if (!CMNGLB.NEWSPL) ++delivered;
+  }
+  OBPEND(w);
+  std::uint8_t due = 0;
+  TRENDP(w, &due);
+  return delivered;
 }
 
 }  // namespace zevo::bench

@@ -13,10 +13,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/bench/timing.sh"
 lines="${1:-1000000}"
 cd "$root"
-source scripts/packages.sh
-ZEVO_PACKAGES=(mawk)
-zevo_install_packages
-build_release "$root"
+mawk_and_release "$root"
 bin="$root/build/release/bin"
 dir="${ZEVO_BENCH_DIR:-/tmp/zevo-standard-job}"
 data=$(standard_job_data "$dir" "$lines")

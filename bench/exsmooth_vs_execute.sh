@@ -13,15 +13,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/bench/timing.sh"
 cases="${1:-1000000}"
-if [[ -z "${ZEVO:-}" ]]; then
-  build_release "$root"
-  ZEVO="$root/build/release/bin/zevo"
-fi
-
-dir="$(mktemp -d /tmp/zevo-exsmooth-bench-XXXXXX)"
-trap 'rm -rf "$dir"' EXIT
-export LC_ALL=C ZEVOTMP="$dir"
-cd "$dir"
+zevo_to_time "$root"
+enter_scratch_dir exsmooth
 
 awk -v n="$cases" 'BEGIN { srand(3); for (i = 1; i <= n; i++) printf "%.4f\n", 100 + 10 * rand() }' >data.txt
 

@@ -16,15 +16,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/bench/timing.sh"
 cases="${1:-1000000}"
-if [[ -z "${ZEVO:-}" ]]; then
-  build_release "$root"
-  ZEVO="$root/build/release/bin/zevo"
-fi
-
-dir="$(mktemp -d /tmp/zevo-sort-bench-XXXXXX)"
-trap 'rm -rf "$dir"' EXIT
-export LC_ALL=C ZEVOTMP="$dir"
-cd "$dir"
+zevo_to_time "$root"
+enter_scratch_dir sort
 
 awk -v n="$cases" 'BEGIN {
   srand(7)

@@ -11,11 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/bench/timing.sh"
 lines="${1:-1000000}"
 cd "$root"
-source scripts/packages.sh
-# mawk serves this benchmark alone.
-ZEVO_PACKAGES=(mawk)
-zevo_install_packages
-build_release "$root"
+mawk_and_release "$root"
 
 dir="$(mktemp -d /tmp/zevo-mawk-bench-XXXXXX)"
 trap 'rm -rf "$dir"' EXIT

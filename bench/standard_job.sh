@@ -18,11 +18,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/bench/timing.sh"
 lines="${1:-1000000}"
 cd "$root"
-source scripts/packages.sh
-# mawk serves the benchmarks alone.
-ZEVO_PACKAGES=(mawk)
-zevo_install_packages
-build_release "$root"
+mawk_and_release "$root"
 zevo="$root/build/release/bin/zevo"
 
 dir="${ZEVO_BENCH_DIR:-/tmp/zevo-standard-job}"

@@ -55,3 +55,30 @@ COMPUTE C = B - V4.
 COMPUTE D = C / V5.
 COMPUTE E = D + V6 * V7.
 COMPUTE F = E - V8 + V9 * V10.'
+
+# Installs mawk, which these benchmarks time or use, and builds the release
+# configuration of the tree at $1.
+mawk_and_release() {
+  source "$1/scripts/packages.sh"
+  ZEVO_PACKAGES=(mawk)
+  zevo_install_packages
+  build_release "$1"
+}
+
+# The zevo to time in ZEVO: as given, or else the release build of the tree
+# at $1, built first.
+zevo_to_time() {
+  if [[ -z "${ZEVO:-}" ]]; then
+    build_release "$1"
+    ZEVO="$1/build/release/bin/zevo"
+  fi
+}
+
+# A fresh directory /tmp/zevo-$1-bench-XXXXXX in dir, removed at exit; it
+# becomes the working directory and ZEVOTMP, under LC_ALL=C.
+enter_scratch_dir() {
+  dir="$(mktemp -d "/tmp/zevo-$1-bench-XXXXXX")"
+  trap 'rm -rf "$dir"' EXIT
+  export LC_ALL=C ZEVOTMP="$dir"
+  cd "$dir"
+}

@@ -68,16 +68,7 @@ struct MonthlyFile {
     }
     FBFLSH(&handle);
     FRWIND(&handle);
-    CMNSYS.INHDL = CMNSYS.SPRHDL = data2;
-    CMNSYS.OUTHDL = data1;
-    CMNSYS.CMPWRK.set(false);
-    CMNSYS.CMPOUT.set(false);
-    CMNSYS.DATDEF.set(true);
-    CMNSYS.WRKFIL.set(true);
-    CMNSYS.NVPC = CMNSYS.NVDICT = CMNSYS.RECLEN = kVariables;
-    CMNSYS.NCASES = kCases;
-    CMNGLB.NCASLM = -1;
-    CMNGLB.PAGWID = 80;
+    zevo::bench::take_work_file(data2, data1, false, kVariables, kCases);
     TGRFSH();
     CHKDDT(w);
   }
@@ -108,17 +99,7 @@ void pass(benchmark::State& state, bool use) {
     for (std::int32_t& label : CMNOBV.LABCNT) label = 1;
     CMNOBV.MAXSTK = 8;
     CMNSYS.CASPRG.set(false);
-    OBINIT(w);
-    OBPINI(w);
-    std::int64_t delivered = 0;
-    for (;;) {
-      OBSERV(w);
-      if (CMNGLB.ENDDAT) break;
-      if (!CMNGLB.NEWSPL) ++delivered;
-    }
-    OBPEND(w);
-    std::uint8_t due = 0;
-    TRENDP(w, &due);
+    const std::int64_t delivered = zevo::bench::pass_active_file(w);
     benchmark::DoNotOptimize(delivered);
     if (!capture.errors.empty()) state.SkipWithError("the pass reported an error");
     if (delivered != kCases) state.SkipWithError("not every case was delivered");

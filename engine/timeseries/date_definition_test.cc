@@ -18,6 +18,7 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/files/file_layer_test_support.h"
+#include "engine/timeseries/time_series_test_support.h"
 #include "engine/kernel/error_report.h"
 #include "engine/kernel/time_series_hooks.h"
 #include "engine/blocks/file_blocks.h"
@@ -32,25 +33,13 @@
 namespace zevo::ts {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using session_testing::Bytes;
+using session_testing::cat;
+using session_testing::f64;
+using session_testing::i32;
 using kernel::ReportedError;
 using Errors = std::vector<ReportedError>;
 
-Bytes i32(std::int32_t v) {
-  Bytes b(4);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
-  return b;
-}
-Bytes f64(double v) {
-  Bytes b(8);
-  std::memcpy(b.data(), &v, 8);
-  return b;
-}
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 Bytes one(std::uint8_t b) { return {b}; }
 
 class DateDefinitionTest : public ::testing::Test {

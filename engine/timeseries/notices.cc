@@ -78,13 +78,8 @@ std::int32_t send_period() {
 std::int32_t send_predict() {
   const std::int32_t n = numeric_count();
   NoticeRecord r;
-  r.i32(n);
-  r.byte(CMNTIM.PRD_START_SET);
-  r.byte(CMNTIM.PRD_END_SET);
-  r.i32(CMNTIM.PRD_START_CASE);
-  r.i32(CMNTIM.PRD_END_CASE);
-  r.byte(CMNTIM.PRD_START_IS_DATE);
-  r.byte(CMNTIM.PRD_END_IS_DATE);
+  r.limits(n, CMNTIM.PRD_START_SET, CMNTIM.PRD_END_SET, CMNTIM.PRD_START_CASE, CMNTIM.PRD_END_CASE,
+           CMNTIM.PRD_START_IS_DATE, CMNTIM.PRD_END_IS_DATE);
   for (std::int32_t p = 1; p <= n; ++p) {
     r.f64(date_at(CMNTIM.PRD_START_DATE, p));
     r.f64(date_at(CMNTIM.PRD_END_DATE, p));
@@ -95,13 +90,8 @@ std::int32_t send_predict() {
 std::int32_t send_use() {
   const std::int32_t n = numeric_count();
   NoticeRecord r;
-  r.i32(n);
-  r.byte(CMNTIM.USE_START_SET);
-  r.byte(CMNTIM.USE_END_SET);
-  r.i32(CMNTIM.USE_START_CASE);
-  r.i32(CMNTIM.USE_END_CASE);
-  r.byte(CMNTIM.USE_START_IS_DATE);
-  r.byte(CMNTIM.USE_END_IS_DATE);
+  r.limits(n, CMNTIM.USE_START_SET, CMNTIM.USE_END_SET, CMNTIM.USE_START_CASE, CMNTIM.USE_END_CASE,
+           CMNTIM.USE_START_IS_DATE, CMNTIM.USE_END_IS_DATE);
   r.byte(CMNTIM.USE_ONE_PASS);
   for (std::int32_t p = 1; p <= n; ++p) {
     r.f64(date_at(CMNTIM.USE_START_DATE, p));

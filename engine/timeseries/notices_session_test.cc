@@ -12,24 +12,17 @@
 #include <vector>
 
 #include "engine/files/file_layer_test_support.h"
+#include "engine/timeseries/time_series_test_support.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::ts {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using session_testing::Bytes;
+using session_testing::cat;
+using session_testing::i32;
 
-Bytes i32(std::int32_t v) {
-  Bytes b(4);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
-  return b;
-}
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 const Bytes kMonthlyDates = cat({i32(2), i32(1), i32(0), Bytes{1}, i32(1), i32(2), i32(1), i32(2),
                                  i32(4), i32(12)});
@@ -39,12 +32,7 @@ class NoticeSessionTest : public zevo::testing::ScratchDirectoryTest {
  protected:
   // Runs LINES in an attached session; the messages of types 48 to 52.
   std::vector<frontend::Message> run(const std::vector<std::string>& lines) {
-    fe = std::make_unique<frontend::ScriptedFrontEnd>();
-    fe->on_put = [this](const frontend::Message& m) {
-      if (m.type == IPCT_SYNC) fe->queue_answer(IPCT_SYNCACK, {0, {}});
-    };
-    for (const std::string& line : lines) fe->queue_line(line);
-    fe->run();
+    fe = session_testing::run_session(lines);
     std::vector<frontend::Message> out;
     for (const frontend::Message& m : fe->messages)
       if (m.type >= 48 && m.type <= 52) out.push_back(m);

@@ -98,6 +98,19 @@ class NoticeRecord {
     const auto* b = static_cast<const std::uint8_t*>(data);
     if (n > 0) bytes_.insert(bytes_.end(), b, b + n);
   }
+  // The head the PREDICT and USE notices share: the count of positions,
+  // whether each limit is set, the limits as cases, and whether each limit
+  // was given as a date.
+  void limits(std::int32_t count, std::uint8_t start_set, std::uint8_t end_set, std::int32_t start_case,
+              std::int32_t end_case, std::uint8_t start_is_date, std::uint8_t end_is_date) {
+    i32(count);
+    byte(start_set);
+    byte(end_set);
+    i32(start_case);
+    i32(end_case);
+    byte(start_is_date);
+    byte(end_is_date);
+  }
   std::span<const std::uint8_t> bytes() const { return bytes_; }
 
  private:

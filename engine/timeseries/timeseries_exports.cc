@@ -93,13 +93,7 @@ ZEVO_API int32_t PRDCHG(int32_t* type, int32_t* count, uint8_t* startset, uint8_
                         uint8_t* endisdate, const void* entries) {
   const std::int32_t n = entries_of(count);
   ts::NoticeRecord r;
-  r.i32(n);
-  r.byte(*startset);
-  r.byte(*endset);
-  r.i32(*startcase);
-  r.i32(*endcase);
-  r.byte(*startisdate);
-  r.byte(*endisdate);
+  r.limits(n, *startset, *endset, *startcase, *endcase, *startisdate, *endisdate);
   r.raw(entries, 16 * static_cast<std::size_t>(n));
   return ts::send_notice(*type, r.bytes());
 }
@@ -115,13 +109,7 @@ ZEVO_API int32_t USECHG(int32_t* type, int32_t* count, uint8_t* startset, uint8_
                         uint8_t* endisdate, uint8_t* onepass, const void* entries) {
   const std::int32_t n = entries_of(count);
   ts::NoticeRecord r;
-  r.i32(n);
-  r.byte(*startset);
-  r.byte(*endset);
-  r.i32(*startcase);
-  r.i32(*endcase);
-  r.byte(*startisdate);
-  r.byte(*endisdate);
+  r.limits(n, *startset, *endset, *startcase, *endcase, *startisdate, *endisdate);
   r.byte(*onepass);
   r.raw(entries, 24 * static_cast<std::size_t>(n));
   return ts::send_notice(*type, r.bytes());

@@ -3,22 +3,9 @@
 #ifndef TIMESERIES_C_TEST_H
 #define TIMESERIES_C_TEST_H
 
-#include <stdint.h>
-
-#ifdef __cplusplus
-extern "C" {
-#endif
+#include "c_front_end_library.h"
 
 /* Cases the library runs, one per SEASON command of the job. */
 #define TS_CTEST_CASES 23
-
-void ctest_check(int ok, const char *what);
-int ctest_take_messages(int32_t *numbers, int max);
-void ctest_case_done(int number);
-const char *ctest_take_transcript(void);
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif
