@@ -22,6 +22,7 @@
 #include "frontend/editor/editor_front_end.h"
 #include "frontend/editor/editor_resources.h"
 #include "frontend/editor/editor_script.h"
+#include "frontend/editor/editor_test_support.h"
 #include "frontend/front_end_texts.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevolink/zevolink.h"
@@ -81,23 +82,8 @@ class HookedFrontEnd : public EditorFrontEnd {
   std::function<void(fdm::DataView*)> hook_;
 };
 
-class EditorDataTest : public ::testing::Test {
+class EditorDataTest : public HeadlessEditorTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(tk_start("headless"), 0);
-    register_resources();
-    link::reset();
-    grid::forget_instance();
-    out_ = std::tmpfile();
-    err_ = std::tmpfile();
-  }
-  void TearDown() override {
-    tk_stop();
-    grid::forget_instance();
-    link::reset();
-    std::fclose(out_);
-    std::fclose(err_);
-  }
   void run(HookedFrontEnd& fe, std::vector<std::string> lines) {
     Script script(fe, "test.zes", std::move(lines));
     fe.set_script(&script);
@@ -105,8 +91,6 @@ class EditorDataTest : public ::testing::Test {
     fe.run_session(nullptr, frontend::kFrontEndVersion, "zevo", frontend::front_end_texts());
     EXPECT_FALSE(script.failed());
   }
-  std::FILE* out_ = nullptr;
-  std::FILE* err_ = nullptr;
 };
 
 TEST_F(EditorDataTest, EditedCasesReachTheEngineThroughTheSupply) {

@@ -15,6 +15,7 @@
 #include "dataeditor/editor_instance.h"
 #include "frontend/editor/editor_resources.h"
 #include "frontend/editor/editor_script.h"
+#include "frontend/editor/editor_test_support.h"
 #include "frontend/front_end_texts.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevoforms/zevoforms.h"
@@ -33,23 +34,8 @@ std::string contents(std::FILE* file) {
   return all;
 }
 
-class EditorFrontEndTest : public ::testing::Test {
+class EditorFrontEndTest : public HeadlessEditorTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(tk_start("headless"), 0);
-    register_resources();
-    link::reset();
-    grid::forget_instance();
-    out_ = std::tmpfile();
-    err_ = std::tmpfile();
-  }
-  void TearDown() override {
-    tk_stop();
-    grid::forget_instance();
-    link::reset();
-    std::fclose(out_);
-    std::fclose(err_);
-  }
 
   static frontend::Message message(std::int32_t type, std::vector<std::uint8_t> data) {
     frontend::Message m;
@@ -68,8 +54,6 @@ class EditorFrontEndTest : public ::testing::Test {
     return message(IPCT_VARNEW, d);
   }
 
-  std::FILE* out_ = nullptr;
-  std::FILE* err_ = nullptr;
 };
 
 TEST_F(EditorFrontEndTest, TheEditorsRequestGoesFirstAndIsDoneWhenTheEngineAsksAgain) {

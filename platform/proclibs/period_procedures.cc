@@ -17,6 +17,7 @@
 #include "zevo/output.h"
 #include "zevo/parsing.h"
 #include "zevo/timeseries.h"
+#include "platform/proclibs/time_series_tokens.h"
 
 namespace {
 
@@ -25,24 +26,11 @@ constexpr int32_t kNotWholeNumber = 15017;
 constexpr int32_t kUseNotice = 50;
 constexpr int32_t kPredictNotice = 49;
 
-void next(int32_t* w) {
-  uint8_t list = 1;
-  SSNXT3(&list, w);
-}
-
-std::string_view word() {
-  return {CMASYM.TEXT, static_cast<size_t>(CMNSYM.LENGTH < 0 ? 0 : CMNSYM.LENGTH)};
-}
-
-bool at_end() { return CMNSYM.TYPE == zevo::blocks::kEndOfCommand; }
-bool is_word(std::string_view w) { return CMNSYM.TYPE == zevo::blocks::kName && word() == w; }
-
-bool refuse(int32_t number, int32_t* w) {
-  int32_t kind = 3, level = 3;
-  TERROR(&number, &kind, &level);
-  SSKIPC(w);
-  return false;
-}
+using zevo::proclibs::ts::at_end;
+using zevo::proclibs::ts::is_word;
+using zevo::proclibs::ts::next;
+using zevo::proclibs::ts::refuse;
+using zevo::proclibs::ts::word;
 
 // One side of a period.
 struct Limit {

@@ -16,6 +16,7 @@
 #include "zevo/procedures.h"
 #include "zevo/session.h"
 #include "zevo/timeseries.h"
+#include "platform/proclibs/time_series_tokens.h"
 
 extern "C" ZEVO_API const zevo_engine_version TST_VERSION = {60002, 60001, 1, "stand-in TSET"};
 
@@ -26,14 +27,8 @@ constexpr int32_t kNotWholeNumber = 15017;
 constexpr int32_t kEqualsExpected = 15019;
 constexpr int32_t kEqualsCode = 3;
 
-void next(int32_t* w) {
-  uint8_t list = 1;
-  SSNXT3(&list, w);
-}
-
-std::string_view token() {
-  return {CMASYM.TEXT, static_cast<size_t>(CMNSYM.LENGTH < 0 ? 0 : CMNSYM.LENGTH)};
-}
+using zevo::proclibs::ts::next;
+using zevo::proclibs::ts::word;
 
 bool refuse(int32_t number) {
   int32_t kind = 3, level = 3;
@@ -60,15 +55,15 @@ bool read_value(int32_t* w, std::optional<int32_t>& into) {
 
 bool read_request(int32_t* w, Request& r) {
   for (next(w); CMNSYM.TYPE != zevo::blocks::kEndOfCommand; next(w)) {
-    const std::string_view word = token();
+    const std::string_view name = word();
     if (CMNSYM.TYPE != zevo::blocks::kName) return refuse(kNotKeyword);
-    if (word == "MAXNEW") {
+    if (name == "MAXNEW") {
       if (!read_value(w, r.max_new)) return false;
-    } else if (word == "MAXFORECAST") {
+    } else if (name == "MAXFORECAST") {
       if (!read_value(w, r.max_forecast)) return false;
-    } else if (word == "PERIODICITY") {
+    } else if (name == "PERIODICITY") {
       if (!read_value(w, r.periodicity)) return false;
-    } else if (word == "DEFAULTS") {
+    } else if (name == "DEFAULTS") {
       r.defaults = true;
     } else {
       return refuse(kNotKeyword);
