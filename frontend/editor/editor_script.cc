@@ -9,6 +9,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_window.h"
 #include "frontend/editor/editor_front_end.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevohub/zevohub.h"
@@ -343,6 +344,14 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     front_end_.settle();
     return true;
   }
+  if (verb == "wheel") {
+    // One step of the mouse wheel over the cells: wheel up|down [shift].
+    if (!need(2) || (w[1] != "up" && w[1] != "down")) return fail(step, "wheel up or down");
+    const int shift = need(3) && w[2] == "shift" ? 1 : 0;
+    tk_post_mouse(e->cells.window, E_MOUSE_DOWN, 10, 10, w[1] == "up" ? TK_WHEEL_UP : TK_WHEEL_DOWN, shift, 0);
+    front_end_.settle();
+    return true;
+  }
   if (verb == "click" || verb == "drag") {
     // Where a click lands: a cell, a header, the edit line.
     auto point = [&](const std::string& what, const std::string& a, TK_WINDOW& pane, TK_RCT& r) {
@@ -356,7 +365,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
       if (!n || !g) return false;
       if (what == "header") {
         pane = e->column_header.window;
-        return grid::seam::header_rect(static_cast<std::int32_t>(*n), r);
+        return grid::grid_header_rect(static_cast<std::int32_t>(*n), r) == 1;
       }
       if (what == "rowheader") {
         if (*n < g->top_row || *n > g->last_visible_row) return false;
@@ -377,7 +386,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     } else if (verb == "click" && need(3)) {
       auto c = number(w[1]), row = number(w[2]);
       pane = e->cells.window;
-      found = c && row && grid::seam::cell_rect(static_cast<std::int32_t>(*c), static_cast<std::int32_t>(*row), r);
+      found = c && row && grid::grid_cell_rect(static_cast<std::int32_t>(*c), static_cast<std::int32_t>(*row), r) == 1;
       options = 3;
     } else {
       return fail(step, "dragging is not built yet");
@@ -508,17 +517,13 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
                       std::to_string(e->current_column) + " " + std::to_string(e->current_row) +
                       " selection " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " +
                       std::to_string(s[2]) + " " + std::to_string(s[3]));
+    // The texts as the grid draws them: names, then each row's number and cells.
     std::string names = "names";
-    for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) {
-      const std::uint8_t* r = c <= e->visible_variable_count ? link_variable_record(1, c) : nullptr;
-      names += '|';
-      names += r ? reinterpret_cast<const char*>(r + LINK_REC_NAME) : "var";
-    }
+    for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) names += "|" + grid::grid_header_shown(c);
     front_end_.record(names);
-    // The cells' texts as last drawn: the grid draws none yet.
     for (std::int32_t r = g.top_row; r <= g.last_visible_row; ++r) {
       std::string row = std::to_string(r);
-      for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) row += "|";
+      for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) row += "|" + grid::grid_cell_shown(c, r);
       front_end_.record(row);
     }
   } else if (what == "clipboard") {
