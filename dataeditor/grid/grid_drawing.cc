@@ -71,6 +71,41 @@ std::int32_t header_fit(TK_WINDOW win, const std::string& name, std::int32_t pix
   return n;
 }
 
+// Narrows the block C1..C2 x R1..R2 to the columns and rows the update
+// touches; false when it touches none.
+bool needed_block(TK_WINDOW win, std::int32_t& c1, std::int32_t& r1, std::int32_t& c2, std::int32_t& r2) {
+  TK_RCT a{}, b{};
+  grid_cell_rect(c1, r1, a);
+  grid_cell_rect(c2, r2, b);
+  const std::int32_t bottom = b.bottom + 1, right = b.right + 1;
+  std::int32_t x = a.left, first_column = 0, last_column = 0;
+  for (std::int32_t c = c1; c <= c2; ++c) {
+    std::int32_t characters = 0, pixels = 0;
+    grid_column_pixels(c, characters, pixels);
+    const std::int32_t next = x + pixels + 2 * cell_margin();
+    const TK_RCT strip{a.top, s16(x), s16(bottom), s16(c == c2 ? right : next + 1)};
+    if (_NEEDS_UPDATE(win, &strip)) {
+      if (first_column == 0) first_column = c;
+      last_column = c;
+    }
+    x = next;
+  }
+  if (first_column == 0) return false;
+  const std::int32_t height = grid_row_height();
+  std::int32_t first_row = 0, last_row = 0;
+  for (std::int32_t r = r1; r <= r2; ++r) {
+    const std::int32_t top = a.top + height * (r - r1);
+    const TK_RCT strip{s16(top), a.left, s16(top + height + 1), s16(right)};
+    if (_NEEDS_UPDATE(win, &strip)) {
+      if (first_row == 0) first_row = r;
+      last_row = r;
+    }
+  }
+  if (first_row == 0) return false;
+  c1 = first_column, c2 = last_column, r1 = first_row, r2 = last_row;
+  return true;
+}
+
 }  // namespace
 
 std::int32_t grid_fit_count(TK_WINDOW win, const char* text, std::int32_t length, std::int32_t characters,
@@ -237,8 +272,11 @@ void grid_draw_cells(std::int32_t col1, std::int32_t row1, std::int32_t col2, st
   TK_RCT first{}, last{};
   grid_cell_rect(col1, row1, first);
   grid_cell_rect(col2, row2, last);
+  if (!drawing_now(win, TK_RCT{first.top, first.left, s16(last.bottom + 1), s16(last.right + 1)})) return;
+  if (!needed_block(win, col1, row1, col2, row2)) return;
+  grid_cell_rect(col1, row1, first);
+  grid_cell_rect(col2, row2, last);
   const TK_RCT all{first.top, first.left, s16(last.bottom + 1), s16(last.right + 1)};
-  if (!drawing_now(win, all)) return;
   TK_DRAW_CTOOLS saved, tools;
   grid_cell_tools(saved, tools);
   _WIN_DRAW_RECT(win, &all);
