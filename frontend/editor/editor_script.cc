@@ -527,6 +527,36 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
       for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) row += "|" + grid::grid_cell_shown(c, r);
       front_end_.record(row);
     }
+  } else if (what == "scrollbars") {
+    for (std::int16_t bar : {HSCROLL, VSCROLL}) {
+      std::int16_t lo = 0, hi = 0, pos = 0;
+      if (!tk_scroll_state(main, bar, &lo, &hi, &pos)) continue;
+      const grid::ScrollScale& scale = e->scroll_scale[bar];
+      front_end_.record(std::string(bar == HSCROLL ? "scroll h" : "scroll v") + " range " + std::to_string(lo) +
+                        "-" + std::to_string(hi) + " at " + std::to_string(pos) + " origin " +
+                        std::to_string(scale.origin) + " shift " + std::to_string(scale.shift));
+    }
+  } else if (what == "drawing") {
+    // The texts a fresh repaint of one pane draws, as the drawing log has them.
+    const std::string pane = w.size() > 2 ? w[2] : std::string();
+    const TK_WINDOW win = pane == "columns" ? e->column_header.window
+                          : pane == "rows"  ? e->row_header.window
+                          : pane == "cells" ? e->cells.window
+                          : pane == "edit"  ? e->edit_line.window
+                                            : 0;
+    if (win == 0) return fail(step, "show drawing columns, rows, cells or edit");
+    tk_clear_drawing_log(win);
+    tk_invalidate_rect(win, nullptr);
+    front_end_.settle();
+    std::vector<char> log(1 << 20);
+    const std::int32_t n = tk_drawing_log(win, log.data(), static_cast<std::int32_t>(log.size()));
+    const std::string text(log.data(), static_cast<std::size_t>(std::max(n, 0)));
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      if (text.compare(at, 5, "text ") == 0) front_end_.record("drawn " + text.substr(at, end - at));
+      at = end + 1;
+    }
   } else if (what == "clipboard") {
     char text[4096];
     if (hub_clipboard_get_text(text, sizeof text) < 0)
