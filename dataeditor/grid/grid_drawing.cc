@@ -109,16 +109,27 @@ bool needed_block(TK_WINDOW win, std::int32_t& c1, std::int32_t& r1, std::int32_
 }  // namespace
 
 std::int32_t grid_fit_count(TK_WINDOW win, const char* text, std::int32_t length, std::int32_t characters,
-                            std::int32_t pixels) {
+                            std::int32_t pixels, std::int32_t* fitted_width) {
   std::int32_t n = std::min(length, std::max(characters, 0));
-  const std::int32_t width = _WIN_GET_TEXT_WIDTH(win, text, s16(n));
+  std::int32_t width = _WIN_GET_TEXT_WIDTH(win, text, s16(n));
   if (width > pixels) {
-    while (n > 0 && _WIN_GET_TEXT_WIDTH(win, text, s16(n)) >= pixels) --n;
+    // The largest smaller count narrower than the column (0 at the least).
+    do {
+      --n;
+      width = n > 0 ? _WIN_GET_TEXT_WIDTH(win, text, s16(n)) : 0;
+    } while (n > 0 && width >= pixels);
   } else if (width < pixels) {
-    while (n < length && _WIN_GET_TEXT_WIDTH(win, text, s16(n + 1)) <= pixels) ++n;
-  } else {
+    while (n < length) {
+      const std::int32_t next = _WIN_GET_TEXT_WIDTH(win, text, s16(n + 1));
+      if (next > pixels) break;
+      ++n;
+      width = next;
+    }
+  } else if (n != length) {
     n = length;
+    width = _WIN_GET_TEXT_WIDTH(win, text, s16(n));
   }
+  if (fitted_width) *fitted_width = width;
   return n;
 }
 
@@ -310,8 +321,8 @@ void grid_draw_cells(std::int32_t col1, std::int32_t row1, std::int32_t col2, st
       }
       const std::int32_t length = text ? static_cast<std::int32_t>(std::strlen(text)) : 0;
       if (length == 0) continue;
-      std::int32_t n = grid_fit_count(win, text, length, characters, pixels);
-      const std::int32_t w = _WIN_GET_TEXT_WIDTH(win, text, s16(n));
+      std::int32_t w = 0;
+      const std::int32_t n = grid_fit_count(win, text, length, characters, pixels, &w);
       // One byte is one character in CP1252: every count ends on a character.
       const std::int32_t offset = alignment_offset(pixels, w, alignment);
       _WIN_DRAW_TEXT(win, s16(x + margin + offset), s16(top + baseline), text, s16(n));

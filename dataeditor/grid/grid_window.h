@@ -85,9 +85,10 @@ void grid_setup_edit_bar();
 void grid_draw_label();
 void grid_update_edit_bar();
 // The bytes of TEXT the cells draw in a column of PIXELS pixels and
-// CHARACTERS characters, measured in WIN's font.
+// CHARACTERS characters, measured in WIN's font; FITTED_WIDTH (when given)
+// gets the width of that many bytes.
 std::int32_t grid_fit_count(TK_WINDOW win, const char* text, std::int32_t length, std::int32_t characters,
-                            std::int32_t pixels);
+                            std::int32_t pixels, std::int32_t* fitted_width = nullptr);
 // What the grid draws for a column header and a cell (empty when nothing).
 std::string grid_header_shown(std::int32_t column);
 std::string grid_cell_shown(std::int32_t column, std::int32_t row);

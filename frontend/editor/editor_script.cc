@@ -280,12 +280,23 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "clock") {
+    // clock NAME [frame] [us]: the time since NAME's last reading; "frame"
+    // first waits (2 s at most) until the cell pane has shown a frame since
+    // the last clock, "us" reads microseconds.
     if (!need(2)) return fail(step, "a clock needs a name");
+    const bool frame = std::find(w.begin() + 2, w.end(), "frame") != w.end();
+    const bool micro = std::find(w.begin() + 2, w.end(), "us") != w.end();
+    const TK_WINDOW cells = e ? e->cells.window : 0;
+    if (frame && cells && std::string(tk_backend()) == "gtk") {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (tk_frames_shown(cells) <= frames_seen_ && std::chrono::steady_clock::now() < limit) tk_pump(1);
+    }
     const auto now = std::chrono::steady_clock::now();
     auto since = clocks_.count(w[1]) ? clocks_[w[1]] : start_;
     clocks_[w[1]] = now;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
-    front_end_.record("clock " + w[1] + " " + std::to_string(ms));
+    if (cells) frames_seen_ = tk_frames_shown(cells);
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - since).count();
+    front_end_.record("clock " + w[1] + " " + std::to_string(micro ? us : us / 1000) + (micro ? " us" : ""));
     return true;
   }
   if (main == 0 || !e) return fail(step, "the editor's window is not open");
