@@ -9,6 +9,7 @@
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
+#include "dataeditor/window/command_queue.h"
 #include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid {
@@ -165,7 +166,7 @@ void handle_engine_event(IntraEvent& ev) {
       e->busy = 0;
       break;
     case INTRADEAD:
-      if (e->queue.request != 0) seam::end_request();
+      if (e->queue.request != 0) cq_end(e->queue);
       deferred_redraw();
       break;
     case INTRAREQDONE:

@@ -119,6 +119,8 @@ void keep_settings_in_memory();
 void put_setting(std::int32_t section, const std::string& key, const std::string& value);
 // Forgets every request, chunk and variable (tests).
 void reset();
+// Tests: the next link_open_request finds no request to give.
+void fail_next_open_request();
 
 }  // namespace zevo::link
 #endif
