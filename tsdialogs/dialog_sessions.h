@@ -7,11 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolkit/toolkit.h"
+
 namespace zevo::tide {
 
-// Opens dialog DIALOG (false for a number without a definition).
-bool open_dialog(std::int32_t dialog);
+// Opens dialog DIALOG (false for a number without a definition); SHOWN
+// puts it on the screen at LEFT, TOP when it has a layout.
+bool open_dialog(std::int32_t dialog, bool shown = false, std::int16_t left = 0, std::int16_t top = 0);
 bool dialog_open();
+// The open dialog's window (0 when it is not shown).
+TK_WINDOW dialog_window();
+// The open dialog's title as it shows.
+std::string dialog_title();
 // The text ITEM of the open dialog shows.
 std::string item_text(std::int32_t item);
 // Types TEXT into ITEM.

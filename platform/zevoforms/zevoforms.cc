@@ -159,6 +159,14 @@ void forms_update_window(int32_t dialog) {
       tk_set_check(i.window, r.state != 0);
     } else if (i.control_type == TK_C_TEXT || i.control_type == TK_C_EDIT) {
       tk_set_text(i.window, r.text.c_str());
+    } else if (i.control_type == TK_C_COMBO) {
+      // A choice shows its choice list (filled once) with the choice selected.
+      const auto list = state().choice_lists.find(i.choice_list);
+      const int16_t id = static_cast<int16_t>(i.id);
+      char first[4];
+      if (list != state().choice_lists.end() && tk_combo_text(d->window, id, 0, first, sizeof first) == 0)
+        for (const std::string& t : list->second) tk_combo_add(d->window, id, t.c_str());
+      tk_combo_select(d->window, id, static_cast<int16_t>(i.choice));
     }
     tk_enable(i.window, r.enabled);
     _SHOW_WINDOW(i.window, i.shown);
