@@ -77,9 +77,9 @@ const TK_CONTROL_RES kCreateSeries[] = {
 const TK_CONTROL_RES kReplaceMissing[] = {
     NEW_VARIABLE_ROWS("Method:"),
     TEXT(180, 228, 268, 600, "Span of nearby points:"),
-    RADIO(190, 258, 268, 345, "Number:"),
-    RADIO(191, 296, 268, 345, "All"),
-    EDIT(200, 252, 345),
+    RADIO(190, 258, 268, 360, "Number:"),
+    RADIO(191, 296, 268, 360, "All"),
+    EDIT(200, 252, 370),
     ACTIONS(350, 610),
 };
 
@@ -131,12 +131,12 @@ const TK_CONTROL_RES kSequence[] = {
     EDIT(170, 294, 390),
     CHECK(180, 342, 268, 380, "Seasonal:"),
     EDIT(190, 336, 390),
-    TEXT(279, 10, 580, 830, "Time Lines:"),
-    RADIO(280, 32, 580, 830, "None"),
-    RADIO(281, 58, 580, 830, "At each change of a variable"),
-    RADIO(282, 84, 580, 830, "At the date:"),
-    DATE_ROWS(330, 340, 20, 114, 580),
-    ACTIONS(390, 840),
+    TEXT(279, 10, 560, 810, "Time Lines:"),
+    RADIO(280, 32, 560, 810, "None"),
+    RADIO(281, 58, 560, 810, "At each change of a variable"),
+    RADIO(282, 84, 560, 810, "At the date:"),
+    DATE_ROWS(330, 340, 20, 114, 560),
+    ACTIONS(390, 820),
 };
 
 const TK_CONTROL_RES kCurve[] = {
@@ -163,9 +163,7 @@ const TK_CONTROL_RES kCurve[] = {
     CHECK(600, 32, 500, 760, "Predicted values"),
     CHECK(605, 56, 500, 760, "Residuals"),
     CHECK(610, 80, 500, 760, "Prediction intervals"),
-    TEXT(76, 108, 500, 620, "New variables:"),
-    TEXT(77, 108, 625, 680, ""),
-    TEXT(78, 108, 690, 760, "none"),
+    TEXT(77, 108, 500, 760, ""),
     CHECK(131, 140, 500, 760, "Forecast cases"),
     TEXT(640, 166, 520, 760, "From the estimation period"),
     RADIO(650, 190, 520, 760, "Through the last case"),
@@ -189,8 +187,7 @@ const TK_CONTROL_RES kSmoothing[] = {
     RADIO(716, 32, 500, 760, "Add to the file"),
     RADIO(717, 56, 500, 760, "Replace the last ones"),
     RADIO(718, 80, 500, 760, "Do not create"),
-    TEXT(89, 110, 500, 620, "Count:"),
-    TEXT(91, 110, 625, 760, ""),
+    TEXT(91, 110, 500, 760, ""),
     TEXT(740, 140, 500, 760, "Forecast:"),
     RADIO(750, 162, 500, 760, "Through the last case"),
     RADIO(751, 186, 500, 760, "Through:"),
@@ -209,7 +206,7 @@ const TK_DIALOG_RES kLayouts[] = {
     RES(9700, "Replace Missing Values", 610, 394, kReplaceMissing),
     RES(9600, "Estimation Period", 530, 414, kEstimationPeriod),
     RES(3900, "Periodicity", 330, 140, kPeriodicity),
-    RES(8600, "Sequence Charts", 840, 434, kSequence),
+    RES(8600, "Sequence Charts", 820, 434, kSequence),
     RES(7000, "Curve Estimation", 780, 444, kCurve),
     RES(6800, "Exponential Smoothing", 780, 384, kSmoothing),
 };
@@ -233,7 +230,7 @@ const struct {
   const char* text;
 } kStrings[] = {
     {1010, "The value is too small."}, {1068, "An item of the dialog is missing."},
-    {1078, "A text of the program is missing."},
+    {1078, "A text of the program is missing."}, {1111, "All cases"}, {1112, "Cases chosen by %s"},
     {1073, "Not all the chosen variables fit. Move the first ones?"},
     {3398, "A variable of the list is not in the file."},
     {3399, "A variable of the list has a type the dialog does not take."},

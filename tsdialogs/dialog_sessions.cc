@@ -251,6 +251,12 @@ bool open_dialog(std::int32_t dialog, bool shown, std::int16_t left, std::int16_
       _BTEMPRAPROCEDURE(0, 0, 0, 0, 0, dialog, 0);
       _BTEMPRAPROCEDURE(310, 0, 0, 0, 0, dialog, 0);
       break;
+    case 96:
+      // The current period's texts and the used rows of date fields.
+      _BTEMPRAPROCEDURE(0, 0, 0, 0, 0, dialog, 0);
+      _BTEMPRAPROCEDURE(70, 0, 0, 0, 0, dialog, 0);
+      _BTEMPRAPROCEDURE(137, 1, 0, 0, 0, dialog, 0);
+      break;
     case 86:
       _BTEMPRAPROCEDURE(0, 0, 0, 0, 0, dialog, 0);
       _BTEMPRAPROCEDURE(220, 0, 0, 0, 0, dialog, 0);

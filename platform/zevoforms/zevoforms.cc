@@ -137,6 +137,10 @@ TK_WINDOW forms_show(int32_t dialog, const void* layout, int16_t left, int16_t t
       if (res->controls[k].id == i.id) {
         i.window = tk_control_by_id(w, static_cast<int16_t>(i.id));
         i.control_type = res->controls[k].type;
+        // A label item nothing has written yet shows its layout's text.
+        const char* label = res->controls[k].text;
+        if (i.control_type == TK_C_TEXT && label && *label && i.live.text.empty() && i.stored.text.empty())
+          i.live.text = i.stored.text = label;
       }
   }
   forms_update_window(dialog);
