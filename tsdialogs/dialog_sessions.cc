@@ -91,9 +91,11 @@ std::string curve_template(std::int32_t dialog) {
   return out + ".";
 }
 
-// Exponential smoothing: one EXSMOOTH of the series chosen.
+// Exponential smoothing: one EXSMOOTH of the series chosen; new variables
+// that replace the last ones or none at all are said in /SAVE.
 std::string smoothing_template(std::int32_t dialog) {
-  return forecast_line(dialog, 751, 90) + "EXSMOOTH " + list_text(dialog, 120, -1) + ".";
+  const char* save = on(dialog, 717) ? " /SAVE=REPLACE" : on(dialog, 718) ? " /SAVE=NONE" : "";
+  return forecast_line(dialog, 751, 90) + "EXSMOOTH " + list_text(dialog, 120, -1) + save + ".";
 }
 
 // Periodicity: the TSET that sets it, when one is typed.
@@ -173,6 +175,12 @@ const Definition* definition() {
   return it == definitions().end() ? nullptr : &it->second;
 }
 
+// The library's own rules of the sequence dialog: its counter and marker
+// block is written only for a time line at a date.
+void follow_rules() {
+  if (current == 86) enable_if(current, 73, on(current, 282));
+}
+
 // Each action starts with the refusal word clear; the window then shows
 // what the hooks made of the items.
 void changed(std::int32_t item, std::int32_t event) {
@@ -186,6 +194,7 @@ void changed(std::int32_t item, std::int32_t event) {
   } else if (d->rules.empty()) {
     _BTEMPRAPROCEDURE(event, item, 0, 0, 0, current, 0);
   }
+  follow_rules();
   forms_update_window(current);
 }
 
@@ -258,8 +267,12 @@ bool open_dialog(std::int32_t dialog, bool shown, std::int16_t left, std::int16_
       _BTEMPRAPROCEDURE(137, 1, 0, 0, 0, dialog, 0);
       break;
     case 86:
+      // The date specification or marker name is a committed value: the
+      // options text reads it back from the stored record.
+      forms_set_item_live(dialog, 89, 0);
       _BTEMPRAPROCEDURE(0, 0, 0, 0, 0, dialog, 0);
       _BTEMPRAPROCEDURE(220, 0, 0, 0, 0, dialog, 0);
+      follow_rules();
       break;
     default:
       if (!d.hooked) _BTEMPRAPROCEDURE(0, 0, 0, 0, 0, dialog, 0);
@@ -330,6 +343,7 @@ void press_item(std::int32_t item, std::string& command) {
   // The library commits the live records before the checks of a dialog
   // whose command reads the stored ones.
   if (d->build) forms_commit(current);
+  follow_rules();
   forms_set_refusal(current, 0);
   for (std::int32_t check : d->checks) {
     if (d->hooked) _BTEMPRAHOOK(current, check, 0);

@@ -484,6 +484,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     } else if (verb == "press") {
       std::string command;
       tide::press_item(id, command);
+      while (!command.empty() && command.back() == '\n') command.pop_back();
       if (!command.empty()) {
         // OK runs the command (one record a line); Paste only shows it.
         std::size_t start = 0;
@@ -494,7 +495,16 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
           start = end + 1;
         }
         if (id == 1) {
-          line = command;
+          // The engine takes the lines one by one, before the next step.
+          std::vector<std::string> lines;
+          for (std::size_t at = 0; at <= command.size();) {
+            std::size_t end = command.find('\n', at);
+            if (end == std::string::npos) end = command.size();
+            lines.push_back(command.substr(at, end - at));
+            at = end + 1;
+          }
+          line = lines.front();
+          front_end_.queue_console_lines({lines.begin() + 1, lines.end()});
           console = true;
         }
       }
