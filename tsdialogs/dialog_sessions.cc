@@ -214,8 +214,41 @@ void transfer(const Mover& m) {
 }
 
 void close_window() {
-  if (window != 0) _CLOSE_WINDOW(window);
+  const TK_WINDOW w = window;
   window = 0;
+  if (w != 0) _CLOSE_WINDOW(w);
+}
+
+CommandSink command_sink = nullptr;
+
+std::int16_t control_type(std::int32_t item) {
+  const TK_DIALOG_RES* layout = layout_of(current);
+  for (std::int16_t k = 0; layout && k < layout->count; ++k)
+    if (layout->controls[k].id == item) return layout->controls[k].type;
+  return 0;
+}
+
+// A person's work on the shown dialog, as the script steps do it.
+void observe(std::int32_t dialog, std::int32_t item, std::int16_t notice) {
+  if (dialog != current || window == 0) return;
+  const TK_WINDOW control = tk_control_by_id(window, static_cast<std::int16_t>(item));
+  const std::int16_t type = control_type(item);
+  if (notice == TK_NOTICE_TEXT && type == TK_C_EDIT) {
+    char typed[256] = "";
+    tk_get_text(control, typed, sizeof typed);
+    set_item(item, typed);
+  } else if (notice == TK_NOTICE_SELECT && type == TK_C_COMBO) {
+    choose_item(item, {tk_combo_selection(window, static_cast<std::int16_t>(item))}, false);
+  } else if ((notice == TK_NOTICE_SELECT || notice == TK_NOTICE_DOUBLE) && type == TK_C_LIST) {
+    const std::int16_t index = _WIN_LIST_GET_SEL_INDEX(control);
+    if (index >= 0) choose_item(item, {index}, notice == TK_NOTICE_DOUBLE);
+  } else if (notice == TK_NOTICE_PRESSED && (type == TK_C_CHECK || type == TK_C_RADIO)) {
+    choose_item(item, {}, false);
+  } else if (notice == TK_NOTICE_PRESSED) {
+    std::string command;
+    press_item(item, command);
+    if (!command.empty() && command_sink) command_sink(command, item == 1);
+  }
 }
 
 }  // namespace
@@ -227,6 +260,7 @@ bool open_dialog(std::int32_t dialog, bool shown, std::int16_t left, std::int16_
   if (current != 0) forms_dialog_drop(current);
   register_layouts();
   forms_set_hooks(_BTEMPRAHOOK, _BTEMPRAPROCEDURE);
+  forms_set_control_observer(observe);
   current = dialog;
   const Definition& d = it->second;
   forms_dialog_define(dialog, d.items.data(), static_cast<std::int32_t>(d.items.size()), 0);
@@ -282,6 +316,7 @@ bool open_dialog(std::int32_t dialog, bool shown, std::int16_t left, std::int16_
 }
 
 bool dialog_open() { return definition() != nullptr; }
+void set_command_sink(CommandSink sink) { command_sink = sink; }
 TK_WINDOW dialog_window() { return window; }
 
 std::string dialog_title() {

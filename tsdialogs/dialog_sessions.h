@@ -26,6 +26,10 @@ void set_item(std::int32_t item, const std::string& text);
 // Chooses entries INDEXES of a list, the INDEX-th choice of a choice item,
 // or a radio button or check box (no indexes); DOUBLE a double click.
 void choose_item(std::int32_t item, const std::vector<std::int32_t>& indexes, bool double_click);
+// Where the commands of a dialog a person works on the screen go: RUN for
+// OK (the engine runs it), else Paste (shown on the console).
+using CommandSink = void (*)(const std::string& command, bool run);
+void set_command_sink(CommandSink sink);
 // Presses ITEM. For OK (1) and Paste (6) COMMAND receives the command text
 // when the dialog's checks pass (the dialog then closes); empty otherwise.
 void press_item(std::int32_t item, std::string& command);

@@ -119,7 +119,29 @@ bool EditorFrontEnd::open_window(int width, int height) {
   return true;
 }
 
+// OK of a dialog a person works gives the engine its lines; Paste shows
+// them on the console.
+void EditorFrontEnd::dialog_command(const std::string& command, bool run) {
+  EditorFrontEnd* self = the_front_end;
+  if (!self) return;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < command.size();) {
+    std::size_t end = command.find('\n', at);
+    if (end == std::string::npos) end = command.size();
+    lines.push_back(command.substr(at, end - at));
+    at = end + 1;
+  }
+  for (std::string& l : lines) l = win::cp1252_to_utf8(l);
+  if (run) {
+    self->queue_console_lines(std::move(lines));
+    return;
+  }
+  for (const std::string& l : lines) std::fputs((l + "\n").c_str(), self->out());
+  std::fflush(self->out());
+}
+
 bool EditorFrontEnd::open_dialog(std::int32_t dialog) {
+  tide::set_command_sink(dialog_command);
   return tide::open_dialog(dialog, main_ != 0, static_cast<int16_t>(kWindowLeft + kDialogOffsetX),
                            static_cast<int16_t>(kWindowTop + kDialogOffsetY));
 }
@@ -187,6 +209,12 @@ void EditorFrontEnd::command_ended() {
 
 bool EditorFrontEnd::read_standard_input(std::string& line) {
   for (;;) {
+    // A dialog's OK while the input waits.
+    if (!console_lines_.empty()) {
+      line = std::move(console_lines_.front());
+      console_lines_.pop_front();
+      return true;
+    }
     const std::size_t end = input_buffer_.find('\n');
     if (end != std::string::npos) {
       line = input_buffer_.substr(0, end);

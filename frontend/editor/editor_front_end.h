@@ -54,6 +54,8 @@ class EditorFrontEnd : public frontend::ConsoleFrontEnd {
   bool has_yield() const override { return true; }
   void yield() override;
 
+  // Where OK and Paste of a dialog a person works on the screen go.
+  static void dialog_command(const std::string& command, bool run);
   // The main window's handler (the front end's part: close and quit).
   static long main_handler(TK_WINDOW win, TK_EVENT* ev);
 

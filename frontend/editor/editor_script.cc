@@ -14,6 +14,7 @@
 #include "dataeditor/editor_seams.h"
 #include "frontend/editor/editor_front_end.h"
 #include "platform/toolkit/toolkit_driver.h"
+#include "platform/win/code_pages.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
 #include "tsdialogs/dialog_sessions.h"
@@ -500,7 +501,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
           for (std::size_t at = 0; at <= command.size();) {
             std::size_t end = command.find('\n', at);
             if (end == std::string::npos) end = command.size();
-            lines.push_back(command.substr(at, end - at));
+            lines.push_back(win::cp1252_to_utf8(command.substr(at, end - at)));
             at = end + 1;
           }
           line = lines.front();
