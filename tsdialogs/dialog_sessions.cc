@@ -167,6 +167,31 @@ const std::map<std::int32_t, Definition>& definitions() {
   return d;
 }
 
+// The engine cuts a command line at its 80th character: a longer line of
+// a dialog's command is broken where it fits, and goes on in a line that
+// starts with blanks (a continuation of the same command).
+constexpr std::size_t kLineWidth = 80;
+
+std::string wrapped(const std::string& command) {
+  std::string out;
+  for (std::size_t at = 0; at < command.size();) {
+    std::size_t end = command.find('\n', at);
+    if (end == std::string::npos) end = command.size();
+    std::string line = command.substr(at, end - at);
+    at = end + 1;
+    while (line.size() > kLineWidth) {
+      // Before a subcommand's slash where one fits, else at any blank.
+      std::size_t blank = line.rfind(" /", kLineWidth - 1);
+      if (blank == std::string::npos || line.find_first_not_of(' ') >= blank) blank = line.rfind(' ', kLineWidth - 1);
+      if (blank == std::string::npos || line.find_first_not_of(' ') >= blank) break;
+      out += trimmed_right(line.substr(0, blank)) + "\n";
+      line = "  " + line.substr(line.find_first_not_of(' ', blank));
+    }
+    out += line + (at <= command.size() ? "\n" : "");
+  }
+  return out;
+}
+
 std::int32_t current = 0;
 TK_WINDOW window = 0;
 
@@ -328,6 +353,10 @@ std::string dialog_title() {
 
 std::string item_text(std::int32_t item) { return text(current, item); }
 
+std::string item_state(std::int32_t item) {
+  return std::string(on(current, item) ? "on" : "off") + (enabled(current, item) ? " enabled" : " disabled");
+}
+
 void set_item(std::int32_t item, const std::string& value) {
   forms_set_item_text(current, item, 1, value.c_str());
   changed(item, 12);
@@ -393,6 +422,7 @@ void press_item(std::int32_t item, std::string& command) {
   if (forms_refusal(current)) return;
   command = d->build ? d->build(current) : d->prefix + text(current, d->command_item) + ".";
   if (command.empty()) return;
+  command = wrapped(command);
   close_window();
   forms_dialog_drop(current);
   current = 0;

@@ -21,6 +21,8 @@ TK_WINDOW dialog_window();
 std::string dialog_title();
 // The text ITEM of the open dialog shows.
 std::string item_text(std::int32_t item);
+// ITEM's state in force: "on" or "off", then "enabled" or "disabled".
+std::string item_state(std::int32_t item);
 // Types TEXT into ITEM.
 void set_item(std::int32_t item, const std::string& text);
 // Chooses entries INDEXES of a list, the INDEX-th choice of a choice item,

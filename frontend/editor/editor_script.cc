@@ -588,8 +588,11 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
   } else if (what == "dialog") {
     auto item = w.size() > 2 ? number(w[2]) : std::nullopt;
     if (!tide::dialog_open()) return fail(step, "no dialog is open");
-    if (!item) return fail(step, "show dialog ITEM");
-    front_end_.record("dialog " + w[2] + " " + quoted(tide::item_text(static_cast<std::int32_t>(*item))));
+    if (!item) return fail(step, "show dialog ITEM [state]");
+    if (w.size() > 3 && w[3] == "state")
+      front_end_.record("dialog " + w[2] + " " + tide::item_state(static_cast<std::int32_t>(*item)));
+    else
+      front_end_.record("dialog " + w[2] + " " + quoted(tide::item_text(static_cast<std::int32_t>(*item))));
   } else {
     return fail(step, "no such thing to show");
   }
