@@ -18,6 +18,7 @@
 #include "platform/win/code_pages.h"
 #include "platform/zevoforms/zevoforms.h"
 #include "platform/zevolink/zevolink.h"
+#include "tsdialogs/dialog_sessions.h"
 #include "zevo/conversion.h"
 #include "zevo/frontend_link.h"
 
@@ -85,6 +86,12 @@ long EditorFrontEnd::main_handler(TK_WINDOW win, TK_EVENT* ev) {
     tk_post_close(win);
     return 0;
   }
+  if (ev->type == E_COMMAND && self) {
+    if (const std::int32_t dialog = time_series_dialog(ev->v.cmd.tag); dialog != 0) {
+      self->open_dialog(dialog);
+      return 0;
+    }
+  }
   const long result = _UIEVMAIN(win, ev, nullptr);
   if (ev->type == E_CLOSE) {
     if (self && self->script_) self->script_->close_answered(result != 0);
@@ -95,7 +102,8 @@ long EditorFrontEnd::main_handler(TK_WINDOW win, TK_EVENT* ev) {
 }
 
 bool EditorFrontEnd::open_window(int width, int height) {
-  TK_RCT r{40, 40, static_cast<int16_t>(40 + height), static_cast<int16_t>(40 + width)};
+  TK_RCT r{kWindowTop, kWindowLeft, static_cast<int16_t>(kWindowTop + height),
+           static_cast<int16_t>(kWindowLeft + width)};
   main_ = _CREATE_WINDOW(W_DOC, &r, "", kEditorMenuBar, 0,
                          TK_WF_HSCROLL | TK_WF_VSCROLL | TK_WF_SIZE, TK_EM_ALL, main_handler,
                          reinterpret_cast<intptr_t>(record_));
@@ -109,6 +117,33 @@ bool EditorFrontEnd::open_window(int width, int height) {
     for (int i = 0; i < 100 && tk_frames_shown(main_) == 0; ++i) tk_pump(i > 10);
   settle();
   return true;
+}
+
+// OK of a dialog a person works gives the engine its lines; Paste shows
+// them on the console.
+void EditorFrontEnd::dialog_command(const std::string& command, bool run) {
+  EditorFrontEnd* self = the_front_end;
+  if (!self) return;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < command.size();) {
+    std::size_t end = command.find('\n', at);
+    if (end == std::string::npos) end = command.size();
+    lines.push_back(command.substr(at, end - at));
+    at = end + 1;
+  }
+  for (std::string& l : lines) l = win::cp1252_to_utf8(l);
+  if (run) {
+    self->queue_console_lines(std::move(lines));
+    return;
+  }
+  for (const std::string& l : lines) std::fputs((l + "\n").c_str(), self->out());
+  std::fflush(self->out());
+}
+
+bool EditorFrontEnd::open_dialog(std::int32_t dialog) {
+  tide::set_command_sink(dialog_command);
+  return tide::open_dialog(dialog, main_ != 0, static_cast<int16_t>(kWindowLeft + kDialogOffsetX),
+                           static_cast<int16_t>(kWindowTop + kDialogOffsetY));
 }
 
 void EditorFrontEnd::settle() {
@@ -174,6 +209,12 @@ void EditorFrontEnd::command_ended() {
 
 bool EditorFrontEnd::read_standard_input(std::string& line) {
   for (;;) {
+    // A dialog's OK while the input waits.
+    if (!console_lines_.empty()) {
+      line = std::move(console_lines_.front());
+      console_lines_.pop_front();
+      return true;
+    }
     const std::size_t end = input_buffer_.find('\n');
     if (end != std::string::npos) {
       line = input_buffer_.substr(0, end);

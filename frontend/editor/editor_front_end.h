@@ -18,6 +18,11 @@ namespace zevo::editor {
 
 class Script;
 
+// The editor's window opens at this place of the screen; a time-series
+// dialog opens over it at the offset below.
+inline constexpr int kWindowLeft = 40, kWindowTop = 40;
+inline constexpr int kDialogOffsetX = 40, kDialogOffsetY = 60;
+
 class EditorFrontEnd : public frontend::ConsoleFrontEnd {
  public:
   EditorFrontEnd(std::istream* input, bool interactive, std::FILE* out, std::FILE* err);
@@ -26,6 +31,8 @@ class EditorFrontEnd : public frontend::ConsoleFrontEnd {
   // Opens the editor's window with a client area of WIDTH x HEIGHT.
   bool open_window(int width, int height);
   TK_WINDOW main_window() const { return main_; }
+  // Opens time-series dialog DIALOG as its menu item does (over the window).
+  bool open_dialog(std::int32_t dialog);
   bool window_closed() const { return closed_; }
   // Lines given to the engine first, as if typed (a command file, a GET FILE).
   void queue_console_lines(std::vector<std::string> lines);
@@ -47,6 +54,8 @@ class EditorFrontEnd : public frontend::ConsoleFrontEnd {
   bool has_yield() const override { return true; }
   void yield() override;
 
+  // Where OK and Paste of a dialog a person works on the screen go.
+  static void dialog_command(const std::string& command, bool run);
   // The main window's handler (the front end's part: close and quit).
   static long main_handler(TK_WINDOW win, TK_EVENT* ev);
 

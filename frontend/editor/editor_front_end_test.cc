@@ -20,6 +20,7 @@
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevoforms/zevoforms.h"
 #include "platform/zevolink/zevolink.h"
+#include "tsdialogs/dialog_sessions.h"
 #include "zevo/frontend_link.h"
 
 namespace zevo::editor {
@@ -136,6 +137,47 @@ TEST_F(EditorFrontEndTest, TheEnginesReadsTakeTheEditorsDataChunks) {
   EXPECT_NE(fe.get(IPCT_DATA, buffer, length, ignored), 0);
   link_interrupt(0, 18);
   EXPECT_EQ(fe.get(IPCT_ATTN, buffer, length, ignored), 0);
+}
+
+
+// A person works a dialog of the Time Series menu on the screen: a source
+// variable chosen and moved, Paste shows the command on the console, OK
+// gives the engine its line, and closing the window drops the dialog.
+TEST_F(EditorFrontEndTest, ADialogOfTheTimeSeriesMenuWorksOnTheScreen) {
+  EditorFrontEnd fe(nullptr, false, out_, err_);
+  ASSERT_TRUE(fe.open_window(640, 480));
+  fe.put(variable(1, "X", 1, 0));
+  fe.put(variable(1, "Y", 2, 0));
+  forms_set_limit_word(60);  // the engine's TSET notice
+  auto work = [&](std::int16_t id, int select) {
+    const TK_WINDOW d = tide::dialog_window();
+    ASSERT_NE(d, 0);
+    const TK_WINDOW control = tk_control_by_id(d, id);
+    ASSERT_NE(control, 0) << id;
+    if (select >= 0) tk_post_control_select(control, static_cast<std::int16_t>(select), 0);
+    else tk_post_control_press(control);
+    fe.settle();
+  };
+  for (const std::int16_t button : {6, 1}) {
+    tk_post_menu(fe.main_window(), 11802);
+    fe.settle();
+    work(100, 1);
+    work(110, -1);
+    work(button, -1);
+    EXPECT_EQ(tide::dialog_window(), 0);
+  }
+  EXPECT_NE(contents(out_).find("CREATE /Y_1=DIFF(Y 1).\n"), std::string::npos);
+  std::vector<std::uint8_t> buffer(300);
+  std::int32_t length = 0, ignored = 0;
+  ASSERT_EQ(fe.get(IPCT_LINE, buffer, length, ignored), 0);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + length), "CREATE /Y_1=DIFF(Y 1).");
+  tk_post_menu(fe.main_window(), 11801);
+  fe.settle();
+  ASSERT_NE(tide::dialog_window(), 0);
+  tk_post_close(tide::dialog_window());
+  fe.settle();
+  EXPECT_EQ(tide::dialog_window(), 0);
+  EXPECT_FALSE(tide::dialog_open());
 }
 
 }  // namespace

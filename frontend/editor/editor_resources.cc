@@ -1,5 +1,5 @@
-// The data editor's menu bar and front-end strings (wording ours). The dialog
-// resource tables are empty until the dialogs are built.
+// The data editor's menu bar (with the Time Series menu that opens the
+// time-series dialogs) and front-end strings (wording ours).
 #include "frontend/editor/editor_resources.h"
 
 #include <iterator>
@@ -36,7 +36,25 @@ const TK_MENU_RES kMenu[] = {
     {11707, 1, "~Grid Lines", 0},
     {11708, 1, "~Value Labels", 0},
     {11709, 1, "~Enter Moves Past Last Case", 0},
+    {0, 0, "~Time Series", 0},
+    {11801, 1, "~Define Dates...", 0},
+    {11802, 1, "~Create Time Series...", 0},
+    {11803, 1, "~Replace Missing Values...", 0},
+    {0, 1, "-", 0},
+    {11804, 1, "~Estimation Period...", 0},
+    {11805, 1, "~Periodicity...", 0},
+    {0, 1, "-", 0},
+    {11806, 1, "~Sequence Charts...", 0},
+    {11807, 1, "C~urve Estimation...", 0},
+    {11808, 1, "E~xponential Smoothing...", 0},
 };
+
+// The dialog each item of the Time Series menu opens.
+const struct {
+  std::int16_t tag;
+  std::int32_t dialog;
+} kTimeSeriesItems[] = {{11801, 184}, {11802, 15}, {11803, 97}, {11804, 96},
+                        {11805, 39},  {11806, 86}, {11807, 70}, {11808, 68}};
 
 struct Text {
   std::int32_t id;
@@ -68,6 +86,12 @@ const Text kStrings[] = {
 };
 
 }  // namespace
+
+std::int32_t time_series_dialog(std::int16_t tag) {
+  for (const auto& item : kTimeSeriesItems)
+    if (item.tag == tag) return item.dialog;
+  return 0;
+}
 
 void register_resources() {
   tk_register_menubar(kEditorMenuBar, kMenu, static_cast<std::int16_t>(std::size(kMenu)));

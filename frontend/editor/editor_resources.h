@@ -8,6 +8,8 @@ namespace zevo::editor {
 
 inline constexpr std::int16_t kEditorMenuBar = 1;
 inline constexpr std::int16_t kCloseItem = 32265;
+// The time-series dialog the Time Series menu's item TAG opens, 0 none.
+std::int32_t time_series_dialog(std::int16_t tag);
 // Registers the menu bar, the strings and the dialogs with the toolkit.
 void register_resources();
 

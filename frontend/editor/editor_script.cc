@@ -1,7 +1,10 @@
 // The steps of scripted editor sessions; see editor_script.h.
 #include "frontend/editor/editor_script.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include "dataeditor/matrix/data_matrix.h"
 #include "frontend/editor/editor_front_end.h"
 #include "platform/toolkit/toolkit_driver.h"
+#include "platform/win/code_pages.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
 #include "tsdialogs/dialog_sessions.h"
@@ -125,6 +129,40 @@ bool parse_keys(const std::string& text, std::vector<Key>& keys) {
     keys.push_back(k);
   }
   return true;
+}
+
+// Draws the dialog's picture DIALOG_PNG over the window's picture PATH at
+// the dialog's place, with a title bar and a frame as a window manager
+// would give it.
+bool draw_over(const std::string& path, const std::string& dialog_png) {
+  cairo_surface_t* base = cairo_image_surface_create_from_png(path.c_str());
+  cairo_surface_t* part = cairo_image_surface_create_from_png(dialog_png.c_str());
+  bool ok = cairo_surface_status(base) == CAIRO_STATUS_SUCCESS && cairo_surface_status(part) == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    constexpr int kTitle = 24;
+    const int x = kDialogOffsetX, y = kDialogOffsetY - kTitle;
+    const int width = cairo_image_surface_get_width(part), height = cairo_image_surface_get_height(part);
+    cairo_t* cr = cairo_create(base);
+    cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+    cairo_rectangle(cr, x - 1, y - 1, width + 2, height + kTitle + 2);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.86, 0.86, 0.86);
+    cairo_rectangle(cr, x, y, width, kTitle);
+    cairo_fill(cr);
+    const std::string title = tide::dialog_title();
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 12);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_move_to(cr, x + 10, y + 17);
+    cairo_show_text(cr, title.c_str());
+    cairo_set_source_surface(cr, part, x, y + kTitle);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ok = cairo_surface_write_to_png(base, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  }
+  cairo_surface_destroy(part);
+  cairo_surface_destroy(base);
+  return ok;
 }
 
 }  // namespace
@@ -420,6 +458,13 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     if (!need(2)) return fail(step, "no file for the snapshot");
     front_end_.settle();
     if (!tk_snapshot_png(main, w[1].c_str())) return fail(step, "cannot write " + w[1]);
+    // An open time-series dialog is drawn over the window where it shows.
+    if (const TK_WINDOW dialog = tide::dialog_window(); dialog != 0) {
+      const std::string part = w[1] + ".dialog.png";
+      const bool drawn = tk_snapshot_png(dialog, part.c_str()) && draw_over(w[1], part);
+      std::remove(part.c_str());
+      if (!drawn) return fail(step, "cannot draw the dialog over " + w[1]);
+    }
     return true;
   }
   if (verb == "peek") {
@@ -448,7 +493,8 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
   }
   if (verb == "forms") {
     auto n = need(2) ? number(w[1]) : std::nullopt;
-    if (!n || !tide::open_dialog(static_cast<std::int32_t>(*n))) return fail(step, "no such dialog");
+    if (!n || !front_end_.open_dialog(static_cast<std::int32_t>(*n))) return fail(step, "no such dialog");
+    front_end_.settle();
     return true;
   }
   if ((verb == "set" || verb == "press" || verb == "choose" || verb == "double") && tide::dialog_open()) {
@@ -460,6 +506,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     } else if (verb == "press") {
       std::string command;
       tide::press_item(id, command);
+      while (!command.empty() && command.back() == '\n') command.pop_back();
       if (!command.empty()) {
         // OK runs the command (one record a line); Paste only shows it.
         std::size_t start = 0;
@@ -470,7 +517,16 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
           start = end + 1;
         }
         if (id == 1) {
-          line = command;
+          // The engine takes the lines one by one, before the next step.
+          std::vector<std::string> lines;
+          for (std::size_t at = 0; at <= command.size();) {
+            std::size_t end = command.find('\n', at);
+            if (end == std::string::npos) end = command.size();
+            lines.push_back(win::cp1252_to_utf8(command.substr(at, end - at)));
+            at = end + 1;
+          }
+          line = lines.front();
+          front_end_.queue_console_lines({lines.begin() + 1, lines.end()});
           console = true;
         }
       }
@@ -593,8 +649,11 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
   } else if (what == "dialog") {
     auto item = w.size() > 2 ? number(w[2]) : std::nullopt;
     if (!tide::dialog_open()) return fail(step, "no dialog is open");
-    if (!item) return fail(step, "show dialog ITEM");
-    front_end_.record("dialog " + w[2] + " " + quoted(tide::item_text(static_cast<std::int32_t>(*item))));
+    if (!item) return fail(step, "show dialog ITEM [state]");
+    if (w.size() > 3 && w[3] == "state")
+      front_end_.record("dialog " + w[2] + " " + tide::item_state(static_cast<std::int32_t>(*item)));
+    else
+      front_end_.record("dialog " + w[2] + " " + quoted(tide::item_text(static_cast<std::int32_t>(*item))));
   } else {
     return fail(step, "no such thing to show");
   }

@@ -70,6 +70,7 @@ struct State {
   uint32_t change_mask = 0;
   FORMS_HOOK hook = nullptr;
   FORMS_PROCEDURE procedure = nullptr;
+  FORMS_CONTROL_OBSERVER observer = nullptr;
 };
 
 State& state() {
@@ -122,7 +123,20 @@ void forms_get_edit_selection(TK_WINDOW, int16_t, int16_t* first, int16_t* last)
 char forms_decimal_char(void) { return decimal; }
 void forms_set_decimal_char(char c) { decimal = c == ',' ? ',' : '.'; }
 
-long forms_window_events(TK_WINDOW, TK_EVENT*) { return 0; }
+void forms_set_control_observer(FORMS_CONTROL_OBSERVER observer) { state().observer = observer; }
+
+long forms_window_events(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type != E_CONTROL && ev->type != E_CLOSE) return 0;
+  const auto dialog = static_cast<int32_t>(_GET_APP_DATA(win));
+  FORMS_CONTROL_OBSERVER observer = state().observer;
+  if (ev->type == E_CONTROL && ev->v.ctl.notice != TK_NOTICE_FOCUS && observer)
+    observer(dialog, ev->v.ctl.id, ev->v.ctl.notice);
+  if (ev->type == E_CLOSE) {
+    if (observer) observer(dialog, 2, TK_NOTICE_PRESSED);
+    else _CLOSE_WINDOW(win);
+  }
+  return 0;
+}
 
 TK_WINDOW forms_show(int32_t dialog, const void* layout, int16_t left, int16_t top) {
   Dialog* d = dialog_of(dialog);
@@ -137,6 +151,10 @@ TK_WINDOW forms_show(int32_t dialog, const void* layout, int16_t left, int16_t t
       if (res->controls[k].id == i.id) {
         i.window = tk_control_by_id(w, static_cast<int16_t>(i.id));
         i.control_type = res->controls[k].type;
+        // A label item nothing has written yet shows its layout's text.
+        const char* label = res->controls[k].text;
+        if (i.control_type == TK_C_TEXT && label && *label && i.live.text.empty() && i.stored.text.empty())
+          i.live.text = i.stored.text = label;
       }
   }
   forms_update_window(dialog);
@@ -158,7 +176,19 @@ void forms_update_window(int32_t dialog) {
     } else if (i.control_type == TK_C_CHECK || i.control_type == TK_C_RADIO) {
       tk_set_check(i.window, r.state != 0);
     } else if (i.control_type == TK_C_TEXT || i.control_type == TK_C_EDIT) {
-      tk_set_text(i.window, r.text.c_str());
+      // An edit a person types into keeps its caret: the same text is not set again.
+      char shown[512] = "";
+      if (i.control_type == TK_C_TEXT || tk_get_text(i.window, shown, sizeof shown) != static_cast<int32_t>(r.text.size()) ||
+          r.text != shown)
+        tk_set_text(i.window, r.text.c_str());
+    } else if (i.control_type == TK_C_COMBO) {
+      // A choice shows its choice list (filled once) with the choice selected.
+      const auto list = state().choice_lists.find(i.choice_list);
+      const int16_t id = static_cast<int16_t>(i.id);
+      char first[4];
+      if (list != state().choice_lists.end() && tk_combo_text(d->window, id, 0, first, sizeof first) == 0)
+        for (const std::string& t : list->second) tk_combo_add(d->window, id, t.c_str());
+      tk_combo_select(d->window, id, static_cast<int16_t>(i.choice));
     }
     tk_enable(i.window, r.enabled);
     _SHOW_WINDOW(i.window, i.shown);
@@ -533,11 +563,13 @@ void forms_set_date_change_mask(uint32_t mask) { state().change_mask = mask; }
 void forms_reset_all(void) {
   FORMS_HOOK hook = state().hook;
   FORMS_PROCEDURE procedure = state().procedure;
+  FORMS_CONTROL_OBSERVER observer = state().observer;
   for (auto& [data, node] : state().nodes)
     if (node.free_payload) node.free_payload(node.payload);
   state() = State{};
   state().hook = hook;
   state().procedure = procedure;
+  state().observer = observer;
 }
 
 }  // extern "C"

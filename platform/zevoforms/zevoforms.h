@@ -44,6 +44,12 @@ void forms_set_refusal(int32_t dialog, int16_t value);
 TK_WINDOW forms_show(int32_t dialog, const void* layout, int16_t left, int16_t top);
 /* Puts the records in force into the controls again (after a hook ran). */
 void forms_update_window(int32_t dialog);
+/* What a person does to a shown dialog's controls reaches OBSERVER: the
+ * item (the control's id) and the toolkit's notice (TK_NOTICE_...); closing
+ * the dialog's window is reported as a press of Cancel (item 2). Without an
+ * observer the window just closes. */
+typedef void (*FORMS_CONTROL_OBSERVER)(int32_t dialog, int32_t item, int16_t notice);
+void forms_set_control_observer(FORMS_CONTROL_OBSERVER observer);
 
 /* ---- item calls: (item, four operands, dialog); unknown items do nothing ---- */
 void forms_item_enable(int32_t item, int32_t a, int32_t b, int32_t c, int32_t d, int32_t dialog);
