@@ -8,6 +8,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/window/grid_fonts.h"
 #include "platform/win/profile.h"
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
@@ -112,11 +113,7 @@ void create_windows(TK_WINDOW main) {
   _WIN_MENU_CHECK(main, 11708, e->value_labels_shown);
   _WIN_MENU_CHECK(main, 11709, e->enter_past_last_case);
   for (int16_t tag : {10005, 10006, 10004}) _WIN_MENU_ENABLE(main, tag, 0);
-  // The cell font: the settings' when one is stored (the grid fonts' work
-  // reads them), else 9-point sans serif; the headers use its size.
-  _SELECT_FONT(8, 0, 9, &e->cell_font);
-  _SELECT_FONT(8, 0, e->cell_font.size, &e->header_font);
-  if (e->header_font.face[0] == '\0') std::strcpy(e->header_font.face, "Arial");
+  initial_fonts(e->cell_font, e->header_font);
   header_metrics = measure(main, e->header_font);
   const int h = header_metrics.line_height;
   const int w = row_header_width(e->case_count);
@@ -163,6 +160,24 @@ void lay_out(bool force) {
     }
     seam::recompute_visible();
   }
+}
+
+void apply_fonts() {
+  EditorInstance* e = the_instance;
+  if (!e || !e->main_window) return;
+  header_metrics = measure(e->column_header.window ? e->column_header.window : e->main_window,
+                           e->header_font);
+  if (e->cells.window) _WIN_SET_FONT(e->cells.window, &e->cell_font);
+  if (e->edit_line.window) _WIN_SET_FONT(e->edit_line.window, &e->cell_font);
+  if (e->row_header.window) _WIN_SET_FONT(e->row_header.window, &e->header_font);
+  if (e->grid) {
+    e->grid->row_height = static_cast<int16_t>(header_metrics.line_height);
+    e->grid->row_header_width = static_cast<int16_t>(row_header_width(e->case_count));
+  }
+  lay_out(true);
+  tk_invalidate_rect(e->main_window, nullptr);
+  for (TK_WINDOW pane : {e->edit_line.window, e->column_header.window, e->row_header.window, e->cells.window})
+    if (pane) tk_invalidate_rect(pane, nullptr);
 }
 
 void set_title() {
