@@ -8,6 +8,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/search_print_seams.h"
 #include "platform/zevolink/zevolink.h"
 
@@ -137,7 +138,7 @@ void toggle_switch(std::int16_t tag) {
       link_set_int_setting(kFontSection, kKeyGridLines, *value);
       break;
     case 11708:
-      seam::matrix_show_labels(*value != 0);
+      matrix::dmm_set_label_mode(matrix::the_matrix(), *value);
       seam::commit_entry();
       seam::grid_set_current();
       if (e->cells.window) tk_invalidate_rect(e->cells.window, nullptr);

@@ -1,11 +1,11 @@
 // The stand-ins of search_print_seams.h.
 #include "dataeditor/window/search_print_seams.h"
 
-#include "dataeditor/editor_seams.h"
 
 namespace zevo::grid::seam {
 namespace {
 
+std::vector<std::string> calls;
 TK_FONT_DESC kept_font{};
 bool font_kept = false;
 
@@ -14,13 +14,13 @@ bool font_kept = false;
 void record_font_undo(const TK_FONT_DESC& previous) {
   kept_font = previous;
   font_kept = true;
-  trace().push_back("font undo " + std::string(previous.face) + " " + std::to_string(previous.size));
+  calls.push_back("font undo " + std::string(previous.face) + " " + std::to_string(previous.size));
 }
 
 const TK_FONT_DESC* font_undo_kept() { return font_kept ? &kept_font : nullptr; }
 
-void commit_entry() { trace().push_back("commit entry"); }
+void commit_entry() { calls.push_back("commit entry"); }
 
-void matrix_show_labels(bool shown) { trace().push_back(shown ? "labels shown" : "labels hidden"); }
+std::vector<std::string>& search_print_trace() { return calls; }
 
 }  // namespace zevo::grid::seam

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/toolkit/toolkit.h"
 
@@ -15,7 +17,7 @@ void record_font_undo(const TK_FONT_DESC& previous);
 const TK_FONT_DESC* font_undo_kept();
 // SEAM (editor-cell-entry-and-save): commits a pending cell entry.
 void commit_entry();
-// SEAM (editor-grid-view): tells the data matrix whether value labels show.
-void matrix_show_labels(bool shown);
+// What the stand-ins above were asked, one a line (tests read them).
+std::vector<std::string>& search_print_trace();
 
 }  // namespace zevo::grid::seam
