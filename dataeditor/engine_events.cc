@@ -8,6 +8,7 @@
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
+#include "dataeditor/window/range_text.h"
 #include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid {
@@ -225,8 +226,7 @@ void handle_engine_event(IntraEvent& ev) {
       if (g) seam::redraw_row_headers(g->top_row, g->last_visible_row);
       break;
     case INTRADDEREQUEST:
-      // The cell-range text of a request is the grid's (editor-grid-view): unanswered.
-      put16(ev, 10, 0);
+      answer_data_request(ev);
       break;
     case INTRADESCROL: {
       const std::string name(reinterpret_cast<const char*>(ev.data ? ev.data : (std::uint8_t*)""),
