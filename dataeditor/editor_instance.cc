@@ -10,6 +10,7 @@
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/grid_fonts.h"
+#include "dataeditor/window/pending_dialog.h"
 #include "platform/win/profile.h"
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
@@ -116,6 +117,7 @@ void create_windows(TK_WINDOW main) {
   _WIN_MENU_CHECK(main, 11709, e->enter_past_last_case);
   for (int16_t tag : {10005, 10006, 10004}) _WIN_MENU_ENABLE(main, tag, 0);
   initial_fonts(e->cell_font, e->header_font);
+  arm_pending_transformations();
   header_metrics = measure(main, e->header_font);
   const int h = header_metrics.line_height;
   const int w = row_header_width(e->case_count);

@@ -8,6 +8,7 @@
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
+#include "dataeditor/window/pending_dialog.h"
 #include "dataeditor/window/range_text.h"
 #include "platform/zevolink/zevolink.h"
 
@@ -45,8 +46,6 @@ void show_lock_status(bool locked) {
   link_status_text(238, locked ? text : "");
   link_status_update();
 }
-
-void arm_pending_transformations() {}  // SEAM (editor-cell-entry-and-save)
 
 const char* const kNames[] = {
     "INTRADICNEW",  "INTRADICVOID",     "INTRADICADD",      "INTRADICREP",     "INTRADICDEL",
