@@ -10,6 +10,8 @@
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
+#include "dataeditor/window/grid_fonts.h"
+#include "dataeditor/window/pending_dialog.h"
 #include "platform/win/profile.h"
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
@@ -90,11 +92,8 @@ void create_windows(TK_WINDOW main) {
   _WIN_MENU_CHECK(main, 11708, e->value_labels_shown);
   _WIN_MENU_CHECK(main, 11709, e->enter_past_last_case);
   for (int16_t tag : {10005, 10006, 10004}) _WIN_MENU_ENABLE(main, tag, 0);
-  // The cell font: the settings' when one is stored (the grid fonts' work
-  // reads them), else 9-point sans serif; the headers use its size.
-  _SELECT_FONT(8, 0, 9, &e->cell_font);
-  _SELECT_FONT(8, 0, e->cell_font.size, &e->header_font);
-  if (e->header_font.face[0] == '\0') std::strcpy(e->header_font.face, "Arial");
+  initial_fonts(e->cell_font, e->header_font);
+  arm_pending_transformations();
   data_font() = measure_font(main, e->cell_font);
   header_font() = measure_font(main, e->header_font);
   const int h = header_font().line_height;
@@ -130,6 +129,21 @@ void lay_out(bool force) {
     words.laid_out = c;
     grid_layout();
   }
+}
+
+void apply_fonts() {
+  EditorInstance* e = the_instance;
+  if (!e || !e->main_window) return;
+  const TK_WINDOW measured = e->column_header.window ? e->column_header.window : e->main_window;
+  data_font() = measure_font(measured, e->cell_font);
+  header_font() = measure_font(measured, e->header_font);
+  if (e->cells.window) _WIN_SET_FONT(e->cells.window, &e->cell_font);
+  if (e->edit_line.window) _WIN_SET_FONT(e->edit_line.window, &e->cell_font);
+  if (e->row_header.window) _WIN_SET_FONT(e->row_header.window, &e->header_font);
+  lay_out(true);
+  tk_invalidate_rect(e->main_window, nullptr);
+  for (TK_WINDOW pane : {e->edit_line.window, e->column_header.window, e->row_header.window, e->cells.window})
+    if (pane) tk_invalidate_rect(pane, nullptr);
 }
 
 void set_title() {

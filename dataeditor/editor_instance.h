@@ -128,6 +128,9 @@ void create_windows(TK_WINDOW main);
 // row-header width W: column header, row header, edit line, cells.
 void pane_layout(const TK_RCT& client, int h, int w, TK_RCT out[4]);
 void lay_out(bool force);
+// After a change of the cell or header font: the panes take them, the
+// header metrics are measured again, the window is laid out and repainted.
+void apply_fonts();
 void repaint(TK_WINDOW win);
 void set_title();
 bool all_windows();

@@ -10,6 +10,8 @@
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
+#include "dataeditor/window/pending_dialog.h"
+#include "dataeditor/window/range_text.h"
 #include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid {
@@ -46,8 +48,6 @@ void show_lock_status(bool locked) {
   link_status_text(238, locked ? text : "");
   link_status_update();
 }
-
-void arm_pending_transformations() {}  // SEAM (editor-cell-entry-and-save)
 
 const char* const kNames[] = {
     "INTRADICNEW",  "INTRADICVOID",     "INTRADICADD",      "INTRADICREP",     "INTRADICDEL",
@@ -227,8 +227,7 @@ void handle_engine_event(IntraEvent& ev) {
       if (g) grid_draw_row_headers(g->top_row, g->last_visible_row);
       break;
     case INTRADDEREQUEST:
-      // The cell-range text of a request is the grid's (editor-grid-view): unanswered.
-      put16(ev, 10, 0);
+      answer_data_request(ev);
       break;
     case INTRADESCROL: {
       const std::string name(reinterpret_cast<const char*>(ev.data ? ev.data : (std::uint8_t*)""),

@@ -6,6 +6,7 @@
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
+#include "dataeditor/window/pending_dialog.h"
 #include "platform/zevohub/zevohub.h"
 
 namespace zevo::grid {
@@ -168,6 +169,10 @@ void _UIEVCTRL(TK_WINDOW, TK_EVENT*) {}
 // The grid's keyboard and mouse (editor-cell-entry-and-save) take these.
 long _UIEVKBD(TK_WINDOW, TK_EVENT* ev) {
   if (!ev || ev->v.chr.ch == 340) return 0;
+  // A character typed to enter a value first asks about pending
+  // transformations; what the key then does is the grid keyboard's.
+  const int16_t ch = ev->v.chr.ch;
+  if (ch >= 32 && ch < 256 && ch != K_DEL && !ev->v.chr.control) ask_pending_transformations();
   return 0;
 }
 

@@ -11,13 +11,15 @@
 # of the Fourier transforms' test and benchmark only. The toolkit layer's GTK back end
 # needs libgtk-3-dev to build; its window tests run under Xvfb, drive
 # windows through XTest (libxtst-dev) and read screens with ImageMagick.
+# The printed PDF files are read back with poppler-utils (pdftotext,
+# pdftoppm).
 # Nothing the installer says reaches standard output, which is the
 # listing of scripts/run.
 ZEVO_PACKAGES=(cmake ninja-build g++ gcc libblas-dev libreadline-dev libnlopt-dev pkg-config
   libgtk-3-dev)
 ZEVO_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev r-mathlib python3
   liblapack-dev libcminpack-dev time xvfb xauth libxtst-dev imagemagick fonts-dejavu-core x11-utils
-  libfftw3-dev)
+  libfftw3-dev poppler-utils)
 
 # zevo_install_packages [PACKAGE...]: ZEVO_PACKAGES and the packages named,
 # without their recommended packages (r-mathlib would bring all of R).

@@ -10,6 +10,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid::window_seam {
@@ -70,8 +71,8 @@ std::string command_value(std::int16_t string_width, const void* value) {
   }
   double v = 0;
   std::memcpy(&v, value, 8);
-  if (v == seam::lowest_value()) return "LO";
-  if (v == seam::highest_value()) return "HI";
+  if (v == matrix::lowest_value()) return "LO";
+  if (v == matrix::highest_value()) return "HI";
   char text[40];
   std::snprintf(text, sizeof text, "%.20g", v);
   return text;
@@ -88,7 +89,14 @@ bool text_to_value(std::int16_t string_width, std::int16_t, const char* text, vo
   }
   double v = 0;
   TypeBlock type;
-  if (!seam::text_to_value(type, text, &v)) return false;
+  if (manager::conversion_in()) {
+    if (de_text_to_value(type, text, &v) == 0) return false;
+  } else {
+    // Without the engine's conversion (the queue's own tests) a plain number.
+    char* end = nullptr;
+    v = std::strtod(text, &end);
+    if (end == text || *end != '\0') return false;
+  }
   std::memcpy(value, &v, 8);
   return true;
 }
@@ -117,31 +125,31 @@ std::int32_t variable_count() {
 
 int insert_case(std::int32_t before) {
   EditorInstance* e = instance();
-  if (!e || !seam::data_view()) return 2;
-  const int status = manager::fdm_insert_case(seam::data_view(), before);
+  if (!e || !matrix::the_view()) return 2;
+  const int status = manager::fdm_insert_case(matrix::the_view(), before);
   if (status == 0) ++e->case_count;
   return status;
 }
 
 int delete_cases(std::int32_t first, std::int32_t last) {
   EditorInstance* e = instance();
-  if (!e || !seam::data_view() || first > last) return 2;
-  const int status = manager::fdm_delete_cases(seam::data_view(), first, last);
+  if (!e || !matrix::the_view() || first > last) return 2;
+  const int status = manager::fdm_delete_cases(matrix::the_view(), first, last);
   if (status == 0) e->case_count -= last - first + 1;
   return status;
 }
 
 bool get_cell(std::int32_t column, std::int32_t row, void* value8) {
   std::int32_t position = 0, bytes = 0;
-  if (!seam::data_view() || !variable_words(column, position, bytes)) return false;
+  if (!matrix::the_view() || !variable_words(column, position, bytes)) return false;
   std::memset(value8, 0, 8);
-  return manager::fdm_get(seam::data_view(), row, position, bytes, value8) == 0;
+  return manager::fdm_get(matrix::the_view(), row, position, bytes, value8) == 0;
 }
 
 bool put_cell(std::int32_t column, std::int32_t row, const void* value8) {
   std::int32_t position = 0, bytes = 0;
-  if (!seam::data_view() || !variable_words(column, position, bytes)) return false;
-  return manager::fdm_put(seam::data_view(), row, position, bytes, value8) == 0;
+  if (!matrix::the_view() || !variable_words(column, position, bytes)) return false;
+  return manager::fdm_put(matrix::the_view(), row, position, bytes, value8) == 0;
 }
 
 }  // namespace zevo::grid::window_seam
