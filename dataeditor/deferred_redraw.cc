@@ -6,6 +6,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/window/command_queue.h"
 
 namespace zevo::grid {
 namespace {
@@ -178,7 +179,7 @@ void request_done(const IntraEvent& ev) {
     if (kind >= 2 && kind <= 4) clipboard_continue(kind, data, first, second);
   }
   deferred_redraw();
-  seam::end_request();
+  cq_end(e->queue);
   e->request_id = 0;
 }
 

@@ -206,17 +206,6 @@ void grid_show_current(int) {}
 void init_menus() {}
 bool save_file() { return false; }
 
-void end_request() {
-  EditorInstance* e = instance();
-  if (!e) return;
-  deferred_redraw();
-  if (e->queue.request != 0) {
-    link_close_request(e->queue.request);
-    e->queue.request = 0;
-    link_hold_end();
-  }
-}
-
 void clear_undo() {}
 bool undo_recorded() { return false; }
 

@@ -54,9 +54,6 @@ void init_menus();
 // the save command was handed to the engine. Until the save is built no
 // command is handed, so the close query's Save keeps the window open.
 bool save_file();
-// SEAM (editor-cell-entry-and-save): ends the command queue's request
-// (cq_end): flushes the redraw, closes the request and the hold bracket.
-void end_request();
 // SEAM (editor-cell-entry-and-save): the undo record is cleared.
 void clear_undo();
 bool undo_recorded();

@@ -7,6 +7,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/window/command_queue.h"
 #include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid {
@@ -168,7 +169,7 @@ void handle_engine_event(IntraEvent& ev) {
       e->busy = 0;
       break;
     case INTRADEAD:
-      if (e->queue.request != 0) seam::end_request();
+      if (e->queue.request != 0) cq_end(e->queue);
       deferred_redraw();
       break;
     case INTRAREQDONE:

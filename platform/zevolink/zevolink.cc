@@ -55,6 +55,7 @@ struct Channel {
   std::size_t spilled = 0;  // chunks in the file not read yet
   bool data_refused = false;
   bool interrupt = false;
+  bool fail_open = false;  // tests: the next open finds no request
   // Dictionary 1: one shared record (with its label behind it) a variable.
   std::vector<std::vector<std::uint8_t>> variables;
   std::function<void(std::int32_t, const std::string&)> status_sink;
@@ -338,8 +339,11 @@ void remove_temp_dir() {
   c.temp_dir.clear();
 }
 
+void fail_next_open_request() { channel().fail_open = true; }
+
 void reset() {
   Channel& c = channel();
+  c.fail_open = false;
   c.open.clear();
   c.lines.clear();
   c.hold = 0;
@@ -359,6 +363,10 @@ extern "C" {
 
 int32_t link_open_request(int16_t* status) {
   auto& c = channel();
+  if (std::exchange(c.fail_open, false)) {
+    if (status) *status = 1;
+    return 0;
+  }
   const std::int32_t handle = c.next_handle++;
   c.open[handle] = {};
   if (status) *status = 0;

@@ -122,6 +122,8 @@ void reset();
 // The user's configuration directory of the system ($XDG_CONFIG_HOME/zevo,
 // else ~/.config/zevo); empty when neither is set.
 std::string config_dir();
+// Tests: the next link_open_request finds no request to give.
+void fail_next_open_request();
 
 }  // namespace zevo::link
 #endif
