@@ -304,6 +304,8 @@ int dmm_close(DataMatrix* d) {
   return 0;
 }
 
+bool dmm_lock(DataMatrix* d, int kind) { return kind == 0 || d != nullptr; }
+
 std::int32_t dmm_variable_count(DataMatrix*) { return link_dict_count(1, 0); }
 
 std::int32_t dmm_case_count(DataMatrix* d, std::int16_t* error) {

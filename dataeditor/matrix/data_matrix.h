@@ -117,6 +117,10 @@ int dmm_set_view(DataMatrix* d, std::int32_t first_variable, std::int32_t last_v
 int dmm_set_label_mode(DataMatrix* d, std::int16_t mode);
 int dmm_event(DataMatrix* d, IntraEvent& event);
 int dmm_close(DataMatrix* d);
+// The read (1) or write (2) lock on the data, 0 releases; true when granted.
+// One thread reads and writes, so a lock is granted whenever the matrix
+// exists.
+bool dmm_lock(DataMatrix* d, int kind);
 
 // ---- counts and cells --------------------------------------------------------
 std::int32_t dmm_variable_count(DataMatrix* d);
