@@ -36,4 +36,11 @@ bool save_file();
 void clear_undo();
 bool undo_recorded();
 
+// The names the command queue was written against, now answered by the
+// data matrix (its view, its INTRAPRINI values, its conversion).
+manager::DataView* data_view();
+double lowest_value();
+double highest_value();
+bool text_to_value(const TypeBlock& type, const char* text, double* value);
+
 }  // namespace zevo::grid::seam

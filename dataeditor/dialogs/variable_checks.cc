@@ -7,17 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dataeditor/matrix/data_matrix.h"
 #include "platform/win/character_set.h"
 
 namespace zevo::grid::dialogs {
 namespace {
 
-// The engine's format type codes the dialogs choose from.
-constexpr std::int32_t kFormatA = 1, kFormatComma = 3, kFormatDollar = 4, kFormatF = 5,
-                       kFormatE = 17, kFormatDate = 20, kFormatTime = 21, kFormatDatetime = 22,
-                       kFormatAdate = 23, kFormatJdate = 24, kFormatDtime = 25, kFormatWkday = 26,
-                       kFormatMonth = 27, kFormatMoyr = 28, kFormatQyr = 29, kFormatWkyr = 30,
-                       kFormatDot = 32, kFormatCca = 33, kFormatEdate = 38;
+// The engine's format type codes of the date formats.
+constexpr std::int32_t kFormatDate = 20, kFormatTime = 21, kFormatDatetime = 22, kFormatAdate = 23,
+                       kFormatJdate = 24, kFormatDtime = 25, kFormatWkday = 26, kFormatMonth = 27,
+                       kFormatMoyr = 28, kFormatQyr = 29, kFormatWkyr = 30, kFormatEdate = 38;
 
 constexpr std::array<DateFormat, kDateFormats> kDates = {{
     {11, 0, 1, kFormatDate},     {9, 0, 1, kFormatDate},      {10, 0, 1, kFormatAdate},
@@ -76,19 +75,10 @@ std::int32_t find_dollar_preset(std::int32_t width, std::int32_t decimals) {
 }
 
 std::int32_t class_format(const TypeSpec& type, std::int32_t* string_width) {
-  if (string_width) *string_width = type.type_class == kClassString ? type.width : 0;
-  switch (type.type_class) {
-    case 0: return kFormatF;
-    case 1: return kFormatComma;
-    case 2: return kFormatDot;
-    case 3: return kFormatE;
-    case kClassDate:
-      return type.subclass >= 0 && type.subclass < kDateFormats ? kDates[type.subclass].format : 0;
-    case kClassDollar: return kFormatDollar;
-    case kClassCurrency: return kFormatCca + std::clamp(type.subclass, 0, kCurrencies - 1);
-    case kClassString: return kFormatA;
-    default: return type.subclass;
-  }
+  std::int32_t format = 0, sw = 0;
+  matrix::dmm_class_format(type.type_class, type.subclass, type.width, &sw, &format);
+  if (string_width) *string_width = sw;
+  return format;
 }
 
 TypeBlock type_block(const TypeSpec& type) {
@@ -96,7 +86,9 @@ TypeBlock type_block(const TypeSpec& type) {
   b.type_class = static_cast<std::int16_t>(type.type_class);
   b.width = static_cast<std::int16_t>(type.width);
   b.decimals = static_cast<std::int16_t>(type.decimals);
-  b.format = static_cast<std::int16_t>(class_format(type));
+  // The conversions read the date, dollar or currency choice (for another
+  // format the format code) from the block's last word.
+  b.format = static_cast<std::int16_t>(type.subclass);
   return b;
 }
 

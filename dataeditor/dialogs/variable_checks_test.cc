@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "dataeditor/manager/data_manager.h"
 #include "platform/zevohub/zevohub.h"
+#include "zevo/conversion.h"
 
 namespace zevo::grid::dialogs {
 namespace {
@@ -21,6 +23,7 @@ class Checks : public ::testing::Test {
   void SetUp() override {
     boxes.clear();
     hub_set_box_observer(observe);
+    manager::set_conversions(OBOCV, OBICV);
   }
   void TearDown() override { hub_set_box_observer(nullptr); }
 };
