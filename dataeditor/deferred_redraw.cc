@@ -176,6 +176,7 @@ void request_done(const IntraEvent& ev) {
       seam::redraw_row_headers(second, second);
     }
     deui_free(w->range);
+    if (kind == 1) deui_free(data);  // the dialogs' attribute record
     deui_free(w);
     remove_pending(*e, i);
     if (kind >= 2 && kind <= 4) clipboard_continue(kind, data, first, second);
