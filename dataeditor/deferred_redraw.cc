@@ -185,6 +185,7 @@ void request_done(const IntraEvent& ev) {
       grid_draw_row_headers(second, second);
     }
     deui_free(w->range);
+    if (kind == 1) deui_free(data);  // the dialogs' attribute record
     deui_free(w);
     remove_pending(*e, i);
     if (kind >= 2 && kind <= 4) clipboard_continue(kind, data, first, second);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/dialogs/variable_dialogs.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/window/pending_dialog.h"
@@ -124,6 +125,9 @@ long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
       // Engine events; the menu commands are dispatched by the menu work
       // (editor-cell-entry-and-save).
       if (ev->v.cmd.tag == kIntraCommandTag && third) handle_engine_event(*static_cast<IntraEvent*>(third));
+      // The variable dialogs' menu items.
+      if (ev->v.cmd.tag == dialogs::kDefineVariableItem && instance() && instance()->mode >= 1) dialogs::defvar_open();
+      if (ev->v.cmd.tag == dialogs::kTemplatesItem && instance() && instance()->mode >= 1) dialogs::tmpl_open();
       break;
     case E_FONT:
       break;  // the grid fonts' work applies a chosen font

@@ -1,5 +1,6 @@
 // The data editor's menu bar (with the Time Series menu that opens the
-// time-series dialogs) and front-end strings (wording ours).
+// time-series dialogs) and front-end strings (wording ours). The variable
+// dialogs' tables are in variable_dialog_resources.cc.
 #include "frontend/editor/editor_resources.h"
 
 #include <iterator>
@@ -70,8 +71,6 @@ const Text kStrings[] = {
     {1880, "The data editor failed (code %ld)."},
     {1882, "Dictionary locked"},
     {2500, "The editor cannot go on."},
-    {2508, "Discard the changes made?"},
-    {2509, "Save the changes made?"},
     {2510, "The value is not valid for this variable."},
     {2512, "The value is out of range."},
     {2515, "Replace the data in the cells?"},
@@ -79,7 +78,6 @@ const Text kStrings[] = {
     {2530, "The disk holding %1 is full. Free some space and retry, or cancel the change."},
     {2534, "The disk holding %1 has no room for %2 more bytes. Free some space and retry, or cancel."},
     {2535, "Delete the variables chosen?"},
-    {2536, "Delete the cases chosen?"},
     {2537, "Unrecoverable I/O error.  Select a new file."},
     {2540, "Go on with the change?"},
     {2541, "The transformations pending will be run first. Go on?"},
@@ -96,6 +94,7 @@ std::int32_t time_series_dialog(std::int16_t tag) {
 void register_resources() {
   tk_register_menubar(kEditorMenuBar, kMenu, static_cast<std::int16_t>(std::size(kMenu)));
   for (const Text& s : kStrings) tk_register_string(s.id, s.text);
+  register_variable_dialogs();
 }
 
 }  // namespace zevo::editor

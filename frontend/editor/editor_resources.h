@@ -12,5 +12,7 @@ inline constexpr std::int16_t kCloseItem = 32265;
 std::int32_t time_series_dialog(std::int16_t tag);
 // Registers the menu bar, the strings and the dialogs with the toolkit.
 void register_resources();
+// The variable dialogs' resources and strings (variable_dialog_resources.cc).
+void register_variable_dialogs();
 
 }  // namespace zevo::editor

@@ -15,6 +15,7 @@
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "frontend/editor/editor_front_end.h"
+#include "frontend/editor/modal_steps.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/win/code_pages.h"
 #include "platform/zevohub/zevohub.h"
@@ -489,6 +490,22 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
       std::snprintf(text, sizeof text, "%.17g", value);
       front_end_.record("peek " + w[1] + " " + w[2] + " " + text);
     }
+    return true;
+  }
+  if (verb == "dialog") {
+    // The steps up to "end" answer modal dialog ID when it opens.
+    auto id = need(2) ? number(w[1]) : std::nullopt;
+    if (!id) return fail(step, "dialog ID, then its steps and end");
+    std::vector<std::string> steps;
+    for (; at_ < lines_.size(); ++at_) {
+      const std::size_t first = lines_[at_].find_first_not_of(' ');
+      const std::string body = first == std::string::npos ? std::string() : lines_[at_].substr(first);
+      if (body == "end") break;
+      if (!body.empty() && body[0] != '#') steps.push_back(body);
+    }
+    if (at_ >= lines_.size()) return fail(step, "no end");
+    ++at_;
+    queue_modal_steps(front_end_, static_cast<std::int16_t>(*id), std::move(steps), name_ + ": " + step);
     return true;
   }
   if (verb == "forms") {

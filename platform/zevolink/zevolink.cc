@@ -21,6 +21,13 @@
 #include <vector>
 
 namespace zevo::link {
+
+std::string config_dir() {
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/zevo";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/zevo";
+  return {};
+}
+
 namespace {
 
 struct Request {
@@ -155,15 +162,8 @@ bool same_name(const char* a, const char* b) {
 
 // Settings: one "SECTION KEY VALUE" a line; the key may be a number or a name.
 std::string settings_file() {
-  std::string base;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) {
-    base = x;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.config";
-  } else {
-    return {};
-  }
-  return base + "/zevo/settings";
+  const std::string dir = config_dir();
+  return dir.empty() ? std::string() : dir + "/settings";
 }
 
 void read_settings() {

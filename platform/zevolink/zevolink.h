@@ -119,6 +119,9 @@ void keep_settings_in_memory();
 void put_setting(std::int32_t section, const std::string& key, const std::string& value);
 // Forgets every request, chunk and variable (tests).
 void reset();
+// The user's configuration directory of the system ($XDG_CONFIG_HOME/zevo,
+// else ~/.config/zevo); empty when neither is set.
+std::string config_dir();
 // Tests: the next link_open_request finds no request to give.
 void fail_next_open_request();
 
