@@ -200,10 +200,12 @@ const Definition* definition() {
   return it == definitions().end() ? nullptr : &it->second;
 }
 
-// The library's own rules of the sequence dialog: its counter and marker
-// block is written only for a time line at a date.
+// The library's own rules: the sequence dialog's counter and marker block
+// is written only for a time line at a date; the curve dialog's upper
+// bound is in force while its field holds text.
 void follow_rules() {
   if (current == 86) enable_if(current, 73, on(current, 282));
+  if (current == 70) forms_set_item_state(current, 290, -1, trimmed_right(text(current, 290)).empty() ? 0 : 1);
 }
 
 // Each action starts with the refusal word clear; the window then shows
