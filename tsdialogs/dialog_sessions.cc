@@ -350,6 +350,17 @@ bool open_dialog(std::int32_t dialog, bool shown, std::int16_t left, std::int16_
 }
 
 bool dialog_open() { return definition() != nullptr; }
+
+std::vector<std::string> command_lines(const std::string& command) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < command.size();) {
+    std::size_t end = command.find('\n', at);
+    if (end == std::string::npos) end = command.size();
+    lines.push_back(command.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
 void set_command_sink(CommandSink sink) { command_sink = sink; }
 TK_WINDOW dialog_window() { return window; }
 
