@@ -5,6 +5,7 @@
 // when it has a layout.
 #include "tsdialogs/dialog_sessions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -200,10 +201,12 @@ const Definition* definition() {
   return it == definitions().end() ? nullptr : &it->second;
 }
 
-// The library's own rules of the sequence dialog: its counter and marker
-// block is written only for a time line at a date.
+// The library's own rules: the sequence dialog's counter and marker block
+// is written only for a time line at a date; the curve dialog's upper
+// bound is in force while its field holds text.
 void follow_rules() {
   if (current == 86) enable_if(current, 73, on(current, 282));
+  if (current == 70) forms_set_item_state(current, 290, -1, trimmed_right(text(current, 290)).empty() ? 0 : 1);
 }
 
 // Each action starts with the refusal word clear; the window then shows
@@ -223,11 +226,17 @@ void changed(std::int32_t item, std::int32_t event) {
   forms_update_window(current);
 }
 
-// The library's transfer: the chosen source entries go to the target.
+// The library's transfer: the chosen source entries go to the target;
+// with none chosen there, the chosen target entries leave it.
 void transfer(const Mover& m) {
   std::int32_t chosen[256];
-  const std::int32_t n = forms_list_selection(current, m.source, chosen, 256);
-  if (n == 0) return;
+  const std::int32_t n = std::min(forms_list_selection(current, m.source, chosen, 256), 256);
+  if (n == 0) {
+    const std::int32_t back = std::min(forms_list_selection(current, m.target, chosen, 256), 256);
+    for (std::int32_t k = back - 1; k >= 0; --k) forms_slist_remove(current, m.target, -1, chosen[k]);
+    forms_update_window(current);
+    return;
+  }
   if (m.single) forms_slist_dispose(current, m.target, -1);
   for (std::int32_t k = 0; k < (m.single ? 1 : n); ++k) {
     char name[256] = "";
@@ -341,6 +350,17 @@ bool open_dialog(std::int32_t dialog, bool shown, std::int16_t left, std::int16_
 }
 
 bool dialog_open() { return definition() != nullptr; }
+
+std::vector<std::string> command_lines(const std::string& command) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < command.size();) {
+    std::size_t end = command.find('\n', at);
+    if (end == std::string::npos) end = command.size();
+    lines.push_back(command.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
 void set_command_sink(CommandSink sink) { command_sink = sink; }
 TK_WINDOW dialog_window() { return window; }
 
@@ -380,6 +400,11 @@ void choose_item(std::int32_t item, const std::vector<std::int32_t>& indexes, bo
     if (!radio) forms_set_item_state(current, item, 1, forms_item_checked(current, item, 1) ? 0 : 1);
     changed(item, 4);
     return;
+  }
+  // Choosing in one list of a library transfer clears the other's choice.
+  for (const Mover& m : d->movers) {
+    if (item == m.source) forms_list_reset(m.target, 0, 0, 0, 0, current);
+    if (item == m.target) forms_list_reset(m.source, 0, 0, 0, 0, current);
   }
   forms_list_reset(item, 0, 0, 0, 0, current);
   for (std::int32_t index : indexes) forms_list_select(item, index, 1, 0, 0, current);

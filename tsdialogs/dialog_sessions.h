@@ -28,6 +28,8 @@ void set_item(std::int32_t item, const std::string& text);
 // Chooses entries INDEXES of a list, the INDEX-th choice of a choice item,
 // or a radio button or check box (no indexes); DOUBLE a double click.
 void choose_item(std::int32_t item, const std::vector<std::int32_t>& indexes, bool double_click);
+// The lines of a dialog's COMMAND (a trailing line break ends the last).
+std::vector<std::string> command_lines(const std::string& command);
 // Where the commands of a dialog a person works on the screen go: RUN for
 // OK (the engine runs it), else Paste (shown on the console).
 using CommandSink = void (*)(const std::string& command, bool run);

@@ -124,13 +124,7 @@ bool EditorFrontEnd::open_window(int width, int height) {
 void EditorFrontEnd::dialog_command(const std::string& command, bool run) {
   EditorFrontEnd* self = the_front_end;
   if (!self) return;
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < command.size();) {
-    std::size_t end = command.find('\n', at);
-    if (end == std::string::npos) end = command.size();
-    lines.push_back(command.substr(at, end - at));
-    at = end + 1;
-  }
+  std::vector<std::string> lines = tide::command_lines(command);
   for (std::string& l : lines) l = win::cp1252_to_utf8(l);
   if (run) {
     self->queue_console_lines(std::move(lines));

@@ -523,29 +523,15 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     } else if (verb == "press") {
       std::string command;
       tide::press_item(id, command);
-      while (!command.empty() && command.back() == '\n') command.pop_back();
-      if (!command.empty()) {
-        // OK runs the command (one record a line); Paste only shows it.
-        std::size_t start = 0;
-        while (start < command.size()) {
-          std::size_t end = command.find('\n', start);
-          if (end == std::string::npos) end = command.size();
-          front_end_.record(std::string(id == 1 ? "run: " : "paste: ") + command.substr(start, end - start));
-          start = end + 1;
-        }
-        if (id == 1) {
-          // The engine takes the lines one by one, before the next step.
-          std::vector<std::string> lines;
-          for (std::size_t at = 0; at <= command.size();) {
-            std::size_t end = command.find('\n', at);
-            if (end == std::string::npos) end = command.size();
-            lines.push_back(win::cp1252_to_utf8(command.substr(at, end - at)));
-            at = end + 1;
-          }
-          line = lines.front();
-          front_end_.queue_console_lines({lines.begin() + 1, lines.end()});
-          console = true;
-        }
+      std::vector<std::string> lines = tide::command_lines(command);
+      // OK runs the command (one record a line); Paste only shows it.
+      for (const std::string& l : lines) front_end_.record(std::string(id == 1 ? "run: " : "paste: ") + l);
+      if (id == 1 && !lines.empty()) {
+        // The engine takes the lines one by one, before the next step.
+        for (std::string& l : lines) l = win::cp1252_to_utf8(l);
+        line = lines.front();
+        front_end_.queue_console_lines({lines.begin() + 1, lines.end()});
+        console = true;
       }
     } else {
       std::vector<std::int32_t> indexes;
