@@ -418,8 +418,10 @@ int dmm_cell_text(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t re
   if (text) *text = the_text_buffer;
   if (!d || v < 1 || v > d->variable_count || k < 1 || k > d->case_count) return 0;
   std::snprintf(the_text_buffer, kTextBufferSize, ".");
+  // A window too small for the column still read the value: show it.
   std::int32_t n = 0;
-  if (dmm_read_cell(d, v, k, refill, &n) != 0) return 0;
+  const int read = dmm_read_cell(d, v, k, refill, &n);
+  if (read != 0 && read != kNotFitting) return 0;
   if (labels && d->label_mode != 0 && dmm_find_label(d, v) == 0) return 0;
   if (dmm_load_variable(d, v, 0) != 0) return 0;
   const VariableRecord& r = *d->current;
@@ -433,7 +435,9 @@ int dmm_edit_text(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t re
   the_text_buffer[0] = '\0';
   if (text) *text = the_text_buffer;
   std::int32_t n = 0;
-  if (!d || dmm_read_cell(d, v, k, refill, &n) != 0 || dmm_load_variable(d, v, 0) != 0) return 0;
+  if (!d) return 0;
+  const int read = dmm_read_cell(d, v, k, refill, &n);
+  if ((read != 0 && read != kNotFitting) || dmm_load_variable(d, v, 0) != 0) return 0;
   const VariableRecord& r = *d->current;
   char out[kTextBufferSize];
   _DMBBIN2EDIT(r.string_width, r.print[0], r.print[1], r.print[2], 0, the_value_buffer, out);
