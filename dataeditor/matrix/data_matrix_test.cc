@@ -293,6 +293,28 @@ TEST_F(MatrixTest, CellTextsOutOfRangeAreEmptyAndUnreadableCellsShowADot) {
   EXPECT_EQ(width_of(3), 8);
 }
 
+TEST_F(MatrixTest, ACellThatCannotBeReadShowsADotAndTheDataStays) {
+  define(numbers(2));
+  open_cases(400);
+  dmm_set_view(d_, 1, 2, 1, 3);
+  EXPECT_EQ(text(2, 1), "102.00");
+  // The work file loses its cases under the view: cells outside the window
+  // cannot be read.
+  std::fclose(std::fopen(files_.back().c_str(), "wb"));
+  d_->window_first_variable = d_->window_last_variable = d_->window_first_case = d_->window_last_case = 0;
+  for (int i = 0; i < 4; ++i) tk_queue_ask(2);
+  EXPECT_EQ(text(1, 300), ".");
+  EXPECT_EQ(edit(1, 300), "");
+  EXPECT_LE(boxes.size(), 1u) << "the data manager says so once";
+  const void* value = nullptr;
+  std::int32_t length = 0;
+  EXPECT_EQ(dmm_cell_value(d_, 1, 300, &value, &length), 0);
+  EXPECT_EQ(length, 8);
+  double x = 0;
+  std::memcpy(&x, value, 8);
+  EXPECT_EQ(x, kSysmis) << "an unreadable number reads as system-missing";
+}
+
 TEST_F(MatrixTest, StoringTypedTextFollowsItsMode) {
   std::vector<Variable> vs = numbers(1);
   vs.push_back({"S", 4});
