@@ -490,6 +490,35 @@ TEST_F(MatrixTest, TheMachineValuesAreSystemMissingHighestLowestInThatOrder) {
   EXPECT_STREQ(out, "LO");
 }
 
+TEST_F(MatrixTest, EventRecordsOfAnyShapeLeaveAWorkingMatrix) {
+  define(numbers(3));
+  open_cases(5);
+  std::uint64_t state = 88172645463325252ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const int number = static_cast<int>(10 + next() % 66);
+    if (number == INTRADEOPN) continue;  // the supply asks the engine
+    std::vector<std::uint8_t> payload(next() % 40);
+    for (auto& b : payload) b = static_cast<std::uint8_t>(next());
+    if (!payload.empty() && next() % 2) payload[0] = 1;  // dictionary 1
+    send(number, payload);
+  }
+  // The matrix still follows a fresh dictionary and working file.
+  const double machine[3] = {kSysmis, DBL_MAX, std::nextafter(-DBL_MAX, 0.0)};
+  send(INTRAPRINI, bytes_of(machine, 24));
+  link::dictionary_void(1);
+  send(INTRADICVOID, {1});
+  define(numbers(2));
+  open_cases(4);
+  EXPECT_EQ(d_->variable_count, 2);
+  EXPECT_EQ(text(2, 4), "402.00");
+}
+
 // ---- attributes ----------------------------------------------------------------
 
 TEST_F(MatrixTest, ColumnWidthsAndAlignmentsFollowTheVariables) {
