@@ -686,6 +686,9 @@ TEST_F(MatrixTest, EditTextsKeepEverySignificantDigit) {
       {1234.5, 33, 9, 2, 0, "1234.5"},
       {12345678.0, 5, 8, 0, 0, "12345678"},
       {1e20, 5, 8, 0, 0, "1e+20"},
+      {1e-20, 5, 8, 2, 0, "1e-20"},
+      {1.234e-10, 5, 8, 2, 0, ".0000000001234"},
+      {0.0, 5, 8, 2, 0, "0"},
       {date_of(1, 3, 1850), 20, 9, 0, 0, "01-MAR-1850"},
       {date_of(1, 3, 2001), 20, 9, 0, 0, "01-MAR-2001"},
       {date_of(1, 3, 1999), 20, 9, 0, 0, "01-MAR-99"},
@@ -694,6 +697,14 @@ TEST_F(MatrixTest, EditTextsKeepEverySignificantDigit) {
     char out[kTextBufferSize] = {};
     _DMBBIN2EDIT(0, c.type, c.width, c.decimals, c.keep, &c.value, out);
     EXPECT_STREQ(out, c.text) << c.value << " type " << c.type;
+  }
+  // Read back, an edit text gives the value to fifteen significant digits.
+  for (double x : {1.0 / 3, -2.0 / 3, 1e-20, 1.234e-10, 12345678.9, 1e20, -7.5e15, 0.1 + 0.2, 123.456}) {
+    char edited[kTextBufferSize] = {};
+    _DMBBIN2EDIT(0, 5, 8, 2, 0, &x, edited);
+    double back = 0;
+    EXPECT_EQ(dmm_text_value(0, 5, edited, &back), 0) << edited;
+    EXPECT_LE(std::fabs(back - x), std::fabs(x) * 1e-14) << x << " edits as " << edited;
   }
   char out[kTextBufferSize] = {};
   EXPECT_EQ(_DMBBIN2EDIT(6, 1, 6, 0, 0, "ab    ", out), 0);
