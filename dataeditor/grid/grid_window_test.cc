@@ -430,6 +430,17 @@ TEST_F(ListControlTest, PlacedBesideTheCellAndCutToThePane) {
   EXPECT_EQ(rect(list_place(list_, TK_RCT{0, 0, 100, 400}, TK_RCT{26, 68, 52, 136})), "0 136 100 336");
 }
 
+TEST_F(ListControlTest, TheListIsAsHighAsItsMeasuredEntries) {
+  // A toolkit whose entries are 18 pixels high in a frame of 6: the list's
+  // height follows the measures, not the first guesses of 15 and 25.
+  const ListMetrics kept = list_metrics();
+  list_metrics() = {18, 6, 200};
+  fill(4);
+  EXPECT_EQ(rect(list_place(list_, TK_RCT{0, 0, 300, 400}, TK_RCT{26, 68, 52, 136})), "26 136 104 336");
+  EXPECT_EQ(rect(list_place(list_, TK_RCT{0, 0, 50, 400}, TK_RCT{26, 68, 52, 136})), "0 136 42 336");
+  list_metrics() = kept;
+}
+
 TEST(ListHelpers, ScratchTextAndComparisons) {
   char* text = nullptr;
   EXPECT_EQ(scratch_text(-1, &text), 0);
