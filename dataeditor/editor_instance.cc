@@ -94,7 +94,8 @@ void create_windows(TK_WINDOW main) {
   // reads them), else 9-point sans serif; the headers use its size.
   _SELECT_FONT(8, 0, 9, &e->cell_font);
   _SELECT_FONT(8, 0, e->cell_font.size, &e->header_font);
-  if (e->header_font.face[0] == '\0') std::strcpy(e->header_font.face, "Arial");
+  // The headers' face is Arial (fontconfig gives a face of its metrics).
+  std::strcpy(e->header_font.face, "Arial");
   data_font() = measure_font(main, e->cell_font);
   header_font() = measure_font(main, e->header_font);
   const int h = header_font().line_height;

@@ -288,11 +288,11 @@ TEST_F(GridWindow, ColumnsAndRowsBeyondTheDataAreGrey) {
 
   // Names centred over the column, case numbers ending a margin short of
   // the row headers' edge.
-  EXPECT_EQ(first_line(headers, "text 27,17"), "text 27,17 \"V1\" font DejaVu Sans/9/0 fore 07000000");
-  EXPECT_EQ(first_line(headers, "text 159,17"), "text 159,17 \"var\" font DejaVu Sans/9/0 fore 09808080");
+  EXPECT_EQ(first_line(headers, "text 27,17"), "text 27,17 \"V1\" font Arial/9/0 fore 07000000");
+  EXPECT_EQ(first_line(headers, "text 159,17"), "text 159,17 \"var\" font Arial/9/0 fore 09808080");
   const auto rows = log_of(e_->row_header.window);
-  EXPECT_EQ(first_line(rows, "text 20,69"), "text 20,69 \"3\" font DejaVu Sans/9/0 fore 07000000");
-  EXPECT_EQ(first_line(rows, "text 20,95"), "text 20,95 \"4\" font DejaVu Sans/9/0 fore 09808080");
+  EXPECT_EQ(first_line(rows, "text 20,69"), "text 20,69 \"3\" font Arial/9/0 fore 07000000");
+  EXPECT_EQ(first_line(rows, "text 20,95"), "text 20,95 \"4\" font Arial/9/0 fore 09808080");
 }
 
 TEST_F(GridWindow, CellTextsAreAlignedShortenedAndClipped) {
