@@ -441,6 +441,35 @@ TEST_F(ListControlTest, TheListIsAsHighAsItsMeasuredEntries) {
   list_metrics() = kept;
 }
 
+const TK_CONTROL_RES kHelperControls[] = {{TK_C_COMBO, 301, {10, 10, 100, 150}, "", 0},
+                                           {TK_C_LIST, 302, {10, 160, 100, 300}, "", 0}};
+const TK_DIALOG_RES kHelperDialog = {7301, "Helpers", 320, 120, 2, kHelperControls};
+
+TEST_F(ListControlTest, ComboAndControlHelpers) {
+  tk_register_dialog(&kHelperDialog);
+  const TK_WINDOW d = _CREATE_RES_DIALOG(W_MODELESS, 7301, -1, -1, TK_EM_ALL,
+                                         [](TK_WINDOW, TK_EVENT*) { return 0L; }, 0);
+  ASSERT_NE(d, 0);
+  for (const char* t : {"one", "two", "three"}) EXPECT_EQ(combo_add(d, 301, t), 1);
+  EXPECT_EQ(combo_find(d, 301, "two"), 1);
+  EXPECT_EQ(combo_find(d, 301, "four"), -1);
+  EXPECT_EQ(combo_select(d, 301, 2), 1);
+  EXPECT_EQ(combo_selection(d, 301), 2);
+  char text[16] = {};
+  EXPECT_EQ(combo_text(d, 301, 0, text, sizeof text), 1);
+  EXPECT_STREQ(text, "one");
+  EXPECT_EQ(combo_remove(d, 301, "two"), 1);
+  EXPECT_EQ(combo_remove(d, 301, "two"), 0);
+  EXPECT_EQ(combo_find(d, 301, "three"), 1);
+  TK_RCT r{1, 2, 3, 4};
+  EXPECT_EQ(control_rect(d, 302, r), 1);
+  EXPECT_EQ(rect(r), "10 160 100 300");
+  TK_RCT kept{1, 2, 3, 4};
+  EXPECT_EQ(control_rect(d, 399, kept), 0);
+  EXPECT_EQ(rect(kept), "1 2 3 4");
+  _CLOSE_WINDOW(d);
+}
+
 TEST(ListHelpers, ScratchTextAndComparisons) {
   char* text = nullptr;
   EXPECT_EQ(scratch_text(-1, &text), 0);
