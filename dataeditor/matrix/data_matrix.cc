@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
@@ -98,18 +99,40 @@ int manager_get(DataMatrix* d, std::int32_t k, std::int32_t position, std::int32
   return manager::fdm_get(d->view, k, position, w, out);
 }
 
-// Fills one case's row of the window at DST for variables FIRST to LAST.
-void fetch_row(DataMatrix* d, std::int32_t k, std::int32_t first, std::int32_t last, std::uint8_t* dst) {
+// Where each variable of a window row lies in a case: loaded once per
+// refill, so that fetching rows copies no records.
+struct RowCell {
+  std::int32_t position = 0, length = 8;
+  bool string = false, known = false;
+};
+
+std::vector<RowCell> row_cells(DataMatrix* d, std::int32_t first, std::int32_t last) {
+  std::vector<RowCell> cells;
+  cells.reserve(static_cast<std::size_t>(std::max(0, last - first + 1)));
   for (std::int32_t v = first; v <= last; ++v) {
-    const std::int32_t w = cell_length(d, v);
-    const bool loaded = dmm_load_variable(d, v, 0) == 0;
-    if (!loaded || manager_get(d, k, d->current->position, w, dst) != 0) {
-      if (loaded && d->current->string_width > 0)
-        std::memset(dst, ' ', static_cast<std::size_t>(w));
+    RowCell c;
+    c.length = cell_length(d, v);
+    if (dmm_load_variable(d, v, 0) == 0) {
+      c.known = true;
+      c.position = d->current->position;
+      c.string = d->current->string_width > 0;
+    }
+    cells.push_back(c);
+  }
+  return cells;
+}
+
+// Fills one case's row of the window at DST; a cell that cannot be read
+// holds blanks (a string) or the system-missing value.
+void fetch_row(DataMatrix* d, std::int32_t k, const std::vector<RowCell>& cells, std::uint8_t* dst) {
+  for (const RowCell& c : cells) {
+    if (!c.known || manager_get(d, k, c.position, c.length, dst) != 0) {
+      if (c.string)
+        std::memset(dst, ' ', static_cast<std::size_t>(c.length));
       else
         std::memcpy(dst, &machine_sysmis, 8);
     }
-    dst += w;
+    dst += c.length;
   }
 }
 
@@ -172,14 +195,15 @@ int fill_window(DataMatrix* d, std::int32_t v, std::int32_t k) {
                     length == d->window_row_length && d->window_first_case > 0;
   const std::int32_t wf = d->window_first_case, wl = d->window_last_case;
   std::uint8_t* w = d->window;
+  const std::vector<RowCell> cells = row_cells(d, first, last);
   if (same && wf <= lo && lo <= wl && wl < hi) {
     std::memmove(w, w + (lo - wf) * row, (wl - lo + 1) * row);
-    for (std::int32_t c = wl + 1; c <= hi; ++c) fetch_row(d, c, first, last, w + (c - lo) * row);
+    for (std::int32_t c = wl + 1; c <= hi; ++c) fetch_row(d, c, cells, w + (c - lo) * row);
   } else if (same && lo < wf && wf <= hi && hi <= wl) {
     std::memmove(w + (wf - lo) * row, w, (hi - wf + 1) * row);
-    for (std::int32_t c = lo; c < wf; ++c) fetch_row(d, c, first, last, w + (c - lo) * row);
+    for (std::int32_t c = lo; c < wf; ++c) fetch_row(d, c, cells, w + (c - lo) * row);
   } else if (!(same && lo == wf && hi == wl)) {
-    for (std::int32_t c = lo; c <= hi; ++c) fetch_row(d, c, first, last, w + (c - lo) * row);
+    for (std::int32_t c = lo; c <= hi; ++c) fetch_row(d, c, cells, w + (c - lo) * row);
   }
   d->window_first_variable = first;
   d->window_last_variable = last;
