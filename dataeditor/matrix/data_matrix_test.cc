@@ -490,6 +490,35 @@ TEST_F(MatrixTest, TheMachineValuesAreSystemMissingHighestLowestInThatOrder) {
   EXPECT_STREQ(out, "LO");
 }
 
+TEST_F(MatrixTest, EventRecordsOfAnyShapeLeaveAWorkingMatrix) {
+  define(numbers(3));
+  open_cases(5);
+  std::uint64_t state = 88172645463325252ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const int number = static_cast<int>(10 + next() % 66);
+    if (number == INTRADEOPN) continue;  // the supply asks the engine
+    std::vector<std::uint8_t> payload(next() % 40);
+    for (auto& b : payload) b = static_cast<std::uint8_t>(next());
+    if (!payload.empty() && next() % 2) payload[0] = 1;  // dictionary 1
+    send(number, payload);
+  }
+  // The matrix still follows a fresh dictionary and working file.
+  const double machine[3] = {kSysmis, DBL_MAX, std::nextafter(-DBL_MAX, 0.0)};
+  send(INTRAPRINI, bytes_of(machine, 24));
+  link::dictionary_void(1);
+  send(INTRADICVOID, {1});
+  define(numbers(2));
+  open_cases(4);
+  EXPECT_EQ(d_->variable_count, 2);
+  EXPECT_EQ(text(2, 4), "402.00");
+}
+
 // ---- attributes ----------------------------------------------------------------
 
 TEST_F(MatrixTest, ColumnWidthsAndAlignmentsFollowTheVariables) {
@@ -657,6 +686,9 @@ TEST_F(MatrixTest, EditTextsKeepEverySignificantDigit) {
       {1234.5, 33, 9, 2, 0, "1234.5"},
       {12345678.0, 5, 8, 0, 0, "12345678"},
       {1e20, 5, 8, 0, 0, "1e+20"},
+      {1e-20, 5, 8, 2, 0, "1e-20"},
+      {1.234e-10, 5, 8, 2, 0, ".0000000001234"},
+      {0.0, 5, 8, 2, 0, "0"},
       {date_of(1, 3, 1850), 20, 9, 0, 0, "01-MAR-1850"},
       {date_of(1, 3, 2001), 20, 9, 0, 0, "01-MAR-2001"},
       {date_of(1, 3, 1999), 20, 9, 0, 0, "01-MAR-99"},
@@ -665,6 +697,14 @@ TEST_F(MatrixTest, EditTextsKeepEverySignificantDigit) {
     char out[kTextBufferSize] = {};
     _DMBBIN2EDIT(0, c.type, c.width, c.decimals, c.keep, &c.value, out);
     EXPECT_STREQ(out, c.text) << c.value << " type " << c.type;
+  }
+  // Read back, an edit text gives the value to fifteen significant digits.
+  for (double x : {1.0 / 3, -2.0 / 3, 1e-20, 1.234e-10, 12345678.9, 1e20, -7.5e15, 0.1 + 0.2, 123.456}) {
+    char edited[kTextBufferSize] = {};
+    _DMBBIN2EDIT(0, 5, 8, 2, 0, &x, edited);
+    double back = 0;
+    EXPECT_EQ(dmm_text_value(0, 5, edited, &back), 0) << edited;
+    EXPECT_LE(std::fabs(back - x), std::fabs(x) * 1e-14) << x << " edits as " << edited;
   }
   char out[kTextBufferSize] = {};
   EXPECT_EQ(_DMBBIN2EDIT(6, 1, 6, 0, 0, "ab    ", out), 0);
