@@ -121,7 +121,8 @@ bool grid_wheel(TK_WINDOW pane, const TK_EVENT& ev) {
   TK_EVENT step{};
   step.type = ev.v.mouse.shift ? E_HSCROLL : E_VSCROLL;
   step.v.scroll.what = button == TK_WHEEL_UP ? SC_LINE_UP : SC_LINE_DOWN;
-  for (int i = 0; i < 3 && instance(); ++i) _UIEVMAIN(e->main_window, &step, nullptr);
+  for (int i = 0; i < 3 && instance() && instance()->main_window; ++i)
+    _UIEVMAIN(instance()->main_window, &step, nullptr);
   return true;
 }
 

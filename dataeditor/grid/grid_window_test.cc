@@ -288,11 +288,11 @@ TEST_F(GridWindow, ColumnsAndRowsBeyondTheDataAreGrey) {
 
   // Names centred over the column, case numbers ending a margin short of
   // the row headers' edge.
-  EXPECT_EQ(first_line(headers, "text 27,17"), "text 27,17 \"V1\" font DejaVu Sans/9/0 fore 07000000");
-  EXPECT_EQ(first_line(headers, "text 159,17"), "text 159,17 \"var\" font DejaVu Sans/9/0 fore 09808080");
+  EXPECT_EQ(first_line(headers, "text 27,17"), "text 27,17 \"V1\" font Arial/9/0 fore 07000000");
+  EXPECT_EQ(first_line(headers, "text 159,17"), "text 159,17 \"var\" font Arial/9/0 fore 09808080");
   const auto rows = log_of(e_->row_header.window);
-  EXPECT_EQ(first_line(rows, "text 20,69"), "text 20,69 \"3\" font DejaVu Sans/9/0 fore 07000000");
-  EXPECT_EQ(first_line(rows, "text 20,95"), "text 20,95 \"4\" font DejaVu Sans/9/0 fore 09808080");
+  EXPECT_EQ(first_line(rows, "text 20,69"), "text 20,69 \"3\" font Arial/9/0 fore 07000000");
+  EXPECT_EQ(first_line(rows, "text 20,95"), "text 20,95 \"4\" font Arial/9/0 fore 09808080");
 }
 
 TEST_F(GridWindow, CellTextsAreAlignedShortenedAndClipped) {
@@ -428,6 +428,46 @@ TEST_F(ListControlTest, PlacedBesideTheCellAndCutToThePane) {
   // A pane lower than the list: only the entries that fit, by the measured heights.
   fill(20);
   EXPECT_EQ(rect(list_place(list_, TK_RCT{0, 0, 100, 400}, TK_RCT{26, 68, 52, 136})), "0 136 100 336");
+}
+
+TEST_F(ListControlTest, TheListIsAsHighAsItsMeasuredEntries) {
+  // A toolkit whose entries are 18 pixels high in a frame of 6: the list's
+  // height follows the measures, not the first guesses of 15 and 25.
+  const ListMetrics kept = list_metrics();
+  list_metrics() = {18, 6, 200};
+  fill(4);
+  EXPECT_EQ(rect(list_place(list_, TK_RCT{0, 0, 300, 400}, TK_RCT{26, 68, 52, 136})), "26 136 104 336");
+  EXPECT_EQ(rect(list_place(list_, TK_RCT{0, 0, 50, 400}, TK_RCT{26, 68, 52, 136})), "0 136 42 336");
+  list_metrics() = kept;
+}
+
+const TK_CONTROL_RES kHelperControls[] = {{TK_C_COMBO, 301, {10, 10, 100, 150}, "", 0},
+                                           {TK_C_LIST, 302, {10, 160, 100, 300}, "", 0}};
+const TK_DIALOG_RES kHelperDialog = {7301, "Helpers", 320, 120, 2, kHelperControls};
+
+TEST_F(ListControlTest, ComboAndControlHelpers) {
+  tk_register_dialog(&kHelperDialog);
+  const TK_WINDOW d = _CREATE_RES_DIALOG(W_MODELESS, 7301, -1, -1, TK_EM_ALL,
+                                         [](TK_WINDOW, TK_EVENT*) { return 0L; }, 0);
+  ASSERT_NE(d, 0);
+  for (const char* t : {"one", "two", "three"}) EXPECT_EQ(combo_add(d, 301, t), 1);
+  EXPECT_EQ(combo_find(d, 301, "two"), 1);
+  EXPECT_EQ(combo_find(d, 301, "four"), -1);
+  EXPECT_EQ(combo_select(d, 301, 2), 1);
+  EXPECT_EQ(combo_selection(d, 301), 2);
+  char text[16] = {};
+  EXPECT_EQ(combo_text(d, 301, 0, text, sizeof text), 1);
+  EXPECT_STREQ(text, "one");
+  EXPECT_EQ(combo_remove(d, 301, "two"), 1);
+  EXPECT_EQ(combo_remove(d, 301, "two"), 0);
+  EXPECT_EQ(combo_find(d, 301, "three"), 1);
+  TK_RCT r{1, 2, 3, 4};
+  EXPECT_EQ(control_rect(d, 302, r), 1);
+  EXPECT_EQ(rect(r), "10 160 100 300");
+  TK_RCT kept{1, 2, 3, 4};
+  EXPECT_EQ(control_rect(d, 399, kept), 0);
+  EXPECT_EQ(rect(kept), "1 2 3 4");
+  _CLOSE_WINDOW(d);
 }
 
 TEST(ListHelpers, ScratchTextAndComparisons) {

@@ -91,7 +91,8 @@ bool stored_cell_font(TK_FONT_DESC& font, std::int32_t pixels_per_inch) {
 void initial_fonts(TK_FONT_DESC& cell, TK_FONT_DESC& header) {
   if (!stored_cell_font(cell, tk_pixels_per_inch())) _SELECT_FONT(8, 0, kDefaultPoints, &cell);
   _SELECT_FONT(8, 0, cell.size, &header);
-  if (header.face[0] == '\0') std::strcpy(header.face, "Arial");
+  // The headers' face is Arial (fontconfig gives a face of its metrics).
+  std::strcpy(header.face, "Arial");
 }
 
 void apply_cell_font(const TK_FONT_DESC& font) {

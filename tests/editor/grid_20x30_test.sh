@@ -33,17 +33,22 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 title="$work/grid.sav"
 "$x_input" wait "$title" sleep 500 || fail "no window titled $title"
 
-same() {  # same PICTURE: the window now against screens/PICTURE
+same() {  # same PICTURE: the window now (tried for 5 s) against screens/PICTURE
+  local ref="$screens/$1" size got="" limit try
   import -window "$title" "$1"
-  local ref="$screens/$1"
   [[ -f "$ref" ]] || fail "no reference $ref; look at $work/$1 and copy it there if it is right"
-  local size got limit
   size=$(identify -format "%w %h" "$ref")
-  [[ "$(identify -format "%w %h" "$1")" == "$size" ]] || fail "$1 is not $size"
-  got=$(compare -metric AE -fuzz 10% "$ref" "$1" "$1.diff.png" 2>&1 >/dev/null || true)
-  got=${got%% *}
   limit=$(( ${size% *} * ${size#* } / 200 ))
-  (( ${got%.*} <= limit )) || fail "$1: $got pixels differ (at most $limit); see $work/$1.diff.png"
+  for try in $(seq 20); do
+    if [[ "$(identify -format "%w %h" "$1")" == "$size" ]]; then
+      got=$(compare -metric AE -fuzz 10% "$ref" "$1" "$1.diff.png" 2>&1 >/dev/null || true)
+      got=${got%% *}
+      (( ${got%.*} <= limit )) && return 0
+    fi
+    sleep 0.25
+    import -window "$title" "$1"
+  done
+  fail "$1: ${got:-its size} differs (at most $limit pixels); see $work/$1.diff.png"
 }
 same grid_20x30.png
 # The middle of the cell pane (below the edit bar, the column headers and
