@@ -203,11 +203,7 @@ void value_to_text(const TypeBlock& type, double value, char* text, std::int32_t
 
 void grid_set_current() {}
 void grid_show_current(int) {}
-void init_menus() {}
-bool save_file() { return false; }
 
-void clear_undo() {}
-bool undo_recorded() { return false; }
 
 
 }  // namespace zevo::grid::seam

@@ -11,6 +11,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/window/command_queue.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
@@ -188,17 +189,17 @@ PendingWork* typed(std::int32_t column, std::int32_t row, const char* text) {
 }
 
 TEST_F(EditorShell, PendingWorkRunsInOrderOnItsOwnRequestDone) {
-  std::int16_t status = 1;
-  instance()->queue.request = link_open_request(&status);
-  link_hold_begin();
-  instance()->request_id = 7;
+  ASSERT_EQ(cq_begin(instance()->queue), 0);
+  ASSERT_EQ(cq_add(instance()->queue, "X."), 0);
+  ASSERT_EQ(cq_send(instance()->queue, &instance()->request_id), 0);
+  const std::int32_t id = instance()->request_id;
   add_pending_work(typed(1, 2, "first"));
   add_pending_work(typed(3, 4, "second"));
-  send(INTRAREQDONE, word(8));
+  send(INTRAREQDONE, word(id + 1));
   EXPECT_TRUE(seam::trace().empty());
   EXPECT_EQ(instance()->pending_count, 2);
   EXPECT_NE(instance()->queue.request, 0);
-  send(INTRAREQDONE, word(7));
+  send(INTRAREQDONE, word(id));
   EXPECT_EQ(seam::trace(), (std::vector<std::string>{"store 1 2 first", "store 3 4 second"}));
   EXPECT_EQ(instance()->pending_count, 0);
   EXPECT_EQ(instance()->request_id, 0);

@@ -5,6 +5,7 @@
 #include "dataeditor/window/command_queue.h"
 
 #include <cstring>
+#include <utility>
 
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/manager/data_manager.h"
@@ -23,6 +24,15 @@ struct Line {
 
 constexpr const char* kCheckpoint = "_CHECKPOINT.";
 
+// The hold bracket of cq_begin is open. While held the channel gives the
+// engine no line, so it is closed as soon as the whole batch is queued (the
+// engine then runs it); cq_end closes it only when the batch never went.
+bool holding = false;
+
+void end_hold() {
+  if (std::exchange(holding, false)) link_hold_end();
+}
+
 std::string name_range(const char* first, const char* last, const char* joiner) {
   std::string s = first ? first : "";
   if (last && *last && std::strcmp(last, s.c_str()) != 0) s += std::string(joiner) + last;
@@ -37,13 +47,15 @@ void dedata_to_queue() { de_queue_dedata(); }
 
 int cq_begin(CommandQueue& q) {
   q.first = q.last = nullptr;
+  end_hold();
   link_hold_begin();
+  holding = true;
   std::int16_t status = 0;
   q.request = link_open_request(&status);
   if (status != 0 || q.request == 0) {
     // Nothing will end this request: the bracket is closed here.
     q.request = 0;
-    link_hold_end();
+    end_hold();
     return status != 0 ? status : 1;
   }
   q.heap = mem_heap_open("CmdQueue");
@@ -82,6 +94,7 @@ int cq_send(CommandQueue& q, std::int32_t* request_id) {
       const int r = link_put_line(q.request, l->text, request_id, l->next == nullptr ? 1 : 0);
       if (r != 0) return r;
     }
+    end_hold();
   }
   if (q.heap) mem_heap_clear(q.heap);
   int status = 0;
@@ -103,7 +116,7 @@ int cq_end(CommandQueue& q) {
   q.first = q.last = nullptr;
   const int status = link_close_request(q.request);
   q.request = 0;
-  link_hold_end();
+  end_hold();
   return status;
 }
 

@@ -81,12 +81,12 @@ TEST_F(Queue, ABatchIsOneRequestEndingWithTheCheckpoint) {
   ASSERT_EQ(cq_send(q(), &instance()->request_id), 0);
   EXPECT_EQ(instance()->data_changed, 1);
   EXPECT_NE(instance()->request_id, 0);
-  EXPECT_NE(q().request, 0);
-  EXPECT_TRUE(taken().empty()) << "held until the batch ends";
-  EXPECT_EQ(cq_end(q()), 0);
-  EXPECT_FALSE(link::held());
+  EXPECT_NE(q().request, 0) << "open until the engine has run it";
+  EXPECT_FALSE(link::held()) << "the whole batch may go";
   const std::string id = std::to_string(instance()->request_id);
   EXPECT_EQ(taken(), (std::vector<std::string>{"RENAME VARIABLES (A=B).|" + id, "_CHECKPOINT.|" + id + "|last"}));
+  EXPECT_EQ(cq_end(q()), 0);
+  EXPECT_EQ(q().request, 0);
 }
 
 TEST_F(Queue, AFailedOpenLeavesNoBracketOpen) {
@@ -95,6 +95,17 @@ TEST_F(Queue, AFailedOpenLeavesNoBracketOpen) {
   EXPECT_EQ(q().request, 0);
   EXPECT_FALSE(link::held());
   EXPECT_NE(cq_add(q(), "X."), 0) << "nothing may be queued";
+}
+
+TEST_F(Queue, ABatchIsHeldWhileItIsBuilt) {
+  ASSERT_EQ(cq_begin(q()), 0);
+  ASSERT_EQ(cq_add(q(), "FIRST."), 0);
+  std::int32_t id = 0;
+  ASSERT_EQ(link_put_line(q().request, "EARLY.", &id, 0), 0);
+  EXPECT_TRUE(link::held());
+  EXPECT_TRUE(taken().empty());
+  cq_end(q());
+  EXPECT_FALSE(link::held()) << "a batch given up closes its bracket";
 }
 
 TEST_F(Queue, AHeapFailureQueuesNothingAndSendsNothing) {
@@ -108,7 +119,9 @@ TEST_F(Queue, AHeapFailureQueuesNothingAndSendsNothing) {
   EXPECT_EQ(cq_send(q(), &id), 1) << "the checkpoint could not be queued";
   EXPECT_EQ(id, 0);
   mem_fail_allocation(0);
+  EXPECT_TRUE(link::held());
   cq_end(q());
+  EXPECT_FALSE(link::held());
   EXPECT_TRUE(taken().empty());
 }
 

@@ -10,6 +10,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/window/command_queue.h"
 #include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid::window_seam {
@@ -142,6 +143,69 @@ bool put_cell(std::int32_t column, std::int32_t row, const void* value8) {
   std::int32_t position = 0, bytes = 0;
   if (!seam::data_view() || !variable_words(column, position, bytes)) return false;
   return manager::fdm_put(seam::data_view(), row, position, bytes, value8) == 0;
+}
+
+}  // namespace zevo::grid::window_seam
+
+namespace zevo::grid::window_seam {
+namespace {
+
+void select_current_cell() {
+  EditorInstance* e = instance();
+  if (!e || !e->grid) return;
+  std::int32_t* s = e->grid->selection;
+  s[0] = s[2] = e->current_column;
+  s[1] = s[3] = e->current_row;
+  seam::grid_set_current();
+  seam::recompute_visible();
+}
+
+}  // namespace
+
+int clear_whole_rows(std::int32_t first, std::int32_t last) {
+  EditorInstance* e = instance();
+  if (!e) return 2;
+  last = std::min(last, e->case_count);
+  const int status = first <= last ? delete_cases(first, last) : 0;
+  select_current_cell();
+  return status;
+}
+
+int clear_whole_columns(std::int32_t first, std::int32_t last) {
+  EditorInstance* e = instance();
+  if (!e) return 2;
+  last = std::min(last, e->variable_count);
+  const int status = first <= last ? de_delete_variables(e->queue, first, last) : 0;
+  select_current_cell();
+  return status;
+}
+
+void release_saved_block(void* block) { deui_free(block); }
+
+bool clipboard_has_data() { return _CB_FORMAT_AVAIL(CB_APPL, "DETB") || _CB_FORMAT_AVAIL(CB_TEXT, nullptr); }
+
+bool whole_rows_selected() { return false; }
+bool whole_columns_selected() { return false; }
+
+bool selection_clearable() {
+  EditorInstance* e = instance();
+  return e && e->grid && e->variable_count > 0 && !selection_beyond_data();
+}
+
+bool selection_beyond_data() {
+  EditorInstance* e = instance();
+  if (!e || !e->grid) return false;
+  const std::int32_t* s = e->grid->selection;
+  return s[2] > e->variable_count || s[3] > e->case_count;
+}
+
+void cell_editor_selection(std::int16_t& first, std::int16_t& last) {
+  first = -1;
+  last = 0;
+}
+
+void cell_editor_set_text(const char* text) {
+  seam::trace().push_back(std::string("edit text ") + (text ? text : ""));
 }
 
 }  // namespace zevo::grid::window_seam

@@ -11,6 +11,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/manager/data_manager.h"
+#include "dataeditor/window/editor_window.h"
 #include "engine/blocks/locale_block.h"
 #include "frontend/editor/editor_resources.h"
 #include "frontend/editor/editor_script.h"
@@ -69,10 +70,27 @@ EditorFrontEnd::EditorFrontEnd(std::istream* input, bool interactive, std::FILE*
   // The editor's data manager converts retyped values with the engine's
   // own conversions (same process).
   grid::manager::set_conversions(OBOCV, OBICV);
+  forms_set_dialog_command(dialog_command);
 }
 
 EditorFrontEnd::~EditorFrontEnd() {
-  if (the_front_end == this) the_front_end = nullptr;
+  if (the_front_end == this) {
+    the_front_end = nullptr;
+    forms_set_dialog_command(nullptr);
+  }
+}
+
+void EditorFrontEnd::dialog_command(int32_t item, int32_t, int32_t, int32_t, int32_t, int32_t dialog) {
+  EditorFrontEnd* self = the_front_end;
+  if (!self || dialog != kSaveDataDialog || item != 268) return;
+  // The save-data dialog: the name a script step chose, else cancelled.
+  std::string name = std::exchange(self->save_answer_, std::string());
+  if (name.empty()) {
+    self->record("save-data dialog cancelled");
+    return;
+  }
+  self->record("save-data dialog " + name);
+  link_submit_command(grid::save_command(name.c_str()).c_str());
 }
 
 long EditorFrontEnd::main_handler(TK_WINDOW win, TK_EVENT* ev) {
