@@ -193,7 +193,12 @@ int cq_add_variable_label(CommandQueue& q, const char* name, const char* label) 
                        window_seam::quote(l, std::strlen(l)) + ".");
 }
 
+// The data manager's copy is about to change: its first change queues
+// "_DEDATA." ahead of the dictionary command that changes it.
+void data_changes() { manager::fdm_mark_modified(seam::data_view()); }
+
 int de_insert_variable(CommandQueue& q, std::int16_t width, std::int32_t position, const char* name) {
+  data_changes();
   const int r = cq_add_insert(q, width, position, name);
   return r | manager::fdm_log_insert_variable(seam::data_view(), position, width);
 }
@@ -205,6 +210,7 @@ int de_delete_variables(CommandQueue& q, std::int32_t first, std::int32_t last) 
       !link_variable_width(1, last, &width))
     return 1;
   if (width > 0) to += words_of(width) - 1;
+  data_changes();
   const int r = cq_add_delete(q, from, to);
   manager::fdm_log_delete_variables(seam::data_view(), from, to);
   return r;
@@ -216,6 +222,7 @@ int de_change_type(CommandQueue& q, std::int32_t index, std::int32_t position, s
   if (!record) return 0;
   const std::int16_t old_width = record[LINK_REC_WIDTH];
   if (old_width == width) return 0;
+  data_changes();
   cq_add_modtype(q, position, width);
   int type = 0, fw = 0, fd = 0;
   if (old_width == 0) {

@@ -190,6 +190,8 @@ void EditorFrontEnd::command_ended() {
   deliver(grid::INTRACURSORWAIT, normal);
 }
 
+bool EditorFrontEnd::editor_lines_ready() { return link::lines_queued() && !link::held(); }
+
 bool EditorFrontEnd::read_standard_input(std::string& line) {
   for (;;) {
     const std::size_t end = input_buffer_.find('\n');
@@ -211,8 +213,11 @@ bool EditorFrontEnd::read_standard_input(std::string& line) {
       if (std::string_view(tk_backend()) != "gtk") return false;
       tk_pump(1);
       report_beeps();
+      if (editor_lines_ready()) return false;
       continue;
     }
+    // Lines the editor queued meanwhile (a menu command) go first.
+    if (editor_lines_ready()) return false;
     pollfd wait{STDIN_FILENO, POLLIN, 0};
     const int ready = poll(&wait, 1, 20);
     if (ready > 0) {
@@ -269,7 +274,8 @@ bool EditorFrontEnd::next_line_for_engine(std::string& line, std::int32_t& reque
       };
       return next_line(line);
     }
-    return read_standard_input(line);
+    if (read_standard_input(line)) return true;
+    if (!editor_lines_ready()) return false;
   }
 }
 

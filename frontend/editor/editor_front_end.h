@@ -56,7 +56,9 @@ class EditorFrontEnd : public frontend::ConsoleFrontEnd {
  private:
   // The next line for the engine; false at the end of input.
   bool next_line_for_engine(std::string& line, std::int32_t& request);
+  // False at the end of input, and while lines of the editor wait.
   bool read_standard_input(std::string& line);
+  bool editor_lines_ready();
   void report_beeps();
   void command_ended();
   void keep_time_series_notice(std::int32_t type, const std::vector<std::uint8_t>& d);
