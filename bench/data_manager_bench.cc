@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/manager/data_manager.h"
 #include "frontend/editor/editor_front_end.h"
 #include "frontend/editor/editor_resources.h"
@@ -42,7 +42,7 @@ class CopyingFrontEnd : public zevo::editor::EditorFrontEnd {
   std::int32_t get(std::int32_t type, std::span<std::uint8_t> buffer, std::int32_t& length,
                    std::int32_t& extra) override {
     if (type == IPCT_LINE && hook_) {
-      fdm::DataView* view = zevo::grid::seam::data_view();
+      fdm::DataView* view = zevo::grid::matrix::the_view();
       int status = 0;
       if (view && view->source && fdm::fdm_case_count(view, status) >= kCases) std::exchange(hook_, nullptr)(view);
     }

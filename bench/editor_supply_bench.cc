@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/manager/data_manager.h"
 #include "frontend/editor/editor_front_end.h"
 #include "frontend/editor/editor_resources.h"
@@ -44,7 +44,7 @@ class TimingFrontEnd : public zevo::editor::EditorFrontEnd {
     if (!lines.empty() && lines.back().answered == Clock::time_point{}) lines.back().answered = asked;
     if (armed && !edited) {
       edited = true;
-      fdm::DataView* view = zevo::grid::seam::data_view();
+      fdm::DataView* view = zevo::grid::matrix::the_view();
       int status = 0;
       const std::int64_t n = view ? fdm::fdm_case_count(view, status) : 0;
       for (std::int64_t k = 1; k <= n; ++k) {

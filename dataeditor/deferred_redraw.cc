@@ -6,6 +6,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
 
 namespace zevo::grid {
@@ -165,12 +166,13 @@ void request_done(const IntraEvent& ev) {
       std::memcpy(&width, bytes + 187, 4);
       std::memcpy(&alignment, bytes + 191, 4);
       for (std::int32_t v = first; v <= second; ++v) {
-        if (bytes[0] & 0x20) seam::set_column_width(v, width);
-        if (bytes[0] & 0x10) seam::set_alignment(v, alignment);
+        if (bytes[0] & 0x20) matrix::reported::set_column_width(matrix::the_matrix(), v, static_cast<std::int16_t>(width));
+        if (bytes[0] & 0x10) matrix::reported::set_alignment(matrix::the_matrix(), v, static_cast<std::int16_t>(alignment));
       }
     } else if (kind == 0) {
       // A typed value waiting for the cell the batch made.
-      if (!seam::store_cell_text(first, second, static_cast<const char*>(data))) _XVT_BEEP();
+      if (matrix::dmm_set_cell_text(matrix::the_matrix(), first, second, 1, static_cast<const char*>(data)) != 0)
+        _XVT_BEEP();
       seam::redraw_row_headers(second, second);
     }
     deui_free(w->range);
@@ -186,11 +188,11 @@ void request_done(const IntraEvent& ev) {
 int data_lock(std::int16_t kind, std::int16_t skip) {
   if (skip) return 0;
   if (kind == 0) {
-    seam::matrix_lock(0);
+    matrix::dmm_lock(matrix::the_matrix(), 0);
     return 1;
   }
   if (kind != 1 && kind != 2) return 0;
-  if (!seam::matrix_lock(kind)) {
+  if (!matrix::dmm_lock(matrix::the_matrix(), kind)) {
     _XVT_ERROR(kind == 1 ? "Cannot get lock to read" : "Cannot get lock to write");
     return 0;
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "platform/zevoforms/zevoforms.h"
 #include "platform/zevohub/zevohub.h"
 
@@ -135,11 +135,11 @@ int de_parse_value(std::int16_t keywords, const TypeBlock& type, char* text, std
   }
   if (keywords) {
     if (t == "LOWEST" || t == "LO") {
-      if (result) *result = seam::lowest_value();
+      if (result) *result = matrix::lowest_value();
       return 1;
     }
     if (t == "HIGHEST" || t == "HI") {
-      if (result) *result = seam::highest_value();
+      if (result) *result = matrix::highest_value();
       return 1;
     }
   }
@@ -158,15 +158,34 @@ int de_text_to_value(const TypeBlock& type, const char* text, double* result) {
     std::memcpy(result, bytes, 8);
     return 1;
   }
-  return seam::text_to_value(type, text, result) ? 1 : 0;
+  double value = 0;
+  if (matrix::dmm_class_text_value(type.type_class, type.format, type.width, text ? text : "", &value) != 0)
+    return 0;
+  if (result) *result = value;
+  return 1;
 }
 
+namespace {
+
+// The display (EDIT false) or edit text of VALUE by the type block's class.
+void value_text(const TypeBlock& type, double value, char* text, std::int32_t size, bool edit) {
+  if (!text || size <= 0) return;
+  char out[matrix::kTextBufferSize] = {};
+  if (edit)
+    matrix::dmm_class_edit_text(type.type_class, type.format, type.width, type.decimals, &value, out);
+  else
+    matrix::dmm_class_value_text(type.type_class, type.format, type.width, type.decimals, &value, out);
+  std::snprintf(text, static_cast<std::size_t>(size), "%s", out);
+}
+
+}  // namespace
+
 void de_value_to_text(const TypeBlock& type, double value, char* text, std::int32_t size) {
-  seam::value_to_text(type, value, text, size, false);
+  value_text(type, value, text, size, false);
 }
 
 void de_value_to_edit(const TypeBlock& type, double value, char* text, std::int32_t size) {
-  seam::value_to_text(type, value, text, size, true);
+  value_text(type, value, text, size, true);
 }
 
 }  // namespace zevo::grid

@@ -8,6 +8,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "platform/win/profile.h"
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
@@ -56,8 +57,9 @@ EditorInstance* instance() { return the_instance; }
 LibraryWords& library_words() { return words; }
 
 void forget_instance() {
-  seam::close_data_view();
   if (the_instance) {
+    matrix::dmm_destroy(static_cast<matrix::DataMatrix*>(the_instance->data_matrix));
+    the_instance->data_matrix = nullptr;
     deui_free(the_instance->grid);
     deui_free(the_instance->pending);
     the_instance->~EditorInstance();
@@ -203,6 +205,12 @@ char _UISYINIT(void) {
   e->pending = static_cast<PendingWork**>(deui_alloc(10 * sizeof(PendingWork*)));
   empty_bounds();
   separator = read_decimal_separator();
+  matrix::reported::conv_init();
+  matrix::DataMatrix* d = nullptr;
+  if (matrix::reported::create(nullptr, &d, nullptr, nullptr) == 0) {
+    e->data_matrix = d;
+    matrix::dmm_set_label_mode(d, e->value_labels_shown);
+  }
   return separator;
 }
 
@@ -225,7 +233,7 @@ int32_t _DEIDOBS(int32_t index) {
 int32_t _DEGETVAL(int32_t case_number, int32_t position, int16_t count, void* buffer) {
   const EditorInstance* e = the_instance;
   if (!e || !buffer || count <= 0) return 1;
-  return manager::fdm_get(seam::data_view(), case_number, position, count, buffer) != 0 ? 1 : 0;
+  return manager::fdm_get(matrix::the_view(), case_number, position, count, buffer) != 0 ? 1 : 0;
 }
 
 }  // extern "C"

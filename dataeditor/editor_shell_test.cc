@@ -11,10 +11,12 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
+#include "zevo/conversion.h"
 
 namespace zevo::grid {
 namespace {
@@ -35,7 +37,8 @@ class EditorShell : public ::testing::Test {
     boxes.clear();
     link::reset();
     forget_instance();
-    seam::trace().clear();
+    manager::set_conversions(OBOCV, OBICV);
+    manager::set_dedata_queue([] {});
     TK_RCT r{0, 0, 480, 640};
     main_ = _CREATE_WINDOW(W_DOC, &r, "", 0, 0, 0, TK_EM_ALL,
                            [](TK_WINDOW w, TK_EVENT* ev) { return _UIEVMAIN(w, ev, nullptr); }, 0);
@@ -59,6 +62,32 @@ class EditorShell : public ::testing::Test {
     command.type = E_COMMAND;
     command.v.cmd.tag = kIntraCommandTag;
     _UIEVMAIN(main_, &command, &ev);
+  }
+  // N numeric variables (F8.2) at positions 1 to N and CASES empty cases.
+  void numbers_with_cases(std::int32_t n, std::int32_t cases) {
+    const double machine[3] = {-DBL_MAX, DBL_MAX, std::nextafter(-DBL_MAX, 0.0)};
+    std::vector<std::uint8_t> values(24);
+    std::memcpy(values.data(), machine, 24);
+    send(INTRAPRINI, values);
+    for (std::int32_t p = 1; p <= n; ++p) {
+      std::vector<std::uint8_t> d(57, 0);
+      d[0] = 1;
+      const std::string name = "N" + std::to_string(p);
+      std::memcpy(&d[1], name.data(), name.size());
+      std::memcpy(&d[12], &p, 4);
+      d[16] = d[19] = 5;
+      d[17] = d[20] = 8;
+      d[18] = d[21] = 2;
+      link::dictionary_record(1, d.data(), d.size(), false);
+      send(INTRADICADD, variable(p));
+    }
+    send(INTRANEWDATA);
+    for (std::int32_t k = 1; k <= cases; ++k) ASSERT_EQ(matrix::dmm_insert_case(matrix::the_matrix(), k), 0);
+  }
+  static std::string cell(std::int32_t v, std::int32_t k) {
+    const char* text = nullptr;
+    matrix::dmm_cell_text(matrix::the_matrix(), v, k, 0, 0, &text);
+    return text;
   }
   static std::vector<std::uint8_t> word(std::int32_t v) {
     std::vector<std::uint8_t> d(4);
@@ -189,18 +218,23 @@ PendingWork* typed(std::int32_t column, std::int32_t row, const char* text) {
 }
 
 TEST_F(EditorShell, PendingWorkRunsInOrderOnItsOwnRequestDone) {
+  numbers_with_cases(2, 3);
   ASSERT_EQ(cq_begin(instance()->queue), 0);
   ASSERT_EQ(cq_add(instance()->queue, "X."), 0);
   ASSERT_EQ(cq_send(instance()->queue, &instance()->request_id), 0);
   const std::int32_t id = instance()->request_id;
-  add_pending_work(typed(1, 2, "first"));
-  add_pending_work(typed(3, 4, "second"));
+  add_pending_work(typed(1, 2, "1.5"));
+  add_pending_work(typed(1, 2, "2.5"));
+  add_pending_work(typed(2, 3, "4"));
   send(INTRAREQDONE, word(id + 1));
-  EXPECT_TRUE(seam::trace().empty());
-  EXPECT_EQ(instance()->pending_count, 2);
+  EXPECT_EQ(cell(1, 2), ".");
+  EXPECT_EQ(instance()->pending_count, 3);
   EXPECT_NE(instance()->queue.request, 0);
+  const int beeps = tk_beep_count();
   send(INTRAREQDONE, word(id));
-  EXPECT_EQ(seam::trace(), (std::vector<std::string>{"store 1 2 first", "store 3 4 second"}));
+  EXPECT_EQ(cell(1, 2), "2.50") << "the later store wins";
+  EXPECT_EQ(cell(2, 3), "4.00");
+  EXPECT_EQ(tk_beep_count(), beeps);
   EXPECT_EQ(instance()->pending_count, 0);
   EXPECT_EQ(instance()->request_id, 0);
   EXPECT_EQ(instance()->queue.request, 0);
@@ -208,14 +242,28 @@ TEST_F(EditorShell, PendingWorkRunsInOrderOnItsOwnRequestDone) {
 }
 
 TEST_F(EditorShell, ThePendingListGrowsPastItsFirstCapacity) {
+  numbers_with_cases(1, 1);
   instance()->request_id = 3;
-  for (int i = 0; i < 25; ++i) add_pending_work(typed(i, i, "x"));
+  static const char* values[25] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12",
+                                   "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24"};
+  for (int i = 0; i < 25; ++i) add_pending_work(typed(1, 1, values[i]));
   EXPECT_EQ(instance()->pending_count, 25);
   EXPECT_EQ(instance()->pending_capacity, 30);
   send(INTRAREQDONE, word(3));
-  EXPECT_EQ(seam::trace().size(), 25u);
-  EXPECT_EQ(seam::trace().front(), "store 0 0 x");
-  EXPECT_EQ(seam::trace().back(), "store 24 24 x");
+  EXPECT_EQ(instance()->pending_count, 0);
+  EXPECT_EQ(cell(1, 1), "24.00");
+}
+
+TEST_F(EditorShell, ATypedValueThatDoesNotConvertBeepsAndLeavesTheCell) {
+  numbers_with_cases(1, 1);
+  instance()->request_id = 4;
+  add_pending_work(typed(1, 1, "12"));
+  add_pending_work(typed(1, 1, "abc"));
+  add_pending_work(typed(5, 9, "1"));
+  const int beeps = tk_beep_count();
+  send(INTRAREQDONE, word(4));
+  EXPECT_EQ(cell(1, 1), "12.00");
+  EXPECT_EQ(tk_beep_count(), beeps + 2) << "the text that does not convert, the cell that does not exist";
 }
 
 TEST_F(EditorShell, MessagesShowTheirFrontEndString) {

@@ -7,6 +7,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/window/editor_window.h"
 #include "platform/zevolink/zevolink.h"
@@ -91,12 +92,7 @@ void set_menu_state() {
 void handle_engine_event(IntraEvent& ev) {
   EditorInstance* e = instance();
   if (!e || library_words().closed) return;
-  const int r = seam::matrix_event(ev);
-  if (r == 1) {
-    de_message(29);
-  } else if (r != 0) {
-    de_error_box(3520 + r);
-  }
+  matrix::reported::event(matrix::the_matrix(), ev);
   e = instance();
   if (!e) return;
   GridView* g = e->grid;
@@ -165,7 +161,7 @@ void handle_engine_event(IntraEvent& ev) {
       e->busy = 1;
       break;
     case INTRAIDLE:
-      if (seam::matrix_idle() == 0 && e->pending_count == 0 && e->request_id == 0) deferred_redraw();
+      if (matrix::dmm_pending(matrix::the_matrix()) == 0 && e->pending_count == 0 && e->request_id == 0) deferred_redraw();
       e->data_lock = 0;
       e->busy = 0;
       break;

@@ -21,6 +21,9 @@ void set_conversions(OutputConversion output, InputConversion input) {
   input_conversion = input;
 }
 
+OutputConversion conversion_out() { return output_conversion; }
+InputConversion conversion_in() { return input_conversion; }
+
 int fdm_buffer_read(const CaseBuffer& b, std::int32_t position, std::int32_t length, void* out) {
   if (position < 1 || position > b.words || length <= 0 ||
       static_cast<std::int64_t>(position - 1) * 8 + length > static_cast<std::int64_t>(b.words) * 8)

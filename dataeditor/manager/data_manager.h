@@ -239,6 +239,9 @@ using OutputConversion = void (*)(const double* value, std::int32_t* type, std::
 using InputConversion = void (*)(const char* text, std::int32_t* type, std::int32_t* width,
                                  std::int32_t* decimals, double* value, std::int32_t* ierr);
 void set_conversions(OutputConversion output, InputConversion input);
+// The conversions set (null until the front end sets them).
+OutputConversion conversion_out();
+InputConversion conversion_in();
 
 // ---- data view ----------------------------------------------------------
 

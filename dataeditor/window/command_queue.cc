@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/manager/data_manager.h"
 #include "dataeditor/window/window_seams.h"
 #include "platform/zevoforms/zevoforms.h"
@@ -195,12 +196,12 @@ int cq_add_variable_label(CommandQueue& q, const char* name, const char* label) 
 
 // The data manager's copy is about to change: its first change queues
 // "_DEDATA." ahead of the dictionary command that changes it.
-void data_changes() { manager::fdm_mark_modified(seam::data_view()); }
+void data_changes() { manager::fdm_mark_modified(matrix::the_view()); }
 
 int de_insert_variable(CommandQueue& q, std::int16_t width, std::int32_t position, const char* name) {
   data_changes();
   const int r = cq_add_insert(q, width, position, name);
-  return r | manager::fdm_log_insert_variable(seam::data_view(), position, width);
+  return r | manager::fdm_log_insert_variable(matrix::the_view(), position, width);
 }
 
 int de_delete_variables(CommandQueue& q, std::int32_t first, std::int32_t last) {
@@ -212,7 +213,7 @@ int de_delete_variables(CommandQueue& q, std::int32_t first, std::int32_t last) 
   if (width > 0) to += words_of(width) - 1;
   data_changes();
   const int r = cq_add_delete(q, from, to);
-  manager::fdm_log_delete_variables(seam::data_view(), from, to);
+  manager::fdm_log_delete_variables(matrix::the_view(), from, to);
   return r;
 }
 
@@ -234,7 +235,7 @@ int de_change_type(CommandQueue& q, std::int32_t index, std::int32_t position, s
     fw = format_width;
     fd = format_decimals;
   }
-  return manager::fdm_log_change_type(seam::data_view(), position, old_width, width, type, fw, fd);
+  return manager::fdm_log_change_type(matrix::the_view(), position, old_width, width, type, fw, fd);
 }
 
 std::string de_missing_value_text(bool string, std::int16_t format, const char* text) {

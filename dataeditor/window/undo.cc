@@ -6,6 +6,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/window/editor_window.h"
 #include "dataeditor/window/window_seams.h"
@@ -193,7 +194,7 @@ std::int16_t de_undo() {
       std::int32_t width = 0, variable = 0;
       std::memcpy(&width, r.data, 4);
       std::memcpy(&variable, static_cast<const char*>(r.data) + 4, 4);
-      seam::set_column_width(variable, width);
+      matrix::reported::set_column_width(matrix::the_matrix(), variable, static_cast<std::int16_t>(width));
       send(*e);
       repaint_panes(*e);
       break;

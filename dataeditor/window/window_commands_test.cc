@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/window_seams.h"
 #include "dataeditor/window/window_test_fixture.h"
 #include "platform/zevoforms/zevoforms.h"
@@ -33,11 +34,11 @@ class Commands : public WindowTest {
   // variables A, B, C (word positions 1 to 3) and CASES cases.
   void open_data(std::int32_t cases) {
     send(INTRANEWDATA);
-    ASSERT_NE(seam::data_view(), nullptr);
+    ASSERT_NE(matrix::the_view(), nullptr);
     const char* names[] = {"A", "B", "C"};
     for (std::int32_t v = 0; v < 3; ++v) {
       add_variable(names[v], v + 1, 0);
-      ASSERT_EQ(manager::fdm_log_insert_variable(seam::data_view(), v + 1, 0), 0);
+      ASSERT_EQ(manager::fdm_log_insert_variable(matrix::the_view(), v + 1, 0), 0);
     }
     for (std::int32_t n = 1; n <= cases; ++n) ASSERT_EQ(window_seam::insert_case(n), 0);
     sent();  // the data manager's own "_DEDATA."
@@ -137,12 +138,12 @@ TEST_F(Commands, InsertCaseFarBelowTheLastAndItsUndo) {
   EXPECT_TRUE(sent().empty());
   EXPECT_EQ(q().request, 0);
   int status = 0;
-  EXPECT_EQ(manager::fdm_case_count(seam::data_view(), status), 50);
+  EXPECT_EQ(manager::fdm_case_count(matrix::the_view(), status), 50);
   send(INTRAINITMENU);
   ASSERT_TRUE(enabled(10020));
   command(10020);
   EXPECT_EQ(instance()->case_count, 40);
-  EXPECT_EQ(manager::fdm_case_count(seam::data_view(), status), 40);
+  EXPECT_EQ(manager::fdm_case_count(matrix::the_view(), status), 40);
   send(INTRAINITMENU);
   EXPECT_FALSE(enabled(10020)) << "one level of undo";
   EXPECT_EQ(de_undo(), 0);

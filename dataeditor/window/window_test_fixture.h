@@ -1,5 +1,5 @@
 // The fixture of the window's tests: the editor's main window with a menu
-// bar on the headless toolkit, engine events by number, variables of
+// bar on the headless toolkit with the engine's conversions, engine events by number, variables of
 // dictionary 1, and the lines that reach the engine.
 #pragma once
 
@@ -11,11 +11,13 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/window/command_queue.h"
+#include "dataeditor/manager/data_manager.h"
 #include "dataeditor/window/editor_window.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
+#include "zevo/conversion.h"
 
 namespace zevo::grid {
 
@@ -34,6 +36,8 @@ class WindowTest : public ::testing::Test {
     tk_register_menubar(kMenuBar, items, static_cast<std::int16_t>(std::size(items)));
     link::reset();
     forget_instance();
+    // The engine's conversions, as zevoedit gives them (same process).
+    manager::set_conversions(OBOCV, OBICV);
     de_undo_set(0, nullptr);
     hub_set_box_observer(observe);
     tk_set_box_observer([](const char* kind, const char*, const char* text) {
