@@ -83,8 +83,13 @@ EditorFrontEnd::~EditorFrontEnd() {
 void EditorFrontEnd::dialog_command(int32_t item, int32_t, int32_t, int32_t, int32_t, int32_t dialog) {
   EditorFrontEnd* self = the_front_end;
   if (!self || dialog != kSaveDataDialog || item != 268) return;
-  // The save-data dialog: the name a script step chose, else cancelled.
+  // The save-data dialog: the name a script step chose, else the one a
+  // person chooses in the display's file chooser.
   std::string name = std::exchange(self->save_answer_, std::string());
+  if (name.empty() && !self->script_) {
+    char chosen[4096];
+    if (tk_save_file_dialog(self->main_, "Save Data As", chosen, sizeof chosen) > 0) name = chosen;
+  }
   if (name.empty()) {
     self->record("save-data dialog cancelled");
     return;

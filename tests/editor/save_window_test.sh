@@ -5,6 +5,8 @@
 # file lists three cases with the empty one first; Ctrl+Z after a second
 # Insert Case takes that case back, so the next save holds three cases
 # again; Ctrl+W on the saved file then closes the window with status 0.
+# Before that, Ctrl+S on a file without a name opens the file chooser, and
+# the name typed there is saved.
 # Usage: save_window_test.sh ZEVOEDIT ZEVO X_INPUT WORKDIR
 set -euo pipefail
 zevoedit=$1 zevo=$2 x_input=$3 work=$4
@@ -23,6 +25,23 @@ cat >check.zvs <<'JOB'
 GET FILE='s.sav'.
 DUMP.
 JOB
+cat >untitled.zvs <<'JOB'
+DATA LIST FREE FILE='ab.dat' / A B.
+EXECUTE.
+JOB
+"$zevoedit" untitled.zvs </dev/null >untitled.txt 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+"$x_input" wait Untitled || fail "no window titled Untitled"
+"$x_input" focus Untitled key ctrl+s sleep 1000
+"$x_input" sleep 500 type typed.sav sleep 300 key Return
+for i in $(seq 100); do [[ -s typed.sav ]] && break; sleep 0.1; done
+[[ -s typed.sav ]] || fail "the file chooser's name was not saved: $(cat untitled.txt)"
+"$x_input" wait "$work/typed.sav" key ctrl+w
+for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+kill -0 $pid 2>/dev/null && fail "Ctrl+W on the saved untitled file left the window open"
+wait $pid || fail "the untitled session ended with status $?"
+
 mkfifo commands
 "$zevoedit" job.zvs <commands >out.txt 2>err.txt &
 pid=$!
@@ -56,4 +75,4 @@ wait $pid || status=$?
 trap - EXIT
 exec 3>&-
 [[ $status == 0 ]] || fail "zevoedit ended with status $status"
-echo "Insert Case and Ctrl+S save through the engine; Ctrl+Z takes a second case back; Ctrl+W closes"
+echo "Ctrl+S saves through the engine, with the file chooser for a file without a name; Ctrl+Z takes a case back; Ctrl+W closes"

@@ -100,6 +100,8 @@ static void type(const char* text) {
   for (const char* at = text; *at; ++at) {
     char one[2] = {*at, 0};
     if (*at == ' ') key("space");
+    else if (*at == '.') key("period");
+    else if (*at == '/') key("slash");
     else key(one);
   }
 }
