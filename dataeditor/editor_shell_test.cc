@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/editor_test_events.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
@@ -53,16 +54,7 @@ class EditorShell : public ::testing::Test {
   }
 
   // Sends engine event NUMBER with DATA.
-  void send(int number, std::vector<std::uint8_t> data = {}) {
-    IntraEvent ev;
-    ev.number = static_cast<std::int16_t>(number);
-    ev.data = data.empty() ? nullptr : data.data();
-    ev.data_size = static_cast<std::int32_t>(data.size());
-    TK_EVENT command{};
-    command.type = E_COMMAND;
-    command.v.cmd.tag = kIntraCommandTag;
-    _UIEVMAIN(main_, &command, &ev);
-  }
+  void send(int number, std::vector<std::uint8_t> data = {}) { send_engine_event(main_, number, std::move(data)); }
   // N numeric variables (F8.2) at positions 1 to N and CASES empty cases.
   void numbers_with_cases(std::int32_t n, std::int32_t cases) {
     const double machine[3] = {-DBL_MAX, DBL_MAX, std::nextafter(-DBL_MAX, 0.0)};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/editor_test_events.h"
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/manager/data_manager.h"
 #include "dataeditor/window/editor_window.h"
@@ -67,16 +68,7 @@ class WindowTest : public ::testing::Test {
     boxes().push_back(std::string(kind) + " " + std::to_string(number) + " " + text);
   }
   CommandQueue& q() { return instance()->queue; }
-  void send(int number, std::vector<std::uint8_t> data = {}) {
-    IntraEvent ev;
-    ev.number = static_cast<std::int16_t>(number);
-    ev.data = data.empty() ? nullptr : data.data();
-    ev.data_size = static_cast<std::int32_t>(data.size());
-    TK_EVENT command{};
-    command.type = E_COMMAND;
-    command.v.cmd.tag = kIntraCommandTag;
-    _UIEVMAIN(main_, &command, &ev);
-  }
+  void send(int number, std::vector<std::uint8_t> data = {}) { send_engine_event(main_, number, std::move(data)); }
   void command(std::int16_t tag) {
     TK_EVENT ev{};
     ev.type = E_COMMAND;
