@@ -7,10 +7,12 @@
 #include <string>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/dialogs/variable_dialogs.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/grid_fonts.h"
+#include "dataeditor/window/menu_handlers.h"
 #include "dataeditor/window/pending_dialog.h"
 #include "platform/win/profile.h"
 #include "platform/zevolink/zevolink.h"
@@ -193,6 +195,15 @@ char _UISYINIT(void) {
     e->data_matrix = d;
     matrix::dmm_set_label_mode(d, e->value_labels_shown);
   }
+  // The variable dialogs' menu items.
+  set_menu_handler(dialogs::kDefineVariableItem, [](std::int16_t, bool) {
+    if (instance() && instance()->mode >= 1) dialogs::defvar_open();
+    return true;
+  });
+  set_menu_handler(dialogs::kTemplatesItem, [](std::int16_t, bool) {
+    if (instance() && instance()->mode >= 1) dialogs::tmpl_open();
+    return true;
+  });
   return separator;
 }
 
