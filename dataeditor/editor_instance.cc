@@ -11,6 +11,7 @@
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/grid_fonts.h"
 #include "dataeditor/window/pending_dialog.h"
+#include "dataeditor/window/search_dialog.h"
 #include "platform/win/profile.h"
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
@@ -60,6 +61,7 @@ LibraryWords& library_words() { return words; }
 
 void forget_instance() {
   if (the_instance) {
+    close_search_dialogs();
     matrix::dmm_destroy(static_cast<matrix::DataMatrix*>(the_instance->data_matrix));
     the_instance->data_matrix = nullptr;
     deui_free(the_instance->grid);

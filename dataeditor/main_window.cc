@@ -5,7 +5,9 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/window/grid_fonts.h"
 #include "dataeditor/window/pending_dialog.h"
+#include "dataeditor/window/search_print_commands.h"
 #include "platform/zevohub/zevohub.h"
 
 namespace zevo::grid {
@@ -145,9 +147,11 @@ long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
       // Engine events; the menu commands are dispatched by the menu work
       // (editor-cell-entry-and-save).
       if (ev->v.cmd.tag == kIntraCommandTag && third) handle_engine_event(*static_cast<IntraEvent*>(third));
+      else if (ev->v.cmd.tag != kIntraCommandTag) search_print_command(ev->v.cmd.tag);
       break;
     case E_FONT:
-      break;  // the grid fonts' work applies a chosen font
+      result = font_event(ev->v.font.font);
+      break;
     case E_CONTROL:
       _UIEVCTRL(win, ev);
       break;

@@ -72,6 +72,7 @@ const Text kStrings[] = {
 void register_resources() {
   tk_register_menubar(kEditorMenuBar, kMenu, static_cast<std::int16_t>(std::size(kMenu)));
   for (const Text& s : kStrings) tk_register_string(s.id, s.text);
+  register_search_print_resources();
 }
 
 }  // namespace zevo::editor

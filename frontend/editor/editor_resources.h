@@ -10,5 +10,7 @@ inline constexpr std::int16_t kEditorMenuBar = 1;
 inline constexpr std::int16_t kCloseItem = 32265;
 // Registers the menu bar, the strings and the dialogs with the toolkit.
 void register_resources();
+// Those of searching, going to a case, printing and pending transformations.
+void register_search_print_resources();
 
 }  // namespace zevo::editor

@@ -10,6 +10,7 @@
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
 #include "frontend/editor/editor_front_end.h"
+#include "frontend/editor/search_print_steps.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
@@ -286,7 +287,14 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     front_end_.record("clock " + w[1] + " " + std::to_string(ms));
     return true;
   }
+  if (verb == "printto") {
+    std::string problem;
+    search_print_step(front_end_, w, problem);
+    return problem.empty() ? true : fail(step, problem);
+  }
   if (main == 0 || !e) return fail(step, "the editor's window is not open");
+  if (std::string problem; search_print_step(front_end_, w, problem))
+    return problem.empty() ? true : fail(step, problem);
   if (verb == "show") return show(step, w);
   if (verb == "menu") {
     auto tag = need(2) ? number(w[1]) : std::nullopt;
@@ -463,7 +471,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
   }
   if (verb == "set" || verb == "press" || verb == "choose" || verb == "double")
     return fail(step, "no dialog is open");
-  if (verb == "savefile" || verb == "printto" || verb == "request")
+  if (verb == "savefile")
     return fail(step, "the editor has no " + verb + " yet");
   return fail(step, "no such step");
 }
