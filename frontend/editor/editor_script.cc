@@ -9,6 +9,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "frontend/editor/editor_front_end.h"
 #include "frontend/editor/search_print_steps.h"
 #include "platform/toolkit/toolkit_driver.h"
@@ -535,7 +536,21 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
       front_end_.record("clipboard none");
     else
       front_end_.record("clipboard text " + quoted(escaped(text)));
-  } else if (what == "cell" || what == "edit") {
+  } else if (what == "cell") {
+    // The texts the data matrix gives for the cell: as displayed (with
+    // value labels while they are shown) and as edited.
+    auto c = w.size() > 3 ? number(w[2]) : std::nullopt;
+    auto r = w.size() > 3 ? number(w[3]) : std::nullopt;
+    if (!c || !r) return fail(step, "show cell COLUMN ROW");
+    grid::matrix::DataMatrix* d = grid::matrix::the_matrix();
+    const auto column = static_cast<std::int32_t>(*c), row = static_cast<std::int32_t>(*r);
+    const char* text = nullptr;
+    grid::matrix::dmm_cell_text(d, column, row, 1, e->value_labels_shown, &text);
+    const std::string display = text ? text : "";
+    grid::matrix::dmm_edit_text(d, column, row, 1, &text);
+    front_end_.record("cell " + w[2] + " " + w[3] + " display " + quoted(display) + " edit " +
+                      quoted(text ? text : ""));
+  } else if (what == "edit") {
     return fail(step, "the grid keeps no cell texts yet");
   } else if (what == "dialog") {
     auto item = w.size() > 2 ? number(w[2]) : std::nullopt;
