@@ -2,6 +2,7 @@
 #include "frontend/editor/search_print_steps.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -154,11 +155,48 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
       ev.v.ctl.ctl = c;
       ev.v.ctl.notice = TK_NOTICE_TEXT;
       tk_post_event(dialog, &ev);
+      front_end.settle();
       std::string text = w.size() > 3 ? w[3] : std::string();
       for (std::size_t i = 4; i < w.size(); ++i) text += " " + w[i];
-      tk_post_control_text(c, text.c_str());
+      // One key at a time: each is seen before the next is typed.
+      for (char ch : text) {
+        const char key[2] = {ch, '\0'};
+        tk_post_control_text(c, key);
+        front_end.settle();
+      }
     }
     front_end.settle();
+    return true;
+  }
+  if (verb == "show" && w.size() > 2 && w[1] == "printed") {
+    // The page numbers of a printed file as poppler's pdftotext reads them:
+    // each page's last line.
+    std::string all;
+    if (FILE* p = popen(("pdftotext -layout '" + w[2] + "' - 2>/dev/null").c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) all.append(buffer, n);
+      pclose(p);
+    }
+    int page = 0;
+    for (std::size_t start = 0, ff; (ff = all.find('\f', start)) != std::string::npos; start = ff + 1) {
+      std::string text = all.substr(start, ff - start);
+      while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+      std::string last = text.substr(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
+      last.erase(0, last.find_first_not_of(' '));
+      front_end.record("page " + std::to_string(++page) + " " + quoted(last));
+    }
+    if (page == 0) front_end.record("no pages in " + w[2]);
+    return true;
+  }
+  if (verb == "show" && w.size() > 1 && w[1] == "current") {
+    const grid::EditorInstance* e = grid::instance();
+    std::string text = "current " + std::to_string(e->current_column) + " " + std::to_string(e->current_row);
+    if (e->grid) {
+      const std::int32_t* s = e->grid->selection;
+      text += " selection " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " + std::to_string(s[2]) + " " +
+              std::to_string(s[3]);
+    }
+    front_end.record(text);
     return true;
   }
   if (verb == "show" && w.size() > 1 && w[1] == "item") {

@@ -6,6 +6,8 @@
 //   push RES ITEM           a button or check box of modeless dialog RES pressed
 //   modal RES press ITEM    when modal dialog RES opens, ITEM is pressed
 //   show item RES ITEM      a control's state and text; show item RES 0 the title
+//   show current            the current cell and the selection
+//   show printed PATH       each printed page's last line (pdftotext)
 #pragma once
 
 #include <string>
