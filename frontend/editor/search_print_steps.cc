@@ -12,6 +12,7 @@
 #include "dataeditor/window/search_dialog.h"
 #include "frontend/editor/editor_front_end.h"
 #include "platform/toolkit/toolkit_driver.h"
+#include "platform/zevolink/zevolink.h"
 #include "platform/zevopress/zevopress.h"
 
 namespace zevo::editor {
@@ -186,6 +187,25 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
       front_end.record("page " + std::to_string(++page) + " " + quoted(last));
     }
     if (page == 0) front_end.record("no pages in " + w[2]);
+    return true;
+  }
+  if (verb == "show" && w.size() > 1 && w[1] == "fonts") {
+    const grid::EditorInstance* e = grid::instance();
+    for (const TK_FONT_DESC* f : {&e->cell_font, &e->header_font})
+      front_end.record(std::string(f == &e->cell_font ? "cell" : "header") + " font " + quoted(f->face) + " " +
+                       std::to_string(f->size) + " style " + std::to_string(f->style));
+    return true;
+  }
+  if (verb == "show" && w.size() > 3 && w[1] == "setting") {
+    auto section = number(w[2]), key = number(w[3]);
+    if (!section || !key) {
+      problem = "show setting SECTION KEY";
+      return true;
+    }
+    char value[300] = {};
+    link_get_string_setting(static_cast<std::int32_t>(*section), static_cast<std::int32_t>(*key), value, sizeof value,
+                            "(none)");
+    front_end.record("setting " + w[2] + " " + w[3] + " " + quoted(value));
     return true;
   }
   if (verb == "show" && w.size() > 1 && w[1] == "current") {

@@ -7,6 +7,8 @@
 //   modal RES press ITEM    when modal dialog RES opens, ITEM is pressed
 //   show item RES ITEM      a control's state and text; show item RES 0 the title
 //   show current            the current cell and the selection
+//   show fonts              the cell and header fonts
+//   show setting S K        a setting's text
 //   show printed PATH       each printed page's last line (pdftotext)
 #pragma once
 
