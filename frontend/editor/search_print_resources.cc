@@ -10,20 +10,20 @@ namespace zevo::editor {
 namespace {
 
 const TK_CONTROL_RES kSearchControls[] = {
-    {TK_C_TEXT, 105, {14, 12, 32, 90}, "Search ~for:", 0},
-    {TK_C_EDIT, 106, {10, 94, 36, 330}, "", 0},
-    {TK_C_CHECK, 111, {46, 12, 68, 200}, "~Ignore case", 0},
-    {TK_C_CHECK, 112, {72, 12, 94, 200}, "~Selected cases only", 0},
-    {TK_C_BUTTON, 115, {110, 12, 140, 110}, "Search ~Forward", TK_CF_DEFAULT},
-    {TK_C_BUTTON, 114, {110, 118, 140, 220}, "Search ~Backward", 0},
-    {TK_C_BUTTON, 2, {110, 228, 140, 280}, "Close", 0},
-    {TK_C_BUTTON, 900, {110, 288, 140, 330}, "~Help", 0},
+    {TK_C_TEXT, 105, {14, 12, 32, 90}, "Search for:", 0},
+    {TK_C_EDIT, 106, {10, 94, 36, 448}, "", 0},
+    {TK_C_CHECK, 111, {46, 12, 68, 240}, "~Ignore case", 0},
+    {TK_C_CHECK, 112, {72, 12, 94, 240}, "~Selected cases only", 0},
+    {TK_C_BUTTON, 115, {110, 12, 140, 146}, "Search ~Forward", TK_CF_DEFAULT},
+    {TK_C_BUTTON, 114, {110, 154, 140, 294}, "Search ~Backward", 0},
+    {TK_C_BUTTON, 2, {110, 302, 140, 372}, "Close", 0},
+    {TK_C_BUTTON, 900, {110, 380, 140, 448}, "~Help", 0},
 };
-const TK_DIALOG_RES kSearch{7051, "Search for Data", 342, 152,
+const TK_DIALOG_RES kSearch{7051, "Search for Data", 460, 152,
                             static_cast<std::int16_t>(std::size(kSearchControls)), kSearchControls};
 
 const TK_CONTROL_RES kGotoControls[] = {
-    {TK_C_TEXT, 105, {14, 12, 32, 110}, "~Case number:", 0},
+    {TK_C_TEXT, 105, {14, 12, 32, 110}, "Case number:", 0},
     {TK_C_EDIT, 106, {10, 114, 36, 250}, "", 0},
     {TK_C_BUTTON, 1, {50, 12, 80, 90}, "~Go", TK_CF_DEFAULT | TK_CF_DISABLED},
     {TK_C_BUTTON, 2, {50, 98, 80, 170}, "Close", 0},

@@ -1,6 +1,8 @@
 // The scripted steps of search_print_steps.h.
 #include "frontend/editor/search_print_steps.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +169,33 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
       }
     }
     front_end.settle();
+    return true;
+  }
+  if (verb == "snapshot" && w.size() == 2 && std::string(tk_backend()) == "gtk" &&
+      (grid::modeless_dialog(grid::kSearchDialog) || grid::modeless_dialog(grid::kGotoDialog))) {
+    // The editor's window with its dialog over it, as the screen shows them:
+    // the display's picture cut to the main window.
+    front_end.settle();
+    auto* top = reinterpret_cast<GtkWidget*>(_GET_VALUE(front_end.main_window(), ATTR_NATIVE_WINDOW));
+    if (!top || !GTK_IS_WINDOW(top)) {
+      problem = "no native window to take";
+      return true;
+    }
+    // What GTK has still to draw is drawn on its frame clock: let a few
+    // frames pass before the display is read.
+    for (int frame = 0; frame < 20; ++frame) {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      gdk_display_sync(gdk_display_get_default());
+      g_usleep(10000);
+    }
+    gint x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
+    const int width = gtk_widget_get_allocated_width(top), height = gtk_widget_get_allocated_height(top);
+    const std::string command = "import -window root -crop " + std::to_string(width) + "x" +
+                                std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+                                " +repage '" + w[1] + "'";
+    if (std::system(command.c_str()) != 0) problem = "cannot take the screen into " + w[1];
     return true;
   }
   if (verb == "show" && w.size() > 2 && w[1] == "printed") {

@@ -10,6 +10,8 @@
 //   show fonts              the cell and header fonts
 //   show setting S K        a setting's text
 //   show printed PATH       each printed page's last line (pdftotext)
+//   snapshot FILE           under GTK with a modeless dialog open: the screen
+//                           under the main window, the dialog over it
 #pragma once
 
 #include <string>
