@@ -6,6 +6,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 
 namespace zevo::grid {
@@ -76,7 +77,7 @@ void deferred_redraw() {
   std::int32_t* b = e->bounds;
   bool changed = false;
   if (!empty(&b[0])) {
-    seam::recompute_visible();
+    grid_visible_range();
     // Everything right of a changed column moves.
     if (g) b[1] = g->last_visible_column;
     b[6] = 1;
@@ -85,8 +86,8 @@ void deferred_redraw() {
       TK_RCT first{}, last{}, area{};
       TK_RCT pane{};
       _GET_CLIENT_RECT(e->column_header.window, &pane);
-      const bool f = seam::header_rect(std::max(b[0], g ? g->left_column : 1), first);
-      const bool l = seam::header_rect(b[1], last);
+      const bool f = grid_header_rect(std::max(b[0], g ? g->left_column : 1), first) == 1;
+      const bool l = grid_header_rect(b[1], last) == 1;
       area.top = f ? first.top : 0;
       area.left = f ? first.left : 0;
       area.bottom = l ? static_cast<int16_t>(last.bottom + 1) : static_cast<int16_t>(pane.bottom + 1);
@@ -96,13 +97,21 @@ void deferred_redraw() {
     changed = true;
   }
   if (!empty(&b[2])) {
+    // A case count that needs another digit widens the row headers.
+    if (g && grid_row_header_width() != g->row_header_width) {
+      lay_out(true);
+      for (TK_WINDOW w : {e->column_header.window, e->row_header.window, e->cells.window})
+        if (w) tk_invalidate_rect(w, nullptr);
+    }
     if (g) b[3] = g->last_visible_row;
     b[4] = 1;
     b[5] = g ? g->last_visible_column : b[5];
-    seam::redraw_row_headers(b[2], b[3]);
+    grid_draw_row_headers(b[2], b[3]);
     changed = true;
   }
   if (!empty(&b[4]) || !empty(&b[6])) changed = true;
+  // The edit bar's label names the current cell's row and variable.
+  if (changed && e->edit_line.window) tk_invalidate_rect(e->edit_line.window, nullptr);
   if (changed && g) {
     const std::int32_t c1 = std::max(std::min(b[0], b[4]), g->left_column);
     const std::int32_t c2 = std::min(std::max(b[1], b[5]), g->last_visible_column);
@@ -116,8 +125,8 @@ void deferred_redraw() {
     if (e->cells.window) {
       TK_RCT pane{}, first{}, last{}, area{};
       _GET_CLIENT_RECT(e->cells.window, &pane);
-      const bool f = seam::cell_rect(c1, r1, first);
-      const bool l = seam::cell_rect(c2, r2, last);
+      const bool f = grid_cell_rect(c1, r1, first) == 1;
+      const bool l = grid_cell_rect(c2, r2, last) == 1;
       area.top = f ? first.top : 0;
       area.left = f ? first.left : 0;
       area.bottom = l ? static_cast<int16_t>(last.bottom + 1) : static_cast<int16_t>(pane.bottom + 1);
@@ -172,7 +181,7 @@ void request_done(const IntraEvent& ev) {
       // A typed value waiting for the cell the batch made.
       if (matrix::dmm_set_cell_text(matrix::the_matrix(), first, second, 1, static_cast<const char*>(data)) != 0)
         _XVT_BEEP();
-      seam::redraw_row_headers(second, second);
+      grid_draw_row_headers(second, second);
     }
     deui_free(w->range);
     deui_free(w);

@@ -8,6 +8,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/grid_fonts.h"
 #include "dataeditor/window/pending_dialog.h"
@@ -27,31 +28,6 @@ MEM_HEAP deui_heap = 0;
 MEM_HEAP deui() {
   if (deui_heap == 0) deui_heap = mem_heap_open("DEUI");
   return deui_heap;
-}
-
-// Header font metrics: line height = ascent + descent + 2 margins, the margin
-// max(leading, 6); the character width a tenth of ten capitals.
-struct Measured {
-  int line_height = 0, char_width = 0, margin = 0;
-};
-
-Measured measure(TK_WINDOW win, const TK_FONT_DESC& font) {
-  _WIN_SET_FONT(win, &font);
-  std::int32_t leading = 0, ascent = 0, descent = 0;
-  _WIN_GET_FONT_METRICS(win, &leading, &ascent, &descent);
-  Measured m;
-  m.margin = std::max<int>(leading, 6);
-  m.line_height = ascent + descent + 2 * m.margin;
-  m.char_width = _WIN_GET_TEXT_WIDTH(win, "AAAAAAAAAA", 10) / 10;
-  return m;
-}
-
-Measured header_metrics;
-
-int row_header_width(std::int32_t cases) {
-  int digits = 3;
-  for (std::int64_t limit = 1000; cases >= limit; limit *= 10) ++digits;
-  return digits * header_metrics.char_width + 2 * header_metrics.margin;
 }
 
 }  // namespace
@@ -120,13 +96,10 @@ void create_windows(TK_WINDOW main) {
   for (int16_t tag : {10005, 10006, 10004}) _WIN_MENU_ENABLE(main, tag, 0);
   initial_fonts(e->cell_font, e->header_font);
   arm_pending_transformations();
-  header_metrics = measure(main, e->header_font);
-  const int h = header_metrics.line_height;
-  const int w = row_header_width(e->case_count);
-  if (e->grid) {
-    e->grid->row_height = static_cast<int16_t>(h);
-    e->grid->row_header_width = static_cast<int16_t>(w);
-  }
+  data_font() = measure_font(main, e->cell_font);
+  header_font() = measure_font(main, e->header_font);
+  const int h = header_font().line_height;
+  const int w = grid_row_header_width();
   TK_RCT places[4];
   pane_layout(e->client, h, w, places);
   PaneRect* panes[4] = {&e->column_header, &e->row_header, &e->edit_line, &e->cells};
@@ -143,7 +116,7 @@ void create_windows(TK_WINDOW main) {
     _WIN_SET_FONT(panes[i]->window, i < 2 ? &e->header_font : &e->cell_font);
   }
   words.laid_out = e->client;
-  seam::recompute_visible();
+  grid_layout();
   seam::grid_set_current();
 }
 
@@ -156,30 +129,17 @@ void lay_out(bool force) {
   const bool same = c.top == l.top && c.left == l.left && c.bottom == l.bottom && c.right == l.right;
   if (!same || force) {
     words.laid_out = c;
-    TK_RCT places[4];
-    pane_layout(c, header_metrics.line_height ? header_metrics.line_height : 26,
-                row_header_width(e->case_count), places);
-    PaneRect* panes[4] = {&e->column_header, &e->row_header, &e->edit_line, &e->cells};
-    for (int i = 0; i < 4; ++i) {
-      panes[i]->rct = places[i];
-      if (panes[i]->window) _MOVE_WINDOW(panes[i]->window, &places[i]);
-    }
-    seam::recompute_visible();
+    grid_layout();
   }
 }
 
 void apply_fonts() {
   EditorInstance* e = the_instance;
   if (!e || !e->main_window) return;
-  header_metrics = measure(e->column_header.window ? e->column_header.window : e->main_window,
-                           e->header_font);
-  if (e->cells.window) _WIN_SET_FONT(e->cells.window, &e->cell_font);
+  data_font() = measure_font(e->cells.window ? e->cells.window : e->main_window, e->cell_font);
+  header_font() = measure_font(e->column_header.window ? e->column_header.window : e->main_window, e->header_font);
   if (e->edit_line.window) _WIN_SET_FONT(e->edit_line.window, &e->cell_font);
   if (e->row_header.window) _WIN_SET_FONT(e->row_header.window, &e->header_font);
-  if (e->grid) {
-    e->grid->row_height = static_cast<int16_t>(header_metrics.line_height);
-    e->grid->row_header_width = static_cast<int16_t>(row_header_width(e->case_count));
-  }
   lay_out(true);
   tk_invalidate_rect(e->main_window, nullptr);
   for (TK_WINDOW pane : {e->edit_line.window, e->column_header.window, e->row_header.window, e->cells.window})
@@ -219,7 +179,10 @@ char _UISYINIT(void) {
   e->enter_past_last_case = link_get_int_setting(100, 114, 1);
   e->grid_lines = link_get_int_setting(100, 112, 1);
   e->value_labels_shown = link_get_int_setting(100, 113, 0);
-  if (void* g = deui_alloc(sizeof(GridView))) e->grid = new (g) GridView();
+  if (void* g = deui_alloc(sizeof(GridView))) {
+    e->grid = new (g) GridView();
+    grid_view_init(*e->grid);
+  }
   e->pending_capacity = 10;
   e->pending = static_cast<PendingWork**>(deui_alloc(10 * sizeof(PendingWork*)));
   empty_bounds();

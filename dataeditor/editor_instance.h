@@ -44,14 +44,25 @@ struct PendingWork {
   void* data = nullptr;
 };
 
-// What the grid keeps of its window. SEAM (editor-grid-view): the grid view
-// proper replaces it; the shell keeps only what its events move.
+// The grid's view of its window (dataeditor/grid): which columns and rows
+// show, the selection and the entry words. Last column and last row may be
+// partly visible; the selection is stored ordered.
 struct GridView {
   std::int32_t left_column = 1, top_row = 1;
-  std::int32_t last_visible_column = 1, last_visible_row = 1;
+  std::int32_t last_visible_column = 99999, last_visible_row = 0x7FFFFFFF;
   std::int32_t selection[4] = {1, 1, 1, 1};  // first column, first row, last column, last row
-  std::int16_t edit_mode = 0, entry_pending = 0, value_list_hidden = 1;
-  std::int16_t column_width = 64, row_height = 18, row_header_width = 33;
+  std::int16_t whole_columns = 0, whole_rows = 0, beyond_data = 1;
+  std::int16_t value_list_hidden = 1, entry_pending = 0, edit_mode = 0;
+  TK_WINDOW value_list = 0;
+  // Kept by the layout: the grid's row height and the row headers' width.
+  std::int16_t row_height = 18, row_header_width = 33;
+};
+
+// The mapping of a 32-bit column or row number into a 16-bit scroll bar:
+// the number at the bar's minimum and the halvings applied to positions.
+struct ScrollScale {
+  std::int32_t origin = 1;
+  std::int16_t shift = 0;
 };
 
 struct PaneRect {
@@ -75,7 +86,7 @@ struct EditorInstance {
   TK_WINDOW main_window = 0;
   TK_RCT client{};
   PaneRect edit_line, column_header, row_header, cells;
-  std::int32_t scroll_scale[2] = {1, 1};
+  ScrollScale scroll_scale[2];  // horizontal, vertical
   TK_FONT_DESC cell_font{}, header_font{};
   std::int16_t enter_past_last_case = 1, grid_lines = 1, value_labels_shown = 0;
   GridView* grid = nullptr;

@@ -12,16 +12,6 @@
 
 namespace zevo::grid::seam {
 
-// SEAM (editor-grid-view): the visible columns and rows from the pane sizes.
-void recompute_visible();
-// SEAM (editor-grid-view): draws PANE (column names, case numbers, cells).
-void draw_pane(TK_WINDOW pane);
-// SEAM (editor-grid-view): the header pane's rectangle of column C (false
-// when C is not visible) and the cell pane's rectangle of a cell.
-bool header_rect(std::int32_t column, TK_RCT& rct);
-bool cell_rect(std::int32_t column, std::int32_t row, TK_RCT& rct);
-// SEAM (editor-grid-view): redraws the row headers of rows FIRST to LAST.
-void redraw_row_headers(std::int32_t first, std::int32_t last);
 
 // SEAM (editor-cell-entry-and-save): moves to the current cell again and
 // shows it; the cell editor's redraw; menu initialisation; the save.

@@ -7,6 +7,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/pending_dialog.h"
 #include "dataeditor/window/range_text.h"
@@ -109,7 +110,7 @@ void handle_engine_event(IntraEvent& ev) {
       if (ev.data && ev.data_size >= 5) std::memcpy(&index, ev.data + 1, 4);
       if (index == e->current_column) {
         if (!e->dictionary_arriving) seam::grid_set_current();
-        seam::recompute_visible();
+        grid_visible_range();
       }
       mark_columns(index, index);
       break;
@@ -120,7 +121,7 @@ void handle_engine_event(IntraEvent& ev) {
       if (ev.data && ev.data_size >= 5) std::memcpy(&index, ev.data + 1, 4);
       if (index <= e->variable_count && g && index <= g->last_visible_column) {
         seam::grid_set_current();
-        seam::recompute_visible();
+        grid_visible_range();
         mark_columns(index, index);
       }
       break;
@@ -141,7 +142,7 @@ void handle_engine_event(IntraEvent& ev) {
         else if (g->left_column > last)
           g->left_column -= n;
       }
-      seam::recompute_visible();
+      grid_visible_range();
       if (g && g->selection[2] >= first) {
         seam::grid_set_current();
         seam::grid_show_current(0);
@@ -222,7 +223,7 @@ void handle_engine_event(IntraEvent& ev) {
       break;
     case INTRAFILTER:
     case INTRAUSEVAR:
-      if (g) seam::redraw_row_headers(g->top_row, g->last_visible_row);
+      if (g) grid_draw_row_headers(g->top_row, g->last_visible_row);
       break;
     case INTRADDEREQUEST:
       answer_data_request(ev);
@@ -267,7 +268,7 @@ void handle_engine_event(IntraEvent& ev) {
         g->edit_mode = 0;
         g->selection[0] = g->selection[1] = g->selection[2] = g->selection[3] = 1;
       }
-      seam::recompute_visible();
+      grid_visible_range();
       e->case_count = 0;
       e->file_name[0] = '\0';
       set_title();

@@ -5,6 +5,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_window.h"
 #include "dataeditor/window/grid_fonts.h"
 #include "dataeditor/window/pending_dialog.h"
 #include "dataeditor/window/search_print_commands.h"
@@ -52,29 +53,6 @@ void destroy(TK_WINDOW win) {
     if (p->window == win) p->window = 0;
 }
 
-void scroll(TK_WINDOW win, const TK_EVENT& ev) {
-  EditorInstance* e = instance();
-  if (!e || win != e->main_window || !e->grid) return;
-  GridView& g = *e->grid;
-  const bool vertical = ev.type == E_VSCROLL;
-  std::int32_t& first = vertical ? g.top_row : g.left_column;
-  const std::int32_t last = vertical ? g.last_visible_row : g.last_visible_column;
-  const std::int32_t page = std::max(1, last - first);
-  const std::int32_t limit = vertical ? 2147483647 : 99999;
-  switch (ev.v.scroll.what) {
-    case SC_LINE_UP: first = std::max(1, first - 1); break;
-    case SC_LINE_DOWN: first = std::min(limit, first + 1); break;
-    case SC_PAGE_UP: first = std::max(1, first - page == first ? first - 1 : first - page); break;
-    case SC_PAGE_DOWN: first = std::max(last - 1, first + 1); break;
-    case SC_THUMB: first = std::max<std::int32_t>(1, ev.v.scroll.pos * e->scroll_scale[vertical ? 1 : 0]); break;
-    default: return;
-  }
-  // Scrolling proper is the grid's (editor-grid-view): the panes are redrawn whole.
-  seam::recompute_visible();
-  for (TK_WINDOW w : {e->column_header.window, e->row_header.window, e->cells.window})
-    if (w) tk_invalidate_rect(w, nullptr);
-}
-
 }  // namespace
 
 void repaint(TK_WINDOW win) {
@@ -83,7 +61,7 @@ void repaint(TK_WINDOW win) {
   if (win == e->main_window)
     repaint_main(win);
   else
-    seam::draw_pane(win);
+    grid_update_pane(win);
 }
 
 }  // namespace zevo::grid
@@ -133,6 +111,7 @@ long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
     case E_MOUSE_MOVE:
     case E_MOUSE_DBL:
     case E_MOUSE_UP:
+      if (is_pane(win) && grid_wheel(win, *ev)) break;
       if (is_pane(win) && (instance()->mode >= 1 || ev->type == E_MOUSE_UP)) result = _UIEVMOUS(win, ev);
       break;
     case E_CHAR:
@@ -204,7 +183,8 @@ long _UIEVKBD(TK_WINDOW, TK_EVENT* ev) {
 long _UIEVMOUS(TK_WINDOW, TK_EVENT*) { return 0; }
 
 void _UIEVSCRL(TK_WINDOW win, TK_EVENT* ev) {
-  if (ev) scroll(win, *ev);
+  EditorInstance* e = instance();
+  if (ev && e && win == e->main_window) grid_scroll_event(*ev);
 }
 
 void _FOCUS_DE(int16_t restore) {

@@ -369,7 +369,13 @@ int dmm_value_bytes(DataMatrix* d, std::int32_t v, std::int32_t* out) {
   return 0;
 }
 
-int dmm_read_cell(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t refill, std::int32_t* length) {
+namespace {
+
+// dmm_read_cell; READ tells whether the value buffer holds the cell's value
+// (a refill that found no room reports 1 after the value was read).
+int read_cell(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t refill, std::int32_t* length,
+              bool& read) {
+  read = false;
   if (length) *length = 8;
   if (!d || v < 1 || v > d->variable_count || k < 1 || k > d->case_count) {
     the_value_buffer[0] = 0;
@@ -381,12 +387,21 @@ int dmm_read_cell(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t re
   const std::int64_t at = window_offset(d, v, k);
   if (at >= 0) {
     std::memcpy(the_value_buffer, d->window + at, static_cast<std::size_t>(w));
+    read = true;
   } else {
     code = manager_get(d, k, d->current->position, w, the_value_buffer);
+    read = code == 0;
     if (code == 0 && refill) code = fill_window(d, v, k);
   }
   if (code == 0 && length) *length = w;
   return code;
+}
+
+}  // namespace
+
+int dmm_read_cell(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t refill, std::int32_t* length) {
+  bool read = false;
+  return read_cell(d, v, k, refill, length, read);
 }
 
 int dmm_cell_value(DataMatrix* d, std::int32_t v, std::int32_t k, const void** value, std::int32_t* length) {
@@ -418,8 +433,11 @@ int dmm_cell_text(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t re
   if (text) *text = the_text_buffer;
   if (!d || v < 1 || v > d->variable_count || k < 1 || k > d->case_count) return 0;
   std::snprintf(the_text_buffer, kTextBufferSize, ".");
+  // A window too small for the column still read the value: show it.
   std::int32_t n = 0;
-  if (dmm_read_cell(d, v, k, refill, &n) != 0) return 0;
+  bool read = false;
+  read_cell(d, v, k, refill, &n, read);
+  if (!read) return 0;
   if (labels && d->label_mode != 0 && dmm_find_label(d, v) == 0) return 0;
   if (dmm_load_variable(d, v, 0) != 0) return 0;
   const VariableRecord& r = *d->current;
@@ -433,7 +451,10 @@ int dmm_edit_text(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t re
   the_text_buffer[0] = '\0';
   if (text) *text = the_text_buffer;
   std::int32_t n = 0;
-  if (!d || dmm_read_cell(d, v, k, refill, &n) != 0 || dmm_load_variable(d, v, 0) != 0) return 0;
+  if (!d) return 0;
+  bool read = false;
+  read_cell(d, v, k, refill, &n, read);
+  if (!read || dmm_load_variable(d, v, 0) != 0) return 0;
   const VariableRecord& r = *d->current;
   char out[kTextBufferSize];
   _DMBBIN2EDIT(r.string_width, r.print[0], r.print[1], r.print[2], 0, the_value_buffer, out);

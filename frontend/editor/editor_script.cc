@@ -9,6 +9,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "frontend/editor/editor_front_end.h"
 #include "frontend/editor/search_print_steps.h"
@@ -280,12 +281,23 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "clock") {
+    // clock NAME [frame] [us]: the time since NAME's last reading; "frame"
+    // first waits (2 s at most) until the cell pane has shown a frame since
+    // the last clock, "us" reads microseconds.
     if (!need(2)) return fail(step, "a clock needs a name");
+    const bool frame = std::find(w.begin() + 2, w.end(), "frame") != w.end();
+    const bool micro = std::find(w.begin() + 2, w.end(), "us") != w.end();
+    const TK_WINDOW cells = e ? e->cells.window : 0;
+    if (frame && cells && std::string(tk_backend()) == "gtk") {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (tk_frames_shown(cells) <= frames_seen_ && std::chrono::steady_clock::now() < limit) tk_pump(1);
+    }
     const auto now = std::chrono::steady_clock::now();
     auto since = clocks_.count(w[1]) ? clocks_[w[1]] : start_;
     clocks_[w[1]] = now;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
-    front_end_.record("clock " + w[1] + " " + std::to_string(ms));
+    if (cells) frames_seen_ = tk_frames_shown(cells);
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - since).count();
+    front_end_.record("clock " + w[1] + " " + std::to_string(micro ? us : us / 1000) + (micro ? " us" : ""));
     return true;
   }
   if (verb == "printto") {
@@ -352,6 +364,14 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     front_end_.settle();
     return true;
   }
+  if (verb == "wheel") {
+    // One step of the mouse wheel over the cells: wheel up|down [shift].
+    if (!need(2) || (w[1] != "up" && w[1] != "down")) return fail(step, "wheel up or down");
+    const int shift = need(3) && w[2] == "shift" ? 1 : 0;
+    tk_post_mouse(e->cells.window, E_MOUSE_DOWN, 10, 10, w[1] == "up" ? TK_WHEEL_UP : TK_WHEEL_DOWN, shift, 0);
+    front_end_.settle();
+    return true;
+  }
   if (verb == "click" || verb == "drag") {
     // Where a click lands: a cell, a header, the edit line.
     auto point = [&](const std::string& what, const std::string& a, TK_WINDOW& pane, TK_RCT& r) {
@@ -365,7 +385,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
       if (!n || !g) return false;
       if (what == "header") {
         pane = e->column_header.window;
-        return grid::seam::header_rect(static_cast<std::int32_t>(*n), r);
+        return grid::grid_header_rect(static_cast<std::int32_t>(*n), r) == 1;
       }
       if (what == "rowheader") {
         if (*n < g->top_row || *n > g->last_visible_row) return false;
@@ -386,7 +406,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     } else if (verb == "click" && need(3)) {
       auto c = number(w[1]), row = number(w[2]);
       pane = e->cells.window;
-      found = c && row && grid::seam::cell_rect(static_cast<std::int32_t>(*c), static_cast<std::int32_t>(*row), r);
+      found = c && row && grid::grid_cell_rect(static_cast<std::int32_t>(*c), static_cast<std::int32_t>(*row), r) == 1;
       options = 3;
     } else {
       return fail(step, "dragging is not built yet");
@@ -517,18 +537,44 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
                       std::to_string(e->current_column) + " " + std::to_string(e->current_row) +
                       " selection " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " +
                       std::to_string(s[2]) + " " + std::to_string(s[3]));
+    // The texts as the grid draws them: names, then each row's number and cells.
     std::string names = "names";
-    for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) {
-      const std::uint8_t* r = c <= e->visible_variable_count ? link_variable_record(1, c) : nullptr;
-      names += '|';
-      names += r ? reinterpret_cast<const char*>(r + LINK_REC_NAME) : "var";
-    }
+    for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) names += "|" + grid::grid_header_shown(c);
     front_end_.record(names);
-    // The cells' texts as last drawn: the grid draws none yet.
     for (std::int32_t r = g.top_row; r <= g.last_visible_row; ++r) {
       std::string row = std::to_string(r);
-      for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) row += "|";
+      for (std::int32_t c = g.left_column; c <= g.last_visible_column; ++c) row += "|" + grid::grid_cell_shown(c, r);
       front_end_.record(row);
+    }
+  } else if (what == "scrollbars") {
+    for (std::int16_t bar : {HSCROLL, VSCROLL}) {
+      std::int16_t lo = 0, hi = 0, pos = 0;
+      if (!tk_scroll_state(main, bar, &lo, &hi, &pos)) continue;
+      const grid::ScrollScale& scale = e->scroll_scale[bar];
+      front_end_.record(std::string(bar == HSCROLL ? "scroll h" : "scroll v") + " range " + std::to_string(lo) +
+                        "-" + std::to_string(hi) + " at " + std::to_string(pos) + " origin " +
+                        std::to_string(scale.origin) + " shift " + std::to_string(scale.shift));
+    }
+  } else if (what == "drawing") {
+    // The texts a fresh repaint of one pane draws, as the drawing log has them.
+    const std::string pane = w.size() > 2 ? w[2] : std::string();
+    const TK_WINDOW win = pane == "columns" ? e->column_header.window
+                          : pane == "rows"  ? e->row_header.window
+                          : pane == "cells" ? e->cells.window
+                          : pane == "edit"  ? e->edit_line.window
+                                            : 0;
+    if (win == 0) return fail(step, "show drawing columns, rows, cells or edit");
+    tk_clear_drawing_log(win);
+    tk_invalidate_rect(win, nullptr);
+    front_end_.settle();
+    std::vector<char> log(1 << 20);
+    const std::int32_t n = tk_drawing_log(win, log.data(), static_cast<std::int32_t>(log.size()));
+    const std::string text(log.data(), static_cast<std::size_t>(std::max(n, 0)));
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      if (text.compare(at, 5, "text ") == 0) front_end_.record("drawn " + text.substr(at, end - at));
+      at = end + 1;
     }
   } else if (what == "clipboard") {
     char text[4096];

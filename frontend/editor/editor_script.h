@@ -41,6 +41,7 @@ class Script {
   int last_close_ = -1;
   std::chrono::steady_clock::time_point start_;
   std::map<std::string, std::chrono::steady_clock::time_point> clocks_;
+  std::int32_t frames_seen_ = 0;  // the cell pane's frames shown at the last clock
 };
 
 // The words of a step: blanks separate them; a word in double quotes holds

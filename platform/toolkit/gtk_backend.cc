@@ -164,6 +164,31 @@ gboolean on_release(GtkWidget* widget, GdkEventButton* e, gpointer data) {
   mouse(handle_of(data), E_MOUSE_UP, x, y, e->button, e->state);
   return TRUE;
 }
+// One wheel step (or a smooth scroll's direction) as a button-down event.
+gboolean on_wheel(GtkWidget*, GdkEventScroll* e, gpointer data) {
+  int16_t button = -1;
+  bool sideways = false;
+  switch (e->direction) {
+    case GDK_SCROLL_UP: button = TK_WHEEL_UP; break;
+    case GDK_SCROLL_DOWN: button = TK_WHEEL_DOWN; break;
+    case GDK_SCROLL_LEFT: button = TK_WHEEL_UP, sideways = true; break;
+    case GDK_SCROLL_RIGHT: button = TK_WHEEL_DOWN, sideways = true; break;
+    case GDK_SCROLL_SMOOTH:
+      if (e->delta_y != 0) button = e->delta_y < 0 ? TK_WHEEL_UP : TK_WHEEL_DOWN;
+      else if (e->delta_x != 0) button = e->delta_x < 0 ? TK_WHEEL_UP : TK_WHEEL_DOWN, sideways = true;
+      break;
+  }
+  if (button < 0) return TRUE;
+  TK_EVENT ev{};
+  ev.type = E_MOUSE_DOWN;
+  ev.v.mouse.where = TK_PNT{static_cast<int16_t>(std::floor(e->y)), static_cast<int16_t>(std::floor(e->x))};
+  ev.v.mouse.button = button;
+  ev.v.mouse.shift = sideways || (e->state & GDK_SHIFT_MASK) != 0;
+  ev.v.mouse.control = (e->state & GDK_CONTROL_MASK) != 0;
+  post_now(handle_of(data), ev);
+  return TRUE;
+}
+
 gboolean on_motion(GtkWidget* widget, GdkEventMotion* e, gpointer data) {
   double x, y;
   local(widget, e->x_root, e->y_root, x, y);
@@ -329,12 +354,13 @@ void make_drawable(GtkWidget* widget, TK_WINDOW h) {
   gtk_widget_set_can_focus(widget, TRUE);
   gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                     GDK_POINTER_MOTION_MASK | GDK_KEY_PRESS_MASK |
-                                    GDK_FOCUS_CHANGE_MASK);
+                                    GDK_FOCUS_CHANGE_MASK | GDK_SCROLL_MASK);
   g_signal_connect(widget, "draw", G_CALLBACK(on_draw), tag(h));
   g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key), tag(h));
   g_signal_connect(widget, "button-press-event", G_CALLBACK(on_press), tag(h));
   g_signal_connect(widget, "button-release-event", G_CALLBACK(on_release), tag(h));
   g_signal_connect(widget, "motion-notify-event", G_CALLBACK(on_motion), tag(h));
+  g_signal_connect(widget, "scroll-event", G_CALLBACK(on_wheel), tag(h));
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus), tag(h));
   g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus), tag(h));
   g_signal_connect(widget, "size-allocate", G_CALLBACK(on_allocate), tag(h));

@@ -88,6 +88,11 @@ enum {
   TK_NOTICE_PRESSED = 5   /* button pressed, check or radio toggled */
 };
 
+/* Mouse buttons: 0 left, 1 right, 2 middle; one step of the wheel comes as
+ * a button-down event of its own. */
+#define TK_WHEEL_UP 3
+#define TK_WHEEL_DOWN 4
+
 typedef struct {
   int16_t type;
   union {

@@ -6,6 +6,8 @@
  *                        "F2", "a"), with "ctrl+", "shift+" prefixes
  *   type TEXT            types each character of TEXT
  *   click NAME X Y [N]   left click (N clicks) at X, Y of window NAME
+ *   button NAME X Y B    presses and releases button B there (4 and 5: one
+ *                        step of the wheel up and down)
  *   close NAME           asks the window to close, as its close box does
  *   id NAME              prints the window's id
  *   sleep MS
@@ -97,7 +99,7 @@ static void type(const char* text) {
   }
 }
 
-static void click(const char* name, int x, int y, int count) {
+static void click(const char* name, int x, int y, int count, unsigned button) {
   Window w = window_named(name), child;
   int rx, ry;
   XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
@@ -105,8 +107,8 @@ static void click(const char* name, int x, int y, int count) {
   XSync(dpy, False);
   pause_ms(50);
   for (int i = 0; i < count; ++i) {
-    XTestFakeButtonEvent(dpy, 1, True, 0);
-    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XTestFakeButtonEvent(dpy, button, True, 0);
+    XTestFakeButtonEvent(dpy, button, False, 0);
     XSync(dpy, False);
     pause_ms(count > 1 ? 20 : 50);
   }
@@ -146,7 +148,12 @@ int main(int argc, char** argv) {
       int x = atoi(argv[i + 2]), y = atoi(argv[i + 3]), count = 1;
       i += 3;
       if (i + 1 < argc && atoi(argv[i + 1]) > 0) count = atoi(argv[++i]);
-      click(name, x, y, count);
+      click(name, x, y, count, 1);
+    } else if (!strcmp(step, "button") && i + 4 < argc) {
+      const char* name = argv[i + 1];
+      int x = atoi(argv[i + 2]), y = atoi(argv[i + 3]), button = atoi(argv[i + 4]);
+      i += 4;
+      click(name, x, y, 1, (unsigned)button);
     } else if (!strcmp(step, "close") && i + 1 < argc) close_window(argv[++i]);
     else if (!strcmp(step, "id") && i + 1 < argc) printf("0x%lx\n", (unsigned long)window_named(argv[++i]));
     else if (!strcmp(step, "sleep") && i + 1 < argc) pause_ms(atoi(argv[++i]));
