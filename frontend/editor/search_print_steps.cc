@@ -237,6 +237,34 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
     front_end.record("setting " + w[2] + " " + w[3] + " " + quoted(value));
     return true;
   }
+  if (verb == "show" && w.size() > 2 && w[1] == "lines") {
+    // The lines a fresh repaint of a pane draws with a visible pen.
+    const grid::EditorInstance* e = grid::instance();
+    const TK_WINDOW win = w[2] == "columns" ? e->column_header.window
+                          : w[2] == "rows"  ? e->row_header.window
+                          : w[2] == "cells" ? e->cells.window
+                                            : 0;
+    if (win == 0) {
+      problem = "show lines columns, rows or cells";
+      return true;
+    }
+    tk_clear_drawing_log(win);
+    tk_invalidate_rect(win, nullptr);
+    front_end.settle();
+    std::vector<char> log(1 << 20);
+    const std::int32_t n = tk_drawing_log(win, log.data(), static_cast<std::int32_t>(log.size()));
+    const std::string text(log.data(), static_cast<std::size_t>(std::max(n, 0)));
+    int lines = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      const std::string entry = text.substr(at, end - at);
+      if (entry.compare(0, 5, "line ") == 0 && entry.find(" pen 1/") != std::string::npos) ++lines;
+      at = end + 1;
+    }
+    front_end.record("lines " + w[2] + " " + std::to_string(lines));
+    return true;
+  }
   if (verb == "show" && w.size() > 1 && w[1] == "current") {
     const grid::EditorInstance* e = grid::instance();
     std::string text = "current " + std::to_string(e->current_column) + " " + std::to_string(e->current_row);

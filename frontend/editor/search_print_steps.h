@@ -9,6 +9,7 @@
 //   show current            the current cell and the selection
 //   show fonts              the cell and header fonts
 //   show setting S K        a setting's text
+//   show lines PANE         the lines a repaint of a pane draws (drawing log)
 //   show printed PATH       each printed page's last line (pdftotext)
 //   snapshot FILE           under GTK with a modeless dialog open: the screen
 //                           under the main window, the dialog over it
