@@ -10,6 +10,7 @@
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/pending_dialog.h"
+#include "dataeditor/window/print_grid.h"
 #include "dataeditor/window/range_text.h"
 #include "platform/zevolink/zevolink.h"
 
@@ -243,8 +244,8 @@ void handle_engine_event(IntraEvent& ev) {
     case INTRADDEPRINT:
     case INTRADDEPRINTALL: {
       const bool can = e->mode == 3 && e->data_present && e->variable_count > 0;
-      // Printing the grid is the grid's (editor-grid-view); the answer is what it may do.
       put16(ev, 0, can ? 1 : 0);
+      if (can) print_all();
       break;
     }
     case INTRADDEDOCUMENT:
