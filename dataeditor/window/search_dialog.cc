@@ -99,11 +99,12 @@ void refresh_column() {
     matrix::dmm_name(data(), state->column, &name);
     char format[101] = {};
     hub_load_string(kTitleFormat, format, sizeof format);
-    const std::string upper = folded(name ? name : "", true);
-    if (std::strstr(format, "%s"))
-      std::snprintf(title, sizeof title, format, upper.c_str());
-    else
-      copy_text(title, sizeof title, format);
+    // The name takes the place of the text's first %s; the text is never
+    // used as a format, whatever else it holds.
+    std::string text = format;
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, folded(name ? name : "", true));
+    copy_text(title, sizeof title, text.c_str());
   } else {
     hub_load_string(kTitleBeyond, title, 10);
   }
