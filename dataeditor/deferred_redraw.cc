@@ -9,6 +9,7 @@
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
+#include "dataeditor/window/search_dialog.h"
 
 namespace zevo::grid {
 namespace {
@@ -78,6 +79,7 @@ void deferred_redraw() {
   std::int32_t* b = e->bounds;
   bool changed = false;
   if (!empty(&b[0])) {
+    search_columns_changed(b[0], b[1]);
     grid_visible_range();
     // Everything right of a changed column moves.
     if (g) b[1] = g->last_visible_column;

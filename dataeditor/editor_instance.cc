@@ -14,6 +14,8 @@
 #include "dataeditor/window/grid_fonts.h"
 #include "dataeditor/window/menu_handlers.h"
 #include "dataeditor/window/pending_dialog.h"
+#include "dataeditor/window/search_dialog.h"
+#include "dataeditor/window/search_print_commands.h"
 #include "platform/win/profile.h"
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
@@ -38,6 +40,7 @@ LibraryWords& library_words() { return words; }
 
 void forget_instance() {
   if (the_instance) {
+    close_search_dialogs();
     matrix::dmm_destroy(static_cast<matrix::DataMatrix*>(the_instance->data_matrix));
     the_instance->data_matrix = nullptr;
     deui_free(the_instance->grid);
@@ -200,6 +203,9 @@ char _UISYINIT(void) {
     if (instance() && instance()->mode >= 1) dialogs::defvar_open();
     return true;
   });
+  // Searching, going to a case, fonts, display switches and printing.
+  for (std::int16_t tag : {10009, 10100, 10102, 11707, 11708, 11709, 11711})
+    set_menu_handler(tag, [](std::int16_t t, bool) { return search_print_command(t); });
   set_menu_handler(dialogs::kTemplatesItem, [](std::int16_t, bool) {
     if (instance() && instance()->mode >= 1) dialogs::tmpl_open();
     return true;

@@ -11,6 +11,7 @@
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/window/pending_dialog.h"
+#include "dataeditor/window/print_grid.h"
 #include "dataeditor/window/range_text.h"
 #include "dataeditor/window/editor_window.h"
 #include "platform/zevolink/zevolink.h"
@@ -245,8 +246,8 @@ void handle_engine_event(IntraEvent& ev) {
     case INTRADDEPRINT:
     case INTRADDEPRINTALL: {
       const bool can = e->mode == 3 && e->data_present && e->variable_count > 0;
-      // Printing the grid is the grid's (editor-grid-view); the answer is what it may do.
       put16(ev, 0, can ? 1 : 0);
+      if (can) print_all();
       break;
     }
     case INTRADDEDOCUMENT:

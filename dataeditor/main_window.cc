@@ -8,6 +8,7 @@
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/window/pending_dialog.h"
 #include "dataeditor/window/editor_window.h"
+#include "dataeditor/window/grid_fonts.h"
 #include "platform/zevohub/zevohub.h"
 
 namespace zevo::grid {
@@ -125,7 +126,8 @@ long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
       menu_command(ev->v.cmd.tag, third);
       break;
     case E_FONT:
-      break;  // the grid fonts' work applies a chosen font
+      result = font_event(ev->v.font.font);
+      break;
     case E_CONTROL:
       _UIEVCTRL(win, ev);
       break;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "dataeditor/editor_instance.h"
+#include "dataeditor/window/search_print_seams.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevolink/zevolink.h"
 
@@ -125,6 +127,54 @@ TEST_F(GridFontSettings, AFaceWithHeightZeroIsIgnored) {
   EXPECT_STREQ(cell.face, "DejaVu Serif");
   EXPECT_EQ(header.size, 12) << "the header font takes the cell font's size";
   EXPECT_STRNE(header.face, "DejaVu Serif") << "and keeps its own face";
+}
+
+// Over an editor's window: a font event records the font it replaces, and
+// undoing it puts that font back and stores it again.
+class GridFontWindow : public GridFontSettings {
+ protected:
+  void SetUp() override {
+    GridFontSettings::SetUp();
+    // No stored font: the window starts with the 9-point default.
+    link_set_string_setting(kFontSection, kKeyFace, "");
+    link_set_int_setting(kFontSection, kKeyHeight, 0);
+    forget_instance();
+    TK_RCT r{0, 0, 480, 640};
+    main_ = _CREATE_WINDOW(W_DOC, &r, "", 0, 0, 0, TK_EM_ALL,
+                           [](TK_WINDOW w, TK_EVENT* ev) { return _UIEVMAIN(w, ev, nullptr); }, 0);
+    tk_set_client_size(main_, 640, 480);
+    for (int i = 0; i < 5; ++i) tk_pump(0);
+    ASSERT_NE(instance(), nullptr);
+  }
+  void TearDown() override {
+    tk_stop();
+    forget_instance();
+  }
+  TK_WINDOW main_ = 0;
+};
+
+TEST_F(GridFontWindow, UndoOfAFontChangeRestoresAndStoresThePreviousFont) {
+  EditorInstance* e = instance();
+  EXPECT_EQ(e->cell_font.size, 9);
+  const std::int16_t header_before = e->header_font.size;
+  const TK_RCT cells_before = e->cells.rct;
+  TK_EVENT ev{};
+  ev.type = E_FONT;
+  ev.v.font.font = font("DejaVu Serif", 14);
+  EXPECT_EQ(_UIEVMAIN(main_, &ev, nullptr), 1);
+  EXPECT_STREQ(e->cell_font.face, "DejaVu Serif");
+  EXPECT_EQ(e->header_font.size, 14);
+  EXPECT_NE(header_before, 14);
+  EXPECT_GT(e->cells.rct.top, cells_before.top) << "the headers grow with the font";
+  EXPECT_EQ(link_get_int_setting(kFontSection, kKeyHeight, -1), 19);
+  const TK_FONT_DESC* kept = seam::font_undo_kept();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->size, 9);
+  undo_font(*kept);
+  EXPECT_EQ(e->cell_font.size, 9);
+  EXPECT_EQ(e->header_font.size, 9);
+  EXPECT_EQ(e->cells.rct.top, cells_before.top);
+  EXPECT_EQ(link_get_int_setting(kFontSection, kKeyHeight, -1), 12) << "the previous font is stored again";
 }
 
 }  // namespace

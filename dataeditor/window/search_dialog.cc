@@ -7,6 +7,7 @@
 #include "dataeditor/window/search_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -38,6 +39,9 @@ struct SearchState {
   char search[kTextSize] = {};
   char value_text[kValueTextSize] = {};
   std::int32_t length = 0;
+  // The value the text converted to and the distance within which a cell
+  // can format like it (0: every cell is formatted and compared).
+  double value = 0, reach = 0;
   std::int32_t match_row = 0, match_column = 0;
   std::int16_t compare_values = 0, compare_labels = 0;
   std::int16_t selected_only = 0, selected_only_kept = 0;
@@ -95,11 +99,12 @@ void refresh_column() {
     matrix::dmm_name(data(), state->column, &name);
     char format[101] = {};
     hub_load_string(kTitleFormat, format, sizeof format);
-    const std::string upper = folded(name ? name : "", true);
-    if (std::strstr(format, "%s"))
-      std::snprintf(title, sizeof title, format, upper.c_str());
-    else
-      copy_text(title, sizeof title, format);
+    // The name takes the place of the text's first %s; the text is never
+    // used as a format, whatever else it holds.
+    std::string text = format;
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, folded(name ? name : "", true));
+    copy_text(title, sizeof title, text.c_str());
   } else {
     hub_load_string(kTitleBeyond, title, 10);
   }
@@ -115,6 +120,31 @@ void refresh_buttons() {
   if (TK_WINDOW c = control(kButtonForward)) tk_enable(c, searchable && e->current_row < e->case_count);
 }
 
+// A plain decimal text as F formats show it ("-12.50", ".33"): a cell shows
+// the same text only when it lies within one unit of its last place of the
+// value it came from, so cells farther off need no formatting. Any other
+// text (exponents, asterisks, separators) gives 0: every cell is compared.
+double reach_of(const char* text) {
+  const char* c = text;
+  while (*c == ' ') ++c;
+  if (*c == '-') ++c;
+  int digits = 0, decimals = -1;
+  for (; *c; ++c) {
+    if (*c >= '0' && *c <= '9') {
+      ++digits;
+      if (decimals >= 0) ++decimals;
+    } else if (*c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return 0;
+    }
+  }
+  if (digits == 0) return 0;
+  double unit = 1;
+  for (int i = 0; i < std::max(decimals, 0); ++i) unit /= 10;
+  return 2 * unit;
+}
+
 bool has_labels() { return matrix::dmm_has_labels(data(), state->column) != 0; }
 
 // Sets what the cells are compared with; false when nothing can be compared.
@@ -124,6 +154,8 @@ bool prepare() {
   state->length = static_cast<std::int32_t>(std::strlen(state->search));
   state->compare_values = 0;
   state->compare_labels = 0;
+  state->value = std::nan("");
+  state->reach = 0;
   const bool labels_shown = e && e->value_labels_shown;
   if (labels_shown && has_labels()) {
     matrix::LabelPairs pairs;
@@ -148,9 +180,12 @@ bool prepare() {
         matrix::dmm_class_value_text(f[0], f[1], f[2], f[3], &value, formatted) == 0) {
       state->compare_values = 1;
       copy_text(state->value_text, kValueTextSize, formatted);
+      state->value = value;
+      state->reach = reach_of(f[0] == 0 && f[1] == 0 ? formatted : "");
     } else if (std::strcmp(state->search, missing) == 0 || std::strcmp(state->search, " ") == 0) {
       state->compare_values = 1;
       copy_text(state->value_text, kValueTextSize, missing);
+      state->value = sysmis;
     }
   }
   if (!state->compare_values && !state->compare_labels) {
@@ -178,8 +213,13 @@ bool cell_matches(std::int32_t row, double& last_value, bool& last_known, bool& 
     } else {
       double v = 0;
       std::memcpy(&v, value, 8);
-      // Runs of equal values are formatted once.
-      if (last_known && v == last_value) {
+      // Runs of equal values are formatted once; values beyond the text's
+      // reach cannot show it.
+      if (v == state->value) {
+        matched = true;
+      } else if (state->reach > 0 && !(std::fabs(v - state->value) <= state->reach)) {
+        matched = false;
+      } else if (last_known && v == last_value) {
         matched = last_result;
       } else {
         const std::int32_t* f = state->format;

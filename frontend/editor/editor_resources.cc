@@ -107,6 +107,7 @@ void register_resources() {
   tk_register_menubar(kEditorMenuBar, kMenu, static_cast<std::int16_t>(std::size(kMenu)));
   for (const Text& s : kStrings) tk_register_string(s.id, s.text);
   register_variable_dialogs();
+  register_search_print_resources();
 }
 
 }  // namespace zevo::editor

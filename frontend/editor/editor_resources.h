@@ -14,5 +14,7 @@ std::int32_t time_series_dialog(std::int16_t tag);
 void register_resources();
 // The variable dialogs' resources and strings (variable_dialog_resources.cc).
 void register_variable_dialogs();
+// Those of searching, going to a case, printing and pending transformations.
+void register_search_print_resources();
 
 }  // namespace zevo::editor

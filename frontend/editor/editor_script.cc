@@ -16,6 +16,7 @@
 #include "dataeditor/matrix/data_matrix.h"
 #include "frontend/editor/editor_front_end.h"
 #include "frontend/editor/modal_steps.h"
+#include "frontend/editor/search_print_steps.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/win/code_pages.h"
 #include "platform/zevohub/zevohub.h"
@@ -338,7 +339,14 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     front_end_.record("clock " + w[1] + " " + std::to_string(micro ? us : us / 1000) + (micro ? " us" : ""));
     return true;
   }
+  if (verb == "printto") {
+    std::string problem;
+    search_print_step(front_end_, w, problem);
+    return problem.empty() ? true : fail(step, problem);
+  }
   if (main == 0 || !e) return fail(step, "the editor's window is not open");
+  if (std::string problem; search_print_step(front_end_, w, problem))
+    return problem.empty() ? true : fail(step, problem);
   if (verb == "show") return show(step, w);
   if (verb == "menu") {
     auto tag = need(2) ? number(w[1]) : std::nullopt;
@@ -548,8 +556,6 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     front_end_.set_save_answer(w[1]);
     return true;
   }
-  if (verb == "printto" || verb == "request")
-    return fail(step, "the editor has no " + verb + " yet");
   return fail(step, "no such step");
 }
 

@@ -34,6 +34,10 @@ bool ask_person(const char* title, Answer& answer) {
                                              GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(d);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  // The dialog opens in the current folder, where a session's files are.
+  gchar* here = g_get_current_dir();
+  gtk_file_chooser_set_current_folder(chooser, here);
+  g_free(here);
   std::string name = title && *title ? win::cp1252_to_utf8(title) : std::string("Untitled");
   const std::size_t slash = name.rfind('/');
   if (slash != std::string::npos) name.erase(0, slash + 1);
