@@ -8,6 +8,7 @@
 #include "dataeditor/dialogs/variable_checks.h"
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
 #include "platform/zevolink/zevolink.h"
@@ -59,12 +60,20 @@ void set_value_labels(CommandQueue& q, const VariableDefinition& d, std::int32_t
 }
 
 void redraw_columns(std::int32_t first, std::int32_t last) {
-  seam::recompute_visible();
+  grid_visible_range();
   mark_columns(first, last);
   deferred_redraw();
 }
 
 }  // namespace
+
+void send_batch() {
+  EditorInstance* e = instance();
+  if (!e) return;
+  const bool sent = e->queue.first != nullptr;
+  cq_send(e->queue, &e->request_id);
+  if (sent) link_hold_end();
+}
 
 void pend_column_format(std::int32_t first, std::int32_t last, std::uint8_t flags, std::int32_t width,
                         std::int32_t alignment) {
@@ -106,6 +115,8 @@ void apply_definition(const VariableBatch& b) {
   if (!exists) seam::clear_undo();
   std::int32_t sw = 0;
   const std::int32_t code = class_format(d.type, &sw);
+  // The gap variables count their default names from the dictionary again.
+  if (!exists) matrix::dmm_scan_default_names(m);
   std::int32_t position = 0;
   std::int16_t width = 0;
   bool first_new = true;
@@ -140,7 +151,7 @@ void apply_definition(const VariableBatch& b) {
                        static_cast<std::uint8_t>((ch.column_width ? 0x20 : 0) | (ch.alignment ? 0x10 : 0)),
                        d.column_width, d.alignment);
   }
-  cq_send(q, &e->request_id);
+  send_batch();
   if (ch.column_width || ch.alignment) redraw_columns(column, column);
 }
 

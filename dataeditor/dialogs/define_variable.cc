@@ -156,6 +156,7 @@ using namespace zevo::grid;
 using namespace zevo::grid::dialogs;
 
 extern "C" long _DEFVAR_EH(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
   DefVarState* s = state_of(win);
   if (!s) return 0;
   switch (ev->type) {
@@ -171,6 +172,7 @@ extern "C" long _DEFVAR_EH(TK_WINDOW win, TK_EVENT* ev) {
       _CLOSE_WINDOW(win);
       break;
     case E_CONTROL: {
+      if (ev->v.ctl.notice == TK_NOTICE_FOCUS) break;  // focus moves only
       DefinitionChanges& ch = s->changes;
       switch (ev->v.ctl.id) {
         case 1:

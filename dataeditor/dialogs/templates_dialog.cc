@@ -14,6 +14,7 @@
 #include "dataeditor/dialogs/variable_dialogs.h"
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
 #include "platform/zevohub/zevohub.h"
@@ -297,9 +298,9 @@ void apply_template(const VariableDefinition& t, std::int16_t parts, std::int32_
     }
     if (last > n) pend_column_format(std::max(first, n + 1), last, 0x30, t.column_width, t.alignment);
   }
-  cq_send(q, &e->request_id);
+  send_batch();
   if ((parts & kApplyColumnFormat) || last > n) {
-    seam::recompute_visible();
+    grid_visible_range();
     mark_columns(first, last);
     deferred_redraw();
   }
@@ -311,6 +312,7 @@ using namespace zevo::grid;
 using namespace zevo::grid::dialogs;
 
 extern "C" long _TMPL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
   TemplateState* s = state_of(win);
   if (!s) return 0;
   Remembered& kept = remembered();
@@ -347,6 +349,7 @@ extern "C" long _TMPL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
       closing = true;
       break;
     case E_CONTROL: {
+      if (ev->v.ctl.notice == TK_NOTICE_FOCUS) break;  // focus moves only
       const std::int16_t id = ev->v.ctl.id;
       switch (id) {
         case 1:
