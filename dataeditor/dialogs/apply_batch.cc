@@ -67,6 +67,13 @@ void redraw_columns(std::int32_t first, std::int32_t last) {
 
 }  // namespace
 
+void data_changes_first() {
+  // The engine takes the editor's cases ("_DEDATA.") with the dictionary as
+  // it is then, so the first change of the cases is marked before the
+  // variables it is for are inserted.
+  manager::fdm_mark_modified(matrix::the_view());
+}
+
 void send_batch() {
   EditorInstance* e = instance();
   if (!e) return;
@@ -116,7 +123,10 @@ void apply_definition(const VariableBatch& b) {
   std::int32_t sw = 0;
   const std::int32_t code = class_format(d.type, &sw);
   // The gap variables count their default names from the dictionary again.
-  if (!exists) matrix::dmm_scan_default_names(m);
+  if (!exists) {
+    matrix::dmm_scan_default_names(m);
+    data_changes_first();
+  }
   std::int32_t position = 0;
   std::int16_t width = 0;
   bool first_new = true;

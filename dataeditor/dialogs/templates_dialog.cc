@@ -224,6 +224,7 @@ void apply_template(const VariableDefinition& t, std::int16_t parts, std::int32_
   std::string first_name = first <= n ? name_of(first) : std::string();
   std::string last_name = last <= n ? name_of(last) : std::string();
   matrix::dmm_scan_default_names(m);
+  if (last > n) data_changes_first();
   std::int32_t position = 0;
   std::int16_t width = 0;
   for (std::int32_t c = n + 1; c <= last; ++c) {
