@@ -125,8 +125,7 @@ long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
       // (editor-cell-entry-and-save).
       if (ev->v.cmd.tag == kIntraCommandTag && third) handle_engine_event(*static_cast<IntraEvent*>(third));
       // The variable dialogs' menu items.
-      if (ev->v.cmd.tag == dialogs::kDefineVariableItem && instance() && instance()->mode >= 1) dialogs::defvar_open();
-      if (ev->v.cmd.tag == dialogs::kTemplatesItem && instance() && instance()->mode >= 1) dialogs::tmpl_open();
+      if (instance() && instance()->mode >= 1) dialogs::variable_dialog_menu(ev->v.cmd.tag, false);
       break;
     case E_FONT:
       break;  // the grid fonts' work applies a chosen font

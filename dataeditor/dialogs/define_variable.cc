@@ -116,6 +116,12 @@ VariableDefinition definition_of(std::int32_t v) {
   return def;
 }
 
+bool variable_dialog_menu(std::int16_t tag, bool) {
+  if (tag == kDefineVariableItem) defvar_open();
+  if (tag == kTemplatesItem) tmpl_open();
+  return true;
+}
+
 void defvar_open() {
   EditorInstance* e = instance();
   if (!e) return;
