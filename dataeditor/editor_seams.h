@@ -14,23 +14,13 @@ namespace zevo::grid::seam {
 
 
 // SEAM (editor-cell-entry-and-save): moves to the current cell again and
-// shows it; the cell editor's redraw; menu initialisation; the save.
+// shows it; the cell editor's redraw.
 void grid_set_current();
 void grid_show_current(int scroll);
-void init_menus();
-// SEAM (editor-cell-entry-and-save): the save of a changed file; true when
-// the save command was handed to the engine. Until the save is built no
-// command is handed, so the close query's Save keeps the window open.
-bool save_file();
-// SEAM (editor-cell-entry-and-save): the undo record is cleared.
-void clear_undo();
-bool undo_recorded();
 
-// The names the command queue was written against, now answered by the
-// data matrix (its view, its INTRAPRINI values, its conversion).
-manager::DataView* data_view();
-double lowest_value();
-double highest_value();
-bool text_to_value(const TypeBlock& type, const char* text, double* value);
+// The names the window's commands were written against, now the grid's:
+// its visible range computed again, and its row headers redrawn.
+void recompute_visible();
+void redraw_row_headers(std::int32_t first, std::int32_t last);
 
 }  // namespace zevo::grid::seam

@@ -11,6 +11,7 @@
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
+#include "dataeditor/window/editor_window.h"
 #include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid::dialogs {
@@ -67,19 +68,9 @@ void redraw_columns(std::int32_t first, std::int32_t last) {
 
 }  // namespace
 
-void data_changes_first() {
-  // The engine takes the editor's cases ("_DEDATA.") with the dictionary as
-  // it is then, so the first change of the cases is marked before the
-  // variables it is for are inserted.
-  manager::fdm_mark_modified(matrix::the_view());
-}
-
 void send_batch() {
   EditorInstance* e = instance();
-  if (!e) return;
-  const bool sent = e->queue.first != nullptr;
-  cq_send(e->queue, &e->request_id);
-  if (sent) link_hold_end();
+  if (e) cq_send(e->queue, &e->request_id);
 }
 
 void pend_column_format(std::int32_t first, std::int32_t last, std::uint8_t flags, std::int32_t width,
@@ -118,15 +109,15 @@ void apply_definition(const VariableBatch& b) {
   const bool exists = column <= count;
   const VariableDefinition& d = b.definition;
   const DefinitionChanges& ch = b.changes;
-  // Undo of a changed variable belongs to the undo work; a new one clears it.
-  if (!exists) seam::clear_undo();
+  // A new variable clears the undo record. A changed one is recorded with
+  // the saved block of its column (kind 1); SEAM (editor-clipboard): the
+  // saved block is the clipboard work's, so until it lands the record is
+  // cleared as well and Undo stays disabled.
+  de_undo_set(0, nullptr);
   std::int32_t sw = 0;
   const std::int32_t code = class_format(d.type, &sw);
   // The gap variables count their default names from the dictionary again.
-  if (!exists) {
-    matrix::dmm_scan_default_names(m);
-    data_changes_first();
-  }
+  if (!exists) matrix::dmm_scan_default_names(m);
   std::int32_t position = 0;
   std::int16_t width = 0;
   bool first_new = true;

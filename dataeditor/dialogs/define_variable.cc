@@ -14,6 +14,7 @@
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
+#include "dataeditor/window/menu_handlers.h"
 #include "platform/zevohub/zevohub.h"
 
 namespace zevo::grid::dialogs {
@@ -155,6 +156,17 @@ void defvar_open() {
   batch.old_name = s.def.name;
   apply_definition(batch);
 }
+
+namespace {
+
+// The window's menu dispatch hands the two items to the dialogs.
+const bool menu_items_taken = [] {
+  set_menu_handler(kDefineVariableItem, variable_dialog_menu);
+  set_menu_handler(kTemplatesItem, variable_dialog_menu);
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace zevo::grid::dialogs
 

@@ -17,6 +17,7 @@
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
+#include "dataeditor/window/editor_window.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
 
@@ -213,7 +214,9 @@ void apply_template(const VariableDefinition& t, std::int16_t parts, std::int32_
   if (cq_begin(q) != 0) return;
   matrix::DataMatrix* m = matrix::the_matrix();
   const std::int32_t n = matrix::dmm_variable_count(m);
-  // Undo of the changed columns belongs to the undo work.
+  // The changed columns' saved block (undo kind 3) is the clipboard work's;
+  // SEAM (editor-clipboard): until it lands the undo record is cleared.
+  de_undo_set(0, nullptr);
   std::int32_t sw = 0;
   const std::int32_t code = class_format(t.type, &sw);
   auto name_of = [&](std::int32_t c) {
@@ -224,7 +227,6 @@ void apply_template(const VariableDefinition& t, std::int16_t parts, std::int32_
   std::string first_name = first <= n ? name_of(first) : std::string();
   std::string last_name = last <= n ? name_of(last) : std::string();
   matrix::dmm_scan_default_names(m);
-  if (last > n) data_changes_first();
   std::int32_t position = 0;
   std::int16_t width = 0;
   for (std::int32_t c = n + 1; c <= last; ++c) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
@@ -98,18 +99,40 @@ int manager_get(DataMatrix* d, std::int32_t k, std::int32_t position, std::int32
   return manager::fdm_get(d->view, k, position, w, out);
 }
 
-// Fills one case's row of the window at DST for variables FIRST to LAST.
-void fetch_row(DataMatrix* d, std::int32_t k, std::int32_t first, std::int32_t last, std::uint8_t* dst) {
+// Where each variable of a window row lies in a case: loaded once per
+// refill, so that fetching rows copies no records.
+struct RowCell {
+  std::int32_t position = 0, length = 8;
+  bool string = false, known = false;
+};
+
+std::vector<RowCell> row_cells(DataMatrix* d, std::int32_t first, std::int32_t last) {
+  std::vector<RowCell> cells;
+  cells.reserve(static_cast<std::size_t>(std::max(0, last - first + 1)));
   for (std::int32_t v = first; v <= last; ++v) {
-    const std::int32_t w = cell_length(d, v);
-    const bool loaded = dmm_load_variable(d, v, 0) == 0;
-    if (!loaded || manager_get(d, k, d->current->position, w, dst) != 0) {
-      if (loaded && d->current->string_width > 0)
-        std::memset(dst, ' ', static_cast<std::size_t>(w));
+    RowCell c;
+    c.length = cell_length(d, v);
+    if (dmm_load_variable(d, v, 0) == 0) {
+      c.known = true;
+      c.position = d->current->position;
+      c.string = d->current->string_width > 0;
+    }
+    cells.push_back(c);
+  }
+  return cells;
+}
+
+// Fills one case's row of the window at DST; a cell that cannot be read
+// holds blanks (a string) or the system-missing value.
+void fetch_row(DataMatrix* d, std::int32_t k, const std::vector<RowCell>& cells, std::uint8_t* dst) {
+  for (const RowCell& c : cells) {
+    if (!c.known || manager_get(d, k, c.position, c.length, dst) != 0) {
+      if (c.string)
+        std::memset(dst, ' ', static_cast<std::size_t>(c.length));
       else
         std::memcpy(dst, &machine_sysmis, 8);
     }
-    dst += w;
+    dst += c.length;
   }
 }
 
@@ -172,14 +195,15 @@ int fill_window(DataMatrix* d, std::int32_t v, std::int32_t k) {
                     length == d->window_row_length && d->window_first_case > 0;
   const std::int32_t wf = d->window_first_case, wl = d->window_last_case;
   std::uint8_t* w = d->window;
+  const std::vector<RowCell> cells = row_cells(d, first, last);
   if (same && wf <= lo && lo <= wl && wl < hi) {
     std::memmove(w, w + (lo - wf) * row, (wl - lo + 1) * row);
-    for (std::int32_t c = wl + 1; c <= hi; ++c) fetch_row(d, c, first, last, w + (c - lo) * row);
+    for (std::int32_t c = wl + 1; c <= hi; ++c) fetch_row(d, c, cells, w + (c - lo) * row);
   } else if (same && lo < wf && wf <= hi && hi <= wl) {
     std::memmove(w + (wf - lo) * row, w, (hi - wf + 1) * row);
-    for (std::int32_t c = lo; c < wf; ++c) fetch_row(d, c, first, last, w + (c - lo) * row);
+    for (std::int32_t c = lo; c < wf; ++c) fetch_row(d, c, cells, w + (c - lo) * row);
   } else if (!(same && lo == wf && hi == wl)) {
-    for (std::int32_t c = lo; c <= hi; ++c) fetch_row(d, c, first, last, w + (c - lo) * row);
+    for (std::int32_t c = lo; c <= hi; ++c) fetch_row(d, c, cells, w + (c - lo) * row);
   }
   d->window_first_variable = first;
   d->window_last_variable = last;
@@ -369,7 +393,13 @@ int dmm_value_bytes(DataMatrix* d, std::int32_t v, std::int32_t* out) {
   return 0;
 }
 
-int dmm_read_cell(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t refill, std::int32_t* length) {
+namespace {
+
+// dmm_read_cell; READ tells whether the value buffer holds the cell's value
+// (a refill that found no room reports 1 after the value was read).
+int read_cell(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t refill, std::int32_t* length,
+              bool& read) {
+  read = false;
   if (length) *length = 8;
   if (!d || v < 1 || v > d->variable_count || k < 1 || k > d->case_count) {
     the_value_buffer[0] = 0;
@@ -381,12 +411,21 @@ int dmm_read_cell(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t re
   const std::int64_t at = window_offset(d, v, k);
   if (at >= 0) {
     std::memcpy(the_value_buffer, d->window + at, static_cast<std::size_t>(w));
+    read = true;
   } else {
     code = manager_get(d, k, d->current->position, w, the_value_buffer);
+    read = code == 0;
     if (code == 0 && refill) code = fill_window(d, v, k);
   }
   if (code == 0 && length) *length = w;
   return code;
+}
+
+}  // namespace
+
+int dmm_read_cell(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t refill, std::int32_t* length) {
+  bool read = false;
+  return read_cell(d, v, k, refill, length, read);
 }
 
 int dmm_cell_value(DataMatrix* d, std::int32_t v, std::int32_t k, const void** value, std::int32_t* length) {
@@ -418,8 +457,11 @@ int dmm_cell_text(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t re
   if (text) *text = the_text_buffer;
   if (!d || v < 1 || v > d->variable_count || k < 1 || k > d->case_count) return 0;
   std::snprintf(the_text_buffer, kTextBufferSize, ".");
+  // A window too small for the column still read the value: show it.
   std::int32_t n = 0;
-  if (dmm_read_cell(d, v, k, refill, &n) != 0) return 0;
+  bool read = false;
+  read_cell(d, v, k, refill, &n, read);
+  if (!read) return 0;
   if (labels && d->label_mode != 0 && dmm_find_label(d, v) == 0) return 0;
   if (dmm_load_variable(d, v, 0) != 0) return 0;
   const VariableRecord& r = *d->current;
@@ -433,7 +475,10 @@ int dmm_edit_text(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t re
   the_text_buffer[0] = '\0';
   if (text) *text = the_text_buffer;
   std::int32_t n = 0;
-  if (!d || dmm_read_cell(d, v, k, refill, &n) != 0 || dmm_load_variable(d, v, 0) != 0) return 0;
+  if (!d) return 0;
+  bool read = false;
+  read_cell(d, v, k, refill, &n, read);
+  if (!read || dmm_load_variable(d, v, 0) != 0) return 0;
   const VariableRecord& r = *d->current;
   char out[kTextBufferSize];
   _DMBBIN2EDIT(r.string_width, r.print[0], r.print[1], r.print[2], 0, the_value_buffer, out);

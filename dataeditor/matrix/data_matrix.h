@@ -186,6 +186,10 @@ void dmm_free_record(VariableRecord* r);
 void dmm_copy_record(VariableRecord* to, const VariableRecord* from);
 int dmm_default_name(DataMatrix* d, char* buffer /* 9 bytes */);
 void dmm_scan_default_names(DataMatrix* d);
+// The texts of command lines, written into the caller's OUT: a format
+// ("F8.2"; at most 16 bytes), a value ("LO", "HI", "%.20g" or a quoted
+// string of at most 8 characters; at most 32 bytes), and TEXT's LENGTH
+// characters quoted with each double quote doubled (2 x LENGTH + 3 bytes).
 void dmm_format_text(std::int16_t type, std::int16_t width, std::int16_t decimals, char* out);
 void dmm_command_value(std::int16_t string_width, const void* value, char* out);
 void dmm_quote(char* out, const char* text, std::int16_t length);

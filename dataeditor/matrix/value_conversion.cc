@@ -42,7 +42,7 @@ double as_double(const void* value) {
 
 // The width and decimals that keep 15 significant digits of X (DECIMALS in
 // is the format's own, kept when KEEP is set). False when the fixed form
-// cannot show X.
+// cannot show X: too large for it, or too small to leave a digit.
 bool edit_precision(double x, bool keep, std::int32_t& width, std::int32_t& decimals) {
   const std::int32_t w = x < 0 ? 17 : 16;
   char text[32] = {};
@@ -60,6 +60,8 @@ bool edit_precision(double x, bool keep, std::int32_t& width, std::int32_t& deci
   int after = static_cast<int>(std::strlen(point + 1));
   kept = std::min(kept, after);
   while (kept > 0 && point[kept] == '0') --kept;
+  // A number too small for fifteen decimals would edit as 0.
+  if (x != 0 && std::strpbrk(text, "123456789") == nullptr) return false;
   const std::int32_t own = decimals;
   width = w;
   decimals = kept;

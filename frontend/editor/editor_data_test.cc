@@ -223,5 +223,45 @@ TEST_F(EditorDataTest, ATruncatedWorkFileReadsUpToTheDamage) {
   std::remove(copy.c_str());
 }
 
+
+TEST_F(EditorDataTest, TheLabelExportsReadTheEnginesOwnLabelFile) {
+  bool checked = false;
+  HookedFrontEnd fe(out_, err_, 3, [&](fdm::DataView*) {
+    namespace dm = grid::matrix;
+    dm::VariableRecord x{}, y{};
+    ASSERT_EQ(dm::dmm_fetch_record(link_find_variable(1, "X"), &x), 0);
+    ASSERT_EQ(dm::dmm_fetch_record(link_find_variable(1, "Y"), &y), 0);
+    ASSERT_EQ(x.label_count, 3);
+    ASSERT_EQ(y.label_count, 2);
+    std::FILE* f = LABOPEN();
+    ASSERT_NE(f, nullptr) << dm::label_path();
+    std::int16_t longest = 0;
+    EXPECT_EQ(LABVLMAX(&f, x.label_count, x.label_position, &longest), 0);
+    EXPECT_EQ(longest, 40);
+    zevo_label_list* list = nullptr;
+    // Y's second label starts 16 bytes after its first of 7 characters; a
+    // record after one of 8 characters starts 24 bytes on.
+    ASSERT_EQ(LABVLGET(&f, 1, y.label_position + 16, &list), 0);
+    EXPECT_STREQ(list->entries[0].label, "eightchr");
+    LABLFREE(list);
+    ASSERT_EQ(LABVLGET(&f, 2, y.label_position, &list), 0);
+    EXPECT_STREQ(list->entries[0].label, "sevench");
+    EXPECT_STREQ(list->entries[1].label, "eightchr");
+    LABLFREE(list);
+    ASSERT_EQ(LABVLGET(&f, 1, x.label_position, &list), 0);
+    EXPECT_STREQ(list->entries[0].label, "abc");
+    LABLFREE(list);
+    LABCLOSE(f);
+    checked = true;
+  });
+  // The labels are in the engine's file before its first data pass.
+  run(fe, {"> INPUT PROGRAM.", "> LOOP #I = 1 TO 3.", "> COMPUTE X = #I.", "> COMPUTE Y = #I.", "> END CASE.",
+           "> END LOOP.", "> END FILE.", "> END INPUT PROGRAM.",
+           "> VALUE LABELS X 1 'abc' 2 'a label of forty characters, counted out' 3 'twelve chars'",
+           ">   / Y 1 'sevench' 2 'eightchr'.",
+           "> EXECUTE.", "> SHOW N."});
+  EXPECT_TRUE(checked);
+}
+
 }  // namespace
 }  // namespace zevo::editor
