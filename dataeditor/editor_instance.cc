@@ -9,6 +9,7 @@
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
+#include "dataeditor/window/editor_window.h"
 #include "platform/win/profile.h"
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
@@ -67,6 +68,7 @@ void forget_instance() {
   }
   the_instance = nullptr;
   words = {};
+  forget_menu_states();
 }
 
 void* deui_alloc(std::size_t size) { return mem_heap_alloc(size, deui(), ""); }

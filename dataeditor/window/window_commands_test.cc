@@ -247,6 +247,20 @@ TEST_F(Commands, ALongNameIsSavedWholeOnShortLines) {
   EXPECT_EQ(command.rfind("' /COMPRESSED.\n"), command.size() - 15);
 }
 
+TEST_F(Commands, AnItemMadeDisabledWhenChosenDoesNotRun) {
+  open_data(2);
+  send(INTRADLOCK, word(LOCK_DICT));
+  instance()->current_column = 4;
+  send(INTRAINITMENU);  // the front end's, before the chosen item
+  command(11705);
+  EXPECT_TRUE(sent().empty()) << "Insert Variable needs the dictionary free";
+  EXPECT_EQ(de_undo_kind(), 0);
+  send(INTRADLOCK, word(UNLK_DICT));
+  send(INTRAINITMENU);
+  command(11705);
+  EXPECT_EQ(sent(), (std::vector<std::string>{"_DIC_MOD /INSERT 4 VAR00001 0.", "_CHECKPOINT."}));
+}
+
 TEST_F(Commands, CommandsWithoutAnActionDoNothing) {
   add_variable("A", 1, 0);
   for (std::int16_t tag : {269, 10004, 10008, 11704, 12345}) command(tag);
