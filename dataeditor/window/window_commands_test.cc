@@ -196,6 +196,30 @@ TEST_F(Commands, UndoOfAValueTypedPastTheVariablesDeletesThem) {
   EXPECT_TRUE(sent().empty()) << "a second undo does nothing";
 }
 
+TEST_F(Commands, UndoPutsBackAColumnWidthAndAnEditText) {
+  open_data(2);
+  matrix::DataMatrix* d = matrix::the_matrix();
+  ASSERT_EQ(matrix::dmm_set_column_width(d, 2, 8), 0);
+  const std::int32_t old_width[2] = {8, 2};
+  de_undo_set(kUndoColumnWidth, undo_data(old_width, sizeof old_width));
+  ASSERT_EQ(matrix::dmm_set_column_width(d, 2, 4), 0);
+  EXPECT_EQ(de_undo(), kUndoColumnWidth);
+  std::int32_t width = 0;
+  ASSERT_EQ(matrix::dmm_column_width(d, 2, &width), 0);
+  EXPECT_EQ(width, 8);
+  struct Case {
+    const char* previous;
+    std::int16_t pending;
+  } cases[] = {{"abc", 1}, {"", 0}};
+  for (const Case& c : cases) {
+    instance()->grid->entry_pending = static_cast<std::int16_t>(1 - c.pending);
+    de_undo_set(kUndoEditText, undo_data(c.previous, std::strlen(c.previous) + 1));
+    EXPECT_EQ(de_undo(), kUndoEditText);
+    EXPECT_EQ(window_seam::cell_editor_text(), c.previous);
+    EXPECT_EQ(instance()->grid->entry_pending, c.pending) << c.previous;
+  }
+}
+
 TEST_F(Commands, InsertVariablesMakesEveryColumnUpToTheCurrentOne) {
   open_data(2);
   for (const char* name : {"D", "E", "F", "G"}) add_variable(name, link_dict_count(1, 0) + 1, 0);
