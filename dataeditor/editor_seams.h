@@ -27,5 +27,8 @@ void redraw_row_headers(std::int32_t first, std::int32_t last);
 // shows it; the cell editor's redraw.
 void grid_set_current();
 void grid_show_current(int scroll);
+// Empties the undo record (de_undo_set with kind 0, dataeditor/window);
+// the name its first callers know.
+void clear_undo();
 
 }  // namespace zevo::grid::seam

@@ -208,4 +208,8 @@ std::int16_t de_undo() {
   return r.kind;
 }
 
+namespace seam {
+void clear_undo() { de_undo_set(0, nullptr); }
+}  // namespace seam
+
 }  // namespace zevo::grid
