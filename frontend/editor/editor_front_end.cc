@@ -71,12 +71,17 @@ EditorFrontEnd::EditorFrontEnd(std::istream* input, bool interactive, std::FILE*
   // own conversions (same process).
   grid::manager::set_conversions(OBOCV, OBICV);
   forms_set_dialog_command(dialog_command);
+  // A person opening a menu sees the editor's items as they are now.
+  tk_set_menu_open_hook([](TK_WINDOW) {
+    if (the_front_end && !the_front_end->script_) the_front_end->deliver(grid::INTRAINITMENU);
+  });
 }
 
 EditorFrontEnd::~EditorFrontEnd() {
   if (the_front_end == this) {
     the_front_end = nullptr;
     forms_set_dialog_command(nullptr);
+    tk_set_menu_open_hook(nullptr);
   }
 }
 
