@@ -105,8 +105,9 @@ void EditorFrontEnd::dialog_command(int32_t item, int32_t, int32_t, int32_t, int
 
 long EditorFrontEnd::main_handler(TK_WINDOW win, TK_EVENT* ev) {
   EditorFrontEnd* self = the_front_end;
-  // The toolkit tells no menu's opening: the menu state is brought up to
-  // date when an item is chosen (a script's menu step does it before).
+  // An accelerator chooses an item without opening its menu: the menu state
+  // is brought up to date when an item is chosen too (a script's menu step
+  // does it before).
   if (ev->type == E_COMMAND && ev->v.cmd.tag != grid::kIntraCommandTag && self && !self->script_)
     self->deliver(grid::INTRAINITMENU);
   if (ev->type == E_COMMAND && ev->v.cmd.tag == kCloseItem) {
