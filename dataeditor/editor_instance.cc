@@ -7,7 +7,6 @@
 #include <string>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/dialogs/variable_dialogs.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
@@ -16,6 +15,7 @@
 #include "dataeditor/window/pending_dialog.h"
 #include "dataeditor/window/search_dialog.h"
 #include "dataeditor/window/search_print_commands.h"
+#include "dataeditor/window/editor_window.h"
 #include "platform/win/profile.h"
 #include "platform/zevolink/zevolink.h"
 #include "platform/zevomem/zevomem.h"
@@ -50,6 +50,7 @@ void forget_instance() {
   }
   the_instance = nullptr;
   words = {};
+  forget_menu_states();
 }
 
 void* deui_alloc(std::size_t size) { return mem_heap_alloc(size, deui(), ""); }
@@ -198,18 +199,9 @@ char _UISYINIT(void) {
     e->data_matrix = d;
     matrix::dmm_set_label_mode(d, e->value_labels_shown);
   }
-  // The variable dialogs' menu items.
-  set_menu_handler(dialogs::kDefineVariableItem, [](std::int16_t, bool) {
-    if (instance() && instance()->mode >= 1) dialogs::defvar_open();
-    return true;
-  });
   // Searching, going to a case, fonts, display switches and printing.
   for (std::int16_t tag : {10009, 10100, 10102, 11707, 11708, 11709, 11711})
     set_menu_handler(tag, [](std::int16_t t, bool) { return search_print_command(t); });
-  set_menu_handler(dialogs::kTemplatesItem, [](std::int16_t, bool) {
-    if (instance() && instance()->mode >= 1) dialogs::tmpl_open();
-    return true;
-  });
   return separator;
 }
 

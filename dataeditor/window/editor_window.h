@@ -17,6 +17,8 @@ void menu_check(std::int16_t tag, bool check);
 // Sets every item the editor owns from the mode, the file and the
 // selection (on INTRAINITMENU).
 void init_menus();
+// Forgets the items' states (the editor's instance goes).
+void forget_menu_states();
 // The clipboard holds something the editor can paste (set by init_menus,
 // cut and copy).
 bool& paste_possible();

@@ -26,6 +26,19 @@ bool run_handler(std::int16_t tag, bool edit_mode = false) {
 
 bool changeable(const EditorInstance& e) { return e.mode == 2 || e.mode == 3; }
 
+// What the editor last made of its items. The menu's state is brought up to
+// date only when an item is chosen (INTRAINITMENU comes first), so a command
+// whose item that made disabled is not run.
+std::map<std::int16_t, bool>& item_states() {
+  static std::map<std::int16_t, bool> states;
+  return states;
+}
+
+bool item_disabled(std::int16_t tag) {
+  auto found = item_states().find(tag);
+  return found != item_states().end() && !found->second;
+}
+
 void select_current_cell(EditorInstance& e) {
   if (!e.grid) return;
   std::int32_t* s = e.grid->selection;
@@ -47,12 +60,15 @@ void clipboard_command(EditorInstance& e, std::int16_t tag) {
 
 void set_menu_handler(std::int16_t tag, MenuHandler handler) { handlers()[tag] = handler; }
 
+void forget_menu_states() { item_states().clear(); }
+
 bool& paste_possible() {
   static bool possible = false;
   return possible;
 }
 
 void menu_enable(std::int16_t tag, bool enable) {
+  item_states()[tag] = enable;
   if (EditorInstance* e = instance(); e && e->main_window) _WIN_MENU_ENABLE(e->main_window, tag, enable);
 }
 
@@ -66,7 +82,7 @@ void menu_command(std::int16_t tag, void* third) {
     if (e && third) handle_engine_event(*static_cast<IntraEvent*>(third));
     return;
   }
-  if (!e) return;
+  if (!e || item_disabled(tag)) return;
   switch (tag) {
     case 4015:   // the grid's Enter key
     case 10009:  // print the grid

@@ -20,8 +20,6 @@ namespace {
 // The front end's save-data dialog (it submits the same save command).
 void open_save_dialog() { forms_dialog_command(268, 0, 1, 0, 0, 168); }
 
-int digits(std::int32_t n) { return static_cast<int>(std::to_string(std::max(n, 1)).size()); }
-
 }  // namespace
 
 std::string save_command(const char* name) {
@@ -101,7 +99,7 @@ int insert_case() {
   seam::grid_set_current();
   GridView* g = e->grid;
   const std::int32_t top = g ? g->top_row : 1, bottom = g ? g->last_visible_row : 1;
-  if (digits(before) != digits(e->case_count)) {
+  if (window_seam::case_digits_differ(before, e->case_count)) {
     lay_out(true);
     grid_draw_row_headers(top, bottom);
   } else {

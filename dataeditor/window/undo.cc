@@ -99,7 +99,10 @@ void undo_cell_value(EditorInstance& e, const UndoRecord& r) {
   const bool more_cases = window_seam::case_count() > r.case_count;
   const bool more_variables = window_seam::variable_count() > r.variable_count;
   if (more_cases) {
-    window_seam::delete_cases(r.case_count + 1, window_seam::case_count());
+    const std::int32_t before = window_seam::case_count();
+    window_seam::delete_cases(r.case_count + 1, before);
+    // Fewer digits in the case numbers make the row headers narrower.
+    if (window_seam::case_digits_differ(before, window_seam::case_count())) lay_out(true);
     grid_draw_row_headers(e.grid ? e.grid->top_row : 1, e.grid ? e.grid->last_visible_row : 1);
   }
   if (more_variables) de_delete_variables(e.queue, r.variable_count + 1, window_seam::variable_count());

@@ -196,6 +196,30 @@ TEST_F(Commands, UndoOfAValueTypedPastTheVariablesDeletesThem) {
   EXPECT_TRUE(sent().empty()) << "a second undo does nothing";
 }
 
+TEST_F(Commands, UndoPutsBackAColumnWidthAndAnEditText) {
+  open_data(2);
+  matrix::DataMatrix* d = matrix::the_matrix();
+  ASSERT_EQ(matrix::dmm_set_column_width(d, 2, 8), 0);
+  const std::int32_t old_width[2] = {8, 2};
+  de_undo_set(kUndoColumnWidth, undo_data(old_width, sizeof old_width));
+  ASSERT_EQ(matrix::dmm_set_column_width(d, 2, 4), 0);
+  EXPECT_EQ(de_undo(), kUndoColumnWidth);
+  std::int32_t width = 0;
+  ASSERT_EQ(matrix::dmm_column_width(d, 2, &width), 0);
+  EXPECT_EQ(width, 8);
+  struct Case {
+    const char* previous;
+    std::int16_t pending;
+  } cases[] = {{"abc", 1}, {"", 0}};
+  for (const Case& c : cases) {
+    instance()->grid->entry_pending = static_cast<std::int16_t>(1 - c.pending);
+    de_undo_set(kUndoEditText, undo_data(c.previous, std::strlen(c.previous) + 1));
+    EXPECT_EQ(de_undo(), kUndoEditText);
+    EXPECT_EQ(window_seam::cell_editor_text(), c.previous);
+    EXPECT_EQ(instance()->grid->entry_pending, c.pending) << c.previous;
+  }
+}
+
 TEST_F(Commands, InsertVariablesMakesEveryColumnUpToTheCurrentOne) {
   open_data(2);
   for (const char* name : {"D", "E", "F", "G"}) add_variable(name, link_dict_count(1, 0) + 1, 0);
@@ -245,6 +269,20 @@ TEST_F(Commands, ALongNameIsSavedWholeOnShortLines) {
   for (char c : name) doubled += c == '\'' ? std::string("''") : std::string(1, c);
   EXPECT_EQ(joined, doubled);
   EXPECT_EQ(command.rfind("' /COMPRESSED.\n"), command.size() - 15);
+}
+
+TEST_F(Commands, AnItemMadeDisabledWhenChosenDoesNotRun) {
+  open_data(2);
+  send(INTRADLOCK, word(LOCK_DICT));
+  instance()->current_column = 4;
+  send(INTRAINITMENU);  // the front end's, before the chosen item
+  command(11705);
+  EXPECT_TRUE(sent().empty()) << "Insert Variable needs the dictionary free";
+  EXPECT_EQ(de_undo_kind(), 0);
+  send(INTRADLOCK, word(UNLK_DICT));
+  send(INTRAINITMENU);
+  command(11705);
+  EXPECT_EQ(sent(), (std::vector<std::string>{"_DIC_MOD /INSERT 4 VAR00001 0.", "_CHECKPOINT."}));
 }
 
 TEST_F(Commands, CommandsWithoutAnActionDoNothing) {

@@ -91,6 +91,10 @@ bool get_cell(std::int32_t column, std::int32_t row, void* value8) {
   return true;
 }
 
+bool case_digits_differ(std::int32_t before, std::int32_t after) {
+  return std::to_string(std::max(before, 1)).size() != std::to_string(std::max(after, 1)).size();
+}
+
 bool put_cell(std::int32_t column, std::int32_t row, const void* value8) {
   matrix::DataMatrix* d = matrix::the_matrix();
   if (!d || matrix::dmm_load_variable(d, column, 0) != 0) return false;

@@ -30,6 +30,9 @@ std::int32_t variable_count();
 int insert_case(std::int32_t before);
 int delete_cases(std::int32_t first, std::int32_t last);
 bool get_cell(std::int32_t column, std::int32_t row, void* value8);
+// The case numbers of BEFORE and AFTER cases take different digits (the
+// row headers change width).
+bool case_digits_differ(std::int32_t before, std::int32_t after);
 bool put_cell(std::int32_t column, std::int32_t row, const void* value8);
 
 }  // namespace zevo::grid::window_seam

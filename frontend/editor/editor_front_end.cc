@@ -72,12 +72,17 @@ EditorFrontEnd::EditorFrontEnd(std::istream* input, bool interactive, std::FILE*
   // own conversions (same process).
   grid::manager::set_conversions(OBOCV, OBICV);
   forms_set_dialog_command(dialog_command);
+  // A person opening a menu sees the editor's items as they are now.
+  tk_set_menu_open_hook([](TK_WINDOW) {
+    if (the_front_end && !the_front_end->script_) the_front_end->deliver(grid::INTRAINITMENU);
+  });
 }
 
 EditorFrontEnd::~EditorFrontEnd() {
   if (the_front_end == this) {
     the_front_end = nullptr;
     forms_set_dialog_command(nullptr);
+    tk_set_menu_open_hook(nullptr);
   }
 }
 
@@ -101,8 +106,9 @@ void EditorFrontEnd::dialog_command(int32_t item, int32_t, int32_t, int32_t, int
 
 long EditorFrontEnd::main_handler(TK_WINDOW win, TK_EVENT* ev) {
   EditorFrontEnd* self = the_front_end;
-  // The toolkit tells no menu's opening: the menu state is brought up to
-  // date when an item is chosen (a script's menu step does it before).
+  // An accelerator chooses an item without opening its menu: the menu state
+  // is brought up to date when an item is chosen too (a script's menu step
+  // does it before).
   if (ev->type == E_COMMAND && ev->v.cmd.tag != grid::kIntraCommandTag && self && !self->script_)
     self->deliver(grid::INTRAINITMENU);
   if (ev->type == E_COMMAND && ev->v.cmd.tag == kCloseItem) {

@@ -221,6 +221,7 @@ class Core {
   std::deque<ModalScript> modal_scripts;
   std::deque<int16_t> ask_answers;
   std::deque<TK_FONT_DESC> font_answers;
+  TK_MENU_OPEN_HOOK menu_open_hook = nullptr;
   std::string queue_failures;
 
   // Clipboard: text goes to the back end; other formats stay in the process.

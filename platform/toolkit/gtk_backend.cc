@@ -255,6 +255,13 @@ gboolean on_scroll_change(GtkRange* range, GtkScrollType scroll, gdouble value, 
   return TRUE;  // the program sets the position
 }
 
+// A menu of the bar opens: the program brings its items up to date first.
+void on_menu_open(GtkMenuItem*, gpointer data) {
+  if (quiet || !core().menu_open_hook) return;
+  TK_WINDOW h = handle_of(data);
+  if (core().find(h, false)) core().menu_open_hook(h);
+}
+
 void on_menu_item(GtkMenuItem* item, gpointer data) {
   if (quiet) return;
   TK_WINDOW h = handle_of(data);
@@ -768,6 +775,7 @@ class GtkBackend final : public Backend {
         GtkWidget* title = gtk_menu_item_new_with_mnemonic(mnemonic(label).c_str());
         submenu = gtk_menu_new();
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), submenu);
+        g_signal_connect(title, "select", G_CALLBACK(on_menu_open), tag(w.handle));
         gtk_menu_shell_append(GTK_MENU_SHELL(n.menubar), title);
         continue;
       }

@@ -82,6 +82,10 @@ typedef void (*TK_MODAL_SCRIPT)(TK_WINDOW dialog, void* data);
 void tk_queue_modal(int16_t res_id, TK_MODAL_SCRIPT script, void* data, const char* queued_by);
 void tk_queue_ask(int16_t answer);             /* the next box of any kind */
 void tk_queue_font(const TK_FONT_DESC* font);  /* tk_font_dialog; default cancelled */
+/* Called when a person opens a menu of WIN's menu bar, before it shows, so
+ * that the program can bring its items up to date (none by default). */
+typedef void (*TK_MENU_OPEN_HOOK)(TK_WINDOW win);
+void tk_set_menu_open_hook(TK_MENU_OPEN_HOOK hook);
 /* Failures of queued answers since the last call (names, one a line). */
 int32_t tk_take_queue_failures(char* buffer, int32_t size);
 

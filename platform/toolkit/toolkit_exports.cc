@@ -734,6 +734,8 @@ int tk_font_dialog(TK_WINDOW parent, TK_FONT_DESC* font) {
   return core().font_dialog(p, *font) ? 1 : 0;
 }
 
+void tk_set_menu_open_hook(TK_MENU_OPEN_HOOK hook) { core().menu_open_hook = hook; }
+
 int32_t tk_save_file_dialog(TK_WINDOW parent, const char* title, char* buffer, int32_t size) {
   if (!buffer || size <= 0 || !core().backend()) return 0;
   buffer[0] = '\0';
