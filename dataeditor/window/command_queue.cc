@@ -87,14 +87,55 @@ int cq_add(CommandQueue& q, const std::string& text) {
   return 0;
 }
 
+std::vector<std::string> cq_fold_line(const std::string& text) {
+  // Room for a closing quote and " +" after a piece of a string.
+  constexpr std::size_t kWidth = 80, kRoom = kWidth - 3;
+  std::vector<std::string> lines;
+  std::string line;
+  char quote = 0;
+  std::size_t blank = std::string::npos;  // the last blank outside quotes
+  for (std::size_t i = 0; i < text.size();) {
+    // A doubled quote inside a string is one character of it.
+    const std::size_t unit = quote && text[i] == quote && i + 1 < text.size() && text[i + 1] == quote ? 2 : 1;
+    if (line.size() + unit > kRoom) {
+      if (quote) {
+        lines.push_back(line + quote + " +");
+        line = std::string(" ") + quote;
+        blank = std::string::npos;
+      } else if (blank != std::string::npos && blank > 0) {
+        lines.push_back(line.substr(0, blank));
+        line = " " + line.substr(blank + 1);
+        blank = std::string::npos;
+      }
+    }
+    const char c = text[i];
+    if (unit == 1) {
+      if (quote && c == quote)
+        quote = 0;
+      else if (!quote && (c == '\'' || c == '"'))
+        quote = c;
+      else if (!quote && c == ' ')
+        blank = line.size();
+    }
+    line.append(text, i, unit);
+    i += unit;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
 int cq_send(CommandQueue& q, std::int32_t* request_id) {
   const bool empty = q.first == nullptr;
   if (!empty) {
     if (const int r = cq_add(q, kCheckpoint); r != 0) return r;
     if (EditorInstance* e = instance()) e->data_changed = 1;
     for (Line* l = static_cast<Line*>(q.first); l; l = l->next) {
-      const int r = link_put_line(q.request, l->text, request_id, l->next == nullptr ? 1 : 0);
-      if (r != 0) return r;
+      const std::vector<std::string> lines = cq_fold_line(l->text);
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        const bool last = l->next == nullptr && k + 1 == lines.size();
+        const int r = link_put_line(q.request, lines[k].c_str(), request_id, last ? 1 : 0);
+        if (r != 0) return r;
+      }
     }
     end_hold();
   }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dataeditor/editor_instance.h"
 
@@ -34,6 +35,11 @@ int cq_send(CommandQueue& queue, std::int32_t* request_id);
 // the batch never went); the status of link_close_request (the handle is
 // cleared all the same).
 int cq_end(CommandQueue& queue);
+// TEXT as lines the engine takes whole (it cuts a line after column 80):
+// broken at a blank outside quotes, a quoted string closed and continued
+// with "+" on the next line; a doubled quote stays in one piece. Each line
+// after the first starts with a blank, so the command goes on there.
+std::vector<std::string> cq_fold_line(const std::string& text);
 // Lines queued and not yet sent (tests).
 int cq_line_count(const CommandQueue& queue);
 std::string cq_line(const CommandQueue& queue, int index);

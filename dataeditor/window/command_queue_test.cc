@@ -112,6 +112,41 @@ TEST_F(Queue, LongTextsAreNeverCut) {
   cq_end(q());
 }
 
+// The engine cuts a line after column 80, so every line the queue hands it
+// is folded: at blanks outside quotes, and inside a string by closing it
+// and going on with "+"; joined back, the strings hold every character.
+TEST(FoldLine, NoLineOfACommandPassesTheEnginesWidth) {
+  const std::string label(118, 'a');
+  std::string doubled_quotes;
+  for (int i = 0; i < 50; ++i) doubled_quotes += "''x";
+  const struct {
+    std::string text;
+    std::size_t lines;
+  } cases[] = {
+      {"VARIABLE LABELS X 'short'.", 1},
+      {"VARIABLE LABELS X '" + label + "'.", 2},
+      {"VARIABLE LABELS X '" + doubled_quotes + "'.", 3},
+      {"MISSING VALUES S (\"" + std::string(70, 'b') + "\" \"" + std::string(70, 'c') + "\").", 3},
+      {"FORMATS A B C D E F G H I J K L M N O P Q R S T U V W X Y Z AA BB CC DD EE FF GG HH (F8.2).", 2},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = cq_fold_line(c.text);
+    EXPECT_EQ(lines.size(), c.lines) << c.text;
+    // Joined back: a string closed with "<q> +" goes on after " <q>"; any
+    // other break left its blank at the start of the next line.
+    std::string joined = lines[0];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(lines[i].size(), 80u) << lines[i];
+      if (i == 0) continue;
+      ASSERT_EQ(lines[i][0], ' ') << "a continuation line starts with a blank";
+      const bool in_string = joined.size() >= 3 && joined.compare(joined.size() - 2, 2, " +") == 0;
+      if (in_string) joined.resize(joined.size() - 3);
+      joined += lines[i].substr(in_string ? 2 : 0);
+    }
+    EXPECT_EQ(joined, c.text);
+  }
+}
+
 TEST_F(Queue, ValueLabelsOfLongStringsQueueNothingShortOnesTheirWidth) {
   ASSERT_EQ(cq_begin(q()), 0);
   const char* values[] = {"ab"};

@@ -23,19 +23,11 @@ void open_save_dialog() { forms_dialog_command(268, 0, 1, 0, 0, 168); }
 }  // namespace
 
 std::string save_command(const char* name) {
-  // The quoted name in pieces joined by "+" on lines of their own, so that
-  // no line passes the engine's 80 columns whatever the name's length; a
-  // doubled quote stays in one piece.
-  std::vector<std::string> pieces(1);
-  for (const char* p = name ? name : ""; *p; ++p) {
-    const std::size_t room = pieces.size() == 1 ? 50 : 60;
-    const std::size_t need = *p == '\'' ? 2 : 1;
-    if (pieces.back().size() + need > room) pieces.emplace_back();
-    pieces.back().append(need, *p);
-  }
-  std::string command = "SAVE OUTFILE='" + pieces[0] + "'";
-  for (std::size_t i = 1; i < pieces.size(); ++i) command += "\n + '" + pieces[i] + "'";
-  return command + " /COMPRESSED.\n";
+  std::string quoted;
+  for (const char* p = name ? name : ""; *p; ++p) quoted.append(*p == '\'' ? 2 : 1, *p);
+  std::string command;
+  for (const std::string& line : cq_fold_line("SAVE OUTFILE='" + quoted + "' /COMPRESSED.")) command += line + "\n";
+  return command;
 }
 
 int save_data() {
