@@ -218,6 +218,18 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
     if (page == 0) front_end.record("no pages in " + w[2]);
     return true;
   }
+  if (verb == "show" && w.size() > 1 && w[1] == "switches") {
+    for (std::int16_t tag : {11707, 11708, 11709}) {
+      char text[80] = {};
+      const int state = tk_menu_state(front_end.main_window(), tag, text, sizeof text);
+      std::string shown;
+      for (const char* c = text; *c; ++c)
+        if (*c != '~') shown += *c;
+      front_end.record("menu " + std::to_string(tag) + (state >= 0 && (state & 2) ? " checked " : " unchecked ") +
+                       quoted(shown));
+    }
+    return true;
+  }
   if (verb == "show" && w.size() > 1 && w[1] == "fonts") {
     const grid::EditorInstance* e = grid::instance();
     for (const TK_FONT_DESC* f : {&e->cell_font, &e->header_font})
