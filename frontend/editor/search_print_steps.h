@@ -12,6 +12,7 @@
 //   show setting S K        a setting's text
 //   show lines PANE         the lines a repaint of a pane draws (drawing log)
 //   show printed PATH       each printed page's last line (pdftotext)
+//   show rules PATH         the ruled lines on its first page (pdftoppm)
 //   snapshot FILE           under GTK with a modeless dialog open: the screen
 //                           under the main window, the dialog over it
 #pragma once
