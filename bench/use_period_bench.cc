@@ -2,8 +2,8 @@
 // file, under a USE period given by dates that holds every case (the date
 // step and the period test run for each case) against the same pass without
 // USE, in the same run: the USE pass must stay within 1.3 times the plain
-// one; and the date step of one case alone. The items are cases: the rate
-// reads as time per case.
+// one; and the date step of one case alone, the general one and the one a
+// plain pass takes. The items are cases: the rate reads as time per case.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -19,6 +19,7 @@
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
 #include "engine/kernel/error_report.h"
+#include "engine/kernel/session_record.h"
 #include "engine/kernel/time_series_hooks.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
@@ -137,5 +138,36 @@ void BM_DateStepAlone(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_DateStepAlone);
+
+// The step as a plain pass takes it, by the plan its start made: monthly
+// cases from JAN 1950, the year changing at every twelfth.
+void BM_PlannedDateStepAlone(benchmark::State& state) {
+  std::int32_t* w = monthly_file().cells.data();
+  set_use(true);
+  std::int32_t index = 0, unit = 8, count = kVariables, size = 8, got = 0;
+  GETMEM(&index, &unit, &count, &size, &got, w);
+  const std::int32_t vector = CMNGLB.CASVEC;
+  CMNGLB.CASVEC = index;
+  auto* cases = reinterpret_cast<double*>(w) + (index - 1);
+  zevo::kernel::PassPlan& plan = zevo::kernel::session().pass_plan;
+  plan = zevo::kernel::PassPlan{};
+  plan.workspace = w;
+  plan.use_period = true;
+  TGZERO();
+  std::int64_t in_use = 0, k = 0;
+  for (auto _ : state)
+    for (int i = 0; i < 1000; ++i, ++k) {
+      cases[0] = 1950.0 + static_cast<double>(k / 12 % 50);
+      cases[1] = 1.0 + static_cast<double>(k % 12);
+      in_use += zevo::kernel::case_in_use_period(w, plan.date_step);
+    }
+  benchmark::DoNotOptimize(in_use);
+  plan = zevo::kernel::PassPlan{};
+  CMNGLB.CASVEC = vector;
+  FREMEM(&index, &unit, &size, &got, w);
+  set_use(false);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_PlannedDateStepAlone);
 
 }  // namespace

@@ -68,6 +68,11 @@ void redraw_columns(std::int32_t first, std::int32_t last) {
 
 }  // namespace
 
+void send_batch() {
+  EditorInstance* e = instance();
+  if (e) cq_send(e->queue, &e->request_id);
+}
+
 void pend_column_format(std::int32_t first, std::int32_t last, std::uint8_t flags, std::int32_t width,
                         std::int32_t alignment) {
   auto* work = static_cast<PendingWork*>(deui_alloc(sizeof(PendingWork)));
@@ -104,10 +109,15 @@ void apply_definition(const VariableBatch& b) {
   const bool exists = column <= count;
   const VariableDefinition& d = b.definition;
   const DefinitionChanges& ch = b.changes;
-  // Undo of a changed variable belongs to the undo work; a new one clears it.
-  if (!exists) de_undo_set(0, nullptr);
+  // A new variable clears the undo record. A changed one is recorded with
+  // the saved block of its column (kind 1); SEAM (editor-clipboard): the
+  // saved block is the clipboard work's, so until it lands the record is
+  // cleared as well and Undo stays disabled.
+  de_undo_set(0, nullptr);
   std::int32_t sw = 0;
   const std::int32_t code = class_format(d.type, &sw);
+  // The gap variables count their default names from the dictionary again.
+  if (!exists) matrix::dmm_scan_default_names(m);
   std::int32_t position = 0;
   std::int16_t width = 0;
   bool first_new = true;
@@ -142,7 +152,7 @@ void apply_definition(const VariableBatch& b) {
                        static_cast<std::uint8_t>((ch.column_width ? 0x20 : 0) | (ch.alignment ? 0x10 : 0)),
                        d.column_width, d.alignment);
   }
-  cq_send(q, &e->request_id);
+  send_batch();
   if (ch.column_width || ch.alignment) redraw_columns(column, column);
 }
 

@@ -30,4 +30,7 @@ void apply_template(const VariableDefinition& tmpl, std::int16_t parts, std::int
 void pend_column_format(std::int32_t first, std::int32_t last, std::uint8_t flags, std::int32_t width,
                         std::int32_t alignment);
 
+// Sends the request collected on the editor's queue.
+void send_batch();
+
 }  // namespace zevo::grid::dialogs

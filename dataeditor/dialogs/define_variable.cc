@@ -14,6 +14,7 @@
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
+#include "dataeditor/window/menu_handlers.h"
 #include "platform/zevohub/zevohub.h"
 
 namespace zevo::grid::dialogs {
@@ -116,6 +117,12 @@ VariableDefinition definition_of(std::int32_t v) {
   return def;
 }
 
+bool variable_dialog_menu(std::int16_t tag, bool) {
+  if (tag == kDefineVariableItem) defvar_open();
+  if (tag == kTemplatesItem) tmpl_open();
+  return true;
+}
+
 void defvar_open() {
   EditorInstance* e = instance();
   if (!e) return;
@@ -150,12 +157,24 @@ void defvar_open() {
   apply_definition(batch);
 }
 
+namespace {
+
+// The window's menu dispatch hands the two items to the dialogs.
+const bool menu_items_taken = [] {
+  set_menu_handler(kDefineVariableItem, variable_dialog_menu);
+  set_menu_handler(kTemplatesItem, variable_dialog_menu);
+  return true;
+}();
+
+}  // namespace
+
 }  // namespace zevo::grid::dialogs
 
 using namespace zevo::grid;
 using namespace zevo::grid::dialogs;
 
 extern "C" long _DEFVAR_EH(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
   DefVarState* s = state_of(win);
   if (!s) return 0;
   switch (ev->type) {
@@ -171,6 +190,7 @@ extern "C" long _DEFVAR_EH(TK_WINDOW win, TK_EVENT* ev) {
       _CLOSE_WINDOW(win);
       break;
     case E_CONTROL: {
+      if (ev->v.ctl.notice == TK_NOTICE_FOCUS) break;  // focus moves only
       DefinitionChanges& ch = s->changes;
       switch (ev->v.ctl.id) {
         case 1:

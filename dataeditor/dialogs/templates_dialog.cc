@@ -17,6 +17,7 @@
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
+#include "dataeditor/window/editor_window.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
 
@@ -213,7 +214,9 @@ void apply_template(const VariableDefinition& t, std::int16_t parts, std::int32_
   if (cq_begin(q) != 0) return;
   matrix::DataMatrix* m = matrix::the_matrix();
   const std::int32_t n = matrix::dmm_variable_count(m);
-  // Undo of the changed columns belongs to the undo work.
+  // The changed columns' saved block (undo kind 3) is the clipboard work's;
+  // SEAM (editor-clipboard): until it lands the undo record is cleared.
+  de_undo_set(0, nullptr);
   std::int32_t sw = 0;
   const std::int32_t code = class_format(t.type, &sw);
   auto name_of = [&](std::int32_t c) {
@@ -298,7 +301,7 @@ void apply_template(const VariableDefinition& t, std::int16_t parts, std::int32_
     }
     if (last > n) pend_column_format(std::max(first, n + 1), last, 0x30, t.column_width, t.alignment);
   }
-  cq_send(q, &e->request_id);
+  send_batch();
   if ((parts & kApplyColumnFormat) || last > n) {
     grid_visible_range();
     mark_columns(first, last);
@@ -312,6 +315,7 @@ using namespace zevo::grid;
 using namespace zevo::grid::dialogs;
 
 extern "C" long _TMPL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
   TemplateState* s = state_of(win);
   if (!s) return 0;
   Remembered& kept = remembered();
@@ -348,6 +352,7 @@ extern "C" long _TMPL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
       closing = true;
       break;
     case E_CONTROL: {
+      if (ev->v.ctl.notice == TK_NOTICE_FOCUS) break;  // focus moves only
       const std::int16_t id = ev->v.ctl.id;
       switch (id) {
         case 1:

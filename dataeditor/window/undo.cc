@@ -71,8 +71,9 @@ void mark_selection(const EditorInstance& e) {
   } else if (window_seam::whole_rows_selected()) {
     mark_rows(s[1], s[3]);
   } else {
-    for (std::int32_t c = s[0]; c <= s[2] && c - s[0] < 1000; ++c)
-      for (std::int32_t r = s[1]; r <= s[3] && r - s[1] < 1000; ++r) mark_cell(c, r);
+    // The cell bounds widen to the corners' rectangle.
+    mark_cell(s[0], s[1]);
+    mark_cell(s[2], s[3]);
   }
 }
 

@@ -7,6 +7,7 @@
 // it lives in the session record for the pass only.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -74,9 +75,32 @@ struct DateStepPlan {
     std::int32_t position[10] = {};
     double value[10] = {};
   };
+  // The outcome of the last step whose every limit was decided by the value
+  // at position LEAD alone: the flag word it found and the one it left, and
+  // the open range of that value (LOW, HIGH) on which each of those limits
+  // decides the same way. A case inside the range with the same flags (the
+  // cases between two limits) leaves the same flags.
+  // No value lies in the range before the first such step.
+  struct LastStep {
+    bool in_use = false;
+    double low = HUGE_VAL;
+    double high = -HUGE_VAL;
+    std::uint64_t flags_before = 0;
+    std::uint64_t flags_after = 0;
+  };
   bool ready = false;
+  // The position every set limit compares first; 0 when they differ or a
+  // limit is a case number (whose verdict moves with the counter).
+  std::int32_t lead = 0;
+  mutable LastStep last;
+  // The facility's flags of the case by the limits, for a case whose lead
+  // value or flags differ from the last step's (FLAGS: the eight flag bytes
+  // from AFTER_PRD_END as they stand, COUNTER: the case's number); null
+  // before it made the plan.
+  bool (*flags_step)(const DateStepPlan& plan, std::uint64_t flags, std::int32_t counter) = nullptr;
   std::int32_t copied = 0;       // numeric positions taken from the case
   std::int32_t slot[11] = {};    // [p] case slot from 0 at position p, -1 none
+  bool pair = false;             // two positions, both with a slot
   std::int32_t text_at = 0;      // position after them kept as the previous, 0 none
   std::int32_t text_slot = -1;   // case slot of DATE_ copied there, -1 none
   Limit limits[4];               // USE start, USE end, PREDICT start, PREDICT end

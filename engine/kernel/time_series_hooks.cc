@@ -38,10 +38,4 @@ bool case_in_use_period(std::int32_t* w) {
   return time_series_hooks().case_date_step ? time_series_hooks().case_date_step(w) : true;
 }
 
-bool case_in_use_period(std::int32_t* w, const DateStepPlan& plan) {
-  const TimeSeriesHooks& hooks = time_series_hooks();
-  if (hooks.planned_case_date_step) return hooks.planned_case_date_step(w, plan);
-  return hooks.case_date_step ? hooks.case_date_step(w) : true;
-}
-
 }  // namespace zevo::kernel

@@ -39,8 +39,9 @@ std::int32_t append_node(TableSpace& s, std::int32_t& head, std::int32_t table, 
   if (kl > kMaxKeyWords) table_error(13920);
   if (head < 0) table_error(13906);
   std::int32_t last = 0;
+  std::int64_t left = s.most_nodes();
   for (std::int32_t node = head; node != 0; node = s.at(node + kNodeNext)) {
-    if (!s.holds(node, 4) || s.at(node) != kNodeMark) table_error(13906);
+    if (!s.holds(node, 4) || s.at(node) != kNodeMark || --left < 0) table_error(13906);
     last = node;
   }
   // Every argument is checked before the node is made, so that a refused
@@ -202,8 +203,9 @@ std::int32_t add_case(TableSpace& space, std::int32_t head, double marker, std::
   // fixed offsets from the first byte of their node or header.
   std::array<std::int32_t, kAhead> heads{};
   std::int32_t ahead = 0;
+  std::int64_t left = s.most_nodes();
   for (std::int32_t node = head; node != 0;) {
-    if (!s.holds(node, 4)) table_error(13906);
+    if (!s.holds(node, 4) || --left < 0) table_error(13906);
     const std::byte* const n = s.element_cells(node);
     if (cell_in(n, 0) != kNodeMark) table_error(13906);
     const std::int32_t table = cell_in(n, kNodeTable);

@@ -72,6 +72,9 @@ class TableSpace {
   bool holds(std::int64_t first, std::int64_t count) const {
     return count >= 0 && first >= first_ && first + count - 1 <= last_;
   }
+  // The most nodes of a list the usable area can hold at distinct cells: a
+  // walk that goes on longer has come back to a node it passed.
+  std::int64_t most_nodes() const { return last_ - first_ + 1; }
   bool holds_reals(std::int64_t first, std::int64_t count) const {
     return first >= 1 && holds(2 * first - 1, 2 * count);
   }

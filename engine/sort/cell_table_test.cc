@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/blocks/table_blocks.h"
@@ -411,6 +412,49 @@ TEST_F(Accumulation, DamagedListsAndPositionsAreCatastrophic) {
     EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{13906, 1, 5}, {13906, 1, 5}}));
   }
   TMFREE(w(), w(), &table);
+  EXPECT_EQ(CMNTMO.CELLS, 0);
+}
+
+// A table freed or a node damaged in the middle of a pass is reported on
+// the case that meets it, and that case goes into no table of the list; a
+// list that comes back to one of its nodes is damaged too, for the walk
+// that appends a node as for the accumulation.
+TEST_F(Accumulation, DamageInTheMiddleOfAPassIsReportedOnItsCase) {
+  struct Damage {
+    const char* what;
+    std::int32_t number;
+  };
+  for (const Damage& d : {Damage{"the second table freed", 13903}, Damage{"the second node's mark", 13906},
+                          Damage{"the list looping back", 13906}}) {
+    SCOPED_TRACE(d.what);
+    std::int32_t first = new_table(1, 1), second = new_table(1, 1), head = 0;
+    ASSERT_EQ(node(head, first, {2}, {1}, {1}), 0);
+    ASSERT_EQ(node(head, second, {2}, {1}, {1}), 0);
+    for (int k = 0; k < 50; ++k) ASSERT_EQ(add(head, {1.0, static_cast<double>(k % 5)}), 0);
+    const std::int32_t second_node = cell(head + 1);
+    kernel::ErrorCapture capture;
+    std::int32_t freed = second;
+    if (d.number == 13903) TMFREE(w(), w(), &freed);
+    else if (std::string(d.what).find("mark") != std::string::npos) cells_[second_node - 1] = 0;
+    else cells_[second_node] = head;  // the second node's next is the first
+    add(head, {1.0, 2.0});
+    EXPECT_EQ(capture.errors, (std::vector<kernel::ReportedError>{{d.number, 1, 5}}));
+    EXPECT_EQ(real(find(first, {2.0})), 10.0) << "the first table did not get the case either";
+    if (d.number == 13906) {
+      std::int32_t other = new_table(1, 1), status = 7;
+      const std::int32_t keys[1] = {2}, operands[1] = {1}, sum[1] = {1};
+      TMANLL(w(), &head, &other, keys, operands, sum, &status);
+      EXPECT_EQ(capture.errors.size(), 2u);
+      EXPECT_EQ(capture.errors.back().number, 13906);
+      TMFREE(w(), w(), &other);
+      if (cells_[second_node - 1] == 0) cells_[second_node - 1] = 32649;
+      cells_[second_node] = 0;
+      EXPECT_EQ(real(find(second, {2.0})), 10.0);
+    }
+    TMDSLL(w(), &head);
+    TMFREE(w(), w(), &first);
+    if (d.number == 13906) TMFREE(w(), w(), &second);
+  }
   EXPECT_EQ(CMNTMO.CELLS, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/blocks/kernel_blocks.h"
@@ -111,24 +112,6 @@ struct LiveLimits {
   }
 };
 
-// The limits as the pass start turned them: a date limit keeps only the
-// positions that compare (a valid component with a value), so the step
-// tests the case's value alone.
-struct PlannedLimits {
-  const kernel::DateStepPlan& plan;
-  std::uint64_t sysmis = std::bit_cast<std::uint64_t>(CMNGLB.SYSMIS);
-  [[gnu::always_inline]] bool set(int k) const { return plan.limits[k].kind != 0; }
-  [[gnu::always_inline]] double sign(int k) const {
-    const kernel::DateStepPlan::Limit& limit = plan.limits[k];
-    if (limit.kind == 1) return static_cast<double>(CMNTGT.CASE_COUNTER) - static_cast<double>(limit.case_number);
-    for (std::int32_t i = 0; i < limit.count; ++i) {
-      const double x = CMNTGT.CASE_DATE[limit.position[i]], d = x - limit.value[i];
-      if (d != 0 && std::bit_cast<std::uint64_t>(x) != sysmis) return d;
-    }
-    return 0;
-  }
-};
-
 // TGWHEN's steps over LIMITS, inlined into the per-case date step.
 template <class Limits>
 [[gnu::always_inline]] inline void set_period_flags(const Limits& limits) {
@@ -159,6 +142,94 @@ template <class Limits>
   CMNTGT.IN_PRD = !prd_before && !prd_after;
 }
 
+// The open range of the lead value on which the limits decided so far
+// decide the same way; EMPTY when one of them was not decided there.
+struct LeadRange {
+  double low = -HUGE_VAL, high = HUGE_VAL;
+  bool empty = false;
+};
+
+// Whether the case lies beyond LIMIT: after it (kAfter) or before it. A
+// case-number limit compares the counter; a date limit the case's values at
+// its positions, the first that differs from the limit's (and is not
+// missing) deciding. RANGE narrows to the side of the limit's first value
+// the case lies on, when that first position decides.
+template <bool kAfter>
+[[gnu::always_inline]] inline bool beyond(const kernel::DateStepPlan::Limit& limit, const double* date,
+                                          std::int32_t counter, std::uint64_t sysmis, LeadRange& range) {
+  if (limit.kind == 1) return kAfter ? counter > limit.case_number : counter < limit.case_number;
+  for (std::int32_t i = 0; i < limit.count; ++i) {
+    const double x = date[limit.position[i]], v = limit.value[i], d = x - v;
+    if (d != 0 && std::bit_cast<std::uint64_t>(x) != sysmis) {
+      if (i != 0) range.empty = true;
+      else if (x < v) range.high = std::min(range.high, v);
+      else if (x > v) range.low = std::max(range.low, v);
+      else range.empty = true;  // not a number
+      return kAfter ? d > 0 : d < 0;
+    }
+  }
+  range.empty = true;
+  return false;
+}
+
+// The eight flag bytes from AFTER_PRD_END on, read and written as one word:
+// byte K of the word is the flag at offset K.
+constexpr int kAfterPrd = 0, kAfterUse = 1, kBeforePrd = 2, kBeforeUse = 3, kInPrd = 4, kInUse = 5, kRestart = 7;
+static_assert(offsetof(blocks::CmnTgt, AFTER_USE_END) - offsetof(blocks::CmnTgt, AFTER_PRD_END) == kAfterUse);
+static_assert(offsetof(blocks::CmnTgt, BEFORE_PRD_START) - offsetof(blocks::CmnTgt, AFTER_PRD_END) == kBeforePrd);
+static_assert(offsetof(blocks::CmnTgt, BEFORE_USE_START) - offsetof(blocks::CmnTgt, AFTER_PRD_END) == kBeforeUse);
+static_assert(offsetof(blocks::CmnTgt, IN_PRD) - offsetof(blocks::CmnTgt, AFTER_PRD_END) == kInPrd);
+static_assert(offsetof(blocks::CmnTgt, IN_USE) - offsetof(blocks::CmnTgt, AFTER_PRD_END) == kInUse);
+static_assert(offsetof(blocks::CmnTgt, USE_RESTART) - offsetof(blocks::CmnTgt, AFTER_PRD_END) == kRestart);
+constexpr int flag_shift(int k) { return 8 * (std::endian::native == std::endian::little ? k : 7 - k); }
+constexpr std::uint64_t flag_byte(int k) { return std::uint64_t{0xFF} << flag_shift(k); }
+// FLAG as byte K of the word.
+constexpr std::uint64_t flag_at(int k, bool flag) { return std::uint64_t{flag} << flag_shift(k); }
+
+// The flags of a case of a plain pass whose dates the kernel moved on and
+// whose step the last one does not give, by the limits: stored, and kept as
+// the last step. PRD_LIMITS: a PREDICT limit is set.
+template <bool kPrdLimits>
+[[gnu::noinline]] bool flags_by_limits(const kernel::DateStepPlan& plan, std::uint64_t flags, std::int32_t counter) {
+  const double* current = CMNTGT.CASE_DATE;
+  const bool group_end = static_cast<bool>(CMNGLB.ENDDAT);  // NEWSPL is not set here
+  const std::uint64_t missing_bits = std::bit_cast<std::uint64_t>(CMNGLB.SYSMIS);
+  const bool was_before = flags & flag_byte(kBeforeUse), was_in = flags & flag_byte(kInUse),
+             was_after = flags & flag_byte(kAfterUse), keep_prd = flags & flag_byte(kAfterPrd);
+  LeadRange range;
+  range.empty = plan.lead == 0 || group_end;
+  const bool before =
+      plan.limits[0].kind != 0 && beyond<false>(plan.limits[0], current, counter, missing_bits, range);
+  // A group ends the USE period whether or not an end is given.
+  const bool after =
+      group_end || (plan.limits[1].kind != 0 && beyond<true>(plan.limits[1], current, counter, missing_bits, range));
+  const bool in = !before && !after;
+  const bool restart = (was_in && before) || (was_after && (before || in));
+  std::uint64_t next = (flags & flag_byte(6)) | flag_at(kBeforeUse, before) | flag_at(kAfterUse, after) |
+                       flag_at(kInUse, in) | flag_at(kRestart, restart);
+  if (keep_prd) {
+    next |= flags & (flag_byte(kAfterPrd) | flag_byte(kBeforePrd) | flag_byte(kInPrd));
+  } else {
+    bool prd_before = !after, prd_after = group_end;
+    if constexpr (kPrdLimits) {
+      if (plan.limits[2].kind != 0)
+        prd_before = was_before || beyond<false>(plan.limits[2], current, counter, missing_bits, range);
+      if (plan.limits[3].kind != 0) prd_after = beyond<true>(plan.limits[3], current, counter, missing_bits, range);
+    }
+    next |= flag_at(kBeforePrd, prd_before) | flag_at(kAfterPrd, prd_after) | flag_at(kInPrd, !prd_before && !prd_after);
+  }
+  std::memcpy(&CMNTGT.AFTER_PRD_END, &next, sizeof next);
+  // The missing value is no case value that decides.
+  const double sysmis = CMNGLB.SYSMIS;
+  if (!range.empty && range.low < sysmis && sysmis < range.high) {
+    if (current[plan.lead] > sysmis) range.low = sysmis;
+    else range.high = sysmis;
+  }
+  if (range.empty) range.low = HUGE_VAL, range.high = -HUGE_VAL;
+  plan.last = {in, range.low, range.high, flags, next};
+  return in;
+}
+
 // The limits of the blocks turned for the step of a plain pass.
 void plan_date_step(kernel::DateStepPlan& plan) {
   plan = kernel::DateStepPlan{};
@@ -167,6 +238,7 @@ void plan_date_step(kernel::DateStepPlan& plan) {
   if (count >= 1) {
     plan.copied = n;
     for (std::int32_t p = 1; p <= n; ++p) plan.slot[p] = CMNTIM.DATE_VAR_NUM[p] >= 1 ? CMNTIM.DATE_VAR_NUM[p] - 1 : -1;
+    plan.pair = n == 2 && plan.slot[1] >= 0 && plan.slot[2] >= 0;
     if (count > n) {
       plan.text_at = count;
       if (text_position()) plan.text_slot = CMNTIM.DATE_VAR_NUM[0] - 1;
@@ -190,62 +262,19 @@ void plan_date_step(kernel::DateStepPlan& plan) {
   turn(plan.limits[1], CMNTIM.USE_END_SET, CMNTIM.USE_END_IS_DATE, CMNTIM.USE_END_CASE, CMNTIM.USE_END_DATE);
   turn(plan.limits[2], CMNTIM.PRD_START_SET, CMNTIM.PRD_START_IS_DATE, CMNTIM.PRD_START_CASE, CMNTIM.PRD_START_DATE);
   turn(plan.limits[3], CMNTIM.PRD_END_SET, CMNTIM.PRD_END_IS_DATE, CMNTIM.PRD_END_CASE, CMNTIM.PRD_END_DATE);
+  // The position every set limit compares first, when they share one.
+  std::int32_t lead = -1;
+  for (const kernel::DateStepPlan::Limit& limit : plan.limits) {
+    if (limit.kind == 0) continue;
+    const std::int32_t first = limit.kind == 2 && limit.count > 0 ? limit.position[0] : 0;
+    lead = lead < 0 || lead == first ? first : 0;
+  }
+  plan.lead = std::max(lead, 0);
   plan.ready = true;
-}
-
-// The step of a case that is no new group, by the pass's plan: the flags
-// are worked out in locals and stored together, so that the plan stays in
-// registers. PRD_LIMITS: a PREDICT limit is set.
-template <bool kPrdLimits>
-[[gnu::always_inline]] inline bool planned_step(std::int32_t* w, const kernel::DateStepPlan& plan) {
-  ++CMNTGT.CASE_COUNTER;
-  const auto* cases = reinterpret_cast<const double*>(w) + (std::int64_t{CMNGLB.CASVEC} - 1);
-  const double sysmis = CMNGLB.SYSMIS;
-  double* prev = CMNTGT.PREV_DATE;
-  double* current = CMNTGT.CASE_DATE;
-  const std::int32_t copied = plan.copied;
-  for (std::int32_t p = 1; p <= copied; ++p) {
-    prev[p] = current[p];
-    const std::int32_t s = plan.slot[p];
-    current[p] = s >= 0 ? cases[s] : sysmis;
-  }
-  if (const std::int32_t t = plan.text_at) {
-    prev[t] = current[t];
-    if (plan.text_slot >= 0) std::memcpy(&current[t], &cases[plan.text_slot], 8);
-  }
-  const PlannedLimits limits{plan};
-  const bool group_end = static_cast<bool>(CMNGLB.ENDDAT);  // NEWSPL is not set here
-  const bool was_before = CMNTGT.BEFORE_USE_START, was_in = CMNTGT.IN_USE, was_after = CMNTGT.AFTER_USE_END;
-  const bool before = limits.set(0) && limits.sign(0) < 0;
-  // A group ends the USE period whether or not an end is given.
-  const bool after = group_end || (limits.set(1) && limits.sign(1) > 0);
-  const bool in = !before && !after;
-  const bool keep_prd = CMNTGT.AFTER_PRD_END;
-  bool prd_before = !after, prd_after = group_end;
-  if constexpr (kPrdLimits) {
-    if (!keep_prd) {
-      if (limits.set(2)) prd_before = was_before || limits.sign(2) < 0;
-      if (limits.set(3)) prd_after = limits.sign(3) > 0;
-    }
-  }
-  CMNTGT.BEFORE_USE_START = before;
-  CMNTGT.AFTER_USE_END = after;
-  CMNTGT.IN_USE = in;
-  CMNTGT.USE_RESTART = (was_in && before) || (was_after && (before || in));
-  if (!keep_prd) {
-    CMNTGT.BEFORE_PRD_START = prd_before;
-    CMNTGT.AFTER_PRD_END = prd_after;
-    CMNTGT.IN_PRD = !prd_before && !prd_after;
-  }
-  return in;
+  plan.flags_step = plan.limits[2].kind || plan.limits[3].kind ? flags_by_limits<true> : flags_by_limits<false>;
 }
 
 }  // namespace
-
-bool planned_case_date_step(std::int32_t* w, const kernel::DateStepPlan& plan) {
-  if (!plan.ready || CMNGLB.NEWSPL) return case_date_step(w);
-  return plan.limits[2].kind || plan.limits[3].kind ? planned_step<true>(w, plan) : planned_step<false>(w, plan);
-}
 
 void when() { set_period_flags(LiveLimits{}); }
 

@@ -5,9 +5,12 @@
 // label, a layout or a count must not take as integers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/files/file_layer_test_support.h"
+#include "engine/kernel/session_record.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "frontend/scripted_front_end.h"
 #include "zevo/dictionary.h"
 #include "zevo/timeseries.h"
@@ -331,6 +336,121 @@ TEST_F(PeriodsTest, PeriodFlagsCaseByCase) {
     EXPECT_TRUE(s[4].after && s[4].prd_after);
     CMNTIM.USE_START_SET = 0;
   });
+}
+
+
+// The step of a plain pass (its dates moved on by the plan, its flags kept
+// from the last step while the lead value stays in range) against the
+// general step, case by case: the same answers, the same facility state.
+// The cases cross each limit inside and outside the limit's own year, lose
+// a date value, end a split group and the data, and have a flag changed
+// between two steps.
+TEST_F(PeriodsTest, PlannedStepMatchesTheGeneralStep) {
+  struct Limits {
+    const char* what;
+    // Per limit (USE start, USE end, PREDICT start, PREDICT end): 0 none,
+    // a case number, or a year and month (-1 for a component left out).
+    double year[4], month[4];
+    std::int32_t case_number[4];
+  };
+  const double n = -2;  // no limit
+  const Limits table[] = {
+      {"USE dates", {1990, 1993, n, n}, {6, 8, n, n}, {}},
+      {"USE start year alone", {1991, n, n, n}, {-1, n, n, n}, {}},
+      {"USE end alone", {n, 1992, n, n}, {n, 2, n, n}, {}},
+      {"USE and PREDICT dates", {1990, 1992, n, 1994}, {6, 3, n, 1}, {}},
+      {"PREDICT start and end", {n, n, 1991, 1993}, {n, n, 1, 12}, {}},
+      {"limits of different first components", {-1, 1993, n, n}, {3, 2, n, n}, {}},
+      {"case numbers", {0, 0, n, 0}, {0, 0, n, 0}, {5, 30, 0, 40}},
+      {"a date and a case number", {1990, 0, n, n}, {2, 0, n, n}, {0, 44, 0, 0}},
+  };
+  auto set_limit = [&](const Limits& l, int k, std::uint8_t& set, std::uint8_t& is_date, std::int32_t& number,
+                       double (&date)[10]) {
+    for (double& d : date) d = kSysmis;
+    set = l.year[k] != n;
+    is_date = set && l.case_number[k] == 0;
+    number = l.case_number[k];
+    if (l.year[k] >= 0) date[1] = l.year[k];
+    if (l.month[k] >= 0) date[3] = l.month[k];
+  };
+  for (bool with_text : {false, true}) {
+    const std::vector<std::string> names =
+        with_text ? std::vector<std::string>{"YEAR_", "QUARTER_", "MONTH_", "DATE_"}
+                  : std::vector<std::string>{"YEAR_", "MONTH_"};
+    run(names, [&] {
+      std::int32_t* w = cells.data();
+      std::int32_t index = 0, unit = 8, count = 4, size = 8, got = 0;
+      GETMEM(&index, &unit, &count, &size, &got, w);
+      CMNGLB.CASVEC = index;
+      auto* vector = reinterpret_cast<double*>(w) + (index - 1);
+      // Monthly cases from JAN 1989 in two split groups, some with a value
+      // missing.
+      struct Case {
+        double year, month;
+        bool new_group = false, end = false, restart_flag = false;
+      };
+      std::vector<Case> cases;
+      for (int k = 0; k < 72; ++k) cases.push_back({1989.0 + k / 12, 1.0 + k % 12});
+      cases[14].month = kSysmis;
+      cases[30].year = kSysmis;
+      cases[31].year = std::numeric_limits<double>::quiet_NaN();
+      cases[40].restart_flag = true;
+      cases.push_back({0, 0, true});
+      for (int k = 0; k < 30; ++k) cases.push_back({1990.0 + k / 12, 1.0 + k % 12});
+      cases.push_back({0, 0, false, true});
+      for (const Limits& l : table) {
+        SCOPED_TRACE(std::string(l.what) + (with_text ? ", four date variables" : ""));
+        set_limit(l, 0, CMNTIM.USE_START_SET, CMNTIM.USE_START_IS_DATE, CMNTIM.USE_START_CASE, CMNTIM.USE_START_DATE);
+        set_limit(l, 1, CMNTIM.USE_END_SET, CMNTIM.USE_END_IS_DATE, CMNTIM.USE_END_CASE, CMNTIM.USE_END_DATE);
+        set_limit(l, 2, CMNTIM.PRD_START_SET, CMNTIM.PRD_START_IS_DATE, CMNTIM.PRD_START_CASE, CMNTIM.PRD_START_DATE);
+        set_limit(l, 3, CMNTIM.PRD_END_SET, CMNTIM.PRD_END_IS_DATE, CMNTIM.PRD_END_CASE, CMNTIM.PRD_END_DATE);
+        const blocks::CmnTgt start = CMNTGT;
+        // Each step's answer and the facility's state after it.
+        auto walk = [&](bool planned) {
+          CMNTGT = start;
+          kernel::PassPlan& pass = kernel::session().pass_plan;
+          pass = kernel::PassPlan{};
+          pass.workspace = planned ? w : nullptr;
+          pass.use_period = planned;
+          TGZERO();
+          EXPECT_EQ(pass.date_step.flags_step != nullptr, planned);
+          std::vector<std::vector<unsigned char>> states;
+          for (const Case& c : cases) {
+            vector[0] = c.year;
+            vector[1] = with_text ? std::floor((c.month + 2) / 3) : c.month;
+            vector[2] = c.month;
+            std::memcpy(&vector[3], "DATETEXT", 8);
+            CMNGLB.NEWSPL.set(c.new_group);
+            CMNGLB.ENDDAT.set(c.end);
+            if (c.restart_flag) CMNTGT.USE_RESTART = 1;
+            const bool in = planned ? kernel::case_in_use_period(w, pass.date_step) : kernel::case_in_use_period(w);
+            std::vector<unsigned char> state(sizeof CMNTGT + 1);
+            std::memcpy(state.data(), &CMNTGT, sizeof CMNTGT);
+            state.back() = in;
+            states.push_back(state);
+          }
+          CMNGLB.NEWSPL.set(false);
+          CMNGLB.ENDDAT.set(false);
+          pass = kernel::PassPlan{};
+          return states;
+        };
+        const auto general = walk(false), planned = walk(true);
+        ASSERT_EQ(general.size(), planned.size());
+        int in_use = 0;
+        for (std::size_t k = 0; k < general.size(); ++k) {
+          EXPECT_EQ(general[k], planned[k]) << "case " << k + 1;
+          in_use += general[k].back();
+        }
+        // Each table row leaves some cases in the period and some out.
+        EXPECT_GT(in_use, 0);
+        EXPECT_LT(in_use, static_cast<int>(cases.size()));
+      }
+      for (double* date : {CMNTIM.USE_START_DATE, CMNTIM.USE_END_DATE, CMNTIM.PRD_START_DATE, CMNTIM.PRD_END_DATE})
+        std::fill(date, date + 10, kSysmis);
+      CMNTIM.USE_START_SET = CMNTIM.USE_END_SET = CMNTIM.PRD_START_SET = CMNTIM.PRD_END_SET = 0;
+      FREMEM(&index, &unit, &size, &got, w);
+    });
+  }
 }
 
 }  // namespace

@@ -138,9 +138,6 @@ void undo_step();                                // TGUNDO
 // OBTSDV: the per-case date step of the data pass; true when the case lies
 // in the USE period.
 bool case_date_step(std::int32_t* w);
-// The same step on the plain road, by the limits the pass start turned
-// into PLAN.
-bool planned_case_date_step(std::int32_t* w, const kernel::DateStepPlan& plan);
 std::int32_t count_cases(const double* from, const double* to);  // TGFNCS
 std::int32_t count_between_cases(const double* case1, const double* case2, std::int32_t* w);  // TGCHKS
 std::int32_t check_file(double* cases, std::int32_t* w, std::int32_t nlist, bool check_missing,

@@ -18,7 +18,6 @@ const bool kTableFilled = [] {
       .date_record_words = date_record_words,
       .reset_pass = zero_pass,
       .case_date_step = case_date_step,
-      .planned_case_date_step = planned_case_date_step,
   };
   return true;
 }();

@@ -17,7 +17,8 @@
  * length below 0; 13902 values per cell below 0; 13903 an invalid table
  * handle (not positive, outside the workspace, validity word not 32706, a
  * header that names blocks outside the workspace) or run or entry outside
- * the workspace; 13906 a damaged, negative or empty accumulator list;
+ * the workspace; 13906 a damaged, negative or empty accumulator list (one
+ * that comes back to a node it passed included);
  * 13907 a key or operand position outside the value buffer; 13908 a
  * negative operand; 13909 an operation outside 0..11 or one that runs past
  * the value words; 13911 an exclusion mode other than 0 or 1; 13913 a
