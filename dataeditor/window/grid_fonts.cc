@@ -18,9 +18,11 @@ namespace {
 constexpr std::uint8_t kDefaultCharset = 1;
 constexpr std::int16_t kDefaultPoints = 9;
 
+// At most 31 characters of FROM and the NUL.
 void copy_face(char* to, const char* from) {
-  std::strncpy(to, from, 31);
-  to[31] = '\0';
+  const std::size_t n = strnlen(from, 31);
+  std::memcpy(to, from, n);
+  to[n] = '\0';
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/window/editor_window.h"
 #include "dataeditor/window/search_print_seams.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevolink/zevolink.h"
@@ -167,6 +168,7 @@ TEST_F(GridFontWindow, UndoOfAFontChangeRestoresAndStoresThePreviousFont) {
   EXPECT_NE(header_before, 14);
   EXPECT_GT(e->cells.rct.top, cells_before.top) << "the headers grow with the font";
   EXPECT_EQ(link_get_int_setting(kFontSection, kKeyHeight, -1), 19);
+  EXPECT_EQ(de_undo_kind(), kUndoFont);
   const TK_FONT_DESC* kept = seam::font_undo_kept();
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->size, 9);

@@ -1,6 +1,7 @@
 // The stand-ins of search_print_seams.h.
 #include "dataeditor/window/search_print_seams.h"
 
+#include "dataeditor/window/editor_window.h"
 
 namespace zevo::grid::seam {
 namespace {
@@ -12,6 +13,7 @@ bool font_kept = false;
 }  // namespace
 
 void record_font_undo(const TK_FONT_DESC& previous) {
+  if (void* copy = undo_data(&previous, sizeof previous)) de_undo_set(kUndoFont, copy);
   kept_font = previous;
   font_kept = true;
   calls.push_back("font undo " + std::string(previous.face) + " " + std::to_string(previous.size));

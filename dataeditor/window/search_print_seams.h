@@ -11,8 +11,10 @@
 
 namespace zevo::grid::seam {
 
-// SEAM (editor-cell-entry-and-save): undo kind 27, the cell font a font
-// change replaces. Until the undo record exists the font is only kept here.
+// Undo kind 27 in the window's undo record: the cell font a font change
+// replaces (without memory for its copy, none is recorded). SEAM
+// (editor-cell-entry-and-save): the undo record has no reversal of kind 27
+// yet; it is to call undo_font with the font it holds, kept here as well.
 void record_font_undo(const TK_FONT_DESC& previous);
 const TK_FONT_DESC* font_undo_kept();
 // SEAM (editor-cell-entry-and-save): commits a pending cell entry.

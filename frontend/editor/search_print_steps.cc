@@ -3,11 +3,13 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/window/range_text.h"
@@ -218,6 +220,18 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
     if (page == 0) front_end.record("no pages in " + w[2]);
     return true;
   }
+  if (verb == "show" && w.size() > 1 && w[1] == "switches") {
+    for (std::int16_t tag : {11707, 11708, 11709}) {
+      char text[80] = {};
+      const int state = tk_menu_state(front_end.main_window(), tag, text, sizeof text);
+      std::string shown;
+      for (const char* c = text; *c; ++c)
+        if (*c != '~') shown += *c;
+      front_end.record("menu " + std::to_string(tag) + (state >= 0 && (state & 2) ? " checked " : " unchecked ") +
+                       quoted(shown));
+    }
+    return true;
+  }
   if (verb == "show" && w.size() > 1 && w[1] == "fonts") {
     const grid::EditorInstance* e = grid::instance();
     for (const TK_FONT_DESC* f : {&e->cell_font, &e->header_font})
@@ -263,6 +277,45 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
       at = end + 1;
     }
     front_end.record("lines " + w[2] + " " + std::to_string(lines));
+    return true;
+  }
+  if (verb == "show" && w.size() > 2 && w[1] == "rules") {
+    // The ruled lines on the first page of a printed file, as poppler's
+    // pdftoppm renders it at 100 dots per inch: the rows and the columns of
+    // pixels that hold a dark run an inch long (no text makes one).
+    const std::string page = w[2] + ".rules";
+    const std::string command = "pdftoppm -r 100 -gray -aa no -aaVector no -f 1 -l 1 -singlefile '" + w[2] +
+                                "' '" + page + "' 2>/dev/null";
+    int width = 0, height = 0, max = 0;
+    std::vector<unsigned char> pixels;
+    if (std::system(command.c_str()) == 0) {
+      if (FILE* f = std::fopen((page + ".pgm").c_str(), "rb")) {
+        if (std::fscanf(f, "P5 %d %d %d", &width, &height, &max) == 3 && width > 0 && height > 0) {
+          std::fgetc(f);
+          pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+          if (std::fread(pixels.data(), 1, pixels.size(), f) != pixels.size()) pixels.clear();
+        }
+        std::fclose(f);
+      }
+      std::remove((page + ".pgm").c_str());
+    }
+    if (pixels.empty()) {
+      problem = "cannot render " + w[2];
+      return true;
+    }
+    auto dark = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x] < 128; };
+    int rows = 0, columns = 0;
+    for (int y = 0; y < height; ++y) {
+      int run = 0, longest = 0;
+      for (int x = 0; x < width; ++x) longest = std::max(longest, run = dark(x, y) ? run + 1 : 0);
+      rows += longest >= 100;
+    }
+    for (int x = 0; x < width; ++x) {
+      int run = 0, longest = 0;
+      for (int y = 0; y < height; ++y) longest = std::max(longest, run = dark(x, y) ? run + 1 : 0);
+      columns += longest >= 100;
+    }
+    front_end.record("rules " + w[2] + " across " + std::to_string(rows) + " down " + std::to_string(columns));
     return true;
   }
   if (verb == "show" && w.size() > 1 && w[1] == "current") {

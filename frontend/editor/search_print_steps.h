@@ -8,9 +8,11 @@
 //   show item RES ITEM      a control's state and text; show item RES 0 the title
 //   show current            the current cell and the selection
 //   show fonts              the cell and header fonts
+//   show switches           the check marks of the display switches
 //   show setting S K        a setting's text
 //   show lines PANE         the lines a repaint of a pane draws (drawing log)
 //   show printed PATH       each printed page's last line (pdftotext)
+//   show rules PATH         the ruled lines on its first page (pdftoppm)
 //   snapshot FILE           under GTK with a modeless dialog open: the screen
 //                           under the main window, the dialog over it
 #pragma once
