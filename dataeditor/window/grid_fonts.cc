@@ -9,6 +9,7 @@
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
+#include "dataeditor/window/editor_window.h"
 #include "dataeditor/window/search_print_seams.h"
 #include "platform/zevolink/zevolink.h"
 
@@ -23,6 +24,12 @@ void copy_face(char* to, const char* from) {
   const std::size_t n = strnlen(from, 31);
   std::memcpy(to, from, n);
   to[n] = '\0';
+}
+
+// Undo kind 27: the cell font a font change replaces (without memory for
+// its copy, none is recorded).
+void record_font_undo(const TK_FONT_DESC& previous) {
+  if (void* copy = undo_data(&previous, sizeof previous)) de_undo_set(kUndoFont, copy);
 }
 
 }  // namespace
@@ -112,14 +119,14 @@ void font_command() {
   TK_FONT_DESC chosen = e->cell_font;
   if (!tk_font_dialog(e->cells.window ? e->cells.window : e->main_window, &chosen)) return;
   if (chosen.size <= 0) return;
-  seam::record_font_undo(e->cell_font);
+  record_font_undo(e->cell_font);
   apply_cell_font(chosen);
 }
 
 long font_event(const TK_FONT_DESC& font) {
   EditorInstance* e = instance();
   if (!e) return 1;
-  seam::record_font_undo(e->cell_font);
+  record_font_undo(e->cell_font);
   apply_cell_font(font);
   return 1;
 }

@@ -169,10 +169,7 @@ TEST_F(GridFontWindow, UndoOfAFontChangeRestoresAndStoresThePreviousFont) {
   EXPECT_GT(e->cells.rct.top, cells_before.top) << "the headers grow with the font";
   EXPECT_EQ(link_get_int_setting(kFontSection, kKeyHeight, -1), 19);
   EXPECT_EQ(de_undo_kind(), kUndoFont);
-  const TK_FONT_DESC* kept = seam::font_undo_kept();
-  ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(kept->size, 9);
-  undo_font(*kept);
+  EXPECT_EQ(de_undo(), kUndoFont);
   EXPECT_EQ(e->cell_font.size, 9);
   EXPECT_EQ(e->header_font.size, 9);
   EXPECT_EQ(e->cells.rct.top, cells_before.top);

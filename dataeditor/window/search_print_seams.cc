@@ -7,19 +7,8 @@ namespace zevo::grid::seam {
 namespace {
 
 std::vector<std::string> calls;
-TK_FONT_DESC kept_font{};
-bool font_kept = false;
 
 }  // namespace
-
-void record_font_undo(const TK_FONT_DESC& previous) {
-  if (void* copy = undo_data(&previous, sizeof previous)) de_undo_set(kUndoFont, copy);
-  kept_font = previous;
-  font_kept = true;
-  calls.push_back("font undo " + std::string(previous.face) + " " + std::to_string(previous.size));
-}
-
-const TK_FONT_DESC* font_undo_kept() { return font_kept ? &kept_font : nullptr; }
 
 void commit_entry() { calls.push_back("commit entry"); }
 

@@ -10,6 +10,7 @@
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/window/editor_window.h"
+#include "dataeditor/window/grid_fonts.h"
 #include "dataeditor/window/window_seams.h"
 
 namespace zevo::grid {
@@ -143,13 +144,12 @@ std::int16_t de_undo_kind() { return the_record.kind; }
 bool undo_recorded() {
   switch (the_record.kind) {
     case 0:
-    // Their reversals put saved blocks and fonts back: not in the editor yet.
+    // Their reversals put saved blocks back: not in the editor yet.
     case kUndoDefineVariable:
     case kUndoTemplate:
     case kUndoClear:
     case kUndoCut:
     case kUndoPaste:
-    case kUndoFont:
       return false;
     default:
       return true;
@@ -204,6 +204,13 @@ std::int16_t de_undo() {
       repaint_panes(*e);
       break;
     }
+    case kUndoFont:
+      if (r.data) {
+        TK_FONT_DESC font{};
+        std::memcpy(&font, r.data, sizeof font);
+        undo_font(font);
+      }
+      break;
     default:
       // The other kinds have no reversal here (the item never offered them).
       break;
