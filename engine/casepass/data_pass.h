@@ -7,12 +7,24 @@
 
 #include <cstdint>
 
+#include "engine/files/file_handles.h"
+
 namespace zevo::casepass {
 
 void start_procedure(std::int32_t* w);  // OBINIT
 void start_pass(std::int32_t* w);       // OBPINI
 void next_case(std::int32_t* w);        // OBSERV
 void end_pass(std::int32_t* w);         // OBPEND
+
+// For a consumer that takes the cases one at a time and works between them
+// (the time-series pass): how many of the open pass's next cases the plain
+// pass reads from the work file with nothing to run and nothing due before
+// them (a poll, the case counter, the end of the data or of a group), held
+// by the input's buffer (IN, its block); 0 when the next case needs
+// OBSERV. take_ready_case takes one of them as OBSERV would: read, counted
+// and delivered.
+std::int64_t ready_cases(std::int32_t* w, files::FileInfoBlock*& in);
+void take_ready_case(std::int32_t* w, files::FileInfoBlock& in);
 
 // OBPFRE with the pass's own areas: frees the program and the areas as
 // KEEP_PROGRAM and KEEP_AREAS say; without KEEP_AREAS the areas are no

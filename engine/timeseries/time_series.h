@@ -141,6 +141,9 @@ bool case_date_step(std::int32_t* w);
 // The same step on the plain road, by the limits the pass start turned
 // into PLAN.
 bool planned_case_date_step(std::int32_t* w, const kernel::DateStepPlan& plan);
+// The limits or date variables changed during a pass (the forecast limit
+// turns PREDICT off): its later steps read them as they stand.
+void forget_date_step_plan();
 std::int32_t count_cases(const double* from, const double* to);  // TGFNCS
 std::int32_t count_between_cases(const double* case1, const double* case2, std::int32_t* w);  // TGCHKS
 std::int32_t check_file(double* cases, std::int32_t* w, std::int32_t nlist, bool check_missing,
