@@ -460,7 +460,7 @@ bool batch_holds(const SeriesBatch& b) {
            static_cast<const files::FileInfoBlock*>(block)->buf_cur == at;
   };
   return holds(CMNSYS.INHDL, b.in, b.in_at) && (!b.out || holds(CMNSYS.OUTHDL, b.out, b.out_at)) &&
-         !CMNGLB.NOPASS && !CMNGLB.NEWSPL && !CMNGLB.ENDDAT && !layer.record_fault;
+         CMNTGO.TS_PASS_ACTIVE && !refused() && !CMNGLB.NEWSPL && !CMNGLB.ENDDAT && !layer.record_fault;
 }
 
 bool take_batched_case(std::int32_t* w) {
