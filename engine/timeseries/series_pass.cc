@@ -19,6 +19,7 @@
 #include "engine/casepass/data_pass.h"
 #include "engine/files/binary_records.h"
 #include "engine/kernel/session_record.h"
+#include "engine/timeseries/planned_date_step.h"
 #include "engine/timeseries/time_series.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
@@ -500,7 +501,10 @@ bool take_batched_case(std::int32_t* w) {
   casepass::take_ready_case(w, *in);
   b.in_at = in->buf_cur;
   CMNTGO.CASE_READ = 1;
-  planned_case_date_step(w, plan.date_step);
+  if (plan.date_step.ready)
+    step_by_plan(w, plan.date_step);
+  else
+    case_date_step(w);
   if (CMNTGT.USE_RESTART && !CMNTGT.USE_WARNED) {
     report(kUseReentered, 1, 2);
     CMNTGT.USE_WARNED = 1;
