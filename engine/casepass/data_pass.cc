@@ -987,18 +987,6 @@ std::int64_t ready_cases(std::int32_t* w, files::FileInfoBlock*& in) {
   return n;
 }
 
-void take_ready_case(std::int32_t* w, files::FileInfoBlock& in) {
-  const PassPlan& plan = kernel::session().pass_plan;
-  memory::Cells m(w);
-  ++CMNOBV.NCREAD;
-  if (CMNOBV.AREA[2] != 0) m.set_real(CMNOBV.AREA[2], static_cast<double>(CMNOBV.NCREAD));
-  CMNOBV.REJECT.set(false);
-  files::read_case_from(in, slot_bytes(w, 1), plan.read_bytes);
-  if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
-  ++CMNGLB.NPASSD;
-  CMNOBV.FIRSTC.set(false);
-  ++CMNOBV.DELIVD;
-}
 
 namespace {
 

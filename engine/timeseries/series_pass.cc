@@ -477,7 +477,21 @@ bool take_batched_case(std::int32_t* w) {
     const double* cases = case_vector(w);
     const std::int32_t* map = w + (CMNTGO.MAP_INDEX - 1);
     const std::int32_t runs = CMNTGO.MAP_RUNS;
-    for (std::int32_t r = 0; r < runs; ++r) {
+    if (layer.call_counter + runs < files::kCallsPerYield) {
+      // No run's write is the file layer's call that yields: the record's
+      // runs are counted together and copied (the batch's start found room).
+      layer.call_counter += runs;
+      std::byte* to = reinterpret_cast<std::byte*>(out->buffer.data()) + out->buf_cur;
+      for (std::int32_t r = 0; r < runs; ++r) {
+        const std::size_t bytes = static_cast<std::size_t>(map[3 * r + 2]) * 8;
+        std::memcpy(to, cases + (map[3 * r] - 1), bytes);
+        to += bytes;
+      }
+      out->buf_cur = static_cast<std::size_t>(to - reinterpret_cast<std::byte*>(out->buffer.data()));
+      out->line_serial = 0;
+      out->trunc_pending = true;
+    } else {
+      for (std::int32_t r = 0; r < runs; ++r) {
       const bool copied = files::write_case_to(*out, cases + (map[3 * r] - 1),
                                                static_cast<std::size_t>(map[3 * r + 2]) * 8, layer);
       // A yield that let the front end run: the rest goes the per-case way,
@@ -493,6 +507,7 @@ bool take_batched_case(std::int32_t* w) {
         read_next_case(w);
         deliver_read_case(w);
         return true;
+      }
       }
     }
     ++CMNTGO.RECORDS_OUT;
