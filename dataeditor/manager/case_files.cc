@@ -271,8 +271,11 @@ constexpr std::int64_t kSingleBlock = 1 << 12;
 // has) lie in the block; returns how many from POSITION it holds.
 std::int64_t TempCaseFile::fill(std::int64_t position, std::int64_t need) {
   if (position >= block_at_ && position + need <= block_at_ + block_bytes_) return block_at_ + block_bytes_ - position;
-  // A pass in order takes a large block; a jump only what it needs.
-  const std::int64_t size = std::max(need, position == at_ ? kPassBlock : kSingleBlock);
+  // A pass in order takes a large block; a jump only what it needs. A
+  // record in order may start a little after the last one's bytes: the room
+  // reserved for its growth lies between them.
+  const bool in_order = at_ >= 0 && position >= at_ && position - at_ < kSingleBlock;
+  const std::int64_t size = std::max(need, in_order ? kPassBlock : kSingleBlock);
   block_bytes_ = 0;
   if (static_cast<std::int64_t>(block_.size()) < size) {
     try {
@@ -293,15 +296,22 @@ int TempCaseFile::read_case(CaseBuffer& b, std::int64_t position) {
   if (held < 0) return kNoMemory;
   const std::uint8_t* q = block_.data() + (position - block_at_);
   std::int32_t words = 0;
-  if (held < 4 || (std::memcpy(&words, q, 4), words < 0)) {
+  // Until the record is read, where the last one ended stays known only to
+  // the fills of this one, which read on in large blocks from there.
+  int status = 0;
+  if (held < 4 || (std::memcpy(&words, q, 4), words < 0))
+    status = kReadError;
+  else if (!b.grow(words))
+    status = kNoMemory;
+  else if (held < 6)
+    status = kReadError;
+  if (status != 0) {
     at_ = -1;
-    return kReadError;
+    return status;
   }
-  at_ = -1;
-  if (!b.grow(words)) return kNoMemory;
-  if (held < 6) return kReadError;
   // A packed case takes at most 9 bytes a value (a header and a raw value).
   held = fill(position, 6 + 9 * static_cast<std::int64_t>(words));
+  at_ = -1;
   if (held < 6) return held < 0 ? kNoMemory : kReadError;
   q = block_.data() + (position - block_at_);
   const std::uint8_t* const end = q + held;

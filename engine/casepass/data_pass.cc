@@ -766,11 +766,14 @@ void make_plan(std::int32_t* w) {
   std::optional<PlainReset> reset;
   if (CMNOBV.RUNCIN) reset = plain_reset(reinterpret_cast<const std::byte*>(w), kCaseInitSection);
   // A date filter alone is a step of the plain road: the time-series pass
-  // (which keeps every case) and a filter variable take the full one.
+  // (which keeps every case) and a filter variable take the full one. The
+  // time-series pass filters nothing here (it tests its filter itself), so
+  // a filter is no step of its cases.
   const bool use_period = CMNOBV.DATFLT && CMNOBV.PASFLT == 0 && !CMNTGO.TS_PASS_ACTIVE;
+  const bool filters = CMNGLB.FLTDAT && !use_period && !CMNTGO.TS_PASS_ACTIVE;
   const bool rare_steps =
       CMNOBV.NOCASE || cases_bounded() || CMNGLB.NPCRT != 0 || (CMNOBV.NCSTMP && CMNOBV.TMPNCS >= 0) ||
-      CMNOBV.TEMPON || CMNGLB.WGTVAR != 0 || (CMNGLB.FLTDAT && !use_period) || CMNGLB.NSPLIT > 0 ||
+      CMNOBV.TEMPON || CMNGLB.WGTVAR != 0 || filters || CMNGLB.NSPLIT > 0 ||
       CMNTIM.USE_ONE_PASS ||
       (CMNOBV.TMPSAV != 0 && CMNOBV.NTMPSV > 0) || (CMNOBV.RUNCIN && !reset);
   const std::int32_t case_slots = transformed ? CMNSYS.RECLEN : CMNSYS.NVPC;
@@ -965,6 +968,25 @@ void next_case(std::int32_t* w) {
   else
     next_case_steps<false>(w, plan);
 }
+
+std::int64_t ready_cases(std::int32_t* w, files::FileInfoBlock*& in) {
+  const PassPlan& plan = kernel::session().pass_plan;
+  in = nullptr;
+  // The cases take_case<true> reads from the work file with nothing to
+  // run: no Main or End Case, no Case Init, no rebuild, no poll or case
+  // counter due, not the end of the data nor a group's.
+  if (!plan.plain || plan.workspace != w || plan.use_period || plan.main || plan.end_case || plan.reset_first != 0 ||
+      CMNOBV.RUNCIN || CMNOBV.REBLD || CMNGLB.ENDDAT || CMNGLB.NEWSPL || CMNGLB.NOPASS || CMNOBV.CASLFT == 0 ||
+      plan.read_bytes == 0 || (CMNSYS.CASPRG && (CMNSYS.ATTACH || CMNSYS.INTRPT || CMNOBV.NCREAD % kCasesPerPoll == 0)))
+    return 0;
+  in = files::plain_case_block(CMNSYS.INHDL, files::kReading);
+  if (!in) return 0;
+  std::int64_t n = static_cast<std::int64_t>((in->buf_end - in->buf_cur) / plan.read_bytes);
+  if (CMNOBV.CASLFT > 0) n = std::min<std::int64_t>(n, CMNOBV.CASLFT);
+  if (CMNSYS.CASPRG) n = std::min<std::int64_t>(n, kCasesPerPoll - CMNOBV.NCREAD % kCasesPerPoll);
+  return n;
+}
+
 
 namespace {
 

@@ -7,12 +7,41 @@
 
 #include <cstdint>
 
+#include "engine/blocks/kernel_blocks.h"
+#include "engine/blocks/transform_blocks.h"
+#include "engine/files/binary_records.h"
+#include "engine/files/file_handles.h"
+#include "engine/kernel/session_record.h"
+#include "engine/memory/workspace.h"
+
 namespace zevo::casepass {
 
 void start_procedure(std::int32_t* w);  // OBINIT
 void start_pass(std::int32_t* w);       // OBPINI
 void next_case(std::int32_t* w);        // OBSERV
 void end_pass(std::int32_t* w);         // OBPEND
+
+// For a consumer that takes the cases one at a time and works between them
+// (the time-series pass): how many of the open pass's next cases the plain
+// pass reads from the work file with nothing to run and nothing due before
+// them (a poll, the case counter, the end of the data or of a group), held
+// by the input's buffer (IN, its block); 0 when the next case needs
+// OBSERV. take_ready_case takes one of them as OBSERV would: read, counted
+// and delivered.
+// In line: it runs for every case of a batch.
+std::int64_t ready_cases(std::int32_t* w, files::FileInfoBlock*& in);
+inline void take_ready_case(std::int32_t* w, files::FileInfoBlock& in) {
+  const kernel::PassPlan& plan = kernel::session().pass_plan;
+  ++CMNOBV.NCREAD;
+  if (CMNOBV.AREA[2] != 0) memory::Cells(w).set_real(CMNOBV.AREA[2], static_cast<double>(CMNOBV.NCREAD));
+  CMNOBV.REJECT.set(false);
+  files::read_case_from(in, reinterpret_cast<std::byte*>(w) + (std::int64_t{CMNGLB.CASVEC} - 1) * 8,
+                        plan.read_bytes);
+  if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
+  ++CMNGLB.NPASSD;
+  CMNOBV.FIRSTC.set(false);
+  ++CMNOBV.DELIVD;
+}
 
 // OBPFRE with the pass's own areas: frees the program and the areas as
 // KEEP_PROGRAM and KEEP_AREAS say; without KEEP_AREAS the areas are no

@@ -143,6 +143,18 @@ struct PassPlan {
   // them is reported.
   std::int32_t input_cases = -1;
   DateStepPlan date_step;
+  // The time-series pass's batch of usual cases (engine/timeseries): the
+  // work files' blocks (files::FileInfoBlock, kept by address only) with
+  // the buffer positions its last case left, and how many more cases it
+  // may take testing only that the handles still name those blocks there.
+  struct SeriesBatch {
+    const void* in = nullptr;
+    const void* out = nullptr;  // null: the pass writes no file
+    std::size_t in_at = 0;
+    std::size_t out_at = 0;
+    std::int64_t left = 0;
+  };
+  SeriesBatch series_batch;
 };
 
 }  // namespace zevo::kernel

@@ -133,6 +133,9 @@ struct SessionRecord {
   std::vector<char> pending_input;
   // Test hook of the error reporter; it outlives sessions.
   std::function<void(std::int32_t, std::int32_t, std::int32_t)> error_hook;
+  // Test hook: false sends every case of the time-series pass the per-case
+  // way, so that a test can compare the two roads; it outlives sessions.
+  bool series_batches = true;
 };
 
 // The one session record, made on first use. In line: the data pass asks

@@ -149,9 +149,11 @@ std::int32_t run_session(const char* options, const zevo_version_record* caller,
   blocks::restore_load_images();
   kernel::SessionRecord& s = kernel::session();
   auto error_hook = std::move(s.error_hook);
+  const bool series_batches = s.series_batches;
   s = kernel::SessionRecord{};
   memory::workspace_state() = memory::WorkspaceState{};
   s.error_hook = std::move(error_hook);
+  s.series_batches = series_batches;
   s.callbacks = callbacks;
   s.reporter = kReporterServices;
   CMNSYS.ATTACH.store_word(1);

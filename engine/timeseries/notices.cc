@@ -108,6 +108,7 @@ std::int32_t send_tset() {
 }
 
 bool dates_off() {
+  forget_date_step_plan();
   const bool was_set = CMNTIM.DATE_VAR_COUNT >= 1;
   CMNTIM.DATES_IN_EFFECT = 0;
   CMNTIM.DATE_VAR_COUNT = 0;
@@ -126,6 +127,7 @@ bool dates_off() {
 }
 
 bool predict_off() {
+  forget_date_step_plan();
   const bool was_set = CMNTIM.PRD_START_SET || CMNTIM.PRD_END_SET;
   CMNTIM.PRD_START_SET = CMNTIM.PRD_END_SET = 0;
   CMNTIM.PRD_START_IS_DATE = CMNTIM.PRD_END_IS_DATE = 0;
@@ -137,6 +139,7 @@ bool predict_off() {
 }
 
 bool use_off() {
+  forget_date_step_plan();
   const bool was_set = CMNTIM.USE_START_SET || CMNTIM.USE_END_SET;
   CMNTIM.USE_START_SET = CMNTIM.USE_END_SET = 0;
   CMNTIM.USE_START_IS_DATE = CMNTIM.USE_END_IS_DATE = 0;

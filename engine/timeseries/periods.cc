@@ -294,9 +294,16 @@ void zero_pass() {
     blank_text(CMNTGT.CASE_DATE[t]);
     blank_text(CMNTGT.PREV_DATE[t]);
   }
-  // A plain pass with a date filter takes its limits once, here.
+  // A plain pass with a date filter, and the time-series pass over a plain
+  // one, take their limits once, here.
   kernel::PassPlan& pass = kernel::session().pass_plan;
-  if (pass.workspace && pass.use_period) plan_date_step(pass.date_step);
+  if (pass.workspace && (pass.use_period || CMNTGO.TS_PASS_ACTIVE)) plan_date_step(pass.date_step);
+}
+
+void forget_date_step_plan() {
+  kernel::DateStepPlan& plan = kernel::session().pass_plan.date_step;
+  plan.ready = false;
+  plan.flags_step = nullptr;
 }
 
 void undo_step() {

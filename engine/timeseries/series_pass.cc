@@ -16,7 +16,10 @@
 #include "engine/blocks/kernel_blocks.h"
 #include "engine/blocks/timeseries_blocks.h"
 #include "engine/blocks/transform_blocks.h"
+#include "engine/casepass/data_pass.h"
 #include "engine/files/binary_records.h"
+#include "engine/kernel/session_record.h"
+#include "engine/kernel/time_series_hooks.h"
 #include "engine/timeseries/time_series.h"
 #include "zevo/casepass.h"
 #include "zevo/dictionary.h"
@@ -364,6 +367,168 @@ bool write_record(const double* cases, const std::int32_t* map, std::int32_t run
   return true;
 }
 
+namespace {
+
+// The read half of TGOBSV: the next case, from the plain pass's quick steps
+// where they serve, and the forecast template when it starts a new group.
+void read_next_case(std::int32_t* w) {
+  files::FileInfoBlock* in = nullptr;
+  if (casepass::ready_cases(w, in) > 0)
+    casepass::take_ready_case(w, *in);
+  else
+    OBSERV(w);
+  CMNTGO.CASE_READ = 1;
+  if (CMNGLB.NEWSPL && !CMNGLB.ENDDAT && CMNTGO.SERIES_WRITE && CMNTGO.BUF_INDEX != 0) make_forecast_template(w);
+}
+
+// TGOBSD's steps after the case was read: the weight and filter tests
+// (a case they reject is written and the next read), then the date step.
+void deliver_read_case(std::int32_t* w) {
+  for (;;) {
+    if (CMNGLB.NOPASS || CMNGLB.ENDDAT || CMNGLB.NEWSPL) break;
+    const double* cases = case_vector(w);
+    bool reject = false;
+    if (CMNGLB.WGTVAR != 0) {
+      double value = cases[CMNGLB.WGTVAR - 1];
+      std::int32_t var = CMNGLB.WGTVAR;
+      std::uint8_t sysonly = 0;
+      reject = value <= 0.0 || QAMISS(&value, &var, &sysonly, w);
+    }
+    if (!reject && CMNGLB.FLTDAT && CMNOBV.PASFLT != 0) {
+      double value = cases[CMNOBV.PASFLT - 1];
+      std::int32_t var = CMNOBV.PASFLT;
+      std::uint8_t sysonly = 0;
+      reject = value == 0.0 || QAMISS(&value, &var, &sysonly, w);
+    }
+    if (!reject) break;
+    write_and_read_case(w);
+  }
+  if (CMNGLB.NOPASS || CMNGLB.ENDDAT) return;
+  // The plain pass leaves the date step to this pass while it runs; over a
+  // plain pass its start turned the limits.
+  const kernel::PassPlan& plan = kernel::session().pass_plan;
+  if (plan.workspace == w)
+    kernel::case_in_use_period(w, plan.date_step);
+  else
+    case_date_step(w);
+  if (CMNTGT.USE_RESTART && !CMNTGT.USE_WARNED) {
+    report(kUseReentered, 1, 2);
+    CMNTGT.USE_WARNED = 1;
+  }
+}
+
+// The batched road of TGOBSD: while the cases are usual ones (the plain
+// pass reads them from the work file with nothing to run, no weight or
+// filter variable tests them, the new file is not compressed, no group
+// ends), a batch takes as many as both work files' buffers hold short of
+// the next poll, with everything else tested once at its start. Each case
+// of it writes the last one through the map into the output's buffer and
+// copies the next from the input's, as the per-case road would; between
+// its cases only the handles and buffer positions are tested, since the
+// library may work on anything between its reads.
+using SeriesBatch = kernel::PassPlan::SeriesBatch;
+
+bool start_batch(std::int32_t* w, SeriesBatch& b) {
+  b = {};
+  if (!CMNTGO.TS_PASS_ACTIVE || refused() || !CMNTGO.CASE_READ || CMNGLB.NEWSPL || CMNGLB.ENDDAT ||
+      CMNGLB.WGTVAR != 0 || (CMNGLB.FLTDAT && CMNOBV.PASFLT != 0))
+    return false;
+  const bool write = writes_file() && CMNTGO.MAP_INDEX != 0;
+  if (write && CMNSYS.CMPOUT) return false;
+  files::FileInfoBlock* in = nullptr;
+  std::int64_t n = casepass::ready_cases(w, in);
+  if (n < 1) return false;
+  files::FileInfoBlock* out = nullptr;
+  if (write) {
+    out = files::plain_case_block(CMNSYS.OUTHDL, files::kWriting);
+    const std::int32_t* map = w + (CMNTGO.MAP_INDEX - 1);
+    std::size_t bytes = 0;
+    for (std::int32_t r = 0; r < CMNTGO.MAP_RUNS; ++r) bytes += static_cast<std::size_t>(map[3 * r + 2]) * 8;
+    if (!out || bytes == 0) return false;
+    const std::size_t size = out->buffer.size(), at = out->buf_cur;
+    n = std::min<std::int64_t>(n, at < size ? static_cast<std::int64_t>((size - at) / bytes) : 0);
+    if (n < 1) return false;
+  }
+  b = {in, out, in->buf_cur, out ? out->buf_cur : 0, n};
+  return true;
+}
+
+bool batch_holds(const SeriesBatch& b) {
+  const files::FileLayerState& layer = files::file_layer();
+  auto holds = [&](std::int32_t handle, const void* block, std::size_t at) {
+    return handle >= 1 && handle <= files::kMaxHandle &&
+           layer.handles[static_cast<std::size_t>(handle)].get() == block &&
+           static_cast<const files::FileInfoBlock*>(block)->buf_cur == at;
+  };
+  return holds(CMNSYS.INHDL, b.in, b.in_at) && (!b.out || holds(CMNSYS.OUTHDL, b.out, b.out_at)) &&
+         CMNTGO.TS_PASS_ACTIVE && !refused() && !CMNGLB.NEWSPL && !CMNGLB.ENDDAT && !layer.record_fault;
+}
+
+bool take_batched_case(std::int32_t* w) {
+  kernel::PassPlan& plan = kernel::session().pass_plan;
+  if (plan.workspace != w) return false;
+  SeriesBatch& b = plan.series_batch;
+  if ((b.left == 0 || !batch_holds(b)) && !start_batch(w, b)) return false;
+  --b.left;
+  auto* in = static_cast<files::FileInfoBlock*>(const_cast<void*>(b.in));
+  if (b.out) {
+    auto* out = static_cast<files::FileInfoBlock*>(const_cast<void*>(b.out));
+    files::FileLayerState& layer = files::file_layer();
+    const double* cases = case_vector(w);
+    const std::int32_t* map = w + (CMNTGO.MAP_INDEX - 1);
+    const std::int32_t runs = CMNTGO.MAP_RUNS;
+    if (layer.call_counter + runs < files::kCallsPerYield) {
+      // No run's write is the file layer's call that yields: the record's
+      // runs are counted together and copied (the batch's start found room).
+      layer.call_counter += runs;
+      std::byte* to = reinterpret_cast<std::byte*>(out->buffer.data()) + out->buf_cur;
+      for (std::int32_t r = 0; r < runs; ++r) {
+        const std::size_t bytes = static_cast<std::size_t>(map[3 * r + 2]) * 8;
+        std::memcpy(to, cases + (map[3 * r] - 1), bytes);
+        to += bytes;
+      }
+      out->buf_cur = static_cast<std::size_t>(to - reinterpret_cast<std::byte*>(out->buffer.data()));
+      out->line_serial = 0;
+      out->trunc_pending = true;
+    } else {
+      for (std::int32_t r = 0; r < runs; ++r) {
+      const bool copied = files::write_case_to(*out, cases + (map[3 * r] - 1),
+                                               static_cast<std::size_t>(map[3 * r + 2]) * 8, layer);
+      // A yield that let the front end run: the rest goes the per-case way,
+      // which looks the blocks up again.
+      if (!copied || (layer.call_counter == 0 && layer.yield_ran)) {
+        b.left = 0;
+        const std::int32_t from = copied ? r + 1 : r;
+        std::int32_t status = 0;
+        if (from < runs &&
+            !write_record(cases, map + 3 * from, runs - from, CMNSYS.OUTHDL, 0, status))
+          give_up(w, status);
+        ++CMNTGO.RECORDS_OUT;
+        read_next_case(w);
+        deliver_read_case(w);
+        return true;
+      }
+      }
+    }
+    ++CMNTGO.RECORDS_OUT;
+    b.out_at = out->buf_cur;
+  }
+  casepass::take_ready_case(w, *in);
+  b.in_at = in->buf_cur;
+  CMNTGO.CASE_READ = 1;
+  if (plan.date_step.ready)
+    kernel::case_in_use_period(w, plan.date_step);
+  else
+    case_date_step(w);
+  if (CMNTGT.USE_RESTART && !CMNTGT.USE_WARNED) {
+    report(kUseReentered, 1, 2);
+    CMNTGT.USE_WARNED = 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 void write_and_read_case(std::int32_t* w) {
   if (!CMNTGO.TS_PASS_ACTIVE || refused()) {
     report(kReadWithoutPass, 2, 5);
@@ -382,38 +547,15 @@ void write_and_read_case(std::int32_t* w) {
       write_through_map(w);
     }
   }
-  OBSERV(w);
-  CMNTGO.CASE_READ = 1;
-  if (CMNGLB.NEWSPL && !CMNGLB.ENDDAT && CMNTGO.SERIES_WRITE && CMNTGO.BUF_INDEX != 0) make_forecast_template(w);
+  read_next_case(w);
 }
 
+void set_series_batches(bool on) { kernel::session().series_batches = on; }
+
 void deliver_series_case(std::int32_t* w) {
-  for (;;) {
-    write_and_read_case(w);
-    if (CMNGLB.NOPASS || CMNGLB.ENDDAT || CMNGLB.NEWSPL) break;
-    const double* cases = case_vector(w);
-    bool reject = false;
-    if (CMNGLB.WGTVAR != 0) {
-      double value = cases[CMNGLB.WGTVAR - 1];
-      std::int32_t var = CMNGLB.WGTVAR;
-      std::uint8_t sysonly = 0;
-      reject = value <= 0.0 || QAMISS(&value, &var, &sysonly, w);
-    }
-    if (!reject && CMNGLB.FLTDAT && CMNOBV.PASFLT != 0) {
-      double value = cases[CMNOBV.PASFLT - 1];
-      std::int32_t var = CMNOBV.PASFLT;
-      std::uint8_t sysonly = 0;
-      reject = value == 0.0 || QAMISS(&value, &var, &sysonly, w);
-    }
-    if (!reject) break;
-  }
-  if (CMNGLB.NOPASS || CMNGLB.ENDDAT) return;
-  // The plain pass leaves the date step to this pass while it runs.
-  case_date_step(w);
-  if (CMNTGT.USE_RESTART && !CMNTGT.USE_WARNED) {
-    report(kUseReentered, 1, 2);
-    CMNTGT.USE_WARNED = 1;
-  }
+  if (kernel::session().series_batches && take_batched_case(w)) return;
+  write_and_read_case(w);
+  deliver_read_case(w);
 }
 
 void write_added_case(std::int32_t* w) {

@@ -24,6 +24,10 @@ void projection_map(std::int32_t* w, std::int32_t* map, std::int32_t& runs, std:
 bool write_record(const double* cases, const std::int32_t* map, std::int32_t runs, std::int32_t handle,
                   std::int32_t compress, std::int32_t& status);
 
+// Test hook: with false, every case of the time-series pass goes the
+// per-case way instead of in batches, so that a test can compare the two.
+void set_series_batches(bool on);
+
 // The case-pass interface: status words of DATINI .. DATEND.
 std::int32_t pass_open(std::int32_t mode, std::int32_t& casevec, std::int32_t& nslots, std::int32_t* w);
 std::int32_t pass_rewind(std::int32_t mode, bool rewrite, bool series, std::int32_t addslots,

@@ -138,6 +138,9 @@ void undo_step();                                // TGUNDO
 // OBTSDV: the per-case date step of the data pass; true when the case lies
 // in the USE period.
 bool case_date_step(std::int32_t* w);
+// The limits or date variables changed during a pass (the forecast limit
+// turns PREDICT off): its later steps read them as they stand.
+void forget_date_step_plan();
 std::int32_t count_cases(const double* from, const double* to);  // TGFNCS
 std::int32_t count_between_cases(const double* case1, const double* case2, std::int32_t* w);  // TGCHKS
 std::int32_t check_file(double* cases, std::int32_t* w, std::int32_t nlist, bool check_missing,

@@ -111,22 +111,22 @@ bool flush_spill() {
   return true;
 }
 
-// N bytes of the spill file at offset AT into OUT, through the read piece.
-bool read_spill(off_t at, std::uint8_t* out, std::size_t n) {
+// The N bytes of the spill file at offset AT, in the read piece (taken
+// from the file when it does not hold them); null when they cannot be read.
+const std::uint8_t* spilled_bytes(off_t at, std::size_t n) {
   Channel& c = channel();
-  if (at + static_cast<off_t>(n) > c.spill_flushed && !flush_spill()) return false;
+  if (at + static_cast<off_t>(n) > c.spill_flushed && !flush_spill()) return nullptr;
   if (at < c.spill_in_at || at + static_cast<off_t>(n) > c.spill_in_at + static_cast<off_t>(c.spill_in.size())) {
     c.spill_in.resize(std::max(kSpillPiece, n));
     const ssize_t got = pread(c.spill, c.spill_in.data(), c.spill_in.size(), at);
     if (got < static_cast<ssize_t>(n)) {
       c.spill_in.clear();
-      return false;
+      return nullptr;
     }
     c.spill_in.resize(static_cast<std::size_t>(got));
     c.spill_in_at = at;
   }
-  std::memcpy(out, c.spill_in.data() + (at - c.spill_in_at), n);
-  return true;
+  return c.spill_in.data() + (at - c.spill_in_at);
 }
 
 // Appends one chunk (a 32-bit length, then the bytes) to the spill file.
@@ -237,11 +237,13 @@ bool take_data(std::vector<std::uint8_t>& chunk) {
     return true;
   }
   if (c.spilled == 0) return false;
-  std::uint8_t head[4];
-  if (!read_spill(c.spill_read, head, 4)) return false;
+  const std::uint8_t* head = spilled_bytes(c.spill_read, 4);
+  if (!head) return false;
   const std::int32_t n = read_int32(head);
-  chunk.assign(static_cast<std::size_t>(n), 0);
-  if (n > 0 && !read_spill(c.spill_read + 4, chunk.data(), static_cast<std::size_t>(n))) return false;
+  // The bytes are copied once, straight from the read piece.
+  const std::uint8_t* bytes = n > 0 ? spilled_bytes(c.spill_read + 4, static_cast<std::size_t>(n)) : head;
+  if (!bytes) return false;
+  chunk.assign(bytes, bytes + n);
   c.spill_read += 4 + n;
   if (--c.spilled == 0) {
     c.spill_read = c.spill_written = c.spill_flushed = c.spill_in_at = 0;
