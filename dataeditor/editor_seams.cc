@@ -14,8 +14,6 @@
 namespace zevo::grid::seam {
 
 
-void grid_set_current() {}
-void grid_show_current(int) {}
 void init_menus() {}
 bool save_file() { return false; }
 

@@ -13,10 +13,7 @@
 namespace zevo::grid::seam {
 
 
-// SEAM (editor-cell-entry-and-save): moves to the current cell again and
-// shows it; the cell editor's redraw; menu initialisation; the save.
-void grid_set_current();
-void grid_show_current(int scroll);
+// SEAM (editor-cell-entry-and-save): menu initialisation; the save.
 void init_menus();
 // SEAM (editor-cell-entry-and-save): the save of a changed file; true when
 // the save command was handed to the engine. Until the save is built no

@@ -220,7 +220,6 @@ TEST_F(EditorShell, PendingWorkRunsInOrderOnItsOwnRequestDone) {
   numbers_with_cases(2, 3);
   std::int16_t status = 1;
   instance()->queue.request = link_open_request(&status);
-  link_hold_begin();
   instance()->request_id = 7;
   add_pending_work(typed(1, 2, "1.5"));
   add_pending_work(typed(1, 2, "2.5"));

@@ -82,11 +82,13 @@ TEST_F(Queue, ABatchIsOneRequestEndingWithTheCheckpoint) {
   EXPECT_EQ(instance()->data_changed, 1);
   EXPECT_NE(instance()->request_id, 0);
   EXPECT_NE(q().request, 0);
-  EXPECT_TRUE(taken().empty()) << "held until the batch ends";
-  EXPECT_EQ(cq_end(q()), 0);
+  // The whole batch is queued: the engine runs it while the request stays
+  // open until the engine reports it done.
   EXPECT_FALSE(link::held());
   const std::string id = std::to_string(instance()->request_id);
   EXPECT_EQ(taken(), (std::vector<std::string>{"RENAME VARIABLES (A=B).|" + id, "_CHECKPOINT.|" + id + "|last"}));
+  EXPECT_EQ(cq_end(q()), 0);
+  EXPECT_FALSE(link::held());
 }
 
 TEST_F(Queue, AFailedOpenLeavesNoBracketOpen) {

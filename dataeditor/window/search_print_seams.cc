@@ -19,8 +19,6 @@ void record_font_undo(const TK_FONT_DESC& previous) {
 
 const TK_FONT_DESC* font_undo_kept() { return font_kept ? &kept_font : nullptr; }
 
-void commit_entry() { calls.push_back("commit entry"); }
-
 std::vector<std::string>& search_print_trace() { return calls; }
 
 }  // namespace zevo::grid::seam

@@ -15,8 +15,6 @@ namespace zevo::grid::seam {
 // change replaces. Until the undo record exists the font is only kept here.
 void record_font_undo(const TK_FONT_DESC& previous);
 const TK_FONT_DESC* font_undo_kept();
-// SEAM (editor-cell-entry-and-save): commits a pending cell entry.
-void commit_entry();
 // What the stand-ins above were asked, one a line (tests read them).
 std::vector<std::string>& search_print_trace();
 

@@ -12,6 +12,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "frontend/editor/editor_front_end.h"
@@ -439,8 +440,39 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
       pane = e->cells.window;
       found = c && row && grid::grid_cell_rect(static_cast<std::int32_t>(*c), static_cast<std::int32_t>(*row), r) == 1;
       options = 3;
+    } else if (verb == "drag" && need(4) && (w[1] == "header" || w[1] == "border")) {
+      // drag header FROM TO: across the column headers; drag border COLUMN
+      // DX: the header's right border by DX pixels.
+      auto a = number(w[2]), b = number(w[3]);
+      TK_RCT from{}, to{};
+      if (!a || !b || grid::grid_header_rect(static_cast<std::int32_t>(*a), from) != 1)
+        return fail(step, "the place is not in view");
+      const TK_WINDOW header = e->column_header.window;
+      const int16_t y = static_cast<int16_t>((from.top + from.bottom) / 2);
+      if (w[1] == "border") {
+        const int16_t x = from.right;
+        tk_post_mouse(header, E_MOUSE_DOWN, x, y, 0, 0, 0);
+        tk_post_mouse(header, E_MOUSE_MOVE, static_cast<int16_t>(x + *b), y, 0, 0, 0);
+        tk_post_mouse(header, E_MOUSE_UP, static_cast<int16_t>(x + *b), y, 0, 0, 0);
+      } else {
+        if (grid::grid_header_rect(static_cast<std::int32_t>(*b), to) != 1) return fail(step, "the place is not in view");
+        tk_post_mouse(header, E_MOUSE_DOWN, static_cast<int16_t>((from.left + from.right) / 2), y, 0, 0, 0);
+        const std::int32_t step_by = *b >= *a ? 1 : -1;
+        for (std::int32_t c = static_cast<std::int32_t>(*a);; c += step_by) {
+          TK_RCT at{};
+          if (grid::grid_header_rect(c, at) == 1) {
+            const int16_t x = static_cast<int16_t>((at.left + at.right) / 2);
+            tk_post_mouse(header, E_MOUSE_MOVE, x, y, 0, 0, 0);
+            if (c != *a) tk_post_mouse(header, E_MOUSE_MOVE, x, y, 0, 0, 0);
+          }
+          if (c == *b) break;
+        }
+        tk_post_mouse(header, E_MOUSE_UP, static_cast<int16_t>((to.left + to.right) / 2), y, 0, 0, 0);
+      }
+      front_end_.settle();
+      return true;
     } else {
-      return fail(step, "dragging is not built yet");
+      return fail(step, "drag header FROM TO or drag border COLUMN DX");
     }
     if (!found) return fail(step, "the place is not in view");
     const std::string how = w.size() > options ? w[options] : std::string();
@@ -647,8 +679,29 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
     grid::matrix::dmm_edit_text(d, column, row, 1, &text);
     front_end_.record("cell " + w[2] + " " + w[3] + " display " + quoted(display) + " edit " +
                       quoted(text ? text : ""));
+  } else if (what == "width") {
+    auto c = w.size() > 2 ? number(w[2]) : std::nullopt;
+    if (!c) return fail(step, "show width COLUMN");
+    std::int32_t width = 0;
+    grid::matrix::dmm_column_width(grid::matrix::the_matrix(), static_cast<std::int32_t>(*c), &width);
+    front_end_.record("width " + w[2] + " " + std::to_string(width));
+  } else if (what == "selection") {
+    const std::int32_t* s = e->grid->selection;
+    front_end_.record("current " + std::to_string(e->current_column) + " " + std::to_string(e->current_row) +
+                      " selection " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " +
+                      std::to_string(s[2]) + " " + std::to_string(s[3]) +
+                      (e->grid->whole_columns ? " columns" : "") + (e->grid->whole_rows ? " rows" : ""));
   } else if (what == "edit") {
-    return fail(step, "the grid keeps no cell texts yet");
+    // The cell editor's text, its selection (anchor and caret) and mode.
+    char text[grid::kCellTextSize] = {};
+    grid::uice_get_text(text);
+    std::int16_t anchor = 0, caret = 0;
+    grid::uice_get_selection(anchor, caret);
+    const grid::GridView* g = e->grid;
+    front_end_.record("edit " + quoted(text) + " anchor " + std::to_string(anchor) + " caret " +
+                      std::to_string(caret) + (grid::uice_overtype() ? " overtype" : "") +
+                      (g && g->entry_pending ? " pending" : "") + (g && g->edit_mode ? " editing" : "") +
+                      (g && !g->value_list_hidden ? " list" : ""));
   } else if (what == "dialog") {
     auto item = w.size() > 2 ? number(w[2]) : std::nullopt;
     if (!tide::dialog_open()) return fail(step, "no dialog is open");
