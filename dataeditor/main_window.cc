@@ -55,9 +55,11 @@ void destroy(TK_WINDOW win) {
 
 // A key or click the grid passed on: the cell editor takes it, in edit mode
 // or as the start of an entry, and its first change makes the entry pending.
-void to_cell_editor(TK_WINDOW, const TK_EVENT& ev) {
+// An event that reached a pane shows that the window has the keyboard (the
+// focus word follows only the main window's own focus events).
+void to_cell_editor(TK_WINDOW win, const TK_EVENT& ev) {
   EditorInstance* e = instance();
-  if (!e || !e->grid || !e->focus || (e->mode != 2 && e->mode != 3)) return;
+  if (!e || !e->grid || !(e->focus || is_pane(win)) || (e->mode != 2 && e->mode != 3)) return;
   GridView& g = *e->grid;
   const int answer = uice_event(ev, g.edit_mode ? 1 : 2);
   g.entry_pending = g.entry_pending == 1 || answer == 2 ? 1 : 0;

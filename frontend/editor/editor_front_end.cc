@@ -209,6 +209,11 @@ bool EditorFrontEnd::read_standard_input(std::string& line) {
       console_lines_.pop_front();
       return true;
     }
+    // The editor's batch goes before any later typed line.
+    if (link::lines_queued() && !link::held()) {
+      editor_line_ready_ = true;
+      return false;
+    }
     const std::size_t end = input_buffer_.find('\n');
     if (end != std::string::npos) {
       line = input_buffer_.substr(0, end);
@@ -286,7 +291,9 @@ bool EditorFrontEnd::next_line_for_engine(std::string& line, std::int32_t& reque
       };
       return next_line(line);
     }
-    return read_standard_input(line);
+    if (read_standard_input(line)) return true;
+    if (std::exchange(editor_line_ready_, false)) continue;
+    return false;
   }
 }
 

@@ -63,6 +63,8 @@ class EditorFrontEnd : public frontend::ConsoleFrontEnd {
   // The next line for the engine; false at the end of input.
   bool next_line_for_engine(std::string& line, std::int32_t& request);
   bool read_standard_input(std::string& line);
+  // read_standard_input gave way to a line of the editor's request.
+  bool editor_line_ready_ = false;
   void report_beeps();
   void command_ended();
   void keep_time_series_notice(std::int32_t type, const std::vector<std::uint8_t>& d);
