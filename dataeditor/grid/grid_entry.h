@@ -32,8 +32,8 @@ int grid_commit_entry();
 // The bounds and current cell the selection last drew (tests).
 void grid_selection_reset();
 
-// The number of cases: the data matrix's (the instance's count may be -1
-// while the engine has not counted them); it follows appended cases.
+// The number of cases: the greater of the instance's count (which the
+// engine may announce as unknown) and the data matrix's.
 std::int32_t grid_case_count();
 
 // ---- keyboard (grid_keyboard.cc) ----

@@ -55,8 +55,9 @@ void grid_selection_reset() { drawn = DrawnSelection{}; }
 std::int32_t grid_case_count() {
   const EditorInstance* e = instance();
   std::int16_t error = 0;
-  if (matrix::DataMatrix* d = dm()) return std::max(matrix::dmm_case_count(d, &error), 0);
-  return e ? std::max(e->case_count, 0) : 0;
+  const std::int32_t kept = e ? std::max(e->case_count, 0) : 0;
+  matrix::DataMatrix* d = dm();
+  return d ? std::max(matrix::dmm_case_count(d, &error), kept) : kept;
 }
 
 int grid_set_current(std::int32_t column, std::int32_t row) {
