@@ -128,6 +128,14 @@ bool parse_keys(const std::string& text, std::vector<Key>& keys) {
     }
     if (k.code == 0) return false;
     if (k.code == '\t' && k.shift) k = {K_BTAB, false, k.control};
+    // Control with Home, End and the arrows left and right are keys of their
+    // own, as the toolkit gives them.
+    if (k.control) {
+      if (k.code == K_HOME) k.code = K_LHOME;
+      else if (k.code == K_END) k.code = K_LEND;
+      else if (k.code == K_LEFT) k.code = K_WLEFT;
+      else if (k.code == K_RIGHT) k.code = K_WRIGHT;
+    }
     keys.push_back(k);
   }
   return true;
