@@ -292,6 +292,8 @@ int grid_mouse(TK_WINDOW win, const TK_EVENT& ev) {
       grid_hit_test(win, ev, t.down);
       return button_down(*e, win, t.down);
     case E_MOUSE_MOVE:
+      // The cell editor follows the pointer over its line in edit mode.
+      if (win == e->edit_line.window && e->grid->edit_mode && !t.tracking) return 1;
       moved(*e, win, ev);
       return 0;
     case E_MOUSE_UP: {

@@ -417,8 +417,12 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     auto point = [&](const std::string& what, const std::string& a, TK_WINDOW& pane, TK_RCT& r) {
       const grid::GridView* g = e->grid;
       if (what == "edit") {
+        // The edit line: at the given character of its text, else its start.
         pane = e->edit_line.window;
-        r = {2, 2, 4, 4};
+        const TK_RCT edit_rect = grid::grid_edit_rect();
+        const auto at = number(a);
+        const std::int32_t x = edit_rect.left + 1 + (at ? static_cast<std::int32_t>(*at) * grid::data_font().char_width : 0);
+        r = {edit_rect.top, static_cast<int16_t>(x), edit_rect.bottom, static_cast<int16_t>(x)};
         return true;
       }
       auto n = number(a);
@@ -442,7 +446,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     std::size_t options = 0;
     if (verb == "click" && need(2) && (w[1] == "header" || w[1] == "rowheader" || w[1] == "edit")) {
       found = point(w[1], need(3) ? w[2] : std::string(), pane, r);
-      options = w[1] == "edit" ? 2 : 3;
+      options = w[1] == "edit" ? (need(3) && number(w[2]) ? 3 : 2) : 3;
     } else if (verb == "click" && need(3)) {
       auto c = number(w[1]), row = number(w[2]);
       pane = e->cells.window;
