@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/grid_fonts.h"
@@ -121,7 +121,9 @@ void create_windows(TK_WINDOW main) {
   }
   words.laid_out = e->client;
   grid_layout();
-  seam::grid_set_current();
+  grid_create_dropdown();
+  grid_set_current();
+  grid_select(1, e->current_column, e->current_row, e->current_column, e->current_row, 0);
 }
 
 void lay_out(bool force) {

@@ -11,7 +11,6 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_test_events.h"
-#include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
 #include "platform/toolkit/toolkit_driver.h"
@@ -231,6 +230,23 @@ TEST_F(EditorShell, PendingWorkRunsInOrderOnItsOwnRequestDone) {
   EXPECT_EQ(instance()->request_id, 0);
   EXPECT_EQ(instance()->queue.request, 0);
   EXPECT_FALSE(link::held());
+}
+
+// The engine refused the batch's new variable: the typed value waiting for
+// it is not delivered anywhere, a beep says so, the dictionary is as it was.
+TEST_F(EditorShell, AValueForAVariableTheEngineRefusedBeeps) {
+  numbers_with_cases(2, 3);
+  std::int16_t status = 1;
+  instance()->queue.request = link_open_request(&status);
+  instance()->request_id = 9;
+  add_pending_work(typed(3, 2, "4.5"));
+  const int beeps = tk_beep_count();
+  send(INTRAREQDONE, word(9));
+  EXPECT_EQ(tk_beep_count(), beeps + 1);
+  EXPECT_EQ(matrix::dmm_variable_count(matrix::the_matrix()), 2);
+  EXPECT_EQ(cell(2, 2), ".");
+  EXPECT_EQ(instance()->pending_count, 0);
+  EXPECT_EQ(instance()->queue.request, 0);
 }
 
 TEST_F(EditorShell, ThePendingListGrowsPastItsFirstCapacity) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
@@ -89,6 +89,8 @@ void set_menu_state() {
   _WIN_MENU_ENABLE(e->main_window, 10006, variables && changeable);
   _WIN_MENU_ENABLE(e->main_window, 10009, variables);
   _WIN_MENU_ENABLE(e->main_window, 10020, changeable && undo_recorded());
+  // The items that follow the selection too.
+  if (e->grid) grid_show_current(0);
 }
 
 void handle_engine_event(IntraEvent& ev) {
@@ -112,7 +114,7 @@ void handle_engine_event(IntraEvent& ev) {
       std::int32_t index = 0;
       if (ev.data && ev.data_size >= 5) std::memcpy(&index, ev.data + 1, 4);
       if (index == e->current_column) {
-        if (!e->dictionary_arriving) seam::grid_set_current();
+        if (!e->dictionary_arriving) grid_set_current();
         grid_visible_range();
       }
       mark_columns(index, index);
@@ -123,7 +125,7 @@ void handle_engine_event(IntraEvent& ev) {
       std::int32_t index = 0;
       if (ev.data && ev.data_size >= 5) std::memcpy(&index, ev.data + 1, 4);
       if (index <= e->variable_count && g && index <= g->last_visible_column) {
-        seam::grid_set_current();
+        grid_set_current();
         grid_visible_range();
         mark_columns(index, index);
       }
@@ -147,8 +149,8 @@ void handle_engine_event(IntraEvent& ev) {
       }
       grid_visible_range();
       if (g && g->selection[2] >= first) {
-        seam::grid_set_current();
-        seam::grid_show_current(0);
+        grid_set_current();
+        grid_show_current(0);
       }
       mark_columns(first, first);
       break;
@@ -192,8 +194,8 @@ void handle_engine_event(IntraEvent& ev) {
       e->data_lock = 0;
       e->case_count = word32(ev, 12);
       de_undo_set(0, nullptr);
-      if (g && g->value_list_hidden) seam::grid_set_current();
-      seam::grid_show_current(0);
+      if (g && g->value_list_hidden) grid_set_current();
+      grid_show_current(0);
       break;
     case INTRADLOCK:
       switch (word32(ev, 0)) {
@@ -222,7 +224,7 @@ void handle_engine_event(IntraEvent& ev) {
       break;
     case INTRADICENW:
       e->dictionary_arriving = 0;
-      seam::grid_set_current();
+      grid_set_current();
       break;
     case INTRAFILTER:
     case INTRAUSEVAR:
@@ -237,8 +239,8 @@ void handle_engine_event(IntraEvent& ev) {
       const std::int32_t column = link_find_variable(1, name.c_str());
       if (column > 0) {
         e->current_column = column;
-        seam::grid_set_current();
-        seam::grid_show_current(1);
+        grid_set_current();
+        grid_show_current(1);
       }
       _FOCUS_DE(1);
       break;
@@ -282,7 +284,7 @@ void handle_engine_event(IntraEvent& ev) {
       mark_columns(1, kEmptyFirst);
       mark_rows(1, kEmptyFirst);
       e->current_column = e->current_row = 1;
-      seam::grid_show_current(0);
+      grid_show_current(0);
       if (e->focus && e->main_window)
         for (int16_t tag : {10005, 10006, 10009}) _WIN_MENU_ENABLE(e->main_window, tag, 0);
       de_undo_set(0, nullptr);
@@ -299,7 +301,7 @@ void handle_engine_event(IntraEvent& ev) {
       break;
     }
     case INTRAINITMENU:
-      seam::grid_show_current(0);
+      grid_show_current(0);
       init_menus();
       break;
     default:

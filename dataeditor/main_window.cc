@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/window/pending_dialog.h"
 #include "dataeditor/window/editor_window.h"
@@ -51,6 +51,18 @@ void destroy(TK_WINDOW win) {
   }
   for (PaneRect* p : {&e->edit_line, &e->column_header, &e->row_header, &e->cells})
     if (p->window == win) p->window = 0;
+}
+
+// A key or click the grid passed on: the cell editor takes it, in edit mode
+// or as the start of an entry, and its first change makes the entry pending.
+// An event that reached a pane shows that the window has the keyboard (the
+// focus word follows only the main window's own focus events).
+void to_cell_editor(TK_WINDOW win, const TK_EVENT& ev) {
+  EditorInstance* e = instance();
+  if (!e || !e->grid || !(e->focus || is_pane(win)) || (e->mode != 2 && e->mode != 3)) return;
+  GridView& g = *e->grid;
+  const int answer = uice_event(ev, g.edit_mode ? 1 : 2);
+  g.entry_pending = g.entry_pending == 1 || answer == 2 ? 1 : 0;
 }
 
 }  // namespace
@@ -113,10 +125,12 @@ long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
     case E_MOUSE_UP:
       if (is_pane(win) && grid_wheel(win, *ev)) break;
       if (is_pane(win) && (instance()->mode >= 1 || ev->type == E_MOUSE_UP)) result = _UIEVMOUS(win, ev);
+      if (result != 0) to_cell_editor(win, *ev);
       break;
     case E_CHAR:
       if (instance() && instance()->mode >= 1) result = _UIEVKBD(win, ev);
       if (result != 0 && instance() && instance()->mode == 1 && all_windows()) _XVT_BEEP();
+      if (result != 0) to_cell_editor(win, *ev);
       break;
     case E_VSCROLL:
     case E_HSCROLL:
@@ -165,19 +179,20 @@ void _UIEVACTV(TK_WINDOW win, TK_EVENT* ev) {
   --words.focus_entries;
 }
 
-void _UIEVCTRL(TK_WINDOW, TK_EVENT*) {}
-
-// The grid's keyboard and mouse (editor-cell-entry-and-save) take these.
-long _UIEVKBD(TK_WINDOW, TK_EVENT* ev) {
-  if (!ev || ev->v.chr.ch == 340) return 0;
-  // A character typed to enter a value first asks about pending
-  // transformations; what the key then does is the grid keyboard's.
-  const int16_t ch = ev->v.chr.ch;
-  if (ch >= 32 && ch < 256 && ch != K_DEL && !ev->v.chr.control) ask_pending_transformations();
-  return 0;
+void _UIEVCTRL(TK_WINDOW, TK_EVENT* ev) {
+  EditorInstance* e = instance();
+  if (!e || !e->grid || !ev || ev->v.ctl.ctl != e->grid->value_list || !ev->v.ctl.dbl_click) return;
+  grid_dropdown_choice(nullptr);
+  if (!grid_commit_entry()) _XVT_BEEP();
+  grid_set_current();
 }
 
-long _UIEVMOUS(TK_WINDOW, TK_EVENT*) { return 0; }
+long _UIEVKBD(TK_WINDOW win, TK_EVENT* ev) {
+  if (!ev || ev->v.chr.ch == 340) return 0;
+  return grid_key(win, *ev);
+}
+
+long _UIEVMOUS(TK_WINDOW win, TK_EVENT* ev) { return ev ? grid_mouse(win, *ev) : 0; }
 
 void _UIEVSCRL(TK_WINDOW win, TK_EVENT* ev) {
   EditorInstance* e = instance();

@@ -7,7 +7,6 @@
 
 #include "dataeditor/dialogs/variable_checks.h"
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"

@@ -12,7 +12,6 @@
 #include "dataeditor/dialogs/variable_checks.h"
 #include "dataeditor/dialogs/variable_dialogs.h"
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/menu_handlers.h"
 #include "platform/zevohub/zevohub.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/grid/list_control.h"
 #include "platform/zevohub/zevohub.h"
@@ -440,7 +441,13 @@ void grid_update_edit_bar() {
     _WIN_SET_DRAW_CTOOLS(win, &t);
     _WIN_DRAW_RECT(win, &edit_bar.edit);
     _WIN_SET_DRAW_CTOOLS(win, &saved);
+    uice_paint(win);
   }
+}
+
+TK_RCT grid_edit_rect() {
+  if (!edit_bar.set_up) grid_setup_edit_bar();
+  return edit_bar.edit;
 }
 
 std::string grid_header_shown(std::int32_t column) {

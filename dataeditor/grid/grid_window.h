@@ -84,6 +84,8 @@ void grid_cell_tools(TK_DRAW_CTOOLS& saved, TK_DRAW_CTOOLS& tools);
 void grid_setup_edit_bar();
 void grid_draw_label();
 void grid_update_edit_bar();
+// The edit bar's rectangle where the cell editor draws its line.
+TK_RCT grid_edit_rect();
 // The bytes of TEXT the cells draw in a column of PIXELS pixels and
 // CHARACTERS characters, measured in WIN's font; FITTED_WIDTH (when given)
 // gets the width of that many bytes.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "platform/win/character_set.h"
 
 namespace zevo::grid {
@@ -75,9 +75,13 @@ int list_key(TK_WINDOW list, std::int16_t key) {
   switch (key) {
     case 13:
     case 27:
-      // Enter takes the chosen label as the cell's entry (the drop-down's
-      // work); both keys move to the current cell again, which closes the list.
-      seam::grid_set_current();
+      // Enter takes the chosen label as the cell's entry; both keys move to
+      // the current cell again, which closes the list.
+      if (key == 13) {
+        grid_dropdown_choice(nullptr);
+        if (!grid_commit_entry()) _XVT_BEEP();
+      }
+      grid_set_current();
       return 1;
     case K_UP:
       if (at > 0) list_select(list, static_cast<std::int16_t>(at - 1));

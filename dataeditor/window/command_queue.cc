@@ -7,10 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/manager/data_manager.h"
-#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/window_seams.h"
 #include "platform/zevoforms/zevoforms.h"
 #include "platform/zevolink/zevolink.h"

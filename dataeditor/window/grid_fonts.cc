@@ -1,13 +1,13 @@
 // The grid's fonts and display switches; see grid_fonts.h. The arithmetic
 // between font descriptions and logical fonts is kept pure so that the
 // settings, the printer and the font dialog all convert alike.
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/window/grid_fonts.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/editor_window.h"
 #include "dataeditor/window/search_print_seams.h"
@@ -149,8 +149,8 @@ void toggle_switch(std::int16_t tag) {
       break;
     case 11708:
       matrix::dmm_set_label_mode(matrix::the_matrix(), *value);
-      seam::commit_entry();
-      seam::grid_set_current();
+      grid_commit_entry();
+      grid_set_current();
       if (e->cells.window) tk_invalidate_rect(e->cells.window, nullptr);
       link_set_int_setting(kFontSection, kKeyValueLabels, *value);
       break;

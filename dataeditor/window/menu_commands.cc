@@ -5,7 +5,7 @@
 #include <map>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/window/editor_window.h"
 #include "dataeditor/window/menu_handlers.h"
 #include "dataeditor/window/window_seams.h"
@@ -53,7 +53,7 @@ void clipboard_command(EditorInstance& e, std::int16_t tag) {
   const bool done = run_handler(tag, editing);
   if (tag == 10021 || tag == 10022) paste_possible() = done;
   if (editing && tag != 10022 && e.grid) e.grid->entry_pending = 1;
-  seam::grid_show_current(0);
+  grid_show_current(0);
 }
 
 }  // namespace

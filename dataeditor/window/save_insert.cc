@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/window/editor_window.h"
@@ -88,7 +88,7 @@ int insert_case() {
       break;
     }
   e->case_count = window_seam::case_count();
-  seam::grid_set_current();
+  grid_set_current();
   GridView* g = e->grid;
   const std::int32_t top = g ? g->top_row : 1, bottom = g ? g->last_visible_row : 1;
   if (window_seam::case_digits_differ(before, e->case_count)) {

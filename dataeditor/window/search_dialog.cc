@@ -4,6 +4,7 @@
 // and 3.50 find the same cells in F8.2); a string column when the text
 // occurs in the cell; with value labels shown, also when it occurs in the
 // cell's label.
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/window/search_dialog.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <string>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/search_print_seams.h"
 #include "platform/toolkit/toolkit_driver.h"
@@ -351,7 +351,7 @@ TK_WINDOW modeless_dialog(std::int16_t res) {
 void move_to_cell(std::int32_t column, std::int32_t row) {
   EditorInstance* e = instance();
   if (!e) return;
-  seam::commit_entry();
+  grid_commit_entry();
   e->current_column = column;
   e->current_row = row;
   if (e->grid) {
@@ -359,8 +359,8 @@ void move_to_cell(std::int32_t column, std::int32_t row) {
     s[0] = s[2] = column;
     s[1] = s[3] = row;
   }
-  seam::grid_set_current();
-  seam::grid_show_current(1);
+  grid_set_current();
+  grid_show_current(1);
   _FOCUS_DE(1);
   search_cell_moved();
 }

@@ -10,7 +10,6 @@ std::vector<std::string> calls;
 
 }  // namespace
 
-void commit_entry() { calls.push_back("commit entry"); }
 
 std::vector<std::string>& search_print_trace() { return calls; }
 

@@ -11,8 +11,6 @@
 
 namespace zevo::grid::seam {
 
-// SEAM (editor-cell-entry-and-save): commits a pending cell entry.
-void commit_entry();
 // What the stand-ins above were asked, one a line (tests read them).
 std::vector<std::string>& search_print_trace();
 

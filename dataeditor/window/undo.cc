@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
@@ -83,10 +83,10 @@ void restore_selection(EditorInstance& e, const UndoRecord& r) {
   if (e.grid) std::memcpy(e.grid->selection, r.selection, sizeof r.selection);
   e.current_row = r.current_row;
   e.current_column = r.current_column;
-  seam::grid_set_current();
+  grid_set_current();
   mark_selection(e);
   deferred_redraw();
-  seam::grid_show_current(0);
+  grid_show_current(0);
 }
 
 void repaint_panes(const EditorInstance& e) {
@@ -189,7 +189,7 @@ std::int16_t de_undo() {
       window_seam::clear_whole_rows(first, r.current_row);
       send(*e);
       e->current_row = r.current_row;
-      seam::grid_set_current();
+      grid_set_current();
       mark_rows(first, first);
       deferred_redraw();
       break;

@@ -3,9 +3,9 @@
 // insert case, and the save command.
 #include <cstring>
 
-#include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/window_seams.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/window/window_test_fixture.h"
 #include "platform/zevoforms/zevoforms.h"
 
@@ -215,7 +215,9 @@ TEST_F(Commands, UndoPutsBackAColumnWidthAndAnEditText) {
     instance()->grid->entry_pending = static_cast<std::int16_t>(1 - c.pending);
     de_undo_set(kUndoEditText, undo_data(c.previous, std::strlen(c.previous) + 1));
     EXPECT_EQ(de_undo(), kUndoEditText);
-    EXPECT_EQ(window_seam::cell_editor_text(), c.previous);
+    char text[300] = {};
+    uice_get_text(text);
+    EXPECT_STREQ(text, c.previous);
     EXPECT_EQ(instance()->grid->entry_pending, c.pending) << c.previous;
   }
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/matrix/data_matrix.h"
@@ -113,7 +113,7 @@ void select_current_cell() {
   std::int32_t* s = e->grid->selection;
   s[0] = s[2] = e->current_column;
   s[1] = s[3] = e->current_row;
-  seam::grid_set_current();
+  grid_set_current();
   grid_visible_range();
 }
 
@@ -141,31 +141,37 @@ void release_saved_block(void* block) { deui_free(block); }
 
 bool clipboard_has_data() { return _CB_FORMAT_AVAIL(CB_APPL, "DETB") || _CB_FORMAT_AVAIL(CB_TEXT, nullptr); }
 
-bool whole_rows_selected() { return false; }
-bool whole_columns_selected() { return false; }
+bool whole_rows_selected() {
+  const EditorInstance* e = instance();
+  return e && e->grid && e->grid->whole_rows;
+}
+
+bool whole_columns_selected() {
+  const EditorInstance* e = instance();
+  return e && e->grid && e->grid->whole_columns;
+}
 
 bool selection_clearable() {
-  EditorInstance* e = instance();
-  return e && e->grid && e->variable_count > 0 && !selection_beyond_data();
+  const EditorInstance* e = instance();
+  return e && e->variable_count > 0 && grid_can_clear();
 }
 
 bool selection_beyond_data() {
-  EditorInstance* e = instance();
-  if (!e || !e->grid) return false;
-  const std::int32_t* s = e->grid->selection;
-  return s[2] > e->variable_count || s[3] > e->case_count;
+  const EditorInstance* e = instance();
+  return e && e->grid && e->grid->beyond_data;
 }
 
 void cell_editor_selection(std::int16_t& first, std::int16_t& last) {
-  first = -1;
-  last = 0;
+  std::int16_t anchor = 0, caret = 0;
+  if (uice_get_selection(anchor, caret) != 1 || anchor == caret) {
+    first = -1;
+    last = 0;
+    return;
+  }
+  first = std::min(anchor, caret);
+  last = std::max(anchor, caret);
 }
 
-std::string& cell_editor_text() {
-  static std::string text;
-  return text;
-}
-
-void cell_editor_set_text(const char* text) { cell_editor_text() = text ? text : ""; }
+void cell_editor_set_text(const char* text) { uice_set_text(text ? text : "", false, 0); }
 
 }  // namespace zevo::grid::window_seam

@@ -48,16 +48,15 @@ int clear_whole_columns(std::int32_t first, std::int32_t last);
 void release_saved_block(void* block);
 // SEAM (editor-clipboard): the clipboard holds the editor's block or text.
 bool clipboard_has_data();
-// SEAM (editor-grid-view): what the grid's selection covers: whole rows or
-// columns, whether it can be cleared, whether it reaches past the data.
+// What the grid's selection covers: whole rows or columns, whether it can
+// be cleared, whether it reaches past the data.
 bool whole_rows_selected();
 bool whole_columns_selected();
 bool selection_clearable();
 bool selection_beyond_data();
-// SEAM (editor-cell-entry-and-save, the grid's part): the cell editor's
-// selection (-1 first when none) and putting a text back into it.
+// The cell editor's selection (-1 first when none) and putting a text back
+// into it.
 void cell_editor_selection(std::int16_t& first, std::int16_t& last);
 void cell_editor_set_text(const char* text);
-std::string& cell_editor_text();
 
 }  // namespace zevo::grid::window_seam

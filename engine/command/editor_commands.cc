@@ -178,7 +178,12 @@ void keep_settings_in_step(const Renumbering& r) {
   if (renumber_split(CMNGLB.NSPLCM, CMNGLB.SPLCOM, r) && CMNOBV.TEMPON) warn(kDeletedPermanentSplit);
 }
 
-void edit_done(std::int32_t* w) { CMNOBV.NVINPT = entry_count(w); }
+void edit_done(std::int32_t* w) {
+  CMNOBV.NVINPT = entry_count(w);
+  // While the input is the data editor's case file, its cases follow the
+  // dictionary as edited: the record grows and shrinks with every edit.
+  if (CMNSYS.WRKFIL && CMNSYS.PSEHDL != 0 && CMNSYS.INHDL == CMNSYS.PSEHDL) CMNSYS.RECLEN = entry_count(w);
+}
 
 // DMDINS: /INSERT position name width.
 std::int32_t insert_variable(std::int32_t* w, Stream& in) {

@@ -435,6 +435,11 @@ TEST(EditorNotices, EditorCasesAreTheActiveFile) {
        {"A           10.00", "B           20.00", "A           30.00", "B           40.00"}},
       {"D added", {"EXECUTE.", "_DIC_MOD /INSERT 4 D 0.", "_DEDATA.", "DUMP."}, {10, 20, 30, 40, 50, 60, 70, 80},
        {"A           10.00", "D           40.00", "A           50.00", "D           80.00"}},
+      // The editor's own order: its data first, then the edits of the batch.
+      {"D added after the data", {"EXECUTE.", "_DEDATA.", "_DIC_MOD /INSERT 4 D 0.", "DUMP."},
+       {10, 20, 30, 40, 50, 60, 70, 80}, {"A           10.00", "D           40.00", "A           50.00", "D           80.00"}},
+      {"C deleted after the data", {"EXECUTE.", "_DEDATA.", "_DIC_MOD /DELETE 3 3.", "DUMP."}, {10, 20, 30, 40},
+       {"A           10.00", "B           20.00", "A           30.00", "B           40.00"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -240,6 +240,8 @@ bool EditorFrontEnd::read_standard_input(std::string& line) {
       console_lines_.pop_front();
       return true;
     }
+    // The editor's batch goes before any later typed line.
+    if (editor_lines_ready()) return false;
     const std::size_t end = input_buffer_.find('\n');
     if (end != std::string::npos) {
       line = input_buffer_.substr(0, end);

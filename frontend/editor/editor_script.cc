@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "dataeditor/editor_instance.h"
-#include "dataeditor/editor_seams.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "frontend/editor/editor_front_end.h"
@@ -128,6 +128,14 @@ bool parse_keys(const std::string& text, std::vector<Key>& keys) {
     }
     if (k.code == 0) return false;
     if (k.code == '\t' && k.shift) k = {K_BTAB, false, k.control};
+    // Control with Home, End and the arrows left and right are keys of their
+    // own, as the toolkit gives them.
+    if (k.control) {
+      if (k.code == K_HOME) k.code = K_LHOME;
+      else if (k.code == K_END) k.code = K_LEND;
+      else if (k.code == K_LEFT) k.code = K_WLEFT;
+      else if (k.code == K_RIGHT) k.code = K_WRIGHT;
+    }
     keys.push_back(k);
   }
   return true;
@@ -416,8 +424,12 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     auto point = [&](const std::string& what, const std::string& a, TK_WINDOW& pane, TK_RCT& r) {
       const grid::GridView* g = e->grid;
       if (what == "edit") {
+        // The edit line: at the given character of its text, else its start.
         pane = e->edit_line.window;
-        r = {2, 2, 4, 4};
+        const TK_RCT edit_rect = grid::grid_edit_rect();
+        const auto at = number(a);
+        const std::int32_t x = edit_rect.left + 1 + (at ? static_cast<std::int32_t>(*at) * grid::data_font().char_width : 0);
+        r = {edit_rect.top, static_cast<int16_t>(x), edit_rect.bottom, static_cast<int16_t>(x)};
         return true;
       }
       auto n = number(a);
@@ -441,14 +453,45 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     std::size_t options = 0;
     if (verb == "click" && need(2) && (w[1] == "header" || w[1] == "rowheader" || w[1] == "edit")) {
       found = point(w[1], need(3) ? w[2] : std::string(), pane, r);
-      options = w[1] == "edit" ? 2 : 3;
+      options = w[1] == "edit" ? (need(3) && number(w[2]) ? 3 : 2) : 3;
     } else if (verb == "click" && need(3)) {
       auto c = number(w[1]), row = number(w[2]);
       pane = e->cells.window;
       found = c && row && grid::grid_cell_rect(static_cast<std::int32_t>(*c), static_cast<std::int32_t>(*row), r) == 1;
       options = 3;
+    } else if (verb == "drag" && need(4) && (w[1] == "header" || w[1] == "border")) {
+      // drag header FROM TO: across the column headers; drag border COLUMN
+      // DX: the header's right border by DX pixels.
+      auto a = number(w[2]), b = number(w[3]);
+      TK_RCT from{}, to{};
+      if (!a || !b || grid::grid_header_rect(static_cast<std::int32_t>(*a), from) != 1)
+        return fail(step, "the place is not in view");
+      const TK_WINDOW header = e->column_header.window;
+      const int16_t y = static_cast<int16_t>((from.top + from.bottom) / 2);
+      if (w[1] == "border") {
+        const int16_t x = from.right;
+        tk_post_mouse(header, E_MOUSE_DOWN, x, y, 0, 0, 0);
+        tk_post_mouse(header, E_MOUSE_MOVE, static_cast<int16_t>(x + *b), y, 0, 0, 0);
+        tk_post_mouse(header, E_MOUSE_UP, static_cast<int16_t>(x + *b), y, 0, 0, 0);
+      } else {
+        if (grid::grid_header_rect(static_cast<std::int32_t>(*b), to) != 1) return fail(step, "the place is not in view");
+        tk_post_mouse(header, E_MOUSE_DOWN, static_cast<int16_t>((from.left + from.right) / 2), y, 0, 0, 0);
+        const std::int32_t step_by = *b >= *a ? 1 : -1;
+        for (std::int32_t c = static_cast<std::int32_t>(*a);; c += step_by) {
+          TK_RCT at{};
+          if (grid::grid_header_rect(c, at) == 1) {
+            const int16_t x = static_cast<int16_t>((at.left + at.right) / 2);
+            tk_post_mouse(header, E_MOUSE_MOVE, x, y, 0, 0, 0);
+            if (c != *a) tk_post_mouse(header, E_MOUSE_MOVE, x, y, 0, 0, 0);
+          }
+          if (c == *b) break;
+        }
+        tk_post_mouse(header, E_MOUSE_UP, static_cast<int16_t>((to.left + to.right) / 2), y, 0, 0, 0);
+      }
+      front_end_.settle();
+      return true;
     } else {
-      return fail(step, "dragging is not built yet");
+      return fail(step, "drag header FROM TO or drag border COLUMN DX");
     }
     if (!found) return fail(step, "the place is not in view");
     const std::string how = w.size() > options ? w[options] : std::string();
@@ -672,8 +715,29 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
     grid::matrix::dmm_edit_text(d, column, row, 1, &text);
     front_end_.record("cell " + w[2] + " " + w[3] + " display " + quoted(display) + " edit " +
                       quoted(text ? text : ""));
+  } else if (what == "width") {
+    auto c = w.size() > 2 ? number(w[2]) : std::nullopt;
+    if (!c) return fail(step, "show width COLUMN");
+    std::int32_t width = 0;
+    grid::matrix::dmm_column_width(grid::matrix::the_matrix(), static_cast<std::int32_t>(*c), &width);
+    front_end_.record("width " + w[2] + " " + std::to_string(width));
+  } else if (what == "selection") {
+    const std::int32_t* s = e->grid->selection;
+    front_end_.record("current " + std::to_string(e->current_column) + " " + std::to_string(e->current_row) +
+                      " selection " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " +
+                      std::to_string(s[2]) + " " + std::to_string(s[3]) +
+                      (e->grid->whole_columns ? " columns" : "") + (e->grid->whole_rows ? " rows" : ""));
   } else if (what == "edit") {
-    return fail(step, "the grid keeps no cell texts yet");
+    // The cell editor's text, its selection (anchor and caret) and mode.
+    char text[grid::kCellTextSize] = {};
+    grid::uice_get_text(text);
+    std::int16_t anchor = 0, caret = 0;
+    grid::uice_get_selection(anchor, caret);
+    const grid::GridView* g = e->grid;
+    front_end_.record("edit " + quoted(text) + " anchor " + std::to_string(anchor) + " caret " +
+                      std::to_string(caret) + (grid::uice_overtype() ? " overtype" : "") +
+                      (g && g->entry_pending ? " pending" : "") + (g && g->edit_mode ? " editing" : "") +
+                      (g && !g->value_list_hidden ? " list" : ""));
   } else if (what == "dialog") {
     auto item = w.size() > 2 ? number(w[2]) : std::nullopt;
     if (!tide::dialog_open()) return fail(step, "no dialog is open");

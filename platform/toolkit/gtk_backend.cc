@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/toolkit/core.h"
 #include "platform/toolkit/snapshot.h"
@@ -43,6 +44,40 @@ struct Native {
 };
 
 Native* native(Window& w) { return static_cast<Native*>(w.native); }
+
+// The caret blinks as the desktop's settings say (gtk-cursor-blink and its
+// time): the windows that show one are redrawn at each half period, and a
+// caret that moves is shown at once.
+std::set<TK_WINDOW> caret_windows;
+bool caret_visible = true;
+guint blink_source = 0;
+
+void queue_client_draw(Window& w) {
+  Native* n = native(w);
+  GtkWidget* widget = n ? (n->top ? n->client : n->widget) : nullptr;
+  if (widget) gtk_widget_queue_draw(widget);
+}
+
+gboolean blink(gpointer) {
+  caret_visible = !caret_visible;
+  for (auto it = caret_windows.begin(); it != caret_windows.end();) {
+    Window* w = core().find(*it, false);
+    if (!w || !w->caret_on) {
+      it = caret_windows.erase(it);
+      continue;
+    }
+    queue_client_draw(*w);
+    ++it;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+void start_blinking() {
+  gboolean on = TRUE;
+  gint period = 1200;
+  g_object_get(gtk_settings_get_default(), "gtk-cursor-blink", &on, "gtk-cursor-blink-time", &period, nullptr);
+  if (on && period > 0) blink_source = g_timeout_add(static_cast<guint>(std::max(period / 2, 50)), blink, nullptr);
+}
 
 guint idle_source = 0;
 gboolean drain_idle(gpointer) {
@@ -99,6 +134,10 @@ int16_t key_code(const GdkEventKey* e, bool& handled_by_menu) {
   if (!cp) return 0;
   if (control && cp < 128 && std::isalpha(static_cast<int>(cp)))
     return static_cast<int16_t>(std::toupper(static_cast<int>(cp)) - 'A' + 1);
+  // Control+backslash and Control+Shift+minus (underscore) give the control
+  // characters 28 and 31.
+  if (control && cp == '\\') return 28;
+  if (control && (cp == '_' || (cp == '-' && (e->state & GDK_SHIFT_MASK)))) return 31;
   int code = zevo::win::cp1252_code(static_cast<char32_t>(cp));
   return code < 0 ? 0 : static_cast<int16_t>(code);
 }
@@ -211,7 +250,7 @@ gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
   cairo_surface_flush(w->surface);
   cairo_set_source_surface(cr, w->surface, 0, 0);
   cairo_paint(cr);
-  paint_caret(*w, cr);
+  if (caret_visible || !blink_source) paint_caret(*w, cr);
   ++w->frames_shown;
   return FALSE;  // children (panes, controls) draw after
 }
@@ -383,10 +422,14 @@ class GtkBackend final : public Backend {
       g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, "gtk-enable-animations",
                    FALSE, "gtk-font-name", "DejaVu Sans 9", nullptr);
     pango_ = gdk_pango_context_get();
+    start_blinking();
     return true;
   }
 
   void close() override {
+    if (blink_source) g_source_remove(blink_source);
+    blink_source = 0;
+    caret_windows.clear();
     if (idle_source) g_source_remove(idle_source);
     idle_source = 0;
     while (g_main_context_iteration(nullptr, FALSE)) {
@@ -559,6 +602,10 @@ class GtkBackend final : public Backend {
   }
 
   void repaint(Window& w, const TK_RCT& r) override {
+    if (w.caret_on) {
+      caret_windows.insert(w.handle);
+      caret_visible = true;
+    }
     Native* n = native(w);
     GtkWidget* widget = n ? (n->top ? n->client : n->widget) : nullptr;
     if (widget) gtk_widget_queue_draw_area(widget, r.left, r.top, r.right - r.left, r.bottom - r.top);
