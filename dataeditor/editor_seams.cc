@@ -16,11 +16,7 @@ namespace zevo::grid::seam {
 
 void grid_set_current() {}
 void grid_show_current(int) {}
-void init_menus() {}
-bool save_file() { return false; }
 
-void clear_undo() {}
-bool undo_recorded() { return false; }
 
 
 }  // namespace zevo::grid::seam

@@ -14,16 +14,8 @@ namespace zevo::grid::seam {
 
 
 // SEAM (editor-cell-entry-and-save): moves to the current cell again and
-// shows it; the cell editor's redraw; menu initialisation; the save.
+// shows it; the cell editor's redraw.
 void grid_set_current();
 void grid_show_current(int scroll);
-void init_menus();
-// SEAM (editor-cell-entry-and-save): the save of a changed file; true when
-// the save command was handed to the engine. Until the save is built no
-// command is handed, so the close query's Save keeps the window open.
-bool save_file();
-// SEAM (editor-cell-entry-and-save): the undo record is cleared.
-void clear_undo();
-bool undo_recorded();
 
 }  // namespace zevo::grid::seam

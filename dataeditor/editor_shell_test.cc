@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/editor_test_events.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
+#include "dataeditor/window/command_queue.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
@@ -52,16 +54,7 @@ class EditorShell : public ::testing::Test {
   }
 
   // Sends engine event NUMBER with DATA.
-  void send(int number, std::vector<std::uint8_t> data = {}) {
-    IntraEvent ev;
-    ev.number = static_cast<std::int16_t>(number);
-    ev.data = data.empty() ? nullptr : data.data();
-    ev.data_size = static_cast<std::int32_t>(data.size());
-    TK_EVENT command{};
-    command.type = E_COMMAND;
-    command.v.cmd.tag = kIntraCommandTag;
-    _UIEVMAIN(main_, &command, &ev);
-  }
+  void send(int number, std::vector<std::uint8_t> data = {}) { send_engine_event(main_, number, std::move(data)); }
   // N numeric variables (F8.2) at positions 1 to N and CASES empty cases.
   void numbers_with_cases(std::int32_t n, std::int32_t cases) {
     const double machine[3] = {-DBL_MAX, DBL_MAX, std::nextafter(-DBL_MAX, 0.0)};
@@ -218,19 +211,19 @@ PendingWork* typed(std::int32_t column, std::int32_t row, const char* text) {
 
 TEST_F(EditorShell, PendingWorkRunsInOrderOnItsOwnRequestDone) {
   numbers_with_cases(2, 3);
-  std::int16_t status = 1;
-  instance()->queue.request = link_open_request(&status);
-  link_hold_begin();
-  instance()->request_id = 7;
+  ASSERT_EQ(cq_begin(instance()->queue), 0);
+  ASSERT_EQ(cq_add(instance()->queue, "X."), 0);
+  ASSERT_EQ(cq_send(instance()->queue, &instance()->request_id), 0);
+  const std::int32_t id = instance()->request_id;
   add_pending_work(typed(1, 2, "1.5"));
   add_pending_work(typed(1, 2, "2.5"));
   add_pending_work(typed(2, 3, "4"));
-  send(INTRAREQDONE, word(8));
+  send(INTRAREQDONE, word(id + 1));
   EXPECT_EQ(cell(1, 2), ".");
   EXPECT_EQ(instance()->pending_count, 3);
   EXPECT_NE(instance()->queue.request, 0);
   const int beeps = tk_beep_count();
-  send(INTRAREQDONE, word(7));
+  send(INTRAREQDONE, word(id));
   EXPECT_EQ(cell(1, 2), "2.50") << "the later store wins";
   EXPECT_EQ(cell(2, 3), "4.00");
   EXPECT_EQ(tk_beep_count(), beeps);

@@ -12,6 +12,7 @@
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/window/pending_dialog.h"
 #include "dataeditor/window/range_text.h"
+#include "dataeditor/window/editor_window.h"
 #include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid {
@@ -86,7 +87,7 @@ void set_menu_state() {
   _WIN_MENU_ENABLE(e->main_window, 10005, variables && changeable);
   _WIN_MENU_ENABLE(e->main_window, 10006, variables && changeable);
   _WIN_MENU_ENABLE(e->main_window, 10009, variables);
-  _WIN_MENU_ENABLE(e->main_window, 10020, changeable && seam::undo_recorded());
+  _WIN_MENU_ENABLE(e->main_window, 10020, changeable && undo_recorded());
 }
 
 void handle_engine_event(IntraEvent& ev) {
@@ -189,7 +190,7 @@ void handle_engine_event(IntraEvent& ev) {
       e->data_present = 1;
       e->data_lock = 0;
       e->case_count = word32(ev, 12);
-      seam::clear_undo();
+      de_undo_set(0, nullptr);
       if (g && g->value_list_hidden) seam::grid_set_current();
       seam::grid_show_current(0);
       break;
@@ -255,7 +256,7 @@ void handle_engine_event(IntraEvent& ev) {
     case INTRAEXITNOW:
       e->mode = -1;
       library_words().closed = true;
-      seam::clear_undo();
+      de_undo_set(0, nullptr);
       return;
     case INTRADESAVE: {
       const std::int32_t w = word32(ev, 0);
@@ -283,7 +284,7 @@ void handle_engine_event(IntraEvent& ev) {
       seam::grid_show_current(0);
       if (e->focus && e->main_window)
         for (int16_t tag : {10005, 10006, 10009}) _WIN_MENU_ENABLE(e->main_window, tag, 0);
-      seam::clear_undo();
+      de_undo_set(0, nullptr);
       break;
     case INTRACURSORWAIT: {
       const std::int16_t request = word16(ev, 0);
@@ -298,7 +299,7 @@ void handle_engine_event(IntraEvent& ev) {
     }
     case INTRAINITMENU:
       seam::grid_show_current(0);
-      seam::init_menus();
+      init_menus();
       break;
     default:
       break;

@@ -8,6 +8,7 @@
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/window/pending_dialog.h"
+#include "dataeditor/window/editor_window.h"
 #include "platform/zevohub/zevohub.h"
 
 namespace zevo::grid {
@@ -35,7 +36,7 @@ long close_answer(TK_WINDOW win, const TK_EVENT& ev) {
   if (ev.v.close.data == 0 || e->variable_count == 0 || !e->data_changed) return 1;
   auto* record = reinterpret_cast<const char*>(_GET_APP_DATA(win));
   const std::int16_t answer = hub_close_query(win, record ? record[6] : 0, 1, 0);
-  if (answer == 0) return seam::save_file() ? 0 : 1;
+  if (answer == 0) return save_data() == 0 ? 0 : 1;
   if (answer == 1) return 0;
   return 1;
 }
@@ -122,12 +123,12 @@ long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
       if (instance() && instance()->mode >= 1) _UIEVSCRL(win, ev);
       break;
     case E_COMMAND:
-      // Engine events; the menu commands are dispatched by the menu work
-      // (editor-cell-entry-and-save).
-      if (ev->v.cmd.tag == kIntraCommandTag && third) handle_engine_event(*static_cast<IntraEvent*>(third));
       // The variable dialogs' menu items.
-      if (ev->v.cmd.tag == dialogs::kDefineVariableItem && instance() && instance()->mode >= 1) dialogs::defvar_open();
-      if (ev->v.cmd.tag == dialogs::kTemplatesItem && instance() && instance()->mode >= 1) dialogs::tmpl_open();
+      if (instance() && instance()->mode >= 1) {
+        if (ev->v.cmd.tag == dialogs::kDefineVariableItem) dialogs::defvar_open();
+        if (ev->v.cmd.tag == dialogs::kTemplatesItem) dialogs::tmpl_open();
+      }
+      menu_command(ev->v.cmd.tag, third);
       break;
     case E_FONT:
       break;  // the grid fonts' work applies a chosen font

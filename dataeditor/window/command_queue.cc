@@ -5,8 +5,10 @@
 #include "dataeditor/window/command_queue.h"
 
 #include <cstring>
+#include <utility>
 
 #include "dataeditor/editor_seams.h"
+#include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/manager/data_manager.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/window_seams.h"
@@ -24,6 +26,15 @@ struct Line {
 
 constexpr const char* kCheckpoint = "_CHECKPOINT.";
 
+// The hold bracket of cq_begin is open. While held the channel gives the
+// engine no line, so it is closed as soon as the whole batch is queued (the
+// engine then runs it); cq_end closes it only when the batch never went.
+bool holding = false;
+
+void end_hold() {
+  if (std::exchange(holding, false)) link_hold_end();
+}
+
 std::string name_range(const char* first, const char* last, const char* joiner) {
   std::string s = first ? first : "";
   if (last && *last && std::strcmp(last, s.c_str()) != 0) s += std::string(joiner) + last;
@@ -38,13 +49,15 @@ void dedata_to_queue() { de_queue_dedata(); }
 
 int cq_begin(CommandQueue& q) {
   q.first = q.last = nullptr;
+  end_hold();
   link_hold_begin();
+  holding = true;
   std::int16_t status = 0;
   q.request = link_open_request(&status);
   if (status != 0 || q.request == 0) {
     // Nothing will end this request: the bracket is closed here.
     q.request = 0;
-    link_hold_end();
+    end_hold();
     return status != 0 ? status : 1;
   }
   q.heap = mem_heap_open("CmdQueue");
@@ -83,6 +96,7 @@ int cq_send(CommandQueue& q, std::int32_t* request_id) {
       const int r = link_put_line(q.request, l->text, request_id, l->next == nullptr ? 1 : 0);
       if (r != 0) return r;
     }
+    end_hold();
   }
   if (q.heap) mem_heap_clear(q.heap);
   int status = 0;
@@ -104,7 +118,7 @@ int cq_end(CommandQueue& q) {
   q.first = q.last = nullptr;
   const int status = link_close_request(q.request);
   q.request = 0;
-  link_hold_end();
+  end_hold();
   return status;
 }
 
@@ -181,7 +195,12 @@ int cq_add_variable_label(CommandQueue& q, const char* name, const char* label) 
                        window_seam::quote(l, std::strlen(l)) + ".");
 }
 
+// The data manager's copy is about to change: its first change queues
+// "_DEDATA." ahead of the dictionary command that changes it.
+void data_changes() { manager::fdm_mark_modified(matrix::the_view()); }
+
 int de_insert_variable(CommandQueue& q, std::int16_t width, std::int32_t position, const char* name) {
+  data_changes();
   const int r = cq_add_insert(q, width, position, name);
   return r | manager::fdm_log_insert_variable(matrix::the_view(), position, width);
 }
@@ -193,6 +212,7 @@ int de_delete_variables(CommandQueue& q, std::int32_t first, std::int32_t last) 
       !link_variable_width(1, last, &width))
     return 1;
   if (width > 0) to += words_of(width) - 1;
+  data_changes();
   const int r = cq_add_delete(q, from, to);
   manager::fdm_log_delete_variables(matrix::the_view(), from, to);
   return r;
@@ -204,6 +224,7 @@ int de_change_type(CommandQueue& q, std::int32_t index, std::int32_t position, s
   if (!record) return 0;
   const std::int16_t old_width = record[LINK_REC_WIDTH];
   if (old_width == width) return 0;
+  data_changes();
   cq_add_modtype(q, position, width);
   int type = 0, fw = 0, fd = 0;
   if (old_width == 0) {

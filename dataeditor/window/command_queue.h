@@ -1,8 +1,9 @@
 // The editor's one command queue and the dictionary command text it builds.
 // Every change a user makes leaves the editor as command lines collected
 // here and sent to the engine as one channel request ending "_CHECKPOINT.";
-// the request stays open until the engine reports it done (INTRAREQDONE),
-// then cq_end closes it and the channel's hold bracket. Lines are built in
+// the channel's hold bracket keeps the engine from a half-built batch and
+// is closed once the batch is queued; the request stays open until the
+// engine reports it done (INTRAREQDONE), then cq_end closes it. Lines are built in
 // growing strings of any length and kept in the named heap "CmdQueue".
 // Results are 0 on success unless said.
 #pragma once
@@ -29,8 +30,9 @@ int cq_add(CommandQueue& queue, const std::string& text);
 // and ends the request at once. 0 or the first nonzero status; a failed
 // put stops and leaves the lines queued and the request open.
 int cq_send(CommandQueue& queue, std::int32_t* request_id);
-// Runs the deferred redraw, closes the request and the hold bracket; the
-// status of link_close_request (the handle is cleared all the same).
+// Runs the deferred redraw, closes the request (and the hold bracket when
+// the batch never went); the status of link_close_request (the handle is
+// cleared all the same).
 int cq_end(CommandQueue& queue);
 // Lines queued and not yet sent (tests).
 int cq_line_count(const CommandQueue& queue);

@@ -1,66 +1,12 @@
 // The command queue on the headless toolkit: what reaches the channel, in
 // which request and with which last-line flags, the dictionary command
 // texts, and the bracket and heap failures.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
-#include "dataeditor/editor_instance.h"
-#include "dataeditor/window/command_queue.h"
-#include "platform/toolkit/toolkit_driver.h"
-#include "platform/zevolink/zevolink.h"
-#include "platform/zevomem/zevomem.h"
+#include "dataeditor/window/window_test_fixture.h"
 
 namespace zevo::grid {
 namespace {
 
-class Queue : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(tk_start("headless"), 0);
-    link::reset();
-    forget_instance();
-    TK_RCT r{0, 0, 480, 640};
-    main_ = _CREATE_WINDOW(W_DOC, &r, "", 0, 0, 0, TK_EM_ALL,
-                           [](TK_WINDOW w, TK_EVENT* ev) { return _UIEVMAIN(w, ev, nullptr); }, 0);
-    for (int i = 0; i < 5; ++i) tk_pump(0);
-    ASSERT_NE(instance(), nullptr);
-  }
-  void TearDown() override {
-    mem_fail_allocation(0);
-    tk_stop();
-    forget_instance();
-  }
-  CommandQueue& q() { return instance()->queue; }
-  // A variable of dictionary 1 at word position ENTRY (width 0 numeric).
-  static void add_variable(const char* name, std::int32_t entry, int width) {
-    std::vector<std::uint8_t> d(56, 0);
-    d[0] = 1;
-    std::memcpy(&d[1], name, std::min<std::size_t>(std::strlen(name), 8));
-    d[10] = static_cast<std::uint8_t>(width);
-    std::memcpy(&d[12], &entry, 4);
-    d[16] = 5;
-    d[17] = 8;
-    d[18] = 2;
-    d.push_back(0);
-    link::dictionary_record(1, d.data(), d.size(), false);
-  }
-  // The lines that reach the engine once the hold is off: "text|request|last".
-  static std::vector<std::string> taken() {
-    std::vector<std::string> out;
-    link::QueuedLine l;
-    while (link::take_line(l)) out.push_back(l.text + "|" + std::to_string(l.request) + (l.last ? "|last" : ""));
-    return out;
-  }
-  std::vector<std::string> queued() {
-    std::vector<std::string> out;
-    for (int i = 0; i < cq_line_count(q()); ++i) out.push_back(cq_line(q(), i));
-    return out;
-  }
-  TK_WINDOW main_ = 0;
-};
+using Queue = WindowTest;
 
 TEST_F(Queue, AnEmptyBatchSendsNothingAndEndsAtOnce) {
   ASSERT_EQ(cq_begin(q()), 0);
@@ -81,12 +27,12 @@ TEST_F(Queue, ABatchIsOneRequestEndingWithTheCheckpoint) {
   ASSERT_EQ(cq_send(q(), &instance()->request_id), 0);
   EXPECT_EQ(instance()->data_changed, 1);
   EXPECT_NE(instance()->request_id, 0);
-  EXPECT_NE(q().request, 0);
-  EXPECT_TRUE(taken().empty()) << "held until the batch ends";
-  EXPECT_EQ(cq_end(q()), 0);
-  EXPECT_FALSE(link::held());
+  EXPECT_NE(q().request, 0) << "open until the engine has run it";
+  EXPECT_FALSE(link::held()) << "the whole batch may go";
   const std::string id = std::to_string(instance()->request_id);
   EXPECT_EQ(taken(), (std::vector<std::string>{"RENAME VARIABLES (A=B).|" + id, "_CHECKPOINT.|" + id + "|last"}));
+  EXPECT_EQ(cq_end(q()), 0);
+  EXPECT_EQ(q().request, 0);
 }
 
 TEST_F(Queue, AFailedOpenLeavesNoBracketOpen) {
@@ -95,6 +41,17 @@ TEST_F(Queue, AFailedOpenLeavesNoBracketOpen) {
   EXPECT_EQ(q().request, 0);
   EXPECT_FALSE(link::held());
   EXPECT_NE(cq_add(q(), "X."), 0) << "nothing may be queued";
+}
+
+TEST_F(Queue, ABatchIsHeldWhileItIsBuilt) {
+  ASSERT_EQ(cq_begin(q()), 0);
+  ASSERT_EQ(cq_add(q(), "FIRST."), 0);
+  std::int32_t id = 0;
+  ASSERT_EQ(link_put_line(q().request, "EARLY.", &id, 0), 0);
+  EXPECT_TRUE(link::held());
+  EXPECT_TRUE(taken().empty());
+  cq_end(q());
+  EXPECT_FALSE(link::held()) << "a batch given up closes its bracket";
 }
 
 TEST_F(Queue, AHeapFailureQueuesNothingAndSendsNothing) {
@@ -108,7 +65,9 @@ TEST_F(Queue, AHeapFailureQueuesNothingAndSendsNothing) {
   EXPECT_EQ(cq_send(q(), &id), 1) << "the checkpoint could not be queued";
   EXPECT_EQ(id, 0);
   mem_fail_allocation(0);
+  EXPECT_TRUE(link::held());
   cq_end(q());
+  EXPECT_FALSE(link::held());
   EXPECT_TRUE(taken().empty());
 }
 

@@ -1,6 +1,7 @@
-// Calls of the window's work into the data matrix, until it exists. Each is
-// marked SEAM (editor-grid-view): the data matrix's own routines replace it.
-// None reports success to the user.
+// The window's calls into the data matrix (its command texts, default names,
+// counts, case inserts and deletes and cell values), and the seams of the
+// clipboard's and the grid's work it needs until those exist (each marked
+// SEAM). None reports success to the user.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +9,21 @@
 
 namespace zevo::grid::window_seam {
 
-// SEAM (editor-grid-view): the format text of a format code, width and
+// The data matrix's format text of a format code, width and
 // decimals ("F8.2", "A12").
 std::string format_text(std::int16_t format, std::int16_t width, std::int16_t decimals);
-// SEAM (editor-grid-view): TEXT in double quotes, each double quote doubled.
+// TEXT in double quotes, each double quote doubled.
 std::string quote(const char* text, std::size_t length);
-// SEAM (editor-grid-view): an 8-byte value as command text: a string the
+// An 8-byte value as command text: a string the
 // quoted first min(width, 8) bytes; a number LO, HI or "%.20g".
 std::string command_value(std::int16_t string_width, const void* value);
-// SEAM (editor-grid-view): text to an 8-byte value for a string width (0
+// Text to an 8-byte value for a string width (0
 // numeric) and format code; false when it does not convert.
 bool text_to_value(std::int16_t string_width, std::int16_t format, const char* text, void* value);
-// SEAM (editor-grid-view): the next default variable name (VAR00001 on).
+// The data matrix's next default variable name (VAR00001 on).
 std::string default_name();
 void reset_default_names();
-// SEAM (editor-grid-view): the data matrix's case and variable counts, its
+// The data matrix's case and variable counts, its
 // insert and delete of cases, and a cell's value bytes.
 std::int32_t case_count();
 std::int32_t variable_count();
@@ -30,5 +31,30 @@ int insert_case(std::int32_t before);
 int delete_cases(std::int32_t first, std::int32_t last);
 bool get_cell(std::int32_t column, std::int32_t row, void* value8);
 bool put_cell(std::int32_t column, std::int32_t row, const void* value8);
+
+}  // namespace zevo::grid::window_seam
+
+namespace zevo::grid::window_seam {
+
+// SEAM (editor-clipboard): the region clear of whole rows (their cases are
+// deleted from the data matrix) and of whole columns (their variables,
+// through the command queue); the selection becomes the current cell.
+int clear_whole_rows(std::int32_t first, std::int32_t last);
+int clear_whole_columns(std::int32_t first, std::int32_t last);
+// SEAM (editor-clipboard): frees a saved block of the clipboard's making.
+void release_saved_block(void* block);
+// SEAM (editor-clipboard): the clipboard holds the editor's block or text.
+bool clipboard_has_data();
+// SEAM (editor-grid-view): what the grid's selection covers: whole rows or
+// columns, whether it can be cleared, whether it reaches past the data.
+bool whole_rows_selected();
+bool whole_columns_selected();
+bool selection_clearable();
+bool selection_beyond_data();
+// SEAM (editor-cell-entry-and-save, the grid's part): the cell editor's
+// selection (-1 first when none) and putting a text back into it.
+void cell_editor_selection(std::int16_t& first, std::int16_t& last);
+void cell_editor_set_text(const char* text);
+std::string& cell_editor_text();
 
 }  // namespace zevo::grid::window_seam

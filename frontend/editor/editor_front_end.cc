@@ -11,6 +11,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/manager/data_manager.h"
+#include "dataeditor/window/editor_window.h"
 #include "engine/blocks/locale_block.h"
 #include "frontend/editor/editor_resources.h"
 #include "frontend/editor/editor_script.h"
@@ -70,10 +71,32 @@ EditorFrontEnd::EditorFrontEnd(std::istream* input, bool interactive, std::FILE*
   // The editor's data manager converts retyped values with the engine's
   // own conversions (same process).
   grid::manager::set_conversions(OBOCV, OBICV);
+  forms_set_dialog_command(dialog_command);
 }
 
 EditorFrontEnd::~EditorFrontEnd() {
-  if (the_front_end == this) the_front_end = nullptr;
+  if (the_front_end == this) {
+    the_front_end = nullptr;
+    forms_set_dialog_command(nullptr);
+  }
+}
+
+void EditorFrontEnd::dialog_command(int32_t item, int32_t, int32_t, int32_t, int32_t, int32_t dialog) {
+  EditorFrontEnd* self = the_front_end;
+  if (!self || dialog != kSaveDataDialog || item != 268) return;
+  // The save-data dialog: the name a script step chose, else the one a
+  // person chooses in the display's file chooser.
+  std::string name = std::exchange(self->save_answer_, std::string());
+  if (name.empty() && !self->script_) {
+    char chosen[4096];
+    if (tk_save_file_dialog(self->main_, "Save Data As", chosen, sizeof chosen) > 0) name = chosen;
+  }
+  if (name.empty()) {
+    self->record("save-data dialog cancelled");
+    return;
+  }
+  self->record("save-data dialog " + name);
+  link_submit_command(grid::save_command(name.c_str()).c_str());
 }
 
 long EditorFrontEnd::main_handler(TK_WINDOW win, TK_EVENT* ev) {
@@ -201,6 +224,8 @@ void EditorFrontEnd::command_ended() {
   deliver(grid::INTRACURSORWAIT, normal);
 }
 
+bool EditorFrontEnd::editor_lines_ready() { return link::lines_queued() && !link::held(); }
+
 bool EditorFrontEnd::read_standard_input(std::string& line) {
   for (;;) {
     // A dialog's OK while the input waits.
@@ -228,8 +253,11 @@ bool EditorFrontEnd::read_standard_input(std::string& line) {
       if (std::string_view(tk_backend()) != "gtk") return false;
       tk_pump(1);
       report_beeps();
+      if (editor_lines_ready()) return false;
       continue;
     }
+    // Lines the editor queued meanwhile (a menu command) go first.
+    if (editor_lines_ready()) return false;
     pollfd wait{STDIN_FILENO, POLLIN, 0};
     const int ready = poll(&wait, 1, 20);
     if (ready > 0) {
@@ -286,7 +314,8 @@ bool EditorFrontEnd::next_line_for_engine(std::string& line, std::int32_t& reque
       };
       return next_line(line);
     }
-    return read_standard_input(line);
+    if (read_standard_input(line)) return true;
+    if (!editor_lines_ready()) return false;
   }
 }
 

@@ -58,16 +58,23 @@ class EditorFrontEnd : public frontend::ConsoleFrontEnd {
   static void dialog_command(const std::string& command, bool run);
   // The main window's handler (the front end's part: close and quit).
   static long main_handler(TK_WINDOW win, TK_EVENT* ev);
+  // The name the next save-data dialog gives (a script's savefile step).
+  void set_save_answer(std::string name) { save_answer_ = std::move(name); }
+  static constexpr std::int32_t kSaveDataDialog = 168;
 
  private:
   // The next line for the engine; false at the end of input.
   bool next_line_for_engine(std::string& line, std::int32_t& request);
+  // False at the end of input, and while lines of the editor wait.
   bool read_standard_input(std::string& line);
+  bool editor_lines_ready();
   void report_beeps();
   void command_ended();
   void keep_time_series_notice(std::int32_t type, const std::vector<std::uint8_t>& d);
 
   bool interactive_input() const { return interactive_input_; }
+  // The front end's dialogs the editor asks for (the save-data dialog).
+  static void dialog_command(int32_t item, int32_t a, int32_t b, int32_t c, int32_t d, int32_t dialog);
 
   bool interactive_input_ = false;
   bool input_done_ = false;
@@ -78,6 +85,7 @@ class EditorFrontEnd : public frontend::ConsoleFrontEnd {
   bool events_shown_ = false;
   std::deque<std::string> console_lines_;
   std::string input_buffer_;
+  std::string save_answer_;
   bool input_ended_ = false;
   std::int32_t request_sent_last_ = 0;  // a request whose last line the engine has
   bool idle_told_ = false;

@@ -543,7 +543,12 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
   }
   if (verb == "set" || verb == "press" || verb == "choose" || verb == "double")
     return fail(step, "no dialog is open");
-  if (verb == "savefile" || verb == "printto" || verb == "request")
+  if (verb == "savefile") {
+    if (!need(2)) return fail(step, "savefile needs a file name");
+    front_end_.set_save_answer(w[1]);
+    return true;
+  }
+  if (verb == "printto" || verb == "request")
     return fail(step, "the editor has no " + verb + " yet");
   return fail(step, "no such step");
 }

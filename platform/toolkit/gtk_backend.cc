@@ -623,6 +623,26 @@ class GtkBackend final : public Backend {
     return chosen;
   }
 
+  std::optional<std::string> save_file_dialog(Window*, const std::string& title) override {
+    GtkWidget* d = gtk_file_chooser_dialog_new(title.empty() ? "Save Data As" : utf8(title).c_str(), active_window(),
+                                               GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
+                                               "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);
+    // Where the engine reads relative names from.
+    gchar* here = g_get_current_dir();
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), here);
+    g_free(here);
+    std::optional<std::string> chosen;
+    if (gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_ACCEPT) {
+      if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
+        chosen = name;
+        g_free(name);
+      }
+    }
+    gtk_widget_destroy(d);
+    return chosen;
+  }
+
   void clipboard_put_text(const std::string& cp1252) override {
     std::string lf;
     for (size_t i = 0; i < cp1252.size(); ++i)

@@ -734,6 +734,16 @@ int tk_font_dialog(TK_WINDOW parent, TK_FONT_DESC* font) {
   return core().font_dialog(p, *font) ? 1 : 0;
 }
 
+int32_t tk_save_file_dialog(TK_WINDOW parent, const char* title, char* buffer, int32_t size) {
+  if (!buffer || size <= 0 || !core().backend()) return 0;
+  buffer[0] = '\0';
+  Window* p = parent ? core().find(parent) : nullptr;
+  const std::optional<std::string> name = core().backend()->save_file_dialog(p, text_of(title));
+  if (!name || name->empty() || name->size() >= static_cast<std::size_t>(size)) return 0;
+  std::memcpy(buffer, name->c_str(), name->size() + 1);
+  return static_cast<int32_t>(name->size());
+}
+
 void tk_system_modal_box(const char* caption, const char* text, int kind) {
   static const char* kinds[] = {"note", "error", "warning", "stop"};
   core().box(kinds[std::clamp(kind, 0, 3)], text_of(caption), text_of(text), {"OK"}, true);

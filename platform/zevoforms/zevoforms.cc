@@ -71,6 +71,7 @@ struct State {
   FORMS_HOOK hook = nullptr;
   FORMS_PROCEDURE procedure = nullptr;
   FORMS_CONTROL_OBSERVER observer = nullptr;
+  FORMS_DIALOG_COMMAND dialog_command = nullptr;
 };
 
 State& state() {
@@ -516,6 +517,10 @@ void forms_free_data(int32_t data) {
 void forms_set_hooks(FORMS_HOOK hook, FORMS_PROCEDURE procedure) {
   state().hook = hook;
   state().procedure = procedure;
+}
+void forms_set_dialog_command(FORMS_DIALOG_COMMAND handler) { state().dialog_command = handler; }
+void forms_dialog_command(int32_t item, int32_t a, int32_t b, int32_t c, int32_t d, int32_t dialog) {
+  if (state().dialog_command) state().dialog_command(item, a, b, c, d, dialog);
 }
 int32_t forms_exec_rules(int32_t item, int32_t dialog, int32_t event) {
   return state().hook ? state().hook(dialog, item, event) : 0;

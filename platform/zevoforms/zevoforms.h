@@ -64,6 +64,13 @@ void forms_item_text_id(int32_t item, int32_t string, int32_t b, int32_t c, int3
 void forms_item_init(int32_t item, int32_t a, int32_t b, int32_t c, int32_t d, int32_t dialog);
 void forms_item_reset(int32_t item, int32_t a, int32_t b, int32_t c, int32_t d, int32_t dialog);
 void forms_item_refresh(int32_t item, int32_t a, int32_t b, int32_t c, int32_t d, int32_t dialog);
+/* Runs ITEM of the front end's own dialog DIALOG (the data editor asks for
+ * the save-data dialog, item 268 of dialog 168, this way); nothing happens
+ * while the front end has set no handler. */
+typedef void (*FORMS_DIALOG_COMMAND)(int32_t item, int32_t a, int32_t b, int32_t c, int32_t d,
+                                     int32_t dialog);
+void forms_set_dialog_command(FORMS_DIALOG_COMMAND handler);
+void forms_dialog_command(int32_t item, int32_t a, int32_t b, int32_t c, int32_t d, int32_t dialog);
 /* Selects entry INDEX of a list (adding to the selection when ADD is 1). */
 void forms_list_select(int32_t item, int32_t index, int32_t add, int32_t c, int32_t d, int32_t dialog);
 /* Clears a list's selection. */

@@ -3,7 +3,7 @@
  *   wait NAME            until a window named NAME is mapped (10 s at most)
  *   focus NAME           gives it the keyboard focus
  *   key SPEC             presses and releases SPEC: a key name ("Right",
- *                        "F2", "a"), with "ctrl+", "shift+" prefixes
+ *                        "F2", "a"), with "ctrl+", "shift+", "alt+" prefixes
  *   type TEXT            types each character of TEXT
  *   click NAME X Y [N]   left click (N clicks) at X, Y of window NAME
  *   button NAME X Y B    presses and releases button B there (4 and 5: one
@@ -75,9 +75,10 @@ static void tap(KeySym sym, int shift, int ctrl) {
 }
 
 static void key(const char* spec) {
-  int shift = 0, ctrl = 0;
+  int shift = 0, ctrl = 0, alt = 0;
   for (;;) {
     if (!strncmp(spec, "ctrl+", 5)) { ctrl = 1; spec += 5; }
+    else if (!strncmp(spec, "alt+", 4)) { alt = 1; spec += 4; }
     else if (!strncmp(spec, "shift+", 6)) { shift = 1; spec += 6; }
     else break;
   }
@@ -88,13 +89,21 @@ static void key(const char* spec) {
   }
   /* A capital letter is typed with Shift, as a person types it. */
   if (strlen(spec) == 1 && spec[0] >= 'A' && spec[0] <= 'Z') shift = 1;
+  KeyCode alt_code = XKeysymToKeycode(dpy, XK_Alt_L);
+  if (alt) XTestFakeKeyEvent(dpy, alt_code, True, 0);
   tap(sym, shift, ctrl);
+  if (alt) {
+    XTestFakeKeyEvent(dpy, alt_code, False, 0);
+    XSync(dpy, False);
+  }
 }
 
 static void type(const char* text) {
   for (const char* at = text; *at; ++at) {
     char one[2] = {*at, 0};
     if (*at == ' ') key("space");
+    else if (*at == '.') key("period");
+    else if (*at == '/') key("slash");
     else key(one);
   }
 }
