@@ -124,10 +124,7 @@ long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
       break;
     case E_COMMAND:
       // The variable dialogs' menu items.
-      if (instance() && instance()->mode >= 1) {
-        if (ev->v.cmd.tag == dialogs::kDefineVariableItem) dialogs::defvar_open();
-        if (ev->v.cmd.tag == dialogs::kTemplatesItem) dialogs::tmpl_open();
-      }
+      if (instance() && instance()->mode >= 1) dialogs::variable_dialog_menu(ev->v.cmd.tag, false);
       menu_command(ev->v.cmd.tag, third);
       break;
     case E_FONT:

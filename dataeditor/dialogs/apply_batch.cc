@@ -67,6 +67,21 @@ void redraw_columns(std::int32_t first, std::int32_t last) {
 
 }  // namespace
 
+void data_changes_first() {
+  // The engine takes the editor's cases ("_DEDATA.") with the dictionary as
+  // it is then, so the first change of the cases is marked before the
+  // variables it is for are inserted.
+  manager::fdm_mark_modified(matrix::the_view());
+}
+
+void send_batch() {
+  EditorInstance* e = instance();
+  if (!e) return;
+  const bool sent = e->queue.first != nullptr;
+  cq_send(e->queue, &e->request_id);
+  if (sent) link_hold_end();
+}
+
 void pend_column_format(std::int32_t first, std::int32_t last, std::uint8_t flags, std::int32_t width,
                         std::int32_t alignment) {
   auto* work = static_cast<PendingWork*>(deui_alloc(sizeof(PendingWork)));
@@ -107,6 +122,11 @@ void apply_definition(const VariableBatch& b) {
   if (!exists) seam::clear_undo();
   std::int32_t sw = 0;
   const std::int32_t code = class_format(d.type, &sw);
+  // The gap variables count their default names from the dictionary again.
+  if (!exists) {
+    matrix::dmm_scan_default_names(m);
+    data_changes_first();
+  }
   std::int32_t position = 0;
   std::int16_t width = 0;
   bool first_new = true;
@@ -141,7 +161,7 @@ void apply_definition(const VariableBatch& b) {
                        static_cast<std::uint8_t>((ch.column_width ? 0x20 : 0) | (ch.alignment ? 0x10 : 0)),
                        d.column_width, d.alignment);
   }
-  cq_send(q, &e->request_id);
+  send_batch();
   if (ch.column_width || ch.alignment) redraw_columns(column, column);
 }
 

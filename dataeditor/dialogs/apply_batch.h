@@ -30,4 +30,15 @@ void apply_template(const VariableDefinition& tmpl, std::int16_t parts, std::int
 void pend_column_format(std::int32_t first, std::int32_t last, std::uint8_t flags, std::int32_t width,
                         std::int32_t alignment);
 
+// Marks the editor's cases changed before variables are inserted, so that
+// "_DEDATA." precedes the inserts in the batch.
+void data_changes_first();
+
+// Sends the request collected on the editor's queue.
+// SEAM (editor-cell-entry-and-save): the queue keeps the channel's hold
+// bracket until the request is done, and no held line reaches the engine,
+// so the batch would never run; the bracket is closed once the batch is
+// handed over (closing it again when the request ends does nothing).
+void send_batch();
+
 }  // namespace zevo::grid::dialogs

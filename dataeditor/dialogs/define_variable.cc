@@ -116,6 +116,12 @@ VariableDefinition definition_of(std::int32_t v) {
   return def;
 }
 
+bool variable_dialog_menu(std::int16_t tag, bool) {
+  if (tag == kDefineVariableItem) defvar_open();
+  if (tag == kTemplatesItem) tmpl_open();
+  return true;
+}
+
 void defvar_open() {
   EditorInstance* e = instance();
   if (!e) return;
@@ -156,6 +162,7 @@ using namespace zevo::grid;
 using namespace zevo::grid::dialogs;
 
 extern "C" long _DEFVAR_EH(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
   DefVarState* s = state_of(win);
   if (!s) return 0;
   switch (ev->type) {
@@ -171,6 +178,7 @@ extern "C" long _DEFVAR_EH(TK_WINDOW win, TK_EVENT* ev) {
       _CLOSE_WINDOW(win);
       break;
     case E_CONTROL: {
+      if (ev->v.ctl.notice == TK_NOTICE_FOCUS) break;  // focus moves only
       DefinitionChanges& ch = s->changes;
       switch (ev->v.ctl.id) {
         case 1:

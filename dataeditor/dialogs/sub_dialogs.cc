@@ -377,6 +377,7 @@ using namespace zevo::grid;
 using namespace zevo::grid::dialogs;
 
 extern "C" long _UICB_COLFMT_MAIN(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
   auto* s = state_of<ColumnState>(win);
   if (!s) return 0;
   switch (ev->type) {
@@ -394,6 +395,7 @@ extern "C" long _UICB_COLFMT_MAIN(TK_WINDOW win, TK_EVENT* ev) {
       _CLOSE_WINDOW(win);
       break;
     case E_CONTROL:
+      if (ev->v.ctl.notice == TK_NOTICE_FOCUS) break;  // focus moves only
       switch (ev->v.ctl.id) {
         case 370:
           if (is_text_notice(ev)) digits_only(win, 370, 8);
@@ -427,6 +429,7 @@ extern "C" long _UICB_COLFMT_MAIN(TK_WINDOW win, TK_EVENT* ev) {
 }
 
 extern "C" long _UICB_MISS_MAIN(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
   auto* s = state_of<MissingState>(win);
   if (!s) return 0;
   const VariableDefinition& def = *s->def;
@@ -459,6 +462,7 @@ extern "C" long _UICB_MISS_MAIN(TK_WINDOW win, TK_EVENT* ev) {
       _CLOSE_WINDOW(win);
       break;
     case E_CONTROL: {
+      if (ev->v.ctl.notice == TK_NOTICE_FOCUS) break;  // focus moves only
       const std::int16_t id = ev->v.ctl.id;
       if (id >= 280 && id <= 283) {
         s->mode = id;
@@ -494,6 +498,7 @@ extern "C" long _UICB_MISS_MAIN(TK_WINDOW win, TK_EVENT* ev) {
 }
 
 extern "C" long _UICB_LABEL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
   auto* s = state_of<LabelState>(win);
   if (!s) return 0;
   VariableDefinition& def = *s->def;
@@ -521,6 +526,7 @@ extern "C" long _UICB_LABEL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
       _CLOSE_WINDOW(win);
       break;
     case E_CONTROL: {
+      if (ev->v.ctl.notice == TK_NOTICE_FOCUS) break;  // focus moves only
       const std::int16_t id = ev->v.ctl.id;
       switch (id) {
         case 390:
@@ -605,6 +611,7 @@ extern "C" long _UICB_LABEL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
 }
 
 extern "C" long _UICB_TYPE_MAIN(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
   auto* s = state_of<TypeState>(win);
   if (!s) return 0;
   switch (ev->type) {
@@ -623,6 +630,7 @@ extern "C" long _UICB_TYPE_MAIN(TK_WINDOW win, TK_EVENT* ev) {
       _CLOSE_WINDOW(win);
       break;
     case E_CONTROL: {
+      if (ev->v.ctl.notice == TK_NOTICE_FOCUS) break;  // focus moves only
       const std::int16_t id = ev->v.ctl.id;
       if (id >= 180 && id <= 188) {
         ui::radio(win, id, 180, 188);

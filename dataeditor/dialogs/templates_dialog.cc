@@ -224,6 +224,7 @@ void apply_template(const VariableDefinition& t, std::int16_t parts, std::int32_
   std::string first_name = first <= n ? name_of(first) : std::string();
   std::string last_name = last <= n ? name_of(last) : std::string();
   matrix::dmm_scan_default_names(m);
+  if (last > n) data_changes_first();
   std::int32_t position = 0;
   std::int16_t width = 0;
   for (std::int32_t c = n + 1; c <= last; ++c) {
@@ -298,7 +299,7 @@ void apply_template(const VariableDefinition& t, std::int16_t parts, std::int32_
     }
     if (last > n) pend_column_format(std::max(first, n + 1), last, 0x30, t.column_width, t.alignment);
   }
-  cq_send(q, &e->request_id);
+  send_batch();
   if ((parts & kApplyColumnFormat) || last > n) {
     grid_visible_range();
     mark_columns(first, last);
@@ -312,6 +313,7 @@ using namespace zevo::grid;
 using namespace zevo::grid::dialogs;
 
 extern "C" long _TMPL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
   TemplateState* s = state_of(win);
   if (!s) return 0;
   Remembered& kept = remembered();
@@ -348,6 +350,7 @@ extern "C" long _TMPL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
       closing = true;
       break;
     case E_CONTROL: {
+      if (ev->v.ctl.notice == TK_NOTICE_FOCUS) break;  // focus moves only
       const std::int16_t id = ev->v.ctl.id;
       switch (id) {
         case 1:

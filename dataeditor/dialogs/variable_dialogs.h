@@ -18,6 +18,8 @@ inline constexpr std::int16_t kDefineVariableItem = 11702, kTemplatesItem = 1170
 // The menu commands (and a double click on a column's header).
 void defvar_open();
 void tmpl_open();
+// Both as one menu handler: runs the dialog of TAG (11702 or 11703); true.
+bool variable_dialog_menu(std::int16_t tag, bool edit_mode);
 
 // The sub-dialogs on DEF; CHANGES tells the opener what they changed. FLAG:
 // for Type, leave the column format alone (the Templates dialog).

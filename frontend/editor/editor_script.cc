@@ -492,6 +492,20 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     }
     return true;
   }
+  if (verb == "current") {
+    // current C R [C2 R2]: the current cell, and the selection from it to
+    // (C2, R2), as a click and a shift click make them.
+    auto c = need(3) ? number(w[1]) : std::nullopt, r = need(3) ? number(w[2]) : std::nullopt;
+    if (!c || !r || *c < 1 || *r < 1 || !e || !e->grid) return fail(step, "current COLUMN ROW [COLUMN ROW]");
+    auto c2 = w.size() >= 5 ? number(w[3]) : c, r2 = w.size() >= 5 ? number(w[4]) : r;
+    if (!c2 || !r2) return fail(step, "current COLUMN ROW [COLUMN ROW]");
+    e->current_column = static_cast<std::int32_t>(*c);
+    e->current_row = static_cast<std::int32_t>(*r);
+    std::int32_t* sel = e->grid->selection;
+    sel[0] = static_cast<std::int32_t>(*c), sel[1] = static_cast<std::int32_t>(*r);
+    sel[2] = static_cast<std::int32_t>(*c2), sel[3] = static_cast<std::int32_t>(*r2);
+    return true;
+  }
   if (verb == "dialog") {
     // The steps up to "end" answer modal dialog ID when it opens.
     auto id = need(2) ? number(w[1]) : std::nullopt;
