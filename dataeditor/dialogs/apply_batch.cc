@@ -11,6 +11,7 @@
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
+#include "dataeditor/window/editor_window.h"
 #include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid::dialogs {
@@ -119,7 +120,7 @@ void apply_definition(const VariableBatch& b) {
   const VariableDefinition& d = b.definition;
   const DefinitionChanges& ch = b.changes;
   // Undo of a changed variable belongs to the undo work; a new one clears it.
-  if (!exists) seam::clear_undo();
+  if (!exists) de_undo_set(0, nullptr);
   std::int32_t sw = 0;
   const std::int32_t code = class_format(d.type, &sw);
   // The gap variables count their default names from the dictionary again.

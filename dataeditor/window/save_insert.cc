@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/grid/grid_window.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/window/editor_window.h"
@@ -102,9 +103,9 @@ int insert_case() {
   const std::int32_t top = g ? g->top_row : 1, bottom = g ? g->last_visible_row : 1;
   if (digits(before) != digits(e->case_count)) {
     lay_out(true);
-    seam::redraw_row_headers(top, bottom);
+    grid_draw_row_headers(top, bottom);
   } else {
-    seam::redraw_row_headers(std::max(first - 1, 1), bottom);
+    grid_draw_row_headers(std::max(first - 1, 1), bottom);
   }
   mark_rows(std::max(first - 1, 1), bottom);
   deferred_redraw();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/grid/grid_window.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
@@ -87,7 +88,7 @@ void restore_selection(EditorInstance& e, const UndoRecord& r) {
 }
 
 void repaint_panes(const EditorInstance& e) {
-  seam::recompute_visible();
+  grid_visible_range();
   for (TK_WINDOW w : {e.column_header.window, e.row_header.window, e.cells.window})
     if (w) tk_invalidate_rect(w, nullptr);
 }
@@ -98,13 +99,13 @@ void undo_cell_value(EditorInstance& e, const UndoRecord& r) {
   const bool more_variables = window_seam::variable_count() > r.variable_count;
   if (more_cases) {
     window_seam::delete_cases(r.case_count + 1, window_seam::case_count());
-    seam::redraw_row_headers(e.grid ? e.grid->top_row : 1, e.grid ? e.grid->last_visible_row : 1);
+    grid_draw_row_headers(e.grid ? e.grid->top_row : 1, e.grid ? e.grid->last_visible_row : 1);
   }
   if (more_variables) de_delete_variables(e.queue, r.variable_count + 1, window_seam::variable_count());
   if (!more_cases && !more_variables && r.data) {
     if (!window_seam::put_cell(r.current_column, r.current_row, r.data)) _XVT_BEEP();
     mark_cell(r.current_column, r.current_row);
-    seam::redraw_row_headers(r.current_row, r.current_row);
+    grid_draw_row_headers(r.current_row, r.current_row);
   }
   send(e);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/grid/grid_window.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/matrix/data_matrix.h"
@@ -109,7 +110,7 @@ void select_current_cell() {
   s[0] = s[2] = e->current_column;
   s[1] = s[3] = e->current_row;
   seam::grid_set_current();
-  seam::recompute_visible();
+  grid_visible_range();
 }
 
 }  // namespace
