@@ -7,6 +7,8 @@
 #include <string>
 
 #include "dataeditor/editor_instance.h"
+
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
@@ -186,6 +188,7 @@ char _UISYINIT(void) {
   e->pending_capacity = 10;
   e->pending = static_cast<PendingWork**>(deui_alloc(10 * sizeof(PendingWork*)));
   empty_bounds();
+  clipboard::install_menu_handlers();
   separator = read_decimal_separator();
   matrix::reported::conv_init();
   matrix::DataMatrix* d = nullptr;

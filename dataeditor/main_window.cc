@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/dialogs/variable_dialogs.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
@@ -80,6 +81,7 @@ long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
       break;
     case E_DESTROY:
       if (instance()) {
+        clipboard::de_clipboard_handover();
         instance()->mode = -1;
         destroy(win);
       }

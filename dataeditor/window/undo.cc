@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/editor_seams.h"
@@ -35,7 +36,7 @@ bool frees_as_block(std::int16_t kind) {
 void free_data(std::int16_t kind, void* data) {
   if (!data) return;
   if (frees_as_block(kind))
-    window_seam::release_saved_block(data);
+    clipboard::release_undo_block(data);
   else
     deui_free(data);
 }
@@ -142,9 +143,6 @@ bool undo_recorded() {
     // Their reversals put saved blocks and fonts back: not in the editor yet.
     case kUndoDefineVariable:
     case kUndoTemplate:
-    case kUndoClear:
-    case kUndoCut:
-    case kUndoPaste:
     case kUndoFont:
       return false;
     default:
@@ -200,6 +198,15 @@ std::int16_t de_undo() {
       repaint_panes(*e);
       break;
     }
+    case kUndoClear:
+    case kUndoCut:
+      clipboard::undo_block(r.data, true);
+      r.data = nullptr;
+      break;
+    case kUndoPaste:
+      clipboard::undo_block(r.data, false);
+      r.data = nullptr;
+      break;
     default:
       // The other kinds have no reversal here (the item never offered them).
       break;

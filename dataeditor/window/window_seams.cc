@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/editor_seams.h"
@@ -133,12 +134,18 @@ int clear_whole_columns(std::int32_t first, std::int32_t last) {
   return status;
 }
 
-void release_saved_block(void* block) { deui_free(block); }
+void release_saved_block(void* block) { clipboard::release_undo_block(block); }
 
-bool clipboard_has_data() { return _CB_FORMAT_AVAIL(CB_APPL, "DETB") || _CB_FORMAT_AVAIL(CB_TEXT, nullptr); }
+bool clipboard_has_data() { return clipboard::clipboard_has_data(); }
 
-bool whole_rows_selected() { return false; }
-bool whole_columns_selected() { return false; }
+bool whole_rows_selected() {
+  EditorInstance* e = instance();
+  return e && e->grid && e->grid->whole_rows;
+}
+bool whole_columns_selected() {
+  EditorInstance* e = instance();
+  return e && e->grid && e->grid->whole_columns;
+}
 
 bool selection_clearable() {
   EditorInstance* e = instance();

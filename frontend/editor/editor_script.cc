@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/editor_seams.h"
 #include "dataeditor/grid/grid_window.h"
@@ -493,8 +494,9 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "current") {
-    // current C R [C2 R2]: the current cell, and the selection from it to
-    // (C2, R2), as a click and a shift click make them.
+    // current C R [C2 R2] [columns|rows]: the current cell, and the
+    // selection from it to (C2, R2), as a click and a shift click make them
+    // (on the headers: whole columns or rows).
     auto c = need(3) ? number(w[1]) : std::nullopt, r = need(3) ? number(w[2]) : std::nullopt;
     if (!c || !r || *c < 1 || *r < 1 || !e || !e->grid) return fail(step, "current COLUMN ROW [COLUMN ROW]");
     auto c2 = w.size() >= 5 ? number(w[3]) : c, r2 = w.size() >= 5 ? number(w[4]) : r;
@@ -504,6 +506,8 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     std::int32_t* sel = e->grid->selection;
     sel[0] = static_cast<std::int32_t>(*c), sel[1] = static_cast<std::int32_t>(*r);
     sel[2] = static_cast<std::int32_t>(*c2), sel[3] = static_cast<std::int32_t>(*r2);
+    e->grid->whole_columns = w.back() == "columns" ? 1 : 0;
+    e->grid->whole_rows = w.back() == "rows" ? 1 : 0;
     return true;
   }
   if (verb == "dialog") {
@@ -652,6 +656,11 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
       front_end_.record("clipboard none");
     else
       front_end_.record("clipboard text " + quoted(escaped(text)));
+    if (grid::clipboard::clipboard_is_ours()) {
+      const grid::clipboard::SavedBlock* b = grid::clipboard::kept_block();
+      front_end_.record("clipboard private " + std::to_string(b->rows) + "x" + std::to_string(b->columns) +
+                        " cells " + std::to_string(b->cells.size()) + " bytes");
+    }
   } else if (what == "cell") {
     // The texts the data matrix gives for the cell: as displayed (with
     // value labels while they are shown) and as edited.
