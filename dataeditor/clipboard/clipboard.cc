@@ -335,7 +335,8 @@ void queue_pending(std::int16_t kind, std::int32_t first, std::int32_t second, c
 }
 
 // Queues the copied column DATA's definition for target variable TARGET.
-void apply_definition(const ColumnDescriptor& d, std::int32_t target, bool& first_call, const char* new_name) {
+void apply_definition(const ColumnDescriptor& d, std::int32_t target, bool& first_call, std::int32_t& position,
+                      std::int16_t& width, const char* new_name) {
   EditorInstance* e = instance();
   matrix::DataMatrix* m = matrix::the_matrix();
   matrix::reported::set_alignment(m, target, d.alignment);
@@ -343,8 +344,6 @@ void apply_definition(const ColumnDescriptor& d, std::int32_t target, bool& firs
   const char* current = nullptr;
   matrix::dmm_name(m, target, &current);
   const std::string name = current ? current : "";
-  std::int32_t position = 0;
-  std::int16_t width = 0;
   de_insert_position(first_call ? target : 0, &position, &width, d.record.string_width);
   first_call = false;
   de_change_type(e->queue, target, position, d.record.string_width, d.record.print[0], d.record.print[1],
@@ -397,6 +396,8 @@ void paste_prepare(const Selection& s, std::int32_t R, std::int32_t N) {
   matrix::DataMatrix* m = matrix::the_matrix();
   const bool whole = whole_column_paste(*p, s);
   bool first_call = true;
+  std::int32_t position = 0;
+  std::int16_t word_width = 0;
   const std::int32_t from = e->variable_count + 1;
   for (std::int32_t c = from; c <= M; ++c) {
     std::string name;
@@ -413,8 +414,6 @@ void paste_prepare(const Selection& s, std::int32_t R, std::int32_t N) {
     }
     if (name.empty()) name = fresh_default(*p);
     p->names.push_back(name);
-    std::int32_t position = 0;
-    std::int16_t word_width = 0;
     de_insert_position(first_call ? c : 0, &position, &word_width, width);
     first_call = false;
     de_insert_variable(e->queue, width, position, name.c_str());
@@ -431,6 +430,8 @@ void paste_place(const Selection& s) {
   if (whole_column_paste(*p, s) && w != kFill && p->block) {
     queue_pending(2, s.last_column, s.first_column, s);
     bool first_call = true;
+    std::int32_t position = 0;
+    std::int16_t width = 0;
     matrix::DataMatrix* m = matrix::the_matrix();
     auto define = [&](std::int32_t target, std::size_t copied) {
       if (copied >= p->block->descriptors.size()) return;
@@ -441,7 +442,7 @@ void paste_place(const Selection& s) {
       const bool same = current && strcasecmp(current, name) == 0;
       const bool take = !same && !name_used(*p, name) && !matrix::dmm_name_exists(m, name);
       if (take || same) p->names.emplace_back(name);
-      apply_definition(d, target, first_call, take ? name : nullptr);
+      apply_definition(d, target, first_call, position, width, take ? name : nullptr);
     };
     if (w == kBlock) {
       define(s.first_column, 0);
@@ -800,10 +801,10 @@ void de_put_back_cleared(const Selection& s, std::unique_ptr<SavedBlock> b) {
     return;
   }
   bool first_call = true;
+  std::int32_t position = 0;
+  std::int16_t width = 0;
   for (std::int32_t k = 0; k < N; ++k) {
     const ColumnDescriptor& d = p.block->descriptors[static_cast<std::size_t>(k)];
-    std::int32_t position = 0;
-    std::int16_t width = 0;
     de_insert_position(first_call ? s.first_column + k : 0, &position, &width, d.record.string_width);
     first_call = false;
     de_insert_variable(e->queue, d.record.string_width, position, d.record.name);
