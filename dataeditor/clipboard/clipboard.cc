@@ -557,8 +557,8 @@ void de_clipboard_handover() {
   std::string text;
   const bool has_text = get_text(text);
   kept().reset();
+  // Text put alone replaces the private record beside it.
   if (has_text) tk_clipboard_put(CB_TEXT, nullptr, text.data(), static_cast<std::int32_t>(text.size()));
-  tk_clipboard_put(CB_APPL, kPrivateFormat, nullptr, 0);
 }
 
 int de_copy(const Selection& sel) {
@@ -842,13 +842,20 @@ void undo_block(void* data, bool cleared) {
 
 namespace {
 
+// After a Copy or Cut the items follow what the clipboard now holds (Paste
+// is offered at once, also to the keyboard's shortcut).
+bool copied(bool done) {
+  init_menus();
+  return done;
+}
+
 bool menu_cut(std::int16_t, bool edit_mode) {
   if (edit_mode) return false;
-  return de_cut(grid_selection()) == 0 && kept() != nullptr;
+  return copied(de_cut(grid_selection()) == 0 && kept() != nullptr);
 }
 bool menu_copy(std::int16_t, bool edit_mode) {
   if (edit_mode) return false;
-  return de_copy(grid_selection()) == 0;
+  return copied(de_copy(grid_selection()) == 0);
 }
 bool menu_paste(std::int16_t, bool edit_mode) {
   if (edit_mode) return false;
