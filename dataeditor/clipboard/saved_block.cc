@@ -75,17 +75,27 @@ int build_cells(std::int32_t r1, std::int32_t r2, std::int32_t k1, const std::ve
   for (std::int32_t r = r1; r <= r2; ++r) {
     for (std::int32_t j = 0; j < n; ++j) {
       const std::int32_t k = k1 + j;
-      const void* value = nullptr;
+      const ColumnDescriptor& c = columns[static_cast<std::size_t>(j)];
+      const std::int32_t want = c.value_length();
+      // One read per cell (the first of a row moves the matrix's cell window
+      // along); the text is made from the value read.
       std::int32_t length = 0;
-      if (matrix::dmm_cell_value(d, k, r, &value, &length) != 0 || !value) return 1;
-      const std::int32_t want = columns[static_cast<std::size_t>(j)].value_length();
+      if (matrix::dmm_read_cell(d, k, r, j == 0 ? 1 : 0, &length) != 0) return 1;
+      const std::uint8_t* bytes = matrix::value_buffer();
+      const std::size_t at = cells.size();
       put16(cells, want);
-      const auto* bytes = static_cast<const std::uint8_t*>(value);
       for (std::int32_t i = 0; i < want; ++i) cells.push_back(i < length ? bytes[i] : ' ');
       if (text) {
+        const std::uint8_t* value = cells.data() + at + 2;
         const char* shown = nullptr;
-        if (matrix::dmm_cell_text(d, k, r, 1, labels, &shown) != 0) return 1;
-        *text += shown ? shown : "";
+        if (labels && !c.values.empty() && matrix::dmm_label_text(d, k, value, &shown) == 0 && shown) {
+          *text += shown;
+        } else {
+          char out[matrix::kTextBufferSize];
+          matrix::dmm_value_text(c.record.string_width, c.record.print[0], c.record.print[1], c.record.print[2],
+                                 value, out);
+          *text += out;
+        }
         if (j + 1 < n) *text += '\t';
       }
     }
