@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/editor_instance.h"
@@ -310,6 +311,18 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     std::string text = w[1];
     for (std::size_t i = 2; i < w.size(); ++i) text += " " + w[i];
     hub_clipboard_put_text(unescaped(text).c_str());
+    return true;
+  }
+  if (verb == "pause") {
+    // pause MS: the toolkit runs for MS milliseconds (other programs on the
+    // display may then talk to the window, e.g. read the clipboard).
+    auto ms = need(2) ? number(w[1]) : std::nullopt;
+    if (!ms || *ms < 0) return fail(step, "pause MILLISECONDS");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(*ms);
+    while (std::chrono::steady_clock::now() < until) {
+      tk_pump(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return true;
   }
   if (verb == "fault") {

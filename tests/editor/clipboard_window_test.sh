@@ -45,4 +45,20 @@ trap - EXIT
 kill $a $b 2>/dev/null || true
 wait $a $b 2>/dev/null || true
 grep -Eq "^X +11\.00 +Y +2\.00" b.out || fail "B did not paste A's text into its first cell"
-echo "B's own block gave way to A's copy; the X clipboard held A's text as UTF-8; B pasted it"
+
+# A block of 2 x 2 cells with value labels shown (one label holds a CP1252
+# e acute): a third client reads tab-separated UTF-8 lines, LF between them.
+printf '> DATA LIST FREE / A B.\n> BEGIN DATA\n> 1 2\n> 3 4\n> END DATA.\n> VALUE LABELS A 1 \x27caf\xe9\x27.\n' >block.zes
+printf 'menu 11708\ncurrent 1 1 2 2\nmenu 10022\npause 3000\nanswer 1\nclose\n' >>block.zes
+"$zevoedit" --script block.zes --toolkit gtk >block.out 2>block.err &
+c=$!
+want=$(printf 'caf\xc3\xa9\t2.00\n3.00\t4.00')
+got=""
+for i in $(seq 50); do
+  got=$("$x_input" clipboard 2>/dev/null || true)
+  [[ "$got" == "$want" ]] && break
+  sleep 0.1
+done
+wait $c || true
+[[ "$got" == "$want" ]] || { cat block.out block.err; fail "the X clipboard holds \"$got\", not the block's UTF-8 lines"; }
+echo "B's own block gave way to A's copy; the X clipboard held A's text as UTF-8; B pasted it; a block reads as tab-separated UTF-8 lines"
