@@ -200,8 +200,8 @@ void end_paste() {
   Paste* p = paste().get();
   if (p && p->text && p->text->cut() && !p->noted_cut) {
     char note[200] = {};
-    if (!_GET_RES_STR(1882, note, sizeof note) || note[0] == '\0')
-      std::snprintf(note, sizeof note, "Fields longer than %d characters were cut.", kFieldLimit);
+    if (!_GET_RES_STR(1883, note, sizeof note) || note[0] == '\0')
+      std::snprintf(note, sizeof note, "Texts longer than %d characters were cut.", kFieldLimit);
     link_status_text(kStatusPane, note);
     link_status_update();
   }

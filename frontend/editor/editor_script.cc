@@ -191,9 +191,17 @@ std::vector<std::string> step_words(const std::string& step) {
   return words;
 }
 
+// The status pane's texts since the last "show status".
+std::vector<std::string>& status_shown() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
 Script::Script(EditorFrontEnd& front_end, std::string name, std::vector<std::string> lines)
     : front_end_(front_end), name_(std::move(name)), lines_(std::move(lines)),
-      start_(std::chrono::steady_clock::now()) {}
+      start_(std::chrono::steady_clock::now()) {
+  link::set_status_sink([](std::int32_t, const std::string& text) { status_shown().push_back(text); });
+}
 
 void Script::run_prelude() {
   for (; at_ < lines_.size(); ++at_) {
@@ -674,6 +682,9 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
       front_end_.record("clipboard private " + std::to_string(b->rows) + "x" + std::to_string(b->columns) +
                         " cells " + std::to_string(b->cells.size()) + " bytes");
     }
+  } else if (what == "status") {
+    for (const std::string& text : status_shown()) front_end_.record("status " + quoted(text));
+    status_shown().clear();
   } else if (what == "cell") {
     // The texts the data matrix gives for the cell: as displayed (with
     // value labels while they are shown) and as edited.
