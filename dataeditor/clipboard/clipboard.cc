@@ -108,8 +108,9 @@ int build_block(const Selection& s, std::int16_t whole, std::unique_ptr<SavedBlo
     if (build_cells(s.first_row, s.last_row, s.first_column, b->descriptors, b->cells, &text,
                     e ? e->value_labels_shown : 0) != 0)
       return 1;
-    if (tk_clipboard_put(CB_TEXT, nullptr, text.data(), static_cast<std::int32_t>(text.size())) == 0) return 5;
   }
+  // Without cells the text is empty: what another program left goes all the same.
+  if (tk_clipboard_put(CB_TEXT, nullptr, text.data(), static_cast<std::int32_t>(text.size())) == 0) return 5;
   b->token = next_token();
   if (undo) {
     *undo = std::make_unique<SavedBlock>(*b);
@@ -561,12 +562,30 @@ void de_clipboard_handover() {
   if (has_text) tk_clipboard_put(CB_TEXT, nullptr, text.data(), static_cast<std::int32_t>(text.size()));
 }
 
+namespace {
+
+// The part of S within the data (cells beyond it are empty); false when S
+// lies wholly beyond the last variable.
+bool within_data(const EditorInstance& e, Selection& s) {
+  if (s.first_column < 1 || s.first_column > e.variable_count) return false;
+  s.last_column = std::min(s.last_column, e.variable_count);
+  if (s.first_row > e.case_count) s.first_row = s.last_row = 0;
+  else s.last_row = std::min(s.last_row, e.case_count);
+  return true;
+}
+
+}  // namespace
+
 int de_copy(const Selection& sel) {
   Selection s = sel;
   EditorInstance* e = instance();
   de_release_copy();
   if (!e) return 1;
   if (e->case_count < 1) s.first_row = s.last_row = 0;
+  if (!within_data(*e, s)) {
+    de_message(32);
+    return 1;
+  }
   if (build_block(s, s.whole_columns, nullptr) != 0) {
     de_message(32);
     de_undo_set(0, nullptr);
@@ -657,6 +676,11 @@ int de_cut(Selection s) {
   de_release_copy();
   if (e->case_count < 1) s.first_row = s.last_row = 0;
   de_undo_set(0, nullptr);
+  if (!within_data(*e, s)) {
+    de_message(32);
+    cq_end(e->queue);
+    return 1;
+  }
   std::unique_ptr<SavedBlock> undo;
   if (build_block(s, s.whole_columns, &undo) != 0 || !undo) {
     de_message(32);
