@@ -3,8 +3,10 @@
 // turns idle; work that waits for the editor's batch runs on its completion.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/command_queue.h"
@@ -27,9 +29,12 @@ void remove_pending(EditorInstance& e, int at) {
   --e.pending_count;
 }
 
-// The clipboard's continuations (editor-cell-entry-and-save and the
-// clipboard work build them). SEAM: nothing continues yet.
-void clipboard_continue(int, void*, std::int32_t, std::int32_t) {}
+// A paste's next stage, taken after the finished request is closed.
+struct Continuation {
+  int kind;
+  void* data;
+  std::int32_t first, second;
+};
 
 }  // namespace
 
@@ -158,6 +163,7 @@ void request_done(const IntraEvent& ev) {
   std::int32_t id = 0;
   if (ev.data && ev.data_size >= 4) std::memcpy(&id, ev.data, 4);
   if (id == 0 || id != e->request_id) return;
+  std::vector<Continuation> next;
   for (int i = 0; i < e->pending_count;) {
     PendingWork* w = e->pending[i];
     if (w->event != INTRAREQDONE) {
@@ -189,11 +195,12 @@ void request_done(const IntraEvent& ev) {
     if (kind == 1) deui_free(data);  // the dialogs' attribute record
     deui_free(w);
     remove_pending(*e, i);
-    if (kind >= 2 && kind <= 4) clipboard_continue(kind, data, first, second);
+    if (kind >= 2 && kind <= 4) next.push_back({kind, data, first, second});
   }
   deferred_redraw();
   cq_end(e->queue);
   e->request_id = 0;
+  for (const Continuation& c : next) clipboard::paste_continue(c.kind, c.data, c.first, c.second);
 }
 
 int data_lock(std::int16_t kind, std::int16_t skip) {

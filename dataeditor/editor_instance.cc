@@ -8,6 +8,7 @@
 
 #include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/grid_fonts.h"
@@ -194,6 +195,13 @@ char _UISYINIT(void) {
   e->pending_capacity = 10;
   e->pending = static_cast<PendingWork**>(deui_alloc(10 * sizeof(PendingWork*)));
   empty_bounds();
+  clipboard::install_menu_handlers();
+  // The display switches (grid lines, value labels, Enter past the last case).
+  for (std::int16_t tag : {11707, 11708, 11709})
+    set_menu_handler(tag, [](std::int16_t t, bool) {
+      toggle_switch(t);
+      return true;
+    });
   separator = read_decimal_separator();
   matrix::reported::conv_init();
   matrix::DataMatrix* d = nullptr;

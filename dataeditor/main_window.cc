@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/window/pending_dialog.h"
@@ -92,6 +93,7 @@ long _UIEVMAIN(TK_WINDOW win, TK_EVENT* ev, void* third) {
       break;
     case E_DESTROY:
       if (instance()) {
+        clipboard::de_clipboard_handover();
         instance()->mode = -1;
         destroy(win);
       }

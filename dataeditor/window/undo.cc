@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
@@ -36,7 +37,7 @@ bool frees_as_block(std::int16_t kind) {
 void free_data(std::int16_t kind, void* data) {
   if (!data) return;
   if (frees_as_block(kind))
-    window_seam::release_saved_block(data);
+    clipboard::release_undo_block(data);
   else
     deui_free(data);
 }
@@ -147,9 +148,6 @@ bool undo_recorded() {
     // Their reversals put saved blocks back: not in the editor yet.
     case kUndoDefineVariable:
     case kUndoTemplate:
-    case kUndoClear:
-    case kUndoCut:
-    case kUndoPaste:
       return false;
     default:
       return true;
@@ -210,6 +208,15 @@ std::int16_t de_undo() {
         std::memcpy(&font, r.data, sizeof font);
         undo_font(font);
       }
+      break;
+    case kUndoClear:
+    case kUndoCut:
+      clipboard::undo_block(r.data, true);
+      r.data = nullptr;
+      break;
+    case kUndoPaste:
+      clipboard::undo_block(r.data, false);
+      r.data = nullptr;
       break;
     default:
       // The other kinds have no reversal here (the item never offered them).

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
@@ -137,9 +138,9 @@ int clear_whole_columns(std::int32_t first, std::int32_t last) {
   return status;
 }
 
-void release_saved_block(void* block) { deui_free(block); }
+void release_saved_block(void* block) { clipboard::release_undo_block(block); }
 
-bool clipboard_has_data() { return _CB_FORMAT_AVAIL(CB_APPL, "DETB") || _CB_FORMAT_AVAIL(CB_TEXT, nullptr); }
+bool clipboard_has_data() { return clipboard::clipboard_has_data(); }
 
 bool whole_rows_selected() {
   const EditorInstance* e = instance();

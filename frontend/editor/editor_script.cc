@@ -9,7 +9,9 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <thread>
 
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
@@ -198,9 +200,17 @@ std::vector<std::string> step_words(const std::string& step) {
   return words;
 }
 
+// The status pane's texts since the last "show status".
+std::vector<std::string>& status_shown() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
 Script::Script(EditorFrontEnd& front_end, std::string name, std::vector<std::string> lines)
     : front_end_(front_end), name_(std::move(name)), lines_(std::move(lines)),
-      start_(std::chrono::steady_clock::now()) {}
+      start_(std::chrono::steady_clock::now()) {
+  link::set_status_sink([](std::int32_t, const std::string& text) { status_shown().push_back(text); });
+}
 
 void Script::run_prelude() {
   for (; at_ < lines_.size(); ++at_) {
@@ -318,6 +328,18 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     std::string text = w[1];
     for (std::size_t i = 2; i < w.size(); ++i) text += " " + w[i];
     hub_clipboard_put_text(unescaped(text).c_str());
+    return true;
+  }
+  if (verb == "pause") {
+    // pause MS: the toolkit runs for MS milliseconds (other programs on the
+    // display may then talk to the window, e.g. read the clipboard).
+    auto ms = need(2) ? number(w[1]) : std::nullopt;
+    if (!ms || *ms < 0) return fail(step, "pause MILLISECONDS");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(*ms);
+    while (std::chrono::steady_clock::now() < until) {
+      tk_pump(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return true;
   }
   if (verb == "fault") {
@@ -544,8 +566,9 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "current") {
-    // current C R [C2 R2]: the current cell, and the selection from it to
-    // (C2, R2), as a click and a shift click make them.
+    // current C R [C2 R2] [columns|rows]: the current cell, and the
+    // selection from it to (C2, R2), as a click and a shift click make them
+    // (on the headers: whole columns or rows).
     auto c = need(3) ? number(w[1]) : std::nullopt, r = need(3) ? number(w[2]) : std::nullopt;
     if (!c || !r || *c < 1 || *r < 1 || !e || !e->grid) return fail(step, "current COLUMN ROW [COLUMN ROW]");
     auto c2 = w.size() >= 5 ? number(w[3]) : c, r2 = w.size() >= 5 ? number(w[4]) : r;
@@ -555,6 +578,8 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     std::int32_t* sel = e->grid->selection;
     sel[0] = static_cast<std::int32_t>(*c), sel[1] = static_cast<std::int32_t>(*r);
     sel[2] = static_cast<std::int32_t>(*c2), sel[3] = static_cast<std::int32_t>(*r2);
+    e->grid->whole_columns = w.back() == "columns" ? 1 : 0;
+    e->grid->whole_rows = w.back() == "rows" ? 1 : 0;
     return true;
   }
   if (verb == "dialog") {
@@ -701,6 +726,14 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
       front_end_.record("clipboard none");
     else
       front_end_.record("clipboard text " + quoted(escaped(text)));
+    if (grid::clipboard::clipboard_is_ours()) {
+      const grid::clipboard::SavedBlock* b = grid::clipboard::kept_block();
+      front_end_.record("clipboard private " + std::to_string(b->rows) + "x" + std::to_string(b->columns) +
+                        " cells " + std::to_string(b->cells.size()) + " bytes");
+    }
+  } else if (what == "status") {
+    for (const std::string& text : status_shown()) front_end_.record("status " + quoted(text));
+    status_shown().clear();
   } else if (what == "cell") {
     // The texts the data matrix gives for the cell: as displayed (with
     // value labels while they are shown) and as edited.

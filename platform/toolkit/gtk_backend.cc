@@ -702,8 +702,24 @@ class GtkBackend final : public Backend {
     for (size_t i = 0; i < cp1252.size(); ++i)
       if (!(cp1252[i] == '\r' && i + 1 < cp1252.size() && cp1252[i + 1] == '\n')) lf += cp1252[i];
     std::string text = utf8(lf);
-    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(),
-                           static_cast<int>(text.size()));
+    // The text is served from this process; when anyone (another program
+    // or a later copy here) replaces it, the blocks kept beside it go.
+    static const GtkTargetEntry targets[] = {{const_cast<gchar*>("UTF8_STRING"), 0, 0},
+                                             {const_cast<gchar*>("STRING"), 0, 0},
+                                             {const_cast<gchar*>("TEXT"), 0, 0},
+                                             {const_cast<gchar*>("text/plain;charset=utf-8"), 0, 0}};
+    auto* held = new std::string(std::move(text));
+    gtk_clipboard_set_with_data(
+        gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), targets, G_N_ELEMENTS(targets),
+        +[](GtkClipboard*, GtkSelectionData* data, guint, gpointer held_text) {
+          const auto* t = static_cast<const std::string*>(held_text);
+          gtk_selection_data_set_text(data, t->data(), static_cast<gint>(t->size()));
+        },
+        +[](GtkClipboard*, gpointer held_text) {
+          delete static_cast<std::string*>(held_text);
+          core().clipboard.clear();
+        },
+        held);
   }
 
   std::optional<std::string> clipboard_get_text() override {

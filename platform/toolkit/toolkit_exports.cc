@@ -755,8 +755,10 @@ int tk_clipboard_put(int16_t format, const char* name, const void* data, int32_t
   if (size < 0 || (!data && size)) return 0;
   std::string block(static_cast<const char*>(data), static_cast<size_t>(size));
   if (format == CB_TEXT) {
-    core().clipboard[""] = block;
+    // New text is new contents: what was kept beside the old text goes.
     if (core().backend()) core().backend()->clipboard_put_text(block);
+    core().clipboard.clear();
+    core().clipboard[""] = block;
     return 1;
   }
   if (!name || !*name) return 0;
@@ -771,7 +773,7 @@ int32_t tk_clipboard_get(int16_t format, const char* name, void* buffer, int32_t
     if (!text) return -1;
     block = *text;
   } else {
-    auto it = core().clipboard.find(text_of(name));
+      auto it = core().clipboard.find(text_of(name));
     if (it == core().clipboard.end()) return -1;
     block = it->second;
   }

@@ -11,6 +11,7 @@
  *   close NAME           asks the window to close, as its close box does
  *   id NAME              prints the window's id
  *   sleep MS
+ *   clipboard            prints the CLIPBOARD selection as UTF-8 text
  * Exit status 1 when a window is not found or a key is unknown. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -137,6 +138,36 @@ static void close_window(const char* name) {
   XSync(dpy, False);
 }
 
+/* The CLIPBOARD selection's text as its owner converts it to UTF8_STRING
+ * (5 s at most); nothing printed and 1 when there is none. */
+static int print_clipboard(void) {
+  Window me = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  Atom board = XInternAtom(dpy, "CLIPBOARD", False), utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  Atom prop = XInternAtom(dpy, "X_INPUT_CLIP", False);
+  XConvertSelection(dpy, board, utf8, prop, me, CurrentTime);
+  XFlush(dpy);
+  for (int tries = 0; tries < 500; ++tries) {
+    XEvent ev;
+    if (XCheckTypedWindowEvent(dpy, me, SelectionNotify, &ev)) {
+      if (ev.xselection.property == None) break;
+      Atom type;
+      int format;
+      unsigned long n, left;
+      unsigned char* data = NULL;
+      XGetWindowProperty(dpy, me, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n, &left, &data);
+      if (data) {
+        fwrite(data, 1, n, stdout);
+        XFree(data);
+      }
+      XDestroyWindow(dpy, me);
+      return 0;
+    }
+    pause_ms(10);
+  }
+  XDestroyWindow(dpy, me);
+  return 1;
+}
+
 int main(int argc, char** argv) {
   dpy = XOpenDisplay(NULL);
   if (!dpy) {
@@ -166,7 +197,9 @@ int main(int argc, char** argv) {
     } else if (!strcmp(step, "close") && i + 1 < argc) close_window(argv[++i]);
     else if (!strcmp(step, "id") && i + 1 < argc) printf("0x%lx\n", (unsigned long)window_named(argv[++i]));
     else if (!strcmp(step, "sleep") && i + 1 < argc) pause_ms(atoi(argv[++i]));
-    else {
+    else if (!strcmp(step, "clipboard")) {
+      if (print_clipboard() != 0) return 1;
+    } else {
       fprintf(stderr, "x_input: bad step \"%s\"\n", step);
       return 2;
     }
