@@ -196,12 +196,6 @@ char _UISYINIT(void) {
   e->pending = static_cast<PendingWork**>(deui_alloc(10 * sizeof(PendingWork*)));
   empty_bounds();
   clipboard::install_menu_handlers();
-  // The display switches (grid lines, value labels, Enter past the last case).
-  for (std::int16_t tag : {11707, 11708, 11709})
-    set_menu_handler(tag, [](std::int16_t t, bool) {
-      toggle_switch(t);
-      return true;
-    });
   separator = read_decimal_separator();
   matrix::reported::conv_init();
   matrix::DataMatrix* d = nullptr;

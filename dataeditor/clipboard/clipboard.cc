@@ -7,6 +7,7 @@
 
 #include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/editor_instance.h"
+#include "dataeditor/grid/grid_entry.h"
 #include "dataeditor/grid/grid_window.h"
 #include "dataeditor/window/command_queue.h"
 #include "dataeditor/window/editor_window.h"
@@ -873,20 +874,21 @@ bool copied(bool done) {
   return done;
 }
 
+// In edit mode the four act on the cell editor's text.
 bool menu_cut(std::int16_t, bool edit_mode) {
-  if (edit_mode) return false;
+  if (edit_mode) return uice_copy_cut(true, true) == 1;
   return copied(de_cut(grid_selection()) == 0 && kept() != nullptr);
 }
 bool menu_copy(std::int16_t, bool edit_mode) {
-  if (edit_mode) return false;
+  if (edit_mode) return uice_copy_cut(true, false) == 1;
   return copied(de_copy(grid_selection()) == 0);
 }
 bool menu_paste(std::int16_t, bool edit_mode) {
-  if (edit_mode) return false;
+  if (edit_mode) return uice_paste() == 1;
   return de_paste(grid_selection()) == 0;
 }
 bool menu_clear(std::int16_t, bool edit_mode) {
-  if (edit_mode) return false;
+  if (edit_mode) return uice_delete_selection() != 0;
   return de_clear(grid_selection()) == 0;
 }
 

@@ -443,7 +443,7 @@ int uice_copy_cut(bool copy, bool cut) {
   if (copy) {
     char selected[kCellTextSize];
     if (uice_get_selected_text(selected) != 1) return 0;
-    if (hub_clipboard_put_text(selected) != 0) return 0;
+    if (hub_clipboard_put_text(selected) == 0) return 0;
   }
   if (cut && has_selection()) {
     uice_caret_off();
