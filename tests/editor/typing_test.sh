@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # zevoedit's grid under Xvfb with real X input (run by run_window_test): a
 # click on the cell of B in case 2, then 42 and Return typed on the keyboard,
-# store 42 there; the engine saves the working file on a command from
-# standard input and a zevo job that GETs that file DUMPs 42 in its cell.
+# store 42 there; Ctrl+S saves the file through the engine and a zevo job
+# that GETs that file DUMPs 42 in its cell.
 # Usage: typing_test.sh ZEVOEDIT ZEVO X_INPUT WORKDIR
 set -euo pipefail
 zevoedit=$1 zevo=$2 x_input=$3 work=$4
@@ -28,18 +28,20 @@ title="$work/ab.sav"
 # and column headers above, row headers left).
 "$x_input" click "$title" ${CELL_X:-150} ${CELL_Y:-110} sleep 200 type 42 key Return sleep 500 || fail "no input"
 import -window "$title" typed.png
-echo "SAVE OUTFILE='edited.sav'." >&3
-for i in $(seq 100); do [[ -f edited.sav ]] && break; sleep 0.05; done
+before=$(stat -c %Y.%s ab.sav)
+sleep 1  # a later modification time
+"$x_input" focus "$title" key ctrl+s || fail "no input"
+for i in $(seq 200); do [[ $(stat -c %Y.%s ab.sav) != "$before" ]] && break; sleep 0.05; done
+[[ $(stat -c %Y.%s ab.sav) != "$before" ]] || fail "Ctrl+S did not save ab.sav"
 sleep 0.5
-"$x_input" close "$work/edited.sav" || "$x_input" close "$title" || true
+"$x_input" close "$title" || true
 for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
 trap - EXIT
 exec 3>&-
-[[ -f edited.sav ]] || fail "the engine did not save edited.sav"
 cat >check.zvs <<'JOB'
-GET FILE='edited.sav'.
+GET FILE='ab.sav'.
 DUMP.
 JOB
 "$zevo" check.zvs >check.lst 2>&1 || true
 grep -E "^B +42\.00|B +42\.00" check.lst >/dev/null || { cat check.lst; fail "42 is not in the saved file"; }
-echo "a click, 42 and Return typed under X reach the engine's file"
+echo "a click, 42, Return and Ctrl+S typed under X reach the engine's file"
