@@ -107,6 +107,13 @@ gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
   bool menu = false;
   int16_t code = key_code(e, menu);
   if (menu || !code) return FALSE;
+  if (code == 27) {
+    // Escape in a dialog goes on to the dialog itself, which asks to close
+    // as its close box does.
+    Window* w = core().find(handle_of(data), false);
+    Window* top = w ? core().top_level_of(*w) : nullptr;
+    if (top && (top->type == W_DBOX || top->type == W_MODELESS)) return FALSE;
+  }
   if (e->state & GDK_CONTROL_MASK && code < 32 && code != 9 && code != 13 && code != 27 &&
       code != 8) {
     // Control and a letter may be a menu accelerator; the menu bar has it first.
@@ -355,6 +362,21 @@ const char* cursor_name(int16_t id) {
   }
   auto it = core().cursors.find(id);
   return it == core().cursors.end() ? "default" : it->second.c_str();
+}
+
+// Every item of a menu is a check item, since the program may check any of
+// them; as on the platform the program is written for, an item shows its
+// mark only while checked, never an empty box.
+void plain_unchecked_items() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, "menuitem check:not(:checked) { -gtk-icon-source: none; border-color: transparent; "
+                                  "background: none; box-shadow: none; }", -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
 }
 
 void make_drawable(GtkWidget* widget, TK_WINDOW h) {
@@ -766,6 +788,7 @@ class GtkBackend final : public Backend {
     auto it = core().menubars.find(w.menubar);
     if (it == core().menubars.end()) return;
     n.menubar = gtk_menu_bar_new();
+    plain_unchecked_items();
     n.accel = gtk_accel_group_new();
     gtk_window_add_accel_group(GTK_WINDOW(n.top), n.accel);
     GtkWidget* submenu = nullptr;
@@ -842,7 +865,12 @@ class GtkBackend final : public Backend {
       gtk_window_set_resizable(GTK_WINDOW(n.top), (w.flags & TK_WF_SIZE) != 0);
     }
     gtk_window_move(GTK_WINDOW(n.top), w.rect.left, w.rect.top);
-    if (w.visible) gtk_widget_show_all(n.top);
+    if (w.visible) {
+      gtk_widget_show_all(n.top);
+      // Showing the whole window showed its hidden controls too.
+      for (TK_WINDOW c : w.children)
+        if (Window* cw = core().find(c, false); cw && !cw->visible && native(*cw)) gtk_widget_hide(outer_of(*cw));
+    }
     for (auto& [item_tag, state] : w.menu) menu_changed(w, item_tag);
   }
 
