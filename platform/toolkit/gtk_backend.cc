@@ -364,6 +364,11 @@ const char* cursor_name(int16_t id) {
   return it == core().cursors.end() ? "default" : it->second.c_str();
 }
 
+void release_widget(gpointer widget) {
+  gtk_widget_destroy(GTK_WIDGET(widget));
+  g_object_unref(widget);
+}
+
 // Every item of a menu is a check item, since the program may check any of
 // them; as on the platform the program is written for, an item shows its
 // mark only while checked, never an empty box.
@@ -528,9 +533,16 @@ class GtkBackend final : public Backend {
       }
       case TK_C_BUTTON: gtk_button_set_label(GTK_BUTTON(n->widget), mnemonic(c.text).c_str()); break;
       case TK_C_TEXT: gtk_label_set_text(GTK_LABEL(n->widget), utf8(c.text).c_str()); break;
-      case TK_C_CHECK: case TK_C_RADIO:
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n->widget), c.check);
+      case TK_C_CHECK: case TK_C_RADIO: {
+        // A radio button that is on goes off by turning its group's hidden
+        // member on.
+        GtkWidget* target = n->widget;
+        if (!c.check && c.type == TK_C_RADIO && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(n->widget))) {
+          if (auto* off = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(n->widget), "zevo-off"))) target = off;
+        }
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(target), c.check || target != n->widget);
         break;
+      }
       case TK_C_LIST: {
         gtk_list_store_clear(n->store);
         for (auto& item : c.items) gtk_list_store_insert_with_values(n->store, nullptr, -1, 0, utf8(item).c_str(), -1);
@@ -906,7 +918,14 @@ class GtkBackend final : public Backend {
           if (before && before->control && before->control->type == TK_C_RADIO && native(*before))
             group = GTK_RADIO_BUTTON(native(*before)->widget);
         }
-        n.widget = gtk_radio_button_new_with_mnemonic_from_widget(group, mnemonic(c.text).c_str());
+        // A group holds one hidden member besides its buttons, so that no
+        // button starts on and the program can turn every one off, as it
+        // checks them itself.
+        GtkWidget* off = group ? static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(group), "zevo-off"))
+                               : g_object_ref_sink(gtk_radio_button_new(nullptr));
+        n.widget = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(off), mnemonic(c.text).c_str());
+        g_object_set_data(G_OBJECT(n.widget), "zevo-off", off);
+        if (!group) g_object_set_data_full(G_OBJECT(n.widget), "zevo-off-owned", off, release_widget);
         g_signal_connect(n.widget, "toggled", G_CALLBACK(on_toggled), tag(w.handle));
         break;
       }
@@ -916,6 +935,8 @@ class GtkBackend final : public Backend {
         break;
       case TK_C_EDIT:
         n.widget = gtk_entry_new();
+        // The field is as wide as its rectangle, not as wide as a theme likes.
+        gtk_entry_set_width_chars(GTK_ENTRY(n.widget), 1);
         gtk_entry_set_activates_default(GTK_ENTRY(n.widget), TRUE);
         gtk_entry_set_text(GTK_ENTRY(n.widget), utf8(c.text).c_str());
         g_signal_connect(n.widget, "changed", G_CALLBACK(on_entry_changed), tag(w.handle));
