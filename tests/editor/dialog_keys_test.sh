@@ -15,7 +15,7 @@ mkdir -p "$work"
 cd "$work"
 fail() { echo "FAIL: $*"; echo "--- zevoedit printed:"; cat out.txt 2>/dev/null; exit 1; }
 pixel() {  # the screen's colour at X, Y as "R G B"
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
 }
 on() {  # the radio button whose indicator is at X, Y is drawn on (blue)
   read -r r g b < <(pixel "$1" "$2")
