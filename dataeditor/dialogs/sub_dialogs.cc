@@ -209,6 +209,7 @@ const Visible kTypeVisible[] = {
     {244, bits({5})},          {248, bits({5})},          {246, bits({5})},          {249, bits({5})},
     {250, bits({6})},          {260, bits({6})},          {270, bits({6})},          {275, bits({6})},
     {261, bits({6})},          {262, bits({6})},          {272, bits({6})},          {279, bits({6})},
+    {277, bits({6})},          {278, bits({6})},
 };
 
 void type_visibility(TypeState& s) {

@@ -146,6 +146,13 @@ gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
   bool menu = false;
   int16_t code = key_code(e, menu);
   if (menu || !code) return FALSE;
+  if (code == 27) {
+    // Escape in a dialog goes on to the dialog itself, which asks to close
+    // as its close box does.
+    Window* w = core().find(handle_of(data), false);
+    Window* top = w ? core().top_level_of(*w) : nullptr;
+    if (top && (top->type == W_DBOX || top->type == W_MODELESS)) return FALSE;
+  }
   if (e->state & GDK_CONTROL_MASK && code < 32 && code != 9 && code != 13 && code != 27 &&
       code != 8) {
     // Control and a letter may be a menu accelerator; the menu bar has it first.
@@ -396,6 +403,26 @@ const char* cursor_name(int16_t id) {
   return it == core().cursors.end() ? "default" : it->second.c_str();
 }
 
+void release_widget(gpointer widget) {
+  gtk_widget_destroy(GTK_WIDGET(widget));
+  g_object_unref(widget);
+}
+
+// Every item of a menu is a check item, since the program may check any of
+// them; as on the platform the program is written for, an item shows its
+// mark only while checked, never an empty box.
+void plain_unchecked_items() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, "menuitem check:not(:checked) { -gtk-icon-source: none; border-color: transparent; "
+                                  "background: none; box-shadow: none; }", -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
 void make_drawable(GtkWidget* widget, TK_WINDOW h) {
   gtk_widget_set_can_focus(widget, TRUE);
   gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
@@ -549,9 +576,16 @@ class GtkBackend final : public Backend {
       }
       case TK_C_BUTTON: gtk_button_set_label(GTK_BUTTON(n->widget), mnemonic(c.text).c_str()); break;
       case TK_C_TEXT: gtk_label_set_text(GTK_LABEL(n->widget), utf8(c.text).c_str()); break;
-      case TK_C_CHECK: case TK_C_RADIO:
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n->widget), c.check);
+      case TK_C_CHECK: case TK_C_RADIO: {
+        // A radio button that is on goes off by turning its group's hidden
+        // member on.
+        GtkWidget* target = n->widget;
+        if (!c.check && c.type == TK_C_RADIO && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(n->widget))) {
+          if (auto* off = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(n->widget), "zevo-off"))) target = off;
+        }
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(target), c.check || target != n->widget);
         break;
+      }
       case TK_C_LIST: {
         gtk_list_store_clear(n->store);
         for (auto& item : c.items) gtk_list_store_insert_with_values(n->store, nullptr, -1, 0, utf8(item).c_str(), -1);
@@ -829,6 +863,7 @@ class GtkBackend final : public Backend {
     auto it = core().menubars.find(w.menubar);
     if (it == core().menubars.end()) return;
     n.menubar = gtk_menu_bar_new();
+    plain_unchecked_items();
     n.accel = gtk_accel_group_new();
     gtk_window_add_accel_group(GTK_WINDOW(n.top), n.accel);
     GtkWidget* submenu = nullptr;
@@ -905,7 +940,12 @@ class GtkBackend final : public Backend {
       gtk_window_set_resizable(GTK_WINDOW(n.top), (w.flags & TK_WF_SIZE) != 0);
     }
     gtk_window_move(GTK_WINDOW(n.top), w.rect.left, w.rect.top);
-    if (w.visible) gtk_widget_show_all(n.top);
+    if (w.visible) {
+      gtk_widget_show_all(n.top);
+      // Showing the whole window showed its hidden controls too.
+      for (TK_WINDOW c : w.children)
+        if (Window* cw = core().find(c, false); cw && !cw->visible && native(*cw)) gtk_widget_hide(outer_of(*cw));
+    }
     for (auto& [item_tag, state] : w.menu) menu_changed(w, item_tag);
   }
 
@@ -941,7 +981,14 @@ class GtkBackend final : public Backend {
           if (before && before->control && before->control->type == TK_C_RADIO && native(*before))
             group = GTK_RADIO_BUTTON(native(*before)->widget);
         }
-        n.widget = gtk_radio_button_new_with_mnemonic_from_widget(group, mnemonic(c.text).c_str());
+        // A group holds one hidden member besides its buttons, so that no
+        // button starts on and the program can turn every one off, as it
+        // checks them itself.
+        GtkWidget* off = group ? static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(group), "zevo-off"))
+                               : g_object_ref_sink(gtk_radio_button_new(nullptr));
+        n.widget = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(off), mnemonic(c.text).c_str());
+        g_object_set_data(G_OBJECT(n.widget), "zevo-off", off);
+        if (!group) g_object_set_data_full(G_OBJECT(n.widget), "zevo-off-owned", off, release_widget);
         g_signal_connect(n.widget, "toggled", G_CALLBACK(on_toggled), tag(w.handle));
         break;
       }
@@ -951,6 +998,8 @@ class GtkBackend final : public Backend {
         break;
       case TK_C_EDIT:
         n.widget = gtk_entry_new();
+        // The field is as wide as its rectangle, not as wide as a theme likes.
+        gtk_entry_set_width_chars(GTK_ENTRY(n.widget), 1);
         gtk_entry_set_activates_default(GTK_ENTRY(n.widget), TRUE);
         gtk_entry_set_text(GTK_ENTRY(n.widget), utf8(c.text).c_str());
         g_signal_connect(n.widget, "changed", G_CALLBACK(on_entry_changed), tag(w.handle));
