@@ -30,13 +30,17 @@ void end_pass(std::int32_t* w);         // OBPEND
 // and delivered.
 // In line: it runs for every case of a batch.
 std::int64_t ready_cases(std::int32_t* w, files::FileInfoBlock*& in);
-inline void take_ready_case(std::int32_t* w, files::FileInfoBlock& in) {
-  const kernel::PassPlan& plan = kernel::session().pass_plan;
-  ++CMNOBV.NCREAD;
-  if (CMNOBV.AREA[2] != 0) memory::Cells(w).set_real(CMNOBV.AREA[2], static_cast<double>(CMNOBV.NCREAD));
+// PLAN: the session's pass plan, as the caller holds it.
+inline void take_ready_case(std::int32_t* w, files::FileInfoBlock& in, const kernel::PassPlan& plan) {
+  const std::int32_t read = ++CMNOBV.NCREAD;
+  if (const std::int32_t at = CMNOBV.AREA[2]) memory::Cells(w).set_real(at, static_cast<double>(read));
   CMNOBV.REJECT.set(false);
-  files::read_case_from(in, reinterpret_cast<std::byte*>(w) + (std::int64_t{CMNGLB.CASVEC} - 1) * 8,
-                        plan.read_bytes);
+  // One of the cases ready_cases counted: the buffer holds it.
+  const std::size_t bytes = plan.read_bytes;
+  files::copy_slots(reinterpret_cast<std::byte*>(w) + (std::int64_t{CMNGLB.CASVEC} - 1) * 8,
+                    in.buffer.data() + in.buf_cur, bytes);
+  in.buf_cur += bytes;
+  in.line_serial = 0;
   if (CMNOBV.CASLFT > 0) --CMNOBV.CASLFT;
   ++CMNGLB.NPASSD;
   CMNOBV.FIRSTC.set(false);

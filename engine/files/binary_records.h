@@ -66,6 +66,23 @@ inline FileInfoBlock* plain_case_block(std::int32_t handle, std::int16_t state) 
   return block;
 }
 
+// BYTES (a multiple of 8) copied in line when they are the few slots a
+// case or a run of one usually holds, so that a pass copying one record at
+// a time calls no routine for it.
+[[gnu::always_inline]] inline void copy_slots(void* to, const void* from, std::size_t bytes) {
+  switch (bytes) {
+    case 8: std::memcpy(to, from, 8); return;
+    case 16: std::memcpy(to, from, 16); return;
+    case 24: std::memcpy(to, from, 24); return;
+    case 32: std::memcpy(to, from, 32); return;
+    case 40: std::memcpy(to, from, 40); return;
+    case 48: std::memcpy(to, from, 48); return;
+    case 56: std::memcpy(to, from, 56); return;
+    case 64: std::memcpy(to, from, 64); return;
+    default: std::memcpy(to, from, bytes);
+  }
+}
+
 // The moves themselves, for BLOCK as plain_case_block gave it (and nothing
 // done on its file since): true when the buffer holds the bytes (has room
 // for them). A data pass that keeps the block over a run of cases calls

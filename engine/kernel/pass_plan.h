@@ -153,6 +153,14 @@ struct PassPlan {
     std::size_t in_at = 0;
     std::size_t out_at = 0;
     std::int64_t left = 0;
+    std::int32_t in_handle = 0;   // the handles the batch's start found them at
+    std::int32_t out_handle = 0;
+    // The record's map as the batch's start read it: RUNS runs, the first
+    // two as byte offsets into the case vector and lengths; BYTES in all.
+    std::int32_t runs = 0;
+    std::size_t run_from[2] = {};
+    std::size_t run_bytes[2] = {};
+    std::size_t bytes = 0;
   };
   SeriesBatch series_batch;
 };

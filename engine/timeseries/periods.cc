@@ -196,8 +196,11 @@ template <bool kPrdLimits>
   const std::uint64_t missing_bits = std::bit_cast<std::uint64_t>(CMNGLB.SYSMIS);
   const bool was_before = flags & flag_byte(kBeforeUse), was_in = flags & flag_byte(kInUse),
              was_after = flags & flag_byte(kAfterUse), keep_prd = flags & flag_byte(kAfterPrd);
+  // Without any limit the flags follow from the flags alone: every lead
+  // value lies in the range.
+  const bool limited = plan.limits[0].kind || plan.limits[1].kind || plan.limits[2].kind || plan.limits[3].kind;
   LeadRange range;
-  range.empty = plan.lead == 0 || group_end;
+  range.empty = (limited && plan.lead == 0) || group_end;
   const bool before =
       plan.limits[0].kind != 0 && beyond<false>(plan.limits[0], current, counter, missing_bits, range);
   // A group ends the USE period whether or not an end is given.
@@ -221,7 +224,7 @@ template <bool kPrdLimits>
   std::memcpy(&CMNTGT.AFTER_PRD_END, &next, sizeof next);
   // The missing value is no case value that decides.
   const double sysmis = CMNGLB.SYSMIS;
-  if (!range.empty && range.low < sysmis && sysmis < range.high) {
+  if (limited && !range.empty && range.low < sysmis && sysmis < range.high) {
     if (current[plan.lead] > sysmis) range.low = sysmis;
     else range.high = sysmis;
   }

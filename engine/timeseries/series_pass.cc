@@ -374,7 +374,7 @@ namespace {
 void read_next_case(std::int32_t* w) {
   files::FileInfoBlock* in = nullptr;
   if (casepass::ready_cases(w, in) > 0)
-    casepass::take_ready_case(w, *in);
+    casepass::take_ready_case(w, *in, kernel::session().pass_plan);
   else
     OBSERV(w);
   CMNTGO.CASE_READ = 1;
@@ -421,14 +421,20 @@ void deliver_read_case(std::int32_t* w) {
 // pass reads them from the work file with nothing to run, no weight or
 // filter variable tests them, the new file is not compressed, no group
 // ends), a batch takes as many as both work files' buffers hold short of
-// the next poll, with everything else tested once at its start. Each case
-// of it writes the last one through the map into the output's buffer and
-// copies the next from the input's, as the per-case road would; between
-// its cases only the handles and buffer positions are tested, since the
-// library may work on anything between its reads.
+// the next poll, with everything else tested, and the map read, once at
+// its start. Each case of it writes the last one through the map into the
+// output's buffer and copies the next from the input's, as the per-case
+// road would; between its cases only the handles, buffer positions and
+// the pass's end are tested, since the library may work on the files
+// between its reads.
 using SeriesBatch = kernel::PassPlan::SeriesBatch;
 
-bool start_batch(std::int32_t* w, SeriesBatch& b) {
+// The session record and the file layer, found once: every case of a batch
+// reaches both, and their first-use guards cost more than the case's tests.
+kernel::SessionRecord& batch_session = kernel::session();
+files::FileLayerState& batch_layer = files::file_layer();
+
+[[gnu::noinline]] bool start_batch(std::int32_t* w, SeriesBatch& b) {
   b = {};
   if (!CMNTGO.TS_PASS_ACTIVE || refused() || !CMNTGO.CASE_READ || CMNGLB.NEWSPL || CMNGLB.ENDDAT ||
       CMNGLB.WGTVAR != 0 || (CMNGLB.FLTDAT && CMNOBV.PASFLT != 0))
@@ -449,78 +455,123 @@ bool start_batch(std::int32_t* w, SeriesBatch& b) {
     n = std::min<std::int64_t>(n, at < size ? static_cast<std::int64_t>((size - at) / bytes) : 0);
     if (n < 1) return false;
   }
-  b = {in, out, in->buf_cur, out ? out->buf_cur : 0, n};
+  b = {in, out, in->buf_cur, out ? out->buf_cur : 0, n, CMNSYS.INHDL, out ? CMNSYS.OUTHDL : 0};
+  if (out) {
+    const std::int32_t* map = w + (CMNTGO.MAP_INDEX - 1);
+    b.runs = CMNTGO.MAP_RUNS;
+    for (std::int32_t r = 0; r < b.runs; ++r) {
+      const std::size_t bytes = static_cast<std::size_t>(map[3 * r + 2]) * 8;
+      if (r < 2) {
+        b.run_from[r] = static_cast<std::size_t>(map[3 * r] - 1) * 8;
+        b.run_bytes[r] = bytes;
+      }
+      b.bytes += bytes;
+    }
+  }
   return true;
 }
 
-bool batch_holds(const SeriesBatch& b) {
-  const files::FileLayerState& layer = files::file_layer();
-  auto holds = [&](std::int32_t handle, const void* block, std::size_t at) {
-    return handle >= 1 && handle <= files::kMaxHandle &&
-           layer.handles[static_cast<std::size_t>(handle)].get() == block &&
-           static_cast<const files::FileInfoBlock*>(block)->buf_cur == at;
-  };
-  return holds(CMNSYS.INHDL, b.in, b.in_at) && (!b.out || holds(CMNSYS.OUTHDL, b.out, b.out_at)) &&
-         CMNTGO.TS_PASS_ACTIVE && !refused() && !CMNGLB.NEWSPL && !CMNGLB.ENDDAT && !layer.record_fault;
+// Whether the batch goes on: the handles still name its blocks, at the
+// positions it left, and nothing ended or refused the pass.
+[[gnu::always_inline]] inline bool batch_holds(const SeriesBatch& b, const files::FileLayerState& layer) {
+  const auto* in = static_cast<const files::FileInfoBlock*>(b.in);
+  if (CMNSYS.INHDL != b.in_handle || layer.handles[static_cast<std::size_t>(b.in_handle)].get() != in ||
+      in->buf_cur != b.in_at)
+    return false;
+  if (const auto* out = static_cast<const files::FileInfoBlock*>(b.out)) {
+    if (CMNSYS.OUTHDL != b.out_handle || layer.handles[static_cast<std::size_t>(b.out_handle)].get() != out ||
+        out->buf_cur != b.out_at)
+      return false;
+  }
+  return CMNTGO.TS_PASS_ACTIVE && !CMNGLB.NOPASS && !CMNGLB.NOTIME && !CMNGLB.NEWSPL && !CMNGLB.ENDDAT &&
+         !layer.record_fault;
 }
 
-bool take_batched_case(std::int32_t* w) {
-  kernel::PassPlan& plan = kernel::session().pass_plan;
-  if (plan.workspace != w) return false;
+// The record's runs after the per-case road from run FROM on, when a
+// yield let the front end run: that road looks the blocks up again.
+[[gnu::noinline]] void finish_case_per_case(std::int32_t* w, const double* cases, const std::int32_t* map,
+                                            std::int32_t from, std::int32_t runs) {
+  std::int32_t status = 0;
+  if (from < runs && !write_record(cases, map + 3 * from, runs - from, CMNSYS.OUTHDL, 0, status)) give_up(w, status);
+  ++CMNTGO.RECORDS_OUT;
+  read_next_case(w);
+  deliver_read_case(w);
+}
+
+// The record's runs written one by one, as the per-case road counts them,
+// when one of their writes is the file layer's call that yields; false
+// when the rest of the case went the per-case way.
+[[gnu::noinline]] bool write_runs_yielding(std::int32_t* w, files::FileInfoBlock& out, files::FileLayerState& layer,
+                                           const double* cases, const std::int32_t* map, std::int32_t runs) {
+  // The batch's start found room for the record: each run is counted as
+  // its write would count it, then copied.
+  std::byte* to = reinterpret_cast<std::byte*>(out.buffer.data()) + out.buf_cur;
+  for (std::int32_t r = 0; r < runs; ++r) {
+    const std::size_t bytes = static_cast<std::size_t>(map[3 * r + 2]) * 8;
+    files::count_file_call(layer);
+    files::copy_slots(to, cases + (map[3 * r] - 1), bytes);
+    to += bytes;
+    out.buf_cur += bytes;
+    out.line_serial = 0;
+    out.trunc_pending = true;
+    if (layer.call_counter == 0 && layer.yield_ran) {
+      finish_case_per_case(w, cases, map, r + 1, runs);
+      return false;
+    }
+  }
+  return true;
+}
+
+[[gnu::always_inline]] inline bool take_batched_case(kernel::PassPlan& plan, std::int32_t* w) {
+  if (plan.workspace != w) [[unlikely]]
+    return false;
   SeriesBatch& b = plan.series_batch;
-  if ((b.left == 0 || !batch_holds(b)) && !start_batch(w, b)) return false;
+  files::FileLayerState& layer = batch_layer;
+  if ((b.left == 0 || !batch_holds(b, layer)) && !start_batch(w, b)) return false;
   --b.left;
   auto* in = static_cast<files::FileInfoBlock*>(const_cast<void*>(b.in));
   if (b.out) {
     auto* out = static_cast<files::FileInfoBlock*>(const_cast<void*>(b.out));
-    files::FileLayerState& layer = files::file_layer();
     const double* cases = case_vector(w);
-    const std::int32_t* map = w + (CMNTGO.MAP_INDEX - 1);
-    const std::int32_t runs = CMNTGO.MAP_RUNS;
-    if (layer.call_counter + runs < files::kCallsPerYield) {
+    const std::int32_t runs = b.runs;
+    if (layer.call_counter + runs < files::kCallsPerYield) [[likely]] {
       // No run's write is the file layer's call that yields: the record's
       // runs are counted together and copied (the batch's start found room).
       layer.call_counter += runs;
-      std::byte* to = reinterpret_cast<std::byte*>(out->buffer.data()) + out->buf_cur;
-      for (std::int32_t r = 0; r < runs; ++r) {
-        const std::size_t bytes = static_cast<std::size_t>(map[3 * r + 2]) * 8;
-        std::memcpy(to, cases + (map[3 * r] - 1), bytes);
-        to += bytes;
+      std::byte* to = reinterpret_cast<std::byte*>(out->buffer.data()) + b.out_at;
+      const auto* from = reinterpret_cast<const std::byte*>(cases);
+      if (runs <= 2) [[likely]] {
+        // The usual map: the kept variables and the new series.
+        files::copy_slots(to, from + b.run_from[0], b.run_bytes[0]);
+        if (runs == 2) files::copy_slots(to + b.run_bytes[0], from + b.run_from[1], b.run_bytes[1]);
+      } else {
+        const std::int32_t* map = w + (CMNTGO.MAP_INDEX - 1);
+        for (std::int32_t r = 0; r < runs; ++r) {
+          const std::size_t bytes = static_cast<std::size_t>(map[3 * r + 2]) * 8;
+          files::copy_slots(to, cases + (map[3 * r] - 1), bytes);
+          to += bytes;
+        }
       }
-      out->buf_cur = static_cast<std::size_t>(to - reinterpret_cast<std::byte*>(out->buffer.data()));
+      b.out_at = out->buf_cur = b.out_at + b.bytes;
       out->line_serial = 0;
       out->trunc_pending = true;
     } else {
-      for (std::int32_t r = 0; r < runs; ++r) {
-      const bool copied = files::write_case_to(*out, cases + (map[3 * r] - 1),
-                                               static_cast<std::size_t>(map[3 * r + 2]) * 8, layer);
-      // A yield that let the front end run: the rest goes the per-case way,
-      // which looks the blocks up again.
-      if (!copied || (layer.call_counter == 0 && layer.yield_ran)) {
+      if (!write_runs_yielding(w, *out, layer, cases, w + (CMNTGO.MAP_INDEX - 1), runs)) {
         b.left = 0;
-        const std::int32_t from = copied ? r + 1 : r;
-        std::int32_t status = 0;
-        if (from < runs &&
-            !write_record(cases, map + 3 * from, runs - from, CMNSYS.OUTHDL, 0, status))
-          give_up(w, status);
-        ++CMNTGO.RECORDS_OUT;
-        read_next_case(w);
-        deliver_read_case(w);
         return true;
       }
-      }
+      b.out_at = out->buf_cur;
     }
     ++CMNTGO.RECORDS_OUT;
-    b.out_at = out->buf_cur;
   }
-  casepass::take_ready_case(w, *in);
+  casepass::take_ready_case(w, *in, plan);
   b.in_at = in->buf_cur;
   CMNTGO.CASE_READ = 1;
-  if (plan.date_step.ready)
+  if (plan.date_step.ready) [[likely]]
     kernel::case_in_use_period(w, plan.date_step);
   else
     case_date_step(w);
-  if (CMNTGT.USE_RESTART && !CMNTGT.USE_WARNED) {
+  if (CMNTGT.USE_RESTART && !CMNTGT.USE_WARNED) [[unlikely]] {
     report(kUseReentered, 1, 2);
     CMNTGT.USE_WARNED = 1;
   }
@@ -552,11 +603,24 @@ void write_and_read_case(std::int32_t* w) {
 
 void set_series_batches(bool on) { kernel::session().series_batches = on; }
 
-void deliver_series_case(std::int32_t* w) {
-  if (kernel::session().series_batches && take_batched_case(w)) return;
+namespace {
+
+[[gnu::noinline]] void deliver_case_alone(std::int32_t* w) {
   write_and_read_case(w);
   deliver_read_case(w);
 }
+
+// TGOBSD in line for the pass's own reads: the batched road, else the
+// per-case one out of line.
+[[gnu::always_inline]] inline void deliver_case(std::int32_t* w) {
+  if (batch_session.series_batches && take_batched_case(batch_session.pass_plan, w)) [[likely]]
+    return;
+  deliver_case_alone(w);
+}
+
+}  // namespace
+
+void deliver_series_case(std::int32_t* w) { deliver_case(w); }
 
 void write_added_case(std::int32_t* w) {
   if (!CMNTGO.SERIES_WRITE || !CMNGLB.NEWSPL || CMNTGO.MAP_INDEX == 0) {
@@ -649,7 +713,7 @@ std::int32_t pass_next(std::int32_t mode, bool skipuse, double& weight, bool& ne
     if (mode == 1)
       OBSERV(w);
     else
-      deliver_series_case(w);
+      deliver_case(w);
     if (CMNGLB.NOPASS) return kFailed;
     eod = static_cast<bool>(CMNGLB.ENDDAT);
     if (eod) return kDone;

@@ -102,6 +102,9 @@ TEST_F(SeriesRoadTest, BatchesAndSingleCasesMakeTheSameFile) {
        {"USE YEAR 1910 MONTH 3 THRU YEAR 1990 MONTH 6.", "PREDICT YEAR 1990 MONTH 7 THRU YEAR 2150 MONTH 2."}},
       {"a filter variable", {"COMPUTE F = MOD(X, 3).", "FILTER BY F."}},
       {"a weight", {"COMPUTE F = MOD(X, 3).", "WEIGHT BY F."}},
+      // The old series dropped from two places: the record's map holds
+      // three runs, not the usual kept run and new one.
+      {"old series among other variables", {"COMPUTE Y = X + 1.", "COMPUTE ERR#7 = 1.", "COMPUTE Z = 2.", "EXECUTE."}},
       {"an interrupt", {}, 1},
       {"an interrupt with forecasts", {"PREDICT THRU 3012."}, 2},
   };
