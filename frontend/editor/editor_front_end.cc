@@ -430,7 +430,7 @@ std::int32_t EditorFrontEnd::put(const frontend::Message& m) {
       if (d.empty() || d[0] != 1) break;  // dictionaries 2 to 4 are not kept
       const bool change = m.type == IPCT_VARCHG;
       link::dictionary_record(1, d.data(), d.size(), change);
-      const std::int32_t number = change ? number_at(read32(d, 12)) : link_dict_count(1, 0);
+      const std::int32_t number = number_at(read32(d, 12));
       deliver(change ? grid::INTRADICREP : grid::INTRADICADD, variable_event(number));
       break;
     }

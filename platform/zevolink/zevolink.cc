@@ -294,7 +294,17 @@ void dictionary_record(std::int32_t dict, const std::uint8_t* p, std::size_t siz
       }
     }
   }
-  vars.push_back(std::move(r));
+  // A new variable goes in at its position: the variables from there on move
+  // back by its words (an insert in the middle of the dictionary).
+  const std::int32_t words = width == 0 ? 1 : (width + 7) / 8;
+  auto at = vars.end();
+  for (auto it = vars.begin(); it != vars.end(); ++it) {
+    const std::int32_t position = read_int32(&(*it)[LINK_REC_POSITION]);
+    if (position < entry) continue;
+    if (at == vars.end()) at = it;
+    write_int32(&(*it)[LINK_REC_POSITION], position + words);
+  }
+  vars.insert(at, std::move(r));
 }
 
 void dictionary_delete(std::int32_t dict, std::int32_t first, std::int32_t last) {
