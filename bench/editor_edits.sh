@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Single-cell edits over a compressed working file of 10^6 cases (a scripted
-# zevoedit session, headless, release build): after one edit, EXECUTE
-# through "_DEDATA." (the pass after a single edit); then 1,000 edits
-# spread evenly over the cases and the columns, and EXECUTE again (the
-# supply pass, which carries every changed case through the case map and
-# the temporary file). Target: the supply pass within 1.5x of the pass after
-# the single edit, same run (the median of ZEVO_BENCH_RUNS runs, default
-# 3). Also prints the mean time of one edit. CASES overrides 10^6, EDITS
-# 1,000.
+# zevoedit session, headless, release build): a single edit and EXECUTE
+# through "_DEDATA.", twice (the second is the pass after a single edit);
+# then 1,000 edits spread evenly over the cases and the columns, and EXECUTE
+# again (the supply pass, which carries every changed case through the case
+# map and the temporary file). Target: the supply pass within 1.5x of the
+# pass after a single edit, same run (the median of ZEVO_BENCH_RUNS runs,
+# default 3). Also prints the mean time of one edit. CASES overrides 10^6,
+# EDITS 1,000.
 #
 # ZEVO_BENCH_GTK=1 also runs a short session in a GTK window under Xvfb and
 # prints the median time from a key (a value and Enter) to the frame that
@@ -54,8 +54,15 @@ spread() {
 
 {
   make_cases "$cases"
+  # A single edit and its pass twice: the first pass after the engine's
+  # own is the editor's first supply; the second is the one compared.
   echo "current 2 $((cases / 2))"
   echo "key 1{Enter}"
+  echo "clock first"
+  echo "> EXECUTE."
+  echo "clock first"
+  echo "current 3 $((cases / 3))"
+  echo "key 2{Enter}"
   echo "clock single"
   echo "> EXECUTE."
   echo "clock single"
@@ -79,17 +86,19 @@ for ((run = 1; run <= runs; ++run)); do
   (cd "$dir" && rm -rf config && XDG_CONFIG_HOME="$dir/config" ZEVO_TOOLKIT=headless \
     "$root/build/release/bin/zevoedit" --script edits.zes >"$dir/transcript.txt" 2>&1)
   reading() { sed -n "s/^| clock $1 \([0-9]*\)\$/\1/p" "$dir/transcript.txt" | sed -n 2p; }
+  first=$(reading first)
   single=$(reading single)
   typed=$(reading edits)
   supply=$(reading supply)
-  if [[ -z "$single" || -z "$typed" || -z "$supply" ]] || grep -q "failed\|Error" "$dir/transcript.txt"; then
+  if [[ -z "$first" || -z "$single" || -z "$typed" || -z "$supply" ]] || grep -q "failed\|Error" "$dir/transcript.txt"; then
     tail -40 "$dir/transcript.txt"
     exit 1
   fi
-  echo "$single $typed $supply $(calc "$supply / ($single > 0 ? $single : 1)")" >>"$dir/runs.txt"
+  echo "$single $typed $supply $(calc "$supply / ($single > 0 ? $single : 1)") $first" >>"$dir/runs.txt"
 done
 grep "^| sent\|^| peek" "$dir/transcript.txt"
 fastest() { cut -d' ' -f"$1" "$dir/runs.txt" | sort -g | head -1; }
+first=$(fastest 5)
 single=$(fastest 1)
 typed=$(fastest 2)
 supply=$(fastest 3)
@@ -119,7 +128,8 @@ if [[ "${ZEVO_BENCH_GTK:-0}" == 1 ]]; then
 fi
 
 echo "cases: $cases (compressed working file); load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "runs (single edit pass, edits, supply pass ms; ratio): $(tr '\n' ';' <"$dir/runs.txt")"
+echo "runs (single edit pass, edits, supply pass ms; ratio; first pass ms): $(tr '\n' ';' <"$dir/runs.txt")"
+echo "EXECUTE after the first edit (the editor's first supply): $first ms"
 echo "EXECUTE after a single edit: $single ms"
 echo "$edits edits: $typed ms ($(calc "$typed / $edits") ms each)"
 echo "EXECUTE after $edits edits (supply pass): $supply ms"
