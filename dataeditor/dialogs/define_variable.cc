@@ -29,8 +29,6 @@ struct DefVarState {
   bool exists = false;
 };
 
-DefVarState* state_of(TK_WINDOW win) { return reinterpret_cast<DefVarState*>(_GET_APP_DATA(win)); }
-
 std::int16_t mode() { return instance() ? instance()->mode : 0; }
 
 void summary(DefVarState& s) {
@@ -173,8 +171,7 @@ using namespace zevo::grid;
 using namespace zevo::grid::dialogs;
 
 extern "C" long _DEFVAR_EH(TK_WINDOW win, TK_EVENT* ev) {
-  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
-  DefVarState* s = state_of(win);
+  DefVarState* s = ui::event_state<DefVarState>(win, ev);
   if (!s) return 0;
   switch (ev->type) {
     case E_CREATE:

@@ -14,6 +14,14 @@
 
 namespace zevo::grid::dialogs::ui {
 
+// The state a dialog was created with (its application data) for event EV;
+// none once the window is being destroyed, as its data goes with it.
+template <typename State>
+State* event_state(TK_WINDOW dialog, const TK_EVENT* ev) {
+  if (ev->type == E_DESTROY) return nullptr;
+  return reinterpret_cast<State*>(_GET_APP_DATA(dialog));
+}
+
 std::string text(TK_WINDOW dialog, std::int16_t id, std::size_t limit = 255);
 void set_text(TK_WINDOW dialog, std::int16_t id, const std::string& text);
 void enable(TK_WINDOW dialog, std::int16_t id, bool on);

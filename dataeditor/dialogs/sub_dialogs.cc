@@ -24,9 +24,18 @@ struct SubState {
   std::int16_t flag = 0, resource = 0;
 };
 
-template <typename State>
-State* state_of(TK_WINDOW win) {
-  return reinterpret_cast<State*>(_GET_APP_DATA(win));
+// Cancel (with CANCEL_TOO also its second id) closes the dialog and Help
+// opens its help: true when ID was one of them.
+bool cancel_or_help(TK_WINDOW win, std::int16_t id, const SubState& s, bool cancel_too = false) {
+  if (id == kCancel || (cancel_too && id == kCancelToo)) {
+    _CLOSE_WINDOW(win);
+    return true;
+  }
+  if (id == kHelp || id == kHelpToo) {
+    hub_help(s.resource);
+    return true;
+  }
+  return false;
 }
 
 template <typename State>
@@ -378,8 +387,7 @@ using namespace zevo::grid;
 using namespace zevo::grid::dialogs;
 
 extern "C" long _UICB_COLFMT_MAIN(TK_WINDOW win, TK_EVENT* ev) {
-  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
-  auto* s = state_of<ColumnState>(win);
+  auto* s = ui::event_state<ColumnState>(win, ev);
   if (!s) return 0;
   switch (ev->type) {
     case E_CREATE:
@@ -418,9 +426,7 @@ extern "C" long _UICB_COLFMT_MAIN(TK_WINDOW win, TK_EVENT* ev) {
           _CLOSE_WINDOW(win);
           break;
         }
-        case kCancel: _CLOSE_WINDOW(win); break;
-        case kHelp: case kHelpToo: hub_help(s->resource); break;
-        default: break;
+        default: cancel_or_help(win, ev->v.ctl.id, *s); break;
       }
       break;
     default:
@@ -430,8 +436,7 @@ extern "C" long _UICB_COLFMT_MAIN(TK_WINDOW win, TK_EVENT* ev) {
 }
 
 extern "C" long _UICB_MISS_MAIN(TK_WINDOW win, TK_EVENT* ev) {
-  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
-  auto* s = state_of<MissingState>(win);
+  auto* s = ui::event_state<MissingState>(win, ev);
   if (!s) return 0;
   const VariableDefinition& def = *s->def;
   const bool string = def.type.type_class == kClassString;
@@ -485,10 +490,8 @@ extern "C" long _UICB_MISS_MAIN(TK_WINDOW win, TK_EVENT* ev) {
         s->def->missing_code = r.code;
         s->changes->missing = 1;
         _CLOSE_WINDOW(win);
-      } else if (id == kCancel) {
-        _CLOSE_WINDOW(win);
-      } else if (id == kHelp || id == kHelpToo) {
-        hub_help(s->resource);
+      } else {
+        cancel_or_help(win, id, *s);
       }
       break;
     }
@@ -499,8 +502,7 @@ extern "C" long _UICB_MISS_MAIN(TK_WINDOW win, TK_EVENT* ev) {
 }
 
 extern "C" long _UICB_LABEL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
-  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
-  auto* s = state_of<LabelState>(win);
+  auto* s = ui::event_state<LabelState>(win, ev);
   if (!s) return 0;
   VariableDefinition& def = *s->def;
   switch (ev->type) {
@@ -599,9 +601,7 @@ extern "C" long _UICB_LABEL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
           _CLOSE_WINDOW(win);
           break;
         }
-        case kCancel: _CLOSE_WINDOW(win); break;
-        case kHelp: case kHelpToo: hub_help(s->resource); break;
-        default: break;
+        default: cancel_or_help(win, ev->v.ctl.id, *s); break;
       }
       break;
     }
@@ -612,8 +612,7 @@ extern "C" long _UICB_LABEL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
 }
 
 extern "C" long _UICB_TYPE_MAIN(TK_WINDOW win, TK_EVENT* ev) {
-  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
-  auto* s = state_of<TypeState>(win);
+  auto* s = ui::event_state<TypeState>(win, ev);
   if (!s) return 0;
   switch (ev->type) {
     case E_CREATE:
@@ -655,10 +654,8 @@ extern "C" long _UICB_TYPE_MAIN(TK_WINDOW win, TK_EVENT* ev) {
         if (is_text_notice(ev)) type_field_changed(*s, id);
       } else if (id == kOk) {
         if (type_apply(*s)) _CLOSE_WINDOW(win);
-      } else if (id == kCancel || id == kCancelToo) {
-        _CLOSE_WINDOW(win);
-      } else if (id == kHelp || id == kHelpToo) {
-        hub_help(s->resource);
+      } else {
+        cancel_or_help(win, id, *s, true);
       }
       break;
     }

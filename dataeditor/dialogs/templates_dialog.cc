@@ -44,8 +44,6 @@ Remembered& remembered() {
   return r;
 }
 
-TemplateState* state_of(TK_WINDOW win) { return reinterpret_cast<TemplateState*>(_GET_APP_DATA(win)); }
-
 std::int16_t mode() { return instance() ? instance()->mode : 0; }
 
 void save(TemplateState& s) {
@@ -314,8 +312,7 @@ using namespace zevo::grid;
 using namespace zevo::grid::dialogs;
 
 extern "C" long _TMPL_MAIN(TK_WINDOW win, TK_EVENT* ev) {
-  if (ev->type == E_DESTROY) return 0;  // the window is going: its data with it
-  TemplateState* s = state_of(win);
+  TemplateState* s = ui::event_state<TemplateState>(win, ev);
   if (!s) return 0;
   Remembered& kept = remembered();
   bool closing = false, cancelled = false;

@@ -31,14 +31,6 @@ namespace {
 const std::int16_t kMenuTags[] = {10005, 10006, 10009, 32265, 10020, 10021, 10022, 10024, 10025, 10102,
                                   10100, 11702, 11703, 11705, 11706, 11711, 11707, 11708, 11709};
 
-std::optional<long> number(const std::string& word) {
-  if (word.empty()) return std::nullopt;
-  char* end = nullptr;
-  const long v = std::strtol(word.c_str(), &end, 10);
-  if (*end != '\0') return std::nullopt;
-  return v;
-}
-
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -125,7 +117,7 @@ bool parse_keys(const std::string& text, std::vector<Key>& keys) {
     for (const KeyName& n : kKeys)
       if (name == n.name) k.code = n.code;
     if (name.size() >= 2 && name[0] == 'F') {
-      if (auto f = number(name.substr(1)); f && *f >= 1 && *f <= 15)
+      if (auto f = script_number(name.substr(1)); f && *f >= 1 && *f <= 15)
         k.code = static_cast<std::int16_t>(K_F1 + *f - 1);
     }
     if (k.code == 0) return false;
@@ -278,7 +270,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "setting") {
-    auto section = need(4) ? number(w[1]) : std::nullopt;
+    auto section = need(4) ? script_number(w[1]) : std::nullopt;
     if (!section) return fail(step, "a setting needs a section number, a key and a value");
     std::string value = w[3];
     for (std::size_t i = 4; i < w.size(); ++i) value += " " + w[i];
@@ -286,7 +278,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "string") {
-    auto n = need(2) ? number(w[1]) : std::nullopt;
+    auto n = need(2) ? script_number(w[1]) : std::nullopt;
     if (!n) return fail(step, "a string needs its number");
     if (w.size() == 2) {
       tk_register_string(static_cast<std::int32_t>(*n), nullptr);
@@ -303,14 +295,14 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "answer") {
-    auto n = need(2) ? number(w[1]) : std::optional<long>(0);
+    auto n = need(2) ? script_number(w[1]) : std::optional<long>(0);
     if (!n || *n < 0 || *n > 2) return fail(step, "an answer is a button number 0 to 2");
     tk_queue_ask(static_cast<std::int16_t>(*n));
     return true;
   }
   if (verb == "font") {
     if (need(2) && w[1] == "cancel") return true;  // the font dialog is cancelled unless answered
-    auto points = need(3) ? number(w[2]) : std::nullopt;
+    auto points = need(3) ? script_number(w[2]) : std::nullopt;
     if (!points) return fail(step, "a font needs a face and points");
     TK_FONT_DESC font{};
     _SELECT_FONT(8, 0, static_cast<std::int16_t>(*points), &font);
@@ -333,7 +325,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
   if (verb == "pause") {
     // pause MS: the toolkit runs for MS milliseconds (other programs on the
     // display may then talk to the window, e.g. read the clipboard).
-    auto ms = need(2) ? number(w[1]) : std::nullopt;
+    auto ms = need(2) ? script_number(w[1]) : std::nullopt;
     if (!ms || *ms < 0) return fail(step, "pause MILLISECONDS");
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(*ms);
     while (std::chrono::steady_clock::now() < until) {
@@ -343,7 +335,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "fault") {
-    auto n = w.size() == 3 && w[1] == "internal" ? number(w[2]) : std::nullopt;
+    auto n = w.size() == 3 && w[1] == "internal" ? script_number(w[2]) : std::nullopt;
     if (!n) return fail(step, "fault internal N");
     tk_raise_internal_error(static_cast<std::uint16_t>(*n));
     front_end_.settle();
@@ -379,7 +371,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return problem.empty() ? true : fail(step, problem);
   if (verb == "show") return show(step, w);
   if (verb == "menu") {
-    auto tag = need(2) ? number(w[1]) : std::nullopt;
+    auto tag = need(2) ? script_number(w[1]) : std::nullopt;
     if (!tag) return fail(step, "a menu step needs an item tag");
     char text[80];
     if (tk_menu_state(main, static_cast<std::int16_t>(*tag), text, sizeof text) < 0)
@@ -398,8 +390,8 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "size") {
-    auto width = need(3) ? number(w[1]) : std::nullopt;
-    auto height = need(3) ? number(w[2]) : std::nullopt;
+    auto width = need(3) ? script_number(w[1]) : std::nullopt;
+    auto height = need(3) ? script_number(w[2]) : std::nullopt;
     if (!width || !height || *width < 100 || *height < 100 || *width > 4000 || *height > 4000)
       return fail(step, "a size is a width and a height from 100 to 4000");
     tk_set_client_size(main, static_cast<std::int16_t>(*width), static_cast<std::int16_t>(*height));
@@ -425,7 +417,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
       if (w[2] == kWhat[i]) ev.v.scroll.what = static_cast<int16_t>(i + 1);
     if (ev.v.scroll.what == 0) return fail(step, "no scroll move " + w[2]);
     if (ev.v.scroll.what == SC_THUMB) {
-      auto pos = need(4) ? number(w[3]) : std::nullopt;
+      auto pos = need(4) ? script_number(w[3]) : std::nullopt;
       if (!pos) return fail(step, "a thumb move needs its position");
       ev.v.scroll.pos = static_cast<int16_t>(*pos);
     }
@@ -449,12 +441,12 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
         // The edit line: at the given character of its text, else its start.
         pane = e->edit_line.window;
         const TK_RCT edit_rect = grid::grid_edit_rect();
-        const auto at = number(a);
+        const auto at = script_number(a);
         const std::int32_t x = edit_rect.left + 1 + (at ? static_cast<std::int32_t>(*at) * grid::data_font().char_width : 0);
         r = {edit_rect.top, static_cast<int16_t>(x), edit_rect.bottom, static_cast<int16_t>(x)};
         return true;
       }
-      auto n = number(a);
+      auto n = script_number(a);
       if (!n || !g) return false;
       if (what == "header") {
         pane = e->column_header.window;
@@ -475,16 +467,16 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     std::size_t options = 0;
     if (verb == "click" && need(2) && (w[1] == "header" || w[1] == "rowheader" || w[1] == "edit")) {
       found = point(w[1], need(3) ? w[2] : std::string(), pane, r);
-      options = w[1] == "edit" ? (need(3) && number(w[2]) ? 3 : 2) : 3;
+      options = w[1] == "edit" ? (need(3) && script_number(w[2]) ? 3 : 2) : 3;
     } else if (verb == "click" && need(3)) {
-      auto c = number(w[1]), row = number(w[2]);
+      auto c = script_number(w[1]), row = script_number(w[2]);
       pane = e->cells.window;
       found = c && row && grid::grid_cell_rect(static_cast<std::int32_t>(*c), static_cast<std::int32_t>(*row), r) == 1;
       options = 3;
     } else if (verb == "drag" && need(4) && (w[1] == "header" || w[1] == "border")) {
       // drag header FROM TO: across the column headers; drag border COLUMN
       // DX: the header's right border by DX pixels.
-      auto a = number(w[2]), b = number(w[3]);
+      auto a = script_number(w[2]), b = script_number(w[3]);
       TK_RCT from{}, to{};
       if (!a || !b || grid::grid_header_rect(static_cast<std::int32_t>(*a), from) != 1)
         return fail(step, "the place is not in view");
@@ -542,7 +534,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "peek") {
-    auto c = need(3) ? number(w[1]) : std::nullopt;
+    auto c = need(3) ? script_number(w[1]) : std::nullopt;
     if (!c) return fail(step, "peek CASE NAME");
     const std::int32_t v = _DEVFIND(w[2].c_str());
     const std::int32_t position = v ? _DEIDOBS(v) : 0;
@@ -569,9 +561,9 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     // current C R [C2 R2] [columns|rows]: the current cell, and the
     // selection from it to (C2, R2), as a click and a shift click make them
     // (on the headers: whole columns or rows).
-    auto c = need(3) ? number(w[1]) : std::nullopt, r = need(3) ? number(w[2]) : std::nullopt;
+    auto c = need(3) ? script_number(w[1]) : std::nullopt, r = need(3) ? script_number(w[2]) : std::nullopt;
     if (!c || !r || *c < 1 || *r < 1 || !e || !e->grid) return fail(step, "current COLUMN ROW [COLUMN ROW]");
-    auto c2 = w.size() >= 5 ? number(w[3]) : c, r2 = w.size() >= 5 ? number(w[4]) : r;
+    auto c2 = w.size() >= 5 ? script_number(w[3]) : c, r2 = w.size() >= 5 ? script_number(w[4]) : r;
     if (!c2 || !r2) return fail(step, "current COLUMN ROW [COLUMN ROW]");
     e->current_column = static_cast<std::int32_t>(*c);
     e->current_row = static_cast<std::int32_t>(*r);
@@ -584,7 +576,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
   }
   if (verb == "dialog") {
     // The steps up to "end" answer modal dialog ID when it opens.
-    auto id = need(2) ? number(w[1]) : std::nullopt;
+    auto id = need(2) ? script_number(w[1]) : std::nullopt;
     if (!id) return fail(step, "dialog ID, then its steps and end");
     std::vector<std::string> steps;
     for (; at_ < lines_.size(); ++at_) {
@@ -599,13 +591,13 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     return true;
   }
   if (verb == "forms") {
-    auto n = need(2) ? number(w[1]) : std::nullopt;
+    auto n = need(2) ? script_number(w[1]) : std::nullopt;
     if (!n || !front_end_.open_dialog(static_cast<std::int32_t>(*n))) return fail(step, "no such dialog");
     front_end_.settle();
     return true;
   }
   if ((verb == "set" || verb == "press" || verb == "choose" || verb == "double") && tide::dialog_open()) {
-    auto item = need(2) ? number(w[1]) : std::nullopt;
+    auto item = need(2) ? script_number(w[1]) : std::nullopt;
     if (!item) return fail(step, "an item number is needed");
     const auto id = static_cast<std::int32_t>(*item);
     if (verb == "set") {
@@ -626,7 +618,7 @@ bool Script::run(const std::string& step, std::string& line, bool& console) {
     } else {
       std::vector<std::int32_t> indexes;
       for (std::size_t k = 2; k < w.size(); ++k)
-        if (auto v = number(w[k])) indexes.push_back(static_cast<std::int32_t>(*v));
+        if (auto v = script_number(w[k])) indexes.push_back(static_cast<std::int32_t>(*v));
       tide::choose_item(id, indexes, verb == "double");
     }
     return true;
@@ -737,8 +729,8 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
   } else if (what == "cell") {
     // The texts the data matrix gives for the cell: as displayed (with
     // value labels while they are shown) and as edited.
-    auto c = w.size() > 3 ? number(w[2]) : std::nullopt;
-    auto r = w.size() > 3 ? number(w[3]) : std::nullopt;
+    auto c = w.size() > 3 ? script_number(w[2]) : std::nullopt;
+    auto r = w.size() > 3 ? script_number(w[3]) : std::nullopt;
     if (!c || !r) return fail(step, "show cell COLUMN ROW");
     grid::matrix::DataMatrix* d = grid::matrix::the_matrix();
     const auto column = static_cast<std::int32_t>(*c), row = static_cast<std::int32_t>(*r);
@@ -749,7 +741,7 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
     front_end_.record("cell " + w[2] + " " + w[3] + " display " + quoted(display) + " edit " +
                       quoted(text ? text : ""));
   } else if (what == "width") {
-    auto c = w.size() > 2 ? number(w[2]) : std::nullopt;
+    auto c = w.size() > 2 ? script_number(w[2]) : std::nullopt;
     if (!c) return fail(step, "show width COLUMN");
     std::int32_t width = 0;
     grid::matrix::dmm_column_width(grid::matrix::the_matrix(), static_cast<std::int32_t>(*c), &width);
@@ -772,7 +764,7 @@ bool Script::show(const std::string& step, const std::vector<std::string>& w) {
                       (g && g->entry_pending ? " pending" : "") + (g && g->edit_mode ? " editing" : "") +
                       (g && !g->value_list_hidden ? " list" : ""));
   } else if (what == "dialog") {
-    auto item = w.size() > 2 ? number(w[2]) : std::nullopt;
+    auto item = w.size() > 2 ? script_number(w[2]) : std::nullopt;
     if (!tide::dialog_open()) return fail(step, "no dialog is open");
     if (!item) return fail(step, "show dialog ITEM [state]");
     if (w.size() > 3 && w[3] == "state")

@@ -20,18 +20,19 @@
 #include "platform/zevopress/zevopress.h"
 
 namespace zevo::editor {
-namespace {
 
-EditorFrontEnd* recorder = nullptr;
-std::vector<std::string> answered;
-
-std::optional<long> number(const std::string& word) {
+std::optional<long> script_number(const std::string& word) {
   if (word.empty()) return std::nullopt;
   char* end = nullptr;
   const long v = std::strtol(word.c_str(), &end, 10);
   if (*end != '\0') return std::nullopt;
   return v;
 }
+
+namespace {
+
+EditorFrontEnd* recorder = nullptr;
+std::vector<std::string> answered;
 
 std::string quoted(const std::string& text) {
   std::string out = "\"";
@@ -77,8 +78,8 @@ void press_in_modal(TK_WINDOW dialog, void* data) {
 
 // The control ITEM of the open modeless dialog RES (0 with PROBLEM set).
 TK_WINDOW control_of(const std::vector<std::string>& w, std::size_t at, std::string& problem, TK_WINDOW* dialog) {
-  auto res = w.size() > at + 1 ? number(w[at]) : std::nullopt;
-  auto item = w.size() > at + 1 ? number(w[at + 1]) : std::nullopt;
+  auto res = w.size() > at + 1 ? script_number(w[at]) : std::nullopt;
+  auto item = w.size() > at + 1 ? script_number(w[at + 1]) : std::nullopt;
   if (!res || !item) {
     problem = "a dialog's resource and an item are needed";
     return 0;
@@ -101,7 +102,7 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
   const std::string& verb = w[0];
   recorder = &front_end;
   if (verb == "printto") {
-    auto copies = w.size() > 2 ? number(w[2]) : std::optional<long>(1);
+    auto copies = w.size() > 2 ? script_number(w[2]) : std::optional<long>(1);
     if (w.size() < 2 || !copies || *copies < 1) {
       problem = "printto PATH [COPIES]";
       return true;
@@ -128,8 +129,8 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
     return true;
   }
   if (verb == "modal") {
-    auto res = w.size() > 3 ? number(w[1]) : std::nullopt;
-    auto item = w.size() > 3 ? number(w[3]) : std::nullopt;
+    auto res = w.size() > 3 ? script_number(w[1]) : std::nullopt;
+    auto item = w.size() > 3 ? script_number(w[3]) : std::nullopt;
     if (!res || !item || w[2] != "press") {
       problem = "modal RES press ITEM";
       return true;
@@ -156,7 +157,7 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
       tk_set_text(c, "");
       TK_EVENT ev{};
       ev.type = E_CONTROL;
-      ev.v.ctl.id = static_cast<std::int16_t>(*number(w[2]));
+      ev.v.ctl.id = static_cast<std::int16_t>(*script_number(w[2]));
       ev.v.ctl.ctl = c;
       ev.v.ctl.notice = TK_NOTICE_TEXT;
       tk_post_event(dialog, &ev);
@@ -240,7 +241,7 @@ bool search_print_step(EditorFrontEnd& front_end, const std::vector<std::string>
     return true;
   }
   if (verb == "show" && w.size() > 3 && w[1] == "setting") {
-    auto section = number(w[2]), key = number(w[3]);
+    auto section = script_number(w[2]), key = script_number(w[3]);
     if (!section || !key) {
       problem = "show setting SECTION KEY";
       return true;

@@ -17,12 +17,16 @@
 //                           under the main window, the dialog over it
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace zevo::editor {
 
 class EditorFrontEnd;
+
+// The whole of WORD read as a decimal number; nothing when it is not one.
+std::optional<long> script_number(const std::string& word);
 
 // Runs the step of words W when it is one of those above: true when it was,
 // with PROBLEM set when it failed.

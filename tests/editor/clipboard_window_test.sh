@@ -7,9 +7,8 @@
 # Usage: clipboard_window_test.sh ZEVOEDIT X_INPUT WORKDIR
 set -euo pipefail
 zevoedit=$1 x_input=$2 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
+source "$(dirname "${BASH_SOURCE[0]}")/../toolkit/window_session.sh"
+in_workdir "$work"
 fail() { echo "FAIL: $*"; for f in a.out a.err b.out b.err; do echo "--- $f:"; cat $f 2>/dev/null; done; exit 1; }
 
 printf '11 12\n13 14\n' >a.dat

@@ -10,10 +10,8 @@
 # Usage: dialog_keys_test.sh ZEVOEDIT X_INPUT WORKDIR
 set -euo pipefail
 zevoedit=$1 x_input=$2 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-fail() { echo "FAIL: $*"; echo "--- zevoedit printed:"; cat out.txt 2>/dev/null; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../toolkit/window_session.sh"
+in_workdir "$work"
 pixel() {  # the screen's colour at X, Y as "R G B"
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
 }
@@ -65,10 +63,8 @@ gone "Define Missing Values: A" || fail "Escape left the Missing Values dialog o
 gone "Define Variable" || fail "Escape left the Define Variable dialog open"
 shown "$title" || fail "Escape in a dialog closed the editor's window"
 "$x_input" focus "$title" key ctrl+w
-for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+await_end
 kill -0 $pid 2>/dev/null && fail "Ctrl+W left the window open"
-status=0
-wait $pid || status=$?
-trap - EXIT
+collect_status
 [[ $status == 0 ]] || fail "zevoedit ended with status $status"
 echo "Escape closes the dialog it is typed in, and only that one"

@@ -9,10 +9,8 @@
 # Usage: grid_20x30_test.sh ZEVOEDIT X_INPUT SCREENS WORKDIR
 set -euo pipefail
 zevoedit=$1 x_input=$2 screens=$3 work=$4
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-fail() { echo "FAIL: $*"; echo "--- zevoedit printed:"; cat out.txt err.txt 2>/dev/null; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../toolkit/window_session.sh"
+in_workdir "$work"
 
 # Twenty variables of two decimals, thirty cases: case i, variable j holds
 # i * j + j / 8.
@@ -25,11 +23,7 @@ FORMATS V1 TO V20 (F8.2).
 SAVE OUTFILE='grid.sav'.
 GET FILE='grid.sav'.
 JOB
-mkfifo commands
-"$zevoedit" --size 800x600 job.zvs <commands >out.txt 2>err.txt &
-pid=$!
-exec 3>commands
-trap 'kill $pid 2>/dev/null || true' EXIT
+start_on_fifo --size 800x600 job.zvs
 title="$work/grid.sav"
 "$x_input" wait "$title" sleep 500 || fail "no window titled $title"
 
@@ -56,11 +50,5 @@ same grid_20x30.png
 "$x_input" button "$title" 400 300 5 sleep 500
 same grid_20x30_wheel.png
 
-"$x_input" focus "$title" key ctrl+w
-for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
-status=0
-wait $pid || status=$?
-trap - EXIT
-exec 3>&-
-[[ $status == 0 ]] || fail "Close ended zevoedit with status $status"
+close_with_0 "$title"
 echo "the 20 x 30 grid and its view one wheel step down match their pictures"

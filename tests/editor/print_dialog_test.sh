@@ -6,21 +6,15 @@
 # Usage: print_dialog_test.sh ZEVOEDIT X_INPUT WORKDIR
 set -euo pipefail
 zevoedit=$1 x_input=$2 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-fail() { echo "FAIL: $*"; echo "--- zevoedit printed:"; cat out.txt err.txt 2>/dev/null; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../toolkit/window_session.sh"
+in_workdir "$work"
 
 for i in $(seq 1 60); do echo "$i $((i * 2)) $((i * 3))"; done >abc.dat
 cat >job.zvs <<'JOB'
 DATA LIST FREE FILE='abc.dat' / A B C.
 EXECUTE.
 JOB
-mkfifo commands
-"$zevoedit" job.zvs <commands >out.txt 2>err.txt &
-pid=$!
-exec 3>commands
-trap 'kill $pid 2>/dev/null || true' EXIT
+start_on_fifo job.zvs
 "$x_input" wait Untitled || fail "no editor window"
 sleep 0.5
 "$x_input" focus Untitled key ctrl+p

@@ -10,10 +10,8 @@
 # Usage: save_window_test.sh ZEVOEDIT ZEVO X_INPUT WORKDIR
 set -euo pipefail
 zevoedit=$1 zevo=$2 x_input=$3 work=$4
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-fail() { echo "FAIL: $*"; echo "--- zevoedit printed:"; cat out.txt err.txt 2>/dev/null; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../toolkit/window_session.sh"
+in_workdir "$work"
 
 printf '1 2\n3 4\n' >ab.dat
 cat >job.zvs <<'JOB'
@@ -38,15 +36,11 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 for i in $(seq 100); do [[ -s typed.sav ]] && break; sleep 0.1; done
 [[ -s typed.sav ]] || fail "the file chooser's name was not saved: $(cat untitled.txt)"
 "$x_input" wait "$work/typed.sav" key ctrl+w
-for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+await_end
 kill -0 $pid 2>/dev/null && fail "Ctrl+W on the saved untitled file left the window open"
 wait $pid || fail "the untitled session ended with status $?"
 
-mkfifo commands
-"$zevoedit" job.zvs <commands >out.txt 2>err.txt &
-pid=$!
-exec 3>commands
-trap 'kill $pid 2>/dev/null || true' EXIT
+start_on_fifo job.zvs
 title="$work/s.sav"
 "$x_input" wait "$title" || fail "no window titled $title"
 saved() {  # waits until s.sav is written again
@@ -68,11 +62,9 @@ before=$(stat -c %y s.sav)
 saved "$before" || fail "Ctrl+S did not save s.sav again"
 cases 3
 "$x_input" focus "$title" key ctrl+w
-for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+await_end
 kill -0 $pid 2>/dev/null && fail "Ctrl+W on the saved file left the window open"
-status=0
-wait $pid || status=$?
-trap - EXIT
+collect_status
 exec 3>&-
 [[ $status == 0 ]] || fail "zevoedit ended with status $status"
 echo "Ctrl+S saves through the engine, with the file chooser for a file without a name; Ctrl+Z takes a case back; Ctrl+W closes"

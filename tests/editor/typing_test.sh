@@ -6,10 +6,8 @@
 # Usage: typing_test.sh ZEVOEDIT ZEVO X_INPUT WORKDIR
 set -euo pipefail
 zevoedit=$1 zevo=$2 x_input=$3 work=$4
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-fail() { echo "FAIL: $*"; echo "--- zevoedit printed:"; cat out.txt err.txt 2>/dev/null; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../toolkit/window_session.sh"
+in_workdir "$work"
 
 printf '1 2\n3 4\n5 6\n' >ab.dat
 cat >job.zvs <<'JOB'
@@ -17,11 +15,7 @@ DATA LIST FREE FILE='ab.dat' / A B.
 SAVE OUTFILE='ab.sav'.
 GET FILE='ab.sav'.
 JOB
-mkfifo commands
-"$zevoedit" --size 800x600 job.zvs <commands >out.txt 2>err.txt &
-pid=$!
-exec 3>commands
-trap 'kill $pid 2>/dev/null || true' EXIT
+start_on_fifo --size 800x600 job.zvs
 title="$work/ab.sav"
 "$x_input" wait "$title" sleep 500 || fail "no window titled $title"
 # The cell of B in case 2, in the window's coordinates (menu bar, edit line
@@ -35,7 +29,7 @@ for i in $(seq 200); do [[ $(stat -c %Y.%s ab.sav) != "$before" ]] && break; sle
 [[ $(stat -c %Y.%s ab.sav) != "$before" ]] || fail "Ctrl+S did not save ab.sav"
 sleep 0.5
 "$x_input" close "$title" || true
-for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+await_end
 trap - EXIT
 exec 3>&-
 cat >check.zvs <<'JOB'

@@ -7,10 +7,8 @@
 # Usage: window_test.sh ZEVOEDIT X_INPUT WORKDIR
 set -euo pipefail
 zevoedit=$1 x_input=$2 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-fail() { echo "FAIL: $*"; echo "--- zevoedit printed:"; cat out.txt err.txt 2>/dev/null; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../toolkit/window_session.sh"
+in_workdir "$work"
 
 status=0
 env -u DISPLAY "$zevoedit" >out.txt 2>err.txt </dev/null || status=$?
@@ -24,22 +22,12 @@ SAVE OUTFILE='u.sav'.
 SAVE OUTFILE='t.sav'.
 GET FILE='t.sav'.
 JOB
-mkfifo commands
-"$zevoedit" job.zvs <commands >out.txt 2>err.txt &
-pid=$!
-exec 3>commands
-trap 'kill $pid 2>/dev/null || true' EXIT
+start_on_fifo job.zvs
 "$x_input" wait "$work/t.sav" || fail "no window titled $work/t.sav"
 count=$(xwininfo -root -tree | grep -c "\"$work/t.sav\"" || true)
 [[ $count == 1 ]] || fail "$count windows titled $work/t.sav"
 import -window "$work/t.sav" editor.png
 echo "GET FILE='u.sav'." >&3
 "$x_input" wait "$work/u.sav" || fail "the title did not change to $work/u.sav"
-"$x_input" focus "$work/u.sav" key ctrl+w
-for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
-status=0
-wait $pid || status=$?
-trap - EXIT
-exec 3>&-
-[[ $status == 0 ]] || fail "Close ended zevoedit with status $status"
+close_with_0 "$work/u.sav"
 echo "one window titled by the file, retitled from standard input, Ctrl+W ends it with 0"

@@ -7,10 +7,8 @@
 # Usage: dialog_window_test.sh ZEVOEDIT X_INPUT WORKDIR
 set -euo pipefail
 zevoedit=$1 x_input=$2 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-fail() { echo "FAIL: $*"; echo "--- zevoedit printed:"; cat out.txt err.txt 2>/dev/null; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../toolkit/window_session.sh"
+in_workdir "$work"
 
 printf '1 2\n3 4\n5 6\n' >ab.dat
 cat >job.zvs <<'JOB'
@@ -18,11 +16,7 @@ DATA LIST FREE FILE='ab.dat' / X Y.
 SAVE OUTFILE='t.sav'.
 GET FILE='t.sav'.
 JOB
-mkfifo commands
-"$zevoedit" job.zvs <commands >out.txt 2>err.txt &
-pid=$!
-exec 3>commands
-trap 'kill $pid 2>/dev/null || true' EXIT
+start_on_fifo job.zvs
 title="$work/t.sav" dialog="Create Time Series"
 "$x_input" wait "$title" || fail "no window titled $title"
 # F10 opens the menu bar; Time Series is the fifth menu, Create Time Series its second item.
@@ -38,12 +32,6 @@ for i in $(seq 100); do grep -q "^CREATE /X_1=DIFF(X 1).$" out.txt && break; sle
 grep -q "^CREATE /X_1=DIFF(X 1).$" out.txt || fail "Paste showed no CREATE /X_1=DIFF(X 1)."
 open_dialog
 "$x_input" click "$dialog" 40 63 sleep 200 click "$dialog" 224 147 sleep 200 click "$dialog" 200 367 sleep 500
-"$x_input" focus "$title" key ctrl+w
-for i in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
-status=0
-wait $pid || status=$?
-trap - EXIT
-exec 3>&-
-[[ $status == 0 ]] || fail "Close ended zevoedit with status $status"
+close_with_0 "$title"
 grep -q "Command name: CREATE" out.txt || fail "OK ran no CREATE"
 echo "Paste showed the command, OK ran it, Ctrl+W ended the session with 0"
