@@ -865,6 +865,49 @@ void undo_block(void* data, bool cleared) {
   else de_put_back(s, std::move(b));
 }
 
+void* de_column_undo(std::int32_t first, std::int32_t last, bool cells) {
+  EditorInstance* e = instance();
+  if (!e || first < 1 || first > e->variable_count) return nullptr;
+  Selection s;
+  s.first_column = first;
+  s.last_column = std::min(last, e->variable_count);
+  s.whole_columns = 1;
+  s.first_row = cells && e->case_count > 0 ? 1 : 0;
+  s.last_row = cells ? e->case_count : 0;
+  auto b = de_snapshot(s);
+  if (!b) return nullptr;
+  b->whole_columns = 1;
+  return undo_wrap(std::move(b), s);
+}
+
+void undo_columns(void* data) {
+  if (!data) return;
+  auto* u = static_cast<UndoData*>(data);
+  std::unique_ptr<SavedBlock> b(u->block);
+  u->block = nullptr;
+  Selection s = u->selection;
+  deui_free(u);
+  EditorInstance* e = instance();
+  if (!e || !b || cq_begin(e->queue) != 0) {
+    de_error_box(5000);
+    return;
+  }
+  if (e->variable_count > b->variable_count) de_delete_variables(e->queue, b->variable_count + 1, e->variable_count);
+  if (b->columns < 1) {
+    cq_send(e->queue, &e->request_id);
+    return;
+  }
+  // Whole columns onto whole columns: the paste's definitions first, the
+  // cells once the engine has taken them.
+  s.whole_columns = 1;
+  s.whole_rows = 0;
+  s.last_column = s.first_column + b->columns - 1;
+  s.first_row = 1;
+  s.last_row = std::max(b->rows, 1);
+  take_block(std::move(b));
+  paste_place(s);
+}
+
 namespace {
 
 // After a Copy or Cut the items follow what the clipboard now holds (Paste
