@@ -336,9 +336,10 @@ void queue_pending(std::int16_t kind, std::int32_t first, std::int32_t second, c
   add_pending_work(w);
 }
 
-// Queues the copied column DATA's definition for target variable TARGET.
+// Queues the copied column DATA's definition for target variable TARGET;
+// a put-back (RESTORE) also takes away a label the column did not have.
 void apply_definition(const ColumnDescriptor& d, std::int32_t target, bool& first_call, std::int32_t& position,
-                      std::int16_t& width, const char* new_name) {
+                      std::int16_t& width, const char* new_name, bool restore) {
   EditorInstance* e = instance();
   matrix::DataMatrix* m = matrix::the_matrix();
   matrix::reported::set_alignment(m, target, d.alignment);
@@ -352,7 +353,11 @@ void apply_definition(const ColumnDescriptor& d, std::int32_t target, bool& firs
                  d.record.print[2]);
   de_set_formats(e->queue, name.c_str(), nullptr, d.record.string_width, d.record.print[0], d.record.print[1],
                  d.record.print[2]);
-  if (d.has_label) de_set_variable_label(e->queue, name.c_str(), d.label.c_str());
+  const char* label_now = nullptr;
+  if (d.has_label)
+    de_set_variable_label(e->queue, name.c_str(), d.label.c_str());
+  else if (restore && matrix::dmm_variable_label(m, target, &label_now) == 0 && label_now && *label_now)
+    de_set_variable_label(e->queue, name.c_str(), "");
   std::vector<const char*> values, labels;
   for (std::size_t i = 0; i < d.values.size(); ++i) {
     values.push_back(d.values[i].c_str());
@@ -444,7 +449,7 @@ void paste_place(const Selection& s) {
       const bool same = current && strcasecmp(current, name) == 0;
       const bool take = !same && !name_used(*p, name) && !matrix::dmm_name_exists(m, name);
       if (take || same) p->names.emplace_back(name);
-      apply_definition(d, target, first_call, position, width, take ? name : nullptr);
+      apply_definition(d, target, first_call, position, width, take ? name : nullptr, p->source == 1);
     };
     if (w == kBlock) {
       define(s.first_column, 0);
