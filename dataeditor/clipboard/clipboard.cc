@@ -336,9 +336,10 @@ void queue_pending(std::int16_t kind, std::int32_t first, std::int32_t second, c
   add_pending_work(w);
 }
 
-// Queues the copied column DATA's definition for target variable TARGET.
+// Queues the copied column DATA's definition for target variable TARGET;
+// a put-back (RESTORE) also takes away a label the column did not have.
 void apply_definition(const ColumnDescriptor& d, std::int32_t target, bool& first_call, std::int32_t& position,
-                      std::int16_t& width, const char* new_name) {
+                      std::int16_t& width, const char* new_name, bool restore) {
   EditorInstance* e = instance();
   matrix::DataMatrix* m = matrix::the_matrix();
   matrix::reported::set_alignment(m, target, d.alignment);
@@ -352,7 +353,11 @@ void apply_definition(const ColumnDescriptor& d, std::int32_t target, bool& firs
                  d.record.print[2]);
   de_set_formats(e->queue, name.c_str(), nullptr, d.record.string_width, d.record.print[0], d.record.print[1],
                  d.record.print[2]);
-  if (d.has_label) de_set_variable_label(e->queue, name.c_str(), d.label.c_str());
+  const char* label_now = nullptr;
+  if (d.has_label)
+    de_set_variable_label(e->queue, name.c_str(), d.label.c_str());
+  else if (restore && matrix::dmm_variable_label(m, target, &label_now) == 0 && label_now && *label_now)
+    de_set_variable_label(e->queue, name.c_str(), "");
   std::vector<const char*> values, labels;
   for (std::size_t i = 0; i < d.values.size(); ++i) {
     values.push_back(d.values[i].c_str());
@@ -444,7 +449,7 @@ void paste_place(const Selection& s) {
       const bool same = current && strcasecmp(current, name) == 0;
       const bool take = !same && !name_used(*p, name) && !matrix::dmm_name_exists(m, name);
       if (take || same) p->names.emplace_back(name);
-      apply_definition(d, target, first_call, position, width, take ? name : nullptr);
+      apply_definition(d, target, first_call, position, width, take ? name : nullptr, p->source == 1);
     };
     if (w == kBlock) {
       define(s.first_column, 0);
@@ -863,6 +868,49 @@ void undo_block(void* data, bool cleared) {
   }
   if (cleared) de_put_back_cleared(s, std::move(b));
   else de_put_back(s, std::move(b));
+}
+
+void* de_column_undo(std::int32_t first, std::int32_t last, bool cells) {
+  EditorInstance* e = instance();
+  if (!e || first < 1 || first > e->variable_count) return nullptr;
+  Selection s;
+  s.first_column = first;
+  s.last_column = std::min(last, e->variable_count);
+  s.whole_columns = 1;
+  s.first_row = cells && e->case_count > 0 ? 1 : 0;
+  s.last_row = cells ? e->case_count : 0;
+  auto b = de_snapshot(s);
+  if (!b) return nullptr;
+  b->whole_columns = 1;
+  return undo_wrap(std::move(b), s);
+}
+
+void undo_columns(void* data) {
+  if (!data) return;
+  auto* u = static_cast<UndoData*>(data);
+  std::unique_ptr<SavedBlock> b(u->block);
+  u->block = nullptr;
+  Selection s = u->selection;
+  deui_free(u);
+  EditorInstance* e = instance();
+  if (!e || !b || cq_begin(e->queue) != 0) {
+    de_error_box(5000);
+    return;
+  }
+  if (e->variable_count > b->variable_count) de_delete_variables(e->queue, b->variable_count + 1, e->variable_count);
+  if (b->columns < 1) {
+    cq_send(e->queue, &e->request_id);
+    return;
+  }
+  // Whole columns onto whole columns: the paste's definitions first, the
+  // cells once the engine has taken them.
+  s.whole_columns = 1;
+  s.whole_rows = 0;
+  s.last_column = s.first_column + b->columns - 1;
+  s.first_row = 1;
+  s.last_row = std::max(b->rows, 1);
+  take_block(std::move(b));
+  paste_place(s);
 }
 
 namespace {

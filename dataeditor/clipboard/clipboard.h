@@ -137,5 +137,12 @@ void install_menu_handlers();
 void release_undo_block(void* data);
 // Reverses undo data of Clear, Cut (CLEARED) or Paste.
 void undo_block(void* data, bool cleared);
+// Undo data of a dialog's change to the whole columns FIRST..LAST that lie
+// within the data: their definitions and, with CELLS, the cells of every
+// case; null when the data fail.
+void* de_column_undo(std::int32_t first, std::int32_t last, bool cells);
+// Reverses it in a batch of its own: the variables made since go, and the
+// columns take back their definitions (name included) and then their cells.
+void undo_columns(void* data);
 
 }  // namespace zevo::grid::clipboard

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/dialogs/variable_checks.h"
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/grid/grid_window.h"
@@ -108,11 +109,12 @@ void apply_definition(const VariableBatch& b) {
   const bool exists = column <= count;
   const VariableDefinition& d = b.definition;
   const DefinitionChanges& ch = b.changes;
-  // A new variable clears the undo record. A changed one is recorded with
-  // the saved block of its column (kind 1); SEAM (editor-clipboard): the
-  // saved block is the clipboard work's, so until it lands the record is
-  // cleared as well and Undo stays disabled.
+  // A changed variable is recorded with the saved block of its column, its
+  // cells too when the type changes; a new one clears the undo record.
   de_undo_set(0, nullptr);
+  if (exists) {
+    if (void* undo = clipboard::de_column_undo(column, column, ch.type)) de_undo_set(kUndoDefineVariable, undo);
+  }
   std::int32_t sw = 0;
   const std::int32_t code = class_format(d.type, &sw);
   // The gap variables count their default names from the dictionary again.

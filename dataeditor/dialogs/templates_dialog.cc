@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/dialogs/apply_batch.h"
 #include "dataeditor/dialogs/dialog_controls.h"
 #include "dataeditor/dialogs/template_file.h"
@@ -211,9 +212,13 @@ void apply_template(const VariableDefinition& t, std::int16_t parts, std::int32_
   if (cq_begin(q) != 0) return;
   matrix::DataMatrix* m = matrix::the_matrix();
   const std::int32_t n = matrix::dmm_variable_count(m);
-  // The changed columns' saved block (undo kind 3) is the clipboard work's;
-  // SEAM (editor-clipboard): until it lands the undo record is cleared.
+  // The saved block of the existing columns, their cells too when the type
+  // part goes with them.
   de_undo_set(0, nullptr);
+  if (first <= n) {
+    if (void* undo = clipboard::de_column_undo(first, std::min(last, n), (parts & kApplyType) != 0))
+      de_undo_set(kUndoTemplate, undo);
+  }
   std::int32_t sw = 0;
   const std::int32_t code = class_format(t.type, &sw);
   auto name_of = [&](std::int32_t c) {

@@ -145,9 +145,6 @@ std::int16_t de_undo_kind() { return the_record.kind; }
 bool undo_recorded() {
   switch (the_record.kind) {
     case 0:
-    // Their reversals put saved blocks back: not in the editor yet.
-    case kUndoDefineVariable:
-    case kUndoTemplate:
       return false;
     default:
       return true;
@@ -216,6 +213,11 @@ std::int16_t de_undo() {
       break;
     case kUndoPaste:
       clipboard::undo_block(r.data, false);
+      r.data = nullptr;
+      break;
+    case kUndoDefineVariable:
+    case kUndoTemplate:
+      clipboard::undo_columns(r.data);
       r.data = nullptr;
       break;
     default:

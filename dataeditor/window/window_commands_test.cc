@@ -114,18 +114,13 @@ TEST_F(Commands, TheUndoItemNamesTheKindOrOffersNothing) {
   de_undo_set(kUndoInsertCase, nullptr);
   menu(10020, &text);
   EXPECT_EQ(text, "Undo Insert Case");
-  // Clear, Cut and Paste put their saved blocks back.
-  for (std::int16_t kind : {kUndoClear, kUndoCut, kUndoPaste}) {
-    de_undo_set(kind, nullptr);
-    EXPECT_TRUE(enabled(10020)) << kind;
-  }
-  // Reversals that put the dialogs' saved blocks back are not offered.
-  for (std::int16_t kind : {kUndoDefineVariable, kUndoTemplate}) {
+  // Clear, Cut, Paste and the dialogs put their saved blocks back.
+  for (std::int16_t kind : {kUndoClear, kUndoCut, kUndoPaste, kUndoDefineVariable, kUndoTemplate}) {
     de_undo_set(kind, nullptr);
     EXPECT_EQ(de_undo_kind(), kind);
-    EXPECT_FALSE(enabled(10020)) << kind;
+    EXPECT_TRUE(enabled(10020)) << kind;
     send(INTRAINITMENU);
-    EXPECT_FALSE(enabled(10020)) << kind;
+    EXPECT_TRUE(enabled(10020)) << kind;
   }
   de_undo_set(0, nullptr);
   EXPECT_FALSE(enabled(10020));
