@@ -10,7 +10,6 @@
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/editor_window.h"
-#include "dataeditor/window/search_print_seams.h"
 #include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid {

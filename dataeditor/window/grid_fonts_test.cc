@@ -8,7 +8,6 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/window/editor_window.h"
-#include "dataeditor/window/search_print_seams.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevolink/zevolink.h"
 

@@ -16,7 +16,6 @@
 
 #include "dataeditor/editor_instance.h"
 #include "dataeditor/matrix/data_matrix.h"
-#include "dataeditor/window/search_print_seams.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"

@@ -1,7 +1,6 @@
 // The window's calls into the data matrix (its command texts, default names,
-// counts, case inserts and deletes and cell values), and the seams of the
-// clipboard's and the grid's work it needs until those exist (each marked
-// SEAM). None reports success to the user.
+// counts, case inserts and deletes and cell values), the clipboard and the
+// grid's selection and cell editor.
 #pragma once
 
 #include <cstdint>
@@ -39,14 +38,14 @@ bool put_cell(std::int32_t column, std::int32_t row, const void* value8);
 
 namespace zevo::grid::window_seam {
 
-// SEAM (editor-clipboard): the region clear of whole rows (their cases are
+// The region clear of whole rows (their cases are
 // deleted from the data matrix) and of whole columns (their variables,
 // through the command queue); the selection becomes the current cell.
 int clear_whole_rows(std::int32_t first, std::int32_t last);
 int clear_whole_columns(std::int32_t first, std::int32_t last);
-// SEAM (editor-clipboard): frees a saved block of the clipboard's making.
+// Frees a saved block of the clipboard's making.
 void release_saved_block(void* block);
-// SEAM (editor-clipboard): the clipboard holds the editor's block or text.
+// The clipboard holds the editor's block or text.
 bool clipboard_has_data();
 // What the grid's selection covers: whole rows or columns, whether it can
 // be cleared, whether it reaches past the data.
