@@ -31,8 +31,8 @@ JOB
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 "$x_input" wait Untitled || fail "no window titled Untitled"
-"$x_input" focus Untitled key ctrl+s sleep 1000
-"$x_input" sleep 500 type typed.sav sleep 300 key Return
+"$x_input" focus Untitled key ctrl+s
+"$x_input" wait "Save Data As" sleep 500 type typed.sav sleep 300 key Return
 for i in $(seq 100); do [[ -s typed.sav ]] && break; sleep 0.1; done
 [[ -s typed.sav ]] || fail "the file chooser's name was not saved: $(cat untitled.txt)"
 "$x_input" wait "$work/typed.sav" key ctrl+w
