@@ -1,6 +1,7 @@
 // Copy, Cut, Clear and Paste, the paste's cell writers and the undo
 // put-backs of Clear, Cut and Paste.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -536,15 +537,31 @@ bool clipboard_has_data() {
 }
 
 void de_progress(std::int32_t row) {
-  static std::string format;
+  // The front end's text, loaded once; where its one conversion is the
+  // case number (%ld), the parts around it are kept so that a long copy
+  // does not format through printf every 20 rows.
+  static std::string format, before, after;
+  static bool plain = false;
   if (row != 0 && row % 20 == 0) {
     if (format.empty()) {
       char text[25] = {};
       if (!_GET_RES_STR(1881, text, sizeof text) || text[0] == '\0') std::snprintf(text, sizeof text, "Case %%ld");
       format = text;
+      const std::size_t at = format.find("%ld");
+      plain = at != std::string::npos && format.find('%') == at && format.find('%', at + 3) == std::string::npos;
+      if (plain) {
+        before = format.substr(0, at);
+        after = format.substr(at + 3);
+      }
     }
-    char shown[64] = {};
-    std::snprintf(shown, sizeof shown, format.c_str(), static_cast<long>(row));
+    char shown[64];
+    if (plain) {
+      char* p = std::copy(before.begin(), before.end(), shown);
+      p = std::to_chars(p, shown + sizeof shown - 1 - after.size(), row).ptr;
+      *std::copy(after.begin(), after.end(), p) = '\0';
+    } else {
+      std::snprintf(shown, sizeof shown, format.c_str(), static_cast<long>(row));
+    }
     link_status_text(kStatusPane, shown);
   } else if (row == 0) {
     link_status_text(kStatusPane, nullptr);

@@ -9,16 +9,6 @@
 
 namespace zevo::grid::clipboard {
 
-namespace {
-
-void put16(std::vector<std::uint8_t>& out, std::int32_t n) {
-  const auto v = static_cast<std::uint16_t>(n);
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-}  // namespace
-
 std::uint64_t next_token() {
   static std::uint32_t counter = 0;
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(getpid())) << 32) | ++counter;
@@ -64,46 +54,68 @@ int build_cells(std::int32_t r1, std::int32_t r2, std::int32_t k1, const std::ve
   }
   const std::size_t rows = static_cast<std::size_t>(r2 - r1 + 1);
   const std::size_t size = rows * row_bytes + 4;
-  cells.clear();
-  cells.reserve(size);
-  for (int i = 0; i < 4; ++i) cells.push_back(static_cast<std::uint8_t>((size >> (8 * i)) & 0xFF));
+  cells.assign(size, 0);
+  for (int i = 0; i < 4; ++i) cells[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((size >> (8 * i)) & 0xFF);
   if (text) {
     text->clear();
     text->reserve(rows * (row_text + 1));
   }
   const auto n = static_cast<std::int32_t>(columns.size());
-  for (std::int32_t r = r1; r <= r2; ++r) {
+  // The columns are read a stretch of rows at a time, each in one call of
+  // the data manager, then laid out row by row.
+  constexpr std::int32_t kStretch = 4096;
+  struct Column {
+    std::vector<std::uint8_t> values;
+    std::size_t want = 8, read = 8, kept = 8;
+  };
+  std::vector<Column> stretch(static_cast<std::size_t>(n));
+  for (std::int32_t j = 0; j < n; ++j) {
+    Column& c = stretch[static_cast<std::size_t>(j)];
+    c.want = static_cast<std::size_t>(columns[static_cast<std::size_t>(j)].value_length());
+    c.read = static_cast<std::size_t>(matrix::dmm_cell_bytes(d, k1 + j));
+    c.kept = std::min(c.want, c.read);
+  }
+  std::uint8_t* at = cells.data() + 4;
+  for (std::int32_t s1 = r1; s1 <= r2; s1 += kStretch) {
+    const std::int32_t s2 = std::min(r2, s1 + kStretch - 1);
     for (std::int32_t j = 0; j < n; ++j) {
-      const std::int32_t k = k1 + j;
-      const ColumnDescriptor& c = columns[static_cast<std::size_t>(j)];
-      const std::int32_t want = c.value_length();
-      // One read per cell (the first of a row moves the matrix's cell window
-      // along); the text is made from the value read.
-      std::int32_t length = 0;
-      if (matrix::dmm_read_cell(d, k, r, j == 0 ? 1 : 0, &length) != 0) return 1;
-      const std::uint8_t* bytes = matrix::value_buffer();
-      const std::size_t at = cells.size();
-      put16(cells, want);
-      for (std::int32_t i = 0; i < want; ++i) cells.push_back(i < length ? bytes[i] : ' ');
-      if (text) {
-        const std::uint8_t* value = cells.data() + at + 2;
+      Column& c = stretch[static_cast<std::size_t>(j)];
+      c.values.resize(static_cast<std::size_t>(s2 - s1 + 1) * c.read);
+      if (matrix::dmm_read_column(d, k1 + j, s1, s2, c.values.data()) != 0) return 1;
+    }
+    for (std::int32_t r = s1; r <= s2; ++r) {
+      const auto row = static_cast<std::size_t>(r - s1);
+      for (std::int32_t j = 0; j < n; ++j) {
+        const Column& c = stretch[static_cast<std::size_t>(j)];
+        at[0] = static_cast<std::uint8_t>(c.want & 0xFF);
+        at[1] = static_cast<std::uint8_t>((c.want >> 8) & 0xFF);
+        std::uint8_t* value = at + 2;
+        if (c.kept == 8) {
+          std::memcpy(value, c.values.data() + row * 8, 8);
+        } else {
+          std::memcpy(value, c.values.data() + row * c.read, c.kept);
+          if (c.kept < c.want) std::memset(value + c.kept, ' ', c.want - c.kept);
+        }
+        at = value + c.want;
+        if (!text) continue;
+        const ColumnDescriptor& k = columns[static_cast<std::size_t>(j)];
         const char* shown = nullptr;
-        if (labels && !c.values.empty() && matrix::dmm_label_text(d, k, value, &shown) == 0 && shown) {
+        if (labels && !k.values.empty() && matrix::dmm_label_text(d, k1 + j, value, &shown) == 0 && shown) {
           *text += shown;
         } else {
           char out[matrix::kTextBufferSize];
-          matrix::dmm_value_text(c.record.string_width, c.record.print[0], c.record.print[1], c.record.print[2],
+          matrix::dmm_value_text(k.record.string_width, k.record.print[0], k.record.print[1], k.record.print[2],
                                  value, out);
           *text += out;
         }
         if (j + 1 < n) *text += '\t';
       }
+      if (text && r < r2) *text += '\n';
+      if (r % 20 == 0) de_progress(r);
     }
-    if (text && r < r2) *text += '\n';
-    de_progress(r);
   }
   de_progress(0);
-  return cells.size() == size ? 0 : 1;
+  return at == cells.data() + size ? 0 : 1;
 }
 
 std::unique_ptr<SavedBlock> de_snapshot(const Selection& s) {

@@ -159,6 +159,49 @@ int SourceFile::read_case(CaseBuffer& b, std::int64_t n) {
   return status;
 }
 
+int SourceFile::read_field(std::int64_t first, std::int64_t count, std::int32_t position, std::int32_t length,
+                           std::uint8_t* out) {
+  int count_status = 0;
+  const std::int64_t cases = case_count(count_status);
+  if (!file_ || index_ || layout_ != 0 || count_status != 0 || first < 1 || count < 0 || first + count - 1 > cases ||
+      position < 1 || length <= 0 || static_cast<std::int64_t>(position - 1) * 8 + length > 8 * std::int64_t{words_})
+    return kBadState;
+  const std::int64_t r = 8 * static_cast<std::int64_t>(words_);
+  const std::int64_t skip = 8 * static_cast<std::int64_t>(position - 1);
+  const std::int64_t per_block = std::max<std::int64_t>(1, (std::int64_t{1} << 18) / r);
+  const std::int64_t block_size = std::min(count, per_block) * r;
+  if (block_size > field_block_size_) {
+    field_block_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(block_size)]);
+    field_block_size_ = field_block_ ? block_size : 0;
+    if (!field_block_) return kNoMemory;
+  }
+  std::uint8_t* const block = field_block_.get();
+  const std::int64_t offset = data_start_ + (first - 1) * r;
+  if (offset != position_ && fseeko(file_, offset, SEEK_SET) != 0) {
+    position_ = -1;
+    return kReadError;
+  }
+  position_ = offset;
+  for (std::int64_t done = 0; done < count;) {
+    const std::int64_t piece = std::min(per_block, count - done);
+    if (std::fread(block, static_cast<std::size_t>(r), static_cast<std::size_t>(piece), file_) !=
+        static_cast<std::size_t>(piece)) {
+      position_ = -1;
+      return kReadError;
+    }
+    const std::uint8_t* from = block + skip;
+    if (length == 8) {
+      for (std::int64_t i = 0; i < piece; ++i, from += r, out += 8) std::memcpy(out, from, 8);
+    } else {
+      for (std::int64_t i = 0; i < piece; ++i, from += r, out += length)
+        std::memcpy(out, from, static_cast<std::size_t>(length));
+    }
+    done += piece;
+    position_ += piece * r;
+  }
+  return 0;
+}
+
 // ---- temporary case file --------------------------------------------------
 
 TempCaseFile::~TempCaseFile() {

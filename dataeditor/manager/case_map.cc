@@ -2,6 +2,7 @@
 // record of the temporary file or a case of the source file. A run starts
 // at a view case; the cases after it up to the next run are source case =
 // view case + offset. It grows only where the user edited.
+#include <cstdint>
 #include <new>
 
 #include "dataeditor/manager/data_manager.h"
@@ -53,6 +54,12 @@ bool CaseMap::lookup(std::int64_t n, std::int64_t& where) {
   }
   where = n + cursor_->offset;
   return false;
+}
+
+bool CaseMap::lookup_run(std::int64_t n, std::int64_t& where, std::int64_t& last) {
+  const bool stored = lookup(n, where);
+  last = cursor_->next ? cursor_->next->first - 1 : INT64_MAX;
+  return stored;
 }
 
 int CaseMap::store(std::int64_t n, std::int64_t position) try {

@@ -1,6 +1,7 @@
 // The dictionary change log: variable insertions, deletions and retypings
 // are not applied to the cases when they happen; each case carries the
 // number of entries applied to it and the rest are replayed when it loads.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -83,17 +84,26 @@ int log_replay(CaseBuffer& b, const ChangeLog& log) {
         double value = 0;
         status = fdm_buffer_read(b, e.position, 8, &value);
         if (status == 0) status = log_shift(b, e.position, e.delta);
-        std::string text(static_cast<std::size_t>(w8), ' ');
+        // The text in whole words: at most 32 of them for a string of 255.
+        char text[256];
+        if (w8 > static_cast<std::int32_t>(sizeof text)) {
+          status = kBadState;
+          break;
+        }
+        std::memset(text, ' ', static_cast<std::size_t>(w8));
         if (status == 0 && std::memcmp(&value, &sysmis, 8) != 0 && output_conversion) {
           std::int32_t type = e.format_type, width = e.format_width, decimals = e.format_decimals, ierr = 0;
-          char out[256] = {};
-          output_conversion(&value, &type, &width, &decimals, out, static_cast<std::int32_t>(sizeof out) - 1, &ierr);
+          // The conversion writes the field's width and no terminator.
+          char out[257];
+          const std::size_t limit = static_cast<std::size_t>(std::clamp(e.format_width, 0, 255));
+          std::memset(out, 0, limit + 1);
+          output_conversion(&value, &type, &width, &decimals, out, 255, &ierr);
           if (ierr == 0) {
-            const std::size_t n = std::min<std::size_t>(std::min(e.new_width, e.format_width), std::strlen(out));
-            text.replace(0, n, out, n);
+            const std::size_t n = std::min<std::size_t>(std::min(e.new_width, e.format_width), strnlen(out, limit));
+            std::memcpy(text, out, n);
           }
         }
-        if (status == 0) status = fdm_buffer_write(b, e.position, w8, text.data());
+        if (status == 0) status = fdm_buffer_write(b, e.position, w8, text);
         break;
       }
       case 4: {

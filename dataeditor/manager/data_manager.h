@@ -131,6 +131,11 @@ class SourceFile {
   std::int32_t words_per_case() const { return words_; }
   std::int64_t case_count(int& status);
   int read_case(CaseBuffer& buffer, std::int64_t n);
+  // LENGTH bytes at word POSITION of cases FIRST to FIRST + COUNT - 1 of a
+  // fixed-length file of the current layout, one after another into OUT,
+  // read in large blocks (kBadState for a compressed or older file).
+  int read_field(std::int64_t first, std::int64_t count, std::int32_t position, std::int32_t length,
+                 std::uint8_t* out);
   int layout() const { return layout_; }
   bool compressed() const { return index_ != nullptr; }
   CaseIndex* index() { return index_.get(); }
@@ -145,6 +150,8 @@ class SourceFile {
   std::int32_t words_ = 0, spare_ = 0;
   int layout_ = 0;
   std::unique_ptr<CaseIndex> index_;
+  std::unique_ptr<std::uint8_t[]> field_block_;  // read_field's block
+  std::int64_t field_block_size_ = 0;
 };
 
 // ---- temporary case file --------------------------------------------------
@@ -202,6 +209,9 @@ class CaseMap {
   // True when view case N is stored (WHERE its record), false when it is
   // source case WHERE.
   bool lookup(std::int64_t n, std::int64_t& where);
+  // As lookup; for a source case also LAST, the last view case after N
+  // that is source case WHERE + (its number - N).
+  bool lookup_run(std::int64_t n, std::int64_t& where, std::int64_t& last);
   int store(std::int64_t n, std::int64_t position);
   int insert(std::int64_t n, std::int64_t position);
   int remove(std::int64_t a, std::int64_t b);
@@ -265,6 +275,12 @@ std::int64_t fdm_case_count(DataView* view, int& status);
 int fdm_load_case(DataView* view, std::int64_t n);
 int fdm_flush(DataView* view);
 int fdm_get(DataView* view, std::int64_t n, std::int32_t position, std::int32_t length, void* buffer);
+// What fdm_get gives for cases FIRST to LAST, LENGTH bytes a case one after
+// another into OUT, without making each case the current case: cases read
+// straight from the source file with no dictionary change to replay are
+// read in blocks. A changed current case is written out first.
+int fdm_get_range(DataView* view, std::int64_t first, std::int64_t last, std::int32_t position,
+                  std::int32_t length, void* out);
 int fdm_put(DataView* view, std::int64_t n, std::int32_t position, std::int32_t length, const void* buffer);
 int fdm_insert_case(DataView* view, std::int64_t n);
 int fdm_delete_cases(DataView* view, std::int64_t first, std::int64_t last);

@@ -579,6 +579,71 @@ TEST_F(ViewTest, DictionaryChangesReachStoredAndSourceCasesWhenTheyLoad) {
   fdm_close(v);
 }
 
+// A fixed-length source of CASES cases of three numbers, case k holding
+// 10k + 1, 10k + 2, 10k + 3; the view over it sees the channel's three
+// numbers.
+DataView* view_over_source(const std::string& name, std::int64_t cases) {
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  for (std::int64_t k = 1; k <= cases; ++k) {
+    const double words[3] = {10.0 * k + 1, 10.0 * k + 2, 10.0 * k + 3};
+    std::fwrite(words, 8, 3, f);
+  }
+  std::fclose(f);
+  dictionary_of_words(3);
+  WorkFileDescription d;
+  d.name = name;
+  d.words_per_case = 3;
+  d.case_count = static_cast<std::int32_t>(cases);
+  int status = 0;
+  DataView* v = fdm_open(&d, status);
+  EXPECT_EQ(status, 0);
+  return v;
+}
+
+TEST_F(ViewTest, ARangeReadGivesWhatEachCaseGives) {
+  const std::string name = testing::TempDir() + "range_source.bin";
+  DataView* v = view_over_source(name, 10000);
+  ASSERT_TRUE(v && v->source);
+  // Each range read against one fdm_get a case, for every word; the range
+  // reads come first, as they leave the current case where it was.
+  auto same_as_gets = [&](std::int64_t first, std::int64_t last, const char* what) {
+    for (std::int32_t p = 1; p <= 3; ++p) {
+      std::vector<double> range(static_cast<std::size_t>(last - first + 1), -7);
+      ASSERT_EQ(fdm_get_range(v, first, last, p, 8, range.data()), 0) << what;
+      for (std::int64_t k = first; k <= last; ++k) {
+        double one = -9;
+        ASSERT_EQ(fdm_get(v, k, p, 8, &one), 0) << what << " case " << k;
+        ASSERT_EQ(bits(range[static_cast<std::size_t>(k - first)]), bits(one)) << what << " case " << k << " word " << p;
+      }
+    }
+  };
+  same_as_gets(1, 10000, "the untouched source");
+  const double a = -1, b = -2, c = -3;
+  ASSERT_EQ(fdm_put(v, 5, 2, 8, &a), 0);
+  ASSERT_EQ(fdm_insert_case(v, 100), 0);
+  ASSERT_EQ(fdm_put(v, 100, 1, 8, &b), 0);
+  ASSERT_EQ(fdm_delete_cases(v, 200, 210), 0);
+  ASSERT_EQ(fdm_put(v, 4000, 3, 8, &c), 0);
+  ASSERT_TRUE(v->current->changed) << "case 4000 is held changed in memory";
+  int status = 0;
+  const std::int64_t count = fdm_case_count(v, status);
+  ASSERT_EQ(count, 10000 + 1 - 11);
+  same_as_gets(1, count, "stored, inserted and deleted cases and a changed current case");
+  ASSERT_EQ(fdm_put(v, 3999, 1, 8, &c), 0);
+  same_as_gets(3990, 4010, "a range around the current case");
+  // A dictionary change: every case replays it, stored or from the source.
+  ASSERT_EQ(fdm_log_insert_variable(v, 2, 0), 0);
+  dictionary_of_words(4);
+  same_as_gets(1, count, "after an inserted variable");
+  double x[2];
+  EXPECT_EQ(fdm_get_range(v, 0, 1, 1, 8, x), kOutOfRange);
+  EXPECT_EQ(fdm_get_range(v, count, count + 1, 1, 8, x), kOutOfRange);
+  EXPECT_EQ(fdm_get_range(v, 2, 1, 1, 8, x), kOutOfRange);
+  EXPECT_NE(fdm_get_range(v, 1, 2, 4, 16, x), 0) << "a field past the case's words";
+  fdm_close(v);
+  std::remove(name.c_str());
+}
+
 TEST(UseCompare, MissingComponentsAreSkipped) {
   fdm_sysmis = kSysmis;
   const double a[] = {kSysmis, 3}, b[] = {1990, 4}, c[] = {1990, 3};

@@ -139,16 +139,15 @@ int fdm_flush(DataView* view) {
   return status;
 }
 
-int fdm_load_case(DataView* view, std::int64_t n) {
-  if (!view || !view->current || view->failed) return kBadState;
-  CaseBuffer& b = *view->current;
-  if (b.case_number == n && n != 0) return 0;
-  if (b.changed) {
-    if (int status = fdm_flush(view); status != 0) return status;
-  }
+namespace {
+
+// Reads view case N into B from the temporary file or the source, as the
+// case map says, and replays the dictionary changes made since.
+int read_into(DataView* view, CaseBuffer& b, std::int64_t n) {
   std::int64_t where = 0;
   int status = 0;
-  if (view->map->lookup(n, where)) {
+  const bool stored = view->map->lookup(n, where);
+  if (stored) {
     status = view->temporary ? view->temporary->read_case(b, where) : kReadError;
   } else if (view->source) {
     status = view->source->read_case(b, where);
@@ -158,7 +157,7 @@ int fdm_load_case(DataView* view, std::int64_t n) {
   b.case_number = static_cast<std::int32_t>(n);
   b.is_new = false;
   if (status == 0) status = log_replay(b, view->log);
-  if (status == 0 && view->source && view->source->layout() != 0 && view->map->lookup(n, where) == false) {
+  if (status == 0 && view->source && view->source->layout() != 0 && !stored) {
     // Cases of the earlier product's files: the fixed-length form keeps
     // its own missing-value pattern.
     if (!view->source->compressed()) {
@@ -168,6 +167,19 @@ int fdm_load_case(DataView* view, std::int64_t n) {
           std::memcpy(&b.memory[static_cast<std::size_t>(w)], &fdm_sysmis, 8);
     }
   }
+  return status;
+}
+
+}  // namespace
+
+int fdm_load_case(DataView* view, std::int64_t n) {
+  if (!view || !view->current || view->failed) return kBadState;
+  CaseBuffer& b = *view->current;
+  if (b.case_number == n && n != 0) return 0;
+  if (b.changed) {
+    if (int status = fdm_flush(view); status != 0) return status;
+  }
+  int status = read_into(view, b, n);
   if (status != 0) {
     const std::int32_t words = std::max(case_words(view), b.words);
     if (b.grow(words)) {
@@ -203,6 +215,49 @@ int load_for_access(DataView* view, std::int64_t n, std::int32_t length, const v
 int fdm_get(DataView* view, std::int64_t n, std::int32_t position, std::int32_t length, void* buffer) {
   const int status = load_for_access(view, n, length, buffer);
   return status != 0 ? status : fdm_buffer_read(*view->current, position, length, buffer);
+}
+
+int fdm_get_range(DataView* view, std::int64_t first, std::int64_t last, std::int32_t position,
+                  std::int32_t length, void* out) {
+  if (!view || !view->current || view->failed) return kBadState;
+  int status = 0;
+  const std::int64_t count = fdm_case_count(view, status);
+  if (status != 0) return status;
+  if (first < 1 || last > count || last < first) return kOutOfRange;
+  if (length <= 0 || !out) return kNothing;
+  CaseBuffer& current = *view->current;
+  if (current.changed) {
+    if (status = fdm_flush(view); status != 0) return status;
+  }
+  auto* to = static_cast<std::uint8_t*>(out);
+  CaseBuffer scratch;
+  const bool in_blocks = view->log.empty() && view->source && !view->source->compressed() &&
+                         view->source->layout() == 0;
+  for (std::int64_t n = first; n <= last;) {
+    std::int64_t where = 0, run_last = 0;
+    if (in_blocks && n != current.case_number && !view->map->lookup_run(n, where, run_last)) {
+      // A run of source cases in order, up to the next stored case or
+      // deletion point or the current case.
+      std::int64_t end = std::min(last, run_last);
+      if (current.case_number > n && current.case_number <= end) end = current.case_number - 1;
+      status = view->source->read_field(where, end - n + 1, position, length, to);
+      if (status != 0) break;
+      to += (end - n + 1) * length;
+      n = end + 1;
+      continue;
+    }
+    CaseBuffer* b = &current;
+    if (n != current.case_number) {
+      status = read_into(view, scratch, n);
+      b = &scratch;
+    }
+    if (status == 0) status = fdm_buffer_read(*b, position, length, to);
+    if (status != 0) break;
+    to += length;
+    ++n;
+  }
+  if (reported(status)) io_error_box(view);
+  return status;
 }
 
 int fdm_put(DataView* view, std::int64_t n, std::int32_t position, std::int32_t length, const void* buffer) {

@@ -428,6 +428,15 @@ int dmm_read_cell(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t re
   return read_cell(d, v, k, refill, length, read);
 }
 
+int dmm_read_column(DataMatrix* d, std::int32_t v, std::int32_t first, std::int32_t last, std::uint8_t* out) {
+  if (!d || v < 1 || v > d->variable_count || first < 1 || last > d->case_count || last < first || !out)
+    return kReadRange;
+  if (const int code = dmm_load_variable(d, v, 0); code != 0) return code;
+  const std::int32_t w = d->current->string_width > 0 ? d->current->string_width : 8;
+  ++reads;
+  return manager::fdm_get_range(d->view, first, last, d->current->position, w, out);
+}
+
 int dmm_cell_value(DataMatrix* d, std::int32_t v, std::int32_t k, const void** value, std::int32_t* length) {
   std::int32_t n = 8;
   const int code = dmm_read_cell(d, v, k, 0, &n);

@@ -129,6 +129,10 @@ int dmm_load_variable(DataMatrix* d, std::int32_t v, std::int16_t labels);
 std::int16_t dmm_cell_bytes(DataMatrix* d, std::int32_t v);
 int dmm_value_bytes(DataMatrix* d, std::int32_t v, std::int32_t* out);
 int dmm_read_cell(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t refill, std::int32_t* length);
+// The values of variable V in cases FIRST to LAST, dmm_cell_bytes(V) bytes
+// a case one after another into OUT, read from the data manager in one
+// go (the cell window is left as it is).
+int dmm_read_column(DataMatrix* d, std::int32_t v, std::int32_t first, std::int32_t last, std::uint8_t* out);
 int dmm_cell_value(DataMatrix* d, std::int32_t v, std::int32_t k, const void** value, std::int32_t* length);
 int dmm_cell_text(DataMatrix* d, std::int32_t v, std::int32_t k, std::int32_t refill, std::int16_t labels,
                   const char** text);
