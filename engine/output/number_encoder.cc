@@ -75,6 +75,13 @@ Index write_digits(double value, std::span<char> field, Index point, char point_
     for (std::int32_t i = 0; i < k; ++i) put_digit('0');
   }
   a += 0.5;
+  // The usual number is a single chunk: below 999999999 the quotient by 10^9
+  // truncates to 0 whatever its rounding, so no division is needed.
+  if (a < 999999999.0) {
+    for (auto chunk = static_cast<std::uint32_t>(a); chunk != 0; chunk /= 10)
+      put_digit(static_cast<char>('0' + chunk % 10));
+    a = 0.0;
+  }
   // Only a non-finite value could keep the chunks from reaching 0; the
   // callers never pass one, and the test keeps a stray one from looping.
   while (a != 0.0 && std::isfinite(a)) {
