@@ -92,14 +92,19 @@ int log_replay(CaseBuffer& b, const ChangeLog& log) {
         }
         std::memset(text, ' ', static_cast<std::size_t>(w8));
         if (status == 0 && std::memcmp(&value, &sysmis, 8) != 0 && output_conversion) {
-          std::int32_t type = e.format_type, width = e.format_width, decimals = e.format_decimals, ierr = 0;
+          // A string narrower than the format takes the number written in
+          // its own width (decimals given up first, as in any narrow
+          // field): the format's text cut from the left would make 30.00
+          // in F8.2 the text "   3" of a string of 4.
+          std::int32_t type = e.format_type, width = std::min(e.format_width, e.new_width),
+                       decimals = e.format_decimals, ierr = 0;
           // The conversion writes the field's width and no terminator.
           char out[257];
-          const std::size_t limit = static_cast<std::size_t>(std::clamp(e.format_width, 0, 255));
+          const std::size_t limit = static_cast<std::size_t>(std::clamp(width, 0, 255));
           std::memset(out, 0, limit + 1);
           output_conversion(&value, &type, &width, &decimals, out, 255, &ierr);
           if (ierr == 0) {
-            const std::size_t n = std::min<std::size_t>(std::min(e.new_width, e.format_width), strnlen(out, limit));
+            const std::size_t n = strnlen(out, limit);
             std::memcpy(text, out, n);
           }
         }

@@ -258,6 +258,8 @@ TEST(ChangeLogTable, EntriesReplayOnTheCasesTheyReach) {
       {"12.5 as F8.2 to a string of 8", {{1, 0, 3, 0, 8, 5, 8, 2}}, {bits(12.5), bits(9)},
        {text_word("   12.50"), bits(9)}},
       {"missing to a string of 8", {{1, 0, 3, 0, 8, 5, 8, 2}}, {m}, {text_word("        ")}},
+      {"30 as F8.2 to a string of 4: written in 4", {{1, 0, 3, 0, 4, 5, 8, 2}}, {bits(30)},
+       {text_word("30.0    ")}},
       {"string of 12 to a number", {{1, -1, 4, 12, 0, 5, 8, 2}},
        {text_word("  42.5  "), text_word("    \0\0\0\0"), bits(3)}, {bits(42.5), bits(3)}},
       {"string of 12 that is no number", {{1, -1, 4, 12, 0, 5, 8, 2}},
