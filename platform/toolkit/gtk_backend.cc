@@ -17,6 +17,37 @@
 #include "platform/toolkit/snapshot.h"
 #include "platform/win/code_pages.h"
 
+// A dialog's client area: a fixed container exactly as large as the size
+// set on it, whatever its controls reach. A dialog may keep controls below
+// its client area until it grows (the Templates dialog's define part); a
+// plain fixed container would grow the dialog to show them.
+struct ZevoClient {
+  GtkFixed parent;
+};
+struct ZevoClientClass {
+  GtkFixedClass parent_class;
+};
+G_DEFINE_TYPE(ZevoClient, zevo_client, GTK_TYPE_FIXED)
+
+static void zevo_client_width(GtkWidget* widget, gint* minimum, gint* natural) {
+  gint width = 0;
+  gtk_widget_get_size_request(widget, &width, nullptr);
+  *minimum = *natural = std::max(width, 0);
+}
+
+static void zevo_client_height(GtkWidget* widget, gint* minimum, gint* natural) {
+  gint height = 0;
+  gtk_widget_get_size_request(widget, nullptr, &height);
+  *minimum = *natural = std::max(height, 0);
+}
+
+static void zevo_client_class_init(ZevoClientClass* type) {
+  GTK_WIDGET_CLASS(type)->get_preferred_width = zevo_client_width;
+  GTK_WIDGET_CLASS(type)->get_preferred_height = zevo_client_height;
+}
+
+static void zevo_client_init(ZevoClient*) {}
+
 namespace zevo::toolkit {
 namespace {
 
@@ -899,7 +930,7 @@ class GtkBackend final : public Backend {
     bool dialog = w.type == W_DBOX || w.type == W_MODELESS;
     n.top = dialog ? gtk_dialog_new() : gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(n.top), utf8(w.title).c_str());
-    n.client = gtk_fixed_new();
+    n.client = dialog ? GTK_WIDGET(g_object_new(zevo_client_get_type(), nullptr)) : gtk_fixed_new();
     n.widget = n.client;
     gtk_widget_set_has_window(n.client, TRUE);
     gtk_widget_set_size_request(n.client, w.width(), w.height());

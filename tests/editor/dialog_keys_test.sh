@@ -4,8 +4,9 @@
 # dialog shows no ninth, unnamed class button; Escape closes it and leaves
 # Define Variable open. In Missing Values only "No missing values" is on,
 # not also the two buttons that stand alone between fields. A second
-# Escape closes Define Variable, and the editor's window stays, closed then
-# by Ctrl+W. The dialogs sit at 100, 100 of the screen (no window manager);
+# Escape closes Define Variable; Templates opens without its define part
+# and grows with Define >>; the editor's window stays, closed then by
+# Ctrl+W. The dialogs sit at 100, 100 of the screen (no window manager);
 # a button's look is read from a screen shot at its indicator.
 # Usage: dialog_keys_test.sh ZEVOEDIT X_INPUT WORKDIR
 set -euo pipefail
@@ -62,6 +63,19 @@ gone "Define Missing Values: A" || fail "Escape left the Missing Values dialog o
 "$x_input" focus "Define Variable" key Escape
 gone "Define Variable" || fail "Escape left the Define Variable dialog open"
 shown "$title" || fail "Escape in a dialog closed the editor's window"
+# Templates opens without its define part, which Define >> brings in below.
+height() { xwininfo -name "$1" | sed -n 's/^ *Height: *//p'; }
+"$x_input" focus "$title" key alt+d sleep 300 key t
+"$x_input" wait "Templates" || fail "Alt+D, T opened no Templates dialog"
+"$x_input" sleep 500
+short=$(height Templates)
+(( short < 300 )) || fail "Templates opened $short pixels high, with its define part"
+"$x_input" click "Templates" 470 218
+"$x_input" sleep 500
+tall=$(height Templates)
+(( tall > short + 100 )) || fail "Define >> left Templates $tall pixels high (was $short)"
+"$x_input" focus "Templates" key Escape
+gone "Templates" || fail "Escape left the Templates dialog open"
 "$x_input" focus "$title" key ctrl+w
 await_end
 kill -0 $pid 2>/dev/null && fail "Ctrl+W left the window open"
