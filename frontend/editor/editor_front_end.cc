@@ -93,7 +93,10 @@ void EditorFrontEnd::dialog_command(int32_t item, int32_t, int32_t, int32_t, int
   // person chooses in the display's file chooser.
   std::string name = std::exchange(self->save_answer_, std::string());
   if (name.empty() && !self->script_) {
-    char chosen[4096];
+    // The working file's own name is proposed when it has one.
+    char chosen[4096] = {};
+    if (const grid::EditorInstance* e = grid::instance())
+      std::snprintf(chosen, sizeof chosen, "%s", e->file_name);
     if (tk_save_file_dialog(self->main_, "Save Data As", chosen, sizeof chosen) > 0) name = chosen;
   }
   if (name.empty()) {

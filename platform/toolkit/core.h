@@ -135,8 +135,10 @@ class Backend {
   virtual int box(const char* kind, const std::string& caption, const std::string& text,
                   const std::vector<std::string>& buttons, bool system_modal) = 0;
   virtual bool font_dialog(Window*, TK_FONT_DESC&) = 0;
-  // The file name a person chose to save under; none when cancelled.
-  virtual std::optional<std::string> save_file_dialog(Window*, const std::string& /*title*/) {
+  // The file name a person chose to save under (PROPOSED offered first, if
+  // not empty); none when cancelled.
+  virtual std::optional<std::string> save_file_dialog(Window*, const std::string& /*title*/,
+                                                      const std::string& /*proposed*/) {
     return std::nullopt;
   }
   virtual void clipboard_put_text(const std::string&) {}

@@ -742,15 +742,33 @@ class GtkBackend final : public Backend {
     return chosen;
   }
 
-  std::optional<std::string> save_file_dialog(Window*, const std::string& title) override {
+  std::optional<std::string> save_file_dialog(Window*, const std::string& title,
+                                              const std::string& proposed) override {
     GtkWidget* d = gtk_file_chooser_dialog_new(title.empty() ? "Save Data As" : utf8(title).c_str(), active_window(),
                                                GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
                                                "_Save", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);
-    // Where the engine reads relative names from.
+    // Where the engine reads relative names from, or the proposed name's
+    // folder; the proposed name in the name field.
     gchar* here = g_get_current_dir();
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), here);
+    const std::string wanted = utf8(proposed);
+    gchar* folder = wanted.empty() ? nullptr : g_path_get_dirname(wanted.c_str());
+    gchar* base = wanted.empty() ? nullptr : g_path_get_basename(wanted.c_str());
+    const bool in_folder = folder && g_path_is_absolute(wanted.c_str()) && g_file_test(folder, G_FILE_TEST_IS_DIR);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), in_folder ? folder : here);
+    if (base) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), base);
+    g_free(base);
+    g_free(folder);
     g_free(here);
+    GtkFileFilter* data_files = gtk_file_filter_new();
+    gtk_file_filter_set_name(data_files, "Data files (*.sav)");
+    gtk_file_filter_add_pattern(data_files, "*.sav");
+    gtk_file_filter_add_pattern(data_files, "*.SAV");
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), data_files);
+    GtkFileFilter* all_files = gtk_file_filter_new();
+    gtk_file_filter_set_name(all_files, "All files");
+    gtk_file_filter_add_pattern(all_files, "*");
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), all_files);
     std::optional<std::string> chosen;
     if (gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_ACCEPT) {
       if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {

@@ -279,9 +279,10 @@ int tk_control_rect(TK_WINDOW dialog, int16_t id, TK_RCT* rct);
 void tk_raise_window(TK_WINDOW win, int restore);
 int32_t tk_pixels_per_inch(void);
 int tk_font_dialog(TK_WINDOW parent, TK_FONT_DESC* font); /* 1 chosen, 0 cancelled */
-/* Asks for a file name to save under (the display's file chooser; the
- * headless back end answers cancelled). The name's length, copied into
- * BUFFER; 0 when cancelled or when the name does not fit SIZE - 1 bytes. */
+/* Asks for a file name to save under (the display's file chooser, with the
+ * name BUFFER holds on entry proposed, if any; the headless back end
+ * answers cancelled). The name's length, copied into BUFFER; 0 when
+ * cancelled or when the name does not fit SIZE - 1 bytes. */
 int32_t tk_save_file_dialog(TK_WINDOW parent, const char* title, char* buffer, int32_t size);
 /* KIND: 0 note, 1 error, 2 warning, 3 stop; blocks until dismissed. */
 void tk_system_modal_box(const char* caption, const char* text, int kind);

@@ -738,9 +738,10 @@ void tk_set_menu_open_hook(TK_MENU_OPEN_HOOK hook) { core().menu_open_hook = hoo
 
 int32_t tk_save_file_dialog(TK_WINDOW parent, const char* title, char* buffer, int32_t size) {
   if (!buffer || size <= 0 || !core().backend()) return 0;
+  const std::string proposed(buffer, strnlen(buffer, static_cast<std::size_t>(size)));
   buffer[0] = '\0';
   Window* p = parent ? core().find(parent) : nullptr;
-  const std::optional<std::string> name = core().backend()->save_file_dialog(p, text_of(title));
+  const std::optional<std::string> name = core().backend()->save_file_dialog(p, text_of(title), proposed);
   if (!name || name->empty() || name->size() >= static_cast<std::size_t>(size)) return 0;
   std::memcpy(buffer, name->c_str(), name->size() + 1);
   return static_cast<int32_t>(name->size());

@@ -5,8 +5,8 @@
 # file lists three cases with the empty one first; Ctrl+Z after a second
 # Insert Case takes that case back, so the next save holds three cases
 # again; Ctrl+W on the saved file then closes the window with status 0.
-# Before that, Ctrl+S on a file without a name opens the file chooser, and
-# the name typed there is saved.
+# Save As proposes the file's own name. Before that, Ctrl+S on a file
+# without a name opens the file chooser, and the name typed there is saved.
 # Usage: save_window_test.sh ZEVOEDIT ZEVO X_INPUT WORKDIR
 set -euo pipefail
 zevoedit=$1 zevo=$2 x_input=$3 work=$4
@@ -60,6 +60,12 @@ cases 3
 before=$(stat -c %y s.sav)
 "$x_input" focus "$title" key alt+d sleep 300 key i sleep 500 focus "$title" key ctrl+z sleep 500 key ctrl+s
 saved "$before" || fail "Ctrl+S did not save s.sav again"
+cases 3
+# Save As proposes the file's own name: Return and Replace save it again.
+before=$(stat -c %y s.sav)
+"$x_input" focus "$title" key alt+f sleep 300 key a
+"$x_input" wait "Save Data As" sleep 500 key Return sleep 500 key alt+r
+saved "$before" || fail "Save As with the proposed name did not save s.sav"
 cases 3
 "$x_input" focus "$title" key ctrl+w
 await_end
