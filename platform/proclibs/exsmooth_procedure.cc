@@ -212,20 +212,23 @@ void smooth(int32_t* w, const Request& r) {
     return;
   }
   auto* cases = reinterpret_cast<double*>(w) + (casevec - 1);
-  const double sysmis = CMNGLB.SYSMIS;
+  const double* const x_at = cases + (r.variable - 1);
+  double* const fit_at = cases + (fit - 1);
+  double* const err_at = cases + (err - 1);
+  const double sysmis = CMNGLB.SYSMIS, alpha = r.alpha, keep = 1.0 - r.alpha;
   bool started = false;
   double level_s = sysmis;
+  // DATNXT sets both flags at every call; the weight is not used.
+  uint8_t skipuse = 0, newsplit = 0, eod = 0;
+  double weight = 1.0;
   for (;;) {
-    uint8_t skipuse = 0, newsplit = 0, eod = 0;
-    double weight = 1.0;
     DATNXT(&mode, &skipuse, &unused, &weight, w, &newsplit, &eod, &status);
-    if (status != 0) break;
-    if (eod) break;
+    if (status != 0 || eod) break;
     if (newsplit) {
       CMNMDF.WORDS[kGroupWord] = 0;
       while (!CMNTGT.AFTER_PRD_END && TGNNEW(w) >= 0) {
-        cases[fit - 1] = started ? level_s : sysmis;
-        cases[err - 1] = sysmis;
+        *fit_at = started ? level_s : sysmis;
+        *err_at = sysmis;
         TGOBAD(w);
       }
       CMNTGT.AFTER_PRD_END = 0;
@@ -233,24 +236,24 @@ void smooth(int32_t* w, const Request& r) {
       level_s = sysmis;
       continue;
     }
-    const double x = cases[r.variable - 1];
-    const bool missing = is_missing(x);
     if (!CMNTGT.IN_USE) {
-      cases[fit - 1] = cases[err - 1] = sysmis;
+      *fit_at = *err_at = sysmis;
       continue;
     }
+    const double x = *x_at;
+    const bool missing = is_missing(x);
     if (!started) {
       if (missing) {
-        cases[fit - 1] = cases[err - 1] = sysmis;
+        *fit_at = *err_at = sysmis;
         continue;
       }
       started = true;
       level_s = x;
     }
     const double f = level_s;
-    cases[fit - 1] = f;
-    cases[err - 1] = missing ? sysmis : x - f;
-    if (!missing) level_s = r.alpha * x + (1.0 - r.alpha) * level_s;
+    *fit_at = f;
+    *err_at = missing ? sysmis : x - f;
+    if (!missing) level_s = alpha * x + keep * level_s;
   }
   DATEND(&mode, w, &status);
 }
