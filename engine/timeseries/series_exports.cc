@@ -20,10 +20,7 @@ ZEVO_API void DATREW(int32_t* mode, uint8_t* rewrite, uint8_t* series, int32_t* 
 
 ZEVO_API void DATNXT(int32_t* mode, uint8_t* skipuse, int32_t*, double* weight, int32_t* w, uint8_t* newsplit,
                      uint8_t* eod, int32_t* status) {
-  bool split = false, end = false;
-  *status = ts::pass_next(*mode, *skipuse != 0, *weight, split, end, w);
-  *newsplit = split ? 1 : 0;
-  *eod = end ? 1 : 0;
+  *status = ts::pass_next(*mode, *skipuse != 0, *weight, *newsplit, *eod, w);
 }
 
 ZEVO_API void DATEND(int32_t* mode, int32_t* w, int32_t* status) { *status = ts::pass_close(*mode, w); }

@@ -704,9 +704,9 @@ std::int32_t pass_rewind(std::int32_t mode, bool rewrite, bool series, std::int3
   return CMNGLB.NOPASS ? kFailed : kDone;
 }
 
-std::int32_t pass_next(std::int32_t mode, bool skipuse, double& weight, bool& newsplit, bool& eod,
+std::int32_t pass_next(std::int32_t mode, bool skipuse, double& weight, std::uint8_t& newsplit, std::uint8_t& eod,
                        std::int32_t* w) {
-  newsplit = eod = false;
+  newsplit = eod = 0;
   if (bad_mode(mode)) return kBadMode;
   if (CMNGLB.NOPASS) return kRefusedBefore;
   for (;;) {
@@ -715,9 +715,9 @@ std::int32_t pass_next(std::int32_t mode, bool skipuse, double& weight, bool& ne
     else
       deliver_case(w);
     if (CMNGLB.NOPASS) return kFailed;
-    eod = static_cast<bool>(CMNGLB.ENDDAT);
+    eod = CMNGLB.ENDDAT ? 1 : 0;
     if (eod) return kDone;
-    newsplit = static_cast<bool>(CMNGLB.NEWSPL);
+    newsplit = CMNGLB.NEWSPL ? 1 : 0;
     if (mode == 1 && newsplit) return kDone;
     if (mode == 2 && skipuse && !CMNTGT.IN_USE && !newsplit) continue;
     break;

@@ -32,7 +32,9 @@ void set_series_batches(bool on);
 std::int32_t pass_open(std::int32_t mode, std::int32_t& casevec, std::int32_t& nslots, std::int32_t* w);
 std::int32_t pass_rewind(std::int32_t mode, bool rewrite, bool series, std::int32_t addslots,
                          std::int32_t& nvars, std::int32_t* w);
-std::int32_t pass_next(std::int32_t mode, bool skipuse, double& weight, bool& newsplit, bool& eod,
+// NEWSPLIT and EOD as DATNXT gives them (1 or 0), so that its call passes
+// them straight through: it runs for every case.
+std::int32_t pass_next(std::int32_t mode, bool skipuse, double& weight, std::uint8_t& newsplit, std::uint8_t& eod,
                        std::int32_t* w);
 std::int32_t pass_close(std::int32_t mode, std::int32_t* w);
 

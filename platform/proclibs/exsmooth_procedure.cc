@@ -140,6 +140,37 @@ void keep_model(const Request& r) {
   CMNTIM.LAST_MODEL_POS = head;
 }
 
+// The missing values of the smoothed series as DICGET gave them: the pass
+// cannot change them, so each case is tested here as QAMISS would test it,
+// without a call.
+struct MissingValues {
+  int32_t code = 0;
+  double value[3] = {};
+  double sysmis = 0.0;
+
+  explicit MissingValues(int32_t variable, int32_t* w) : sysmis(CMNGLB.SYSMIS) {
+    DICGET(&variable, w);
+    code = CMNDIC.MISCOD;
+    for (int k = 0; k < 3; ++k) value[k] = CMNDIC.MISVAL[k];
+  }
+
+  bool operator()(double x) const {
+    if (std::memcmp(&x, &sysmis, 8) == 0) return true;
+    switch (code) {
+      case 0: return false;
+      case -1: return true;
+      case 1: return x == value[0];
+      case 2: return x == value[0] || x == value[1];
+      case 3: return x == value[0] || x == value[1] || x == value[2];
+      case -3:
+        if (x == value[2]) return true;
+        [[fallthrough]];
+      case -2: return value[0] <= x && x <= value[1];
+      default: return false;
+    }
+  }
+};
+
 void smooth(int32_t* w, const Request& r) {
   // The two new series take the slots after the dictionary's.
   CMNGLB.NEXTRA = 2;
@@ -170,6 +201,7 @@ void smooth(int32_t* w, const Request& r) {
   int32_t unused = 0;
   uint8_t list = 1;
   TGDICP(&unused, labels, w, &list);
+  const MissingValues is_missing(r.variable, w);
   uint8_t rewrite = CMNGLB.FORCRW ? 1 : 0, write_series = 1;
   int32_t addslots = 0, nvars = 0;
   DATREW(&mode, &rewrite, &write_series, &addslots, &nvars, w, &status);
@@ -180,20 +212,23 @@ void smooth(int32_t* w, const Request& r) {
     return;
   }
   auto* cases = reinterpret_cast<double*>(w) + (casevec - 1);
-  const double sysmis = CMNGLB.SYSMIS;
+  const double* const x_at = cases + (r.variable - 1);
+  double* const fit_at = cases + (fit - 1);
+  double* const err_at = cases + (err - 1);
+  const double sysmis = CMNGLB.SYSMIS, alpha = r.alpha, keep = 1.0 - r.alpha;
   bool started = false;
   double level_s = sysmis;
+  // DATNXT sets both flags at every call; the weight is not used.
+  uint8_t skipuse = 0, newsplit = 0, eod = 0;
+  double weight = 1.0;
   for (;;) {
-    uint8_t skipuse = 0, newsplit = 0, eod = 0;
-    double weight = 1.0;
     DATNXT(&mode, &skipuse, &unused, &weight, w, &newsplit, &eod, &status);
-    if (status != 0) break;
-    if (eod) break;
+    if (status != 0 || eod) break;
     if (newsplit) {
       CMNMDF.WORDS[kGroupWord] = 0;
       while (!CMNTGT.AFTER_PRD_END && TGNNEW(w) >= 0) {
-        cases[fit - 1] = started ? level_s : sysmis;
-        cases[err - 1] = sysmis;
+        *fit_at = started ? level_s : sysmis;
+        *err_at = sysmis;
         TGOBAD(w);
       }
       CMNTGT.AFTER_PRD_END = 0;
@@ -201,26 +236,24 @@ void smooth(int32_t* w, const Request& r) {
       level_s = sysmis;
       continue;
     }
-    double x = cases[r.variable - 1];
-    int32_t var = r.variable;
-    uint8_t sysonly = 0;
-    const bool missing = QAMISS(&x, &var, &sysonly, w);
     if (!CMNTGT.IN_USE) {
-      cases[fit - 1] = cases[err - 1] = sysmis;
+      *fit_at = *err_at = sysmis;
       continue;
     }
+    const double x = *x_at;
+    const bool missing = is_missing(x);
     if (!started) {
       if (missing) {
-        cases[fit - 1] = cases[err - 1] = sysmis;
+        *fit_at = *err_at = sysmis;
         continue;
       }
       started = true;
       level_s = x;
     }
     const double f = level_s;
-    cases[fit - 1] = f;
-    cases[err - 1] = missing ? sysmis : x - f;
-    if (!missing) level_s = r.alpha * x + (1.0 - r.alpha) * level_s;
+    *fit_at = f;
+    *err_at = missing ? sysmis : x - f;
+    if (!missing) level_s = alpha * x + keep * level_s;
   }
   DATEND(&mode, w, &status);
 }
