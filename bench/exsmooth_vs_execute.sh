@@ -4,9 +4,9 @@
 # writes its two series and replaces the two the first run made; that run's
 # time must be at most 1.5 times the time of EXECUTE rewriting the file
 # after COMPUTE of two variables in the same run, each as the listing's
-# elapsed line after its task gives it (the best of three runs). The second EXSMOOTH must make no system call per case: its
-# calls (strace -f -c) grow by less than one per 100 cases over the job
-# without it.
+# elapsed line after its task gives it (the best of three runs). The second
+# EXSMOOTH must make no system call per case: its calls (strace -f -c) grow
+# by less than one per 100 cases over the job without it.
 # bench/exsmooth_vs_execute.sh [CASES]; builds the release configuration
 # first unless ZEVO names the zevo to time.
 set -euo pipefail
@@ -32,7 +32,9 @@ job() {  # job FILE COMMAND...
 job base.zvs
 job smooth.zvs "EXSMOOTH X /ALPHA=0.5."
 # Both in one run: the listing's elapsed line after each task times it.
-job both.zvs "EXSMOOTH X /ALPHA=0.5." "COMPUTE A = X * 2." "COMPUTE B = X + 1." "EXECUTE."
+# A command after EXECUTE that keeps the working file: before FINISH alone
+# the plain pass would not rewrite it.
+job both.zvs "EXSMOOTH X /ALPHA=0.5." "COMPUTE A = X * 2." "COMPUTE B = X + 1." "EXECUTE." "SHOW N."
 
 run() { "$ZEVO" "$1" >"${1%.zvs}.lst" 2>&1; }
 # The seconds of the task of the command on line $2 of the listing $1.
