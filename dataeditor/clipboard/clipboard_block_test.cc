@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "dataeditor/clipboard/clipboard.h"
 #include "dataeditor/matrix/data_matrix.h"
 #include "dataeditor/window/window_seams.h"
 #include "dataeditor/window/window_test_fixture.h"
+#include "platform/zevolink/zevolink.h"
 
 namespace zevo::grid {
 namespace {
@@ -99,6 +102,20 @@ TEST_F(Blocks, ARecordOfAnotherEditorIsNotOurs) {
   ASSERT_EQ(tk_clipboard_put(CB_APPL, clipboard::kPrivateFormat, &other, sizeof other), 1);
   EXPECT_FALSE(clipboard::clipboard_is_ours());
   EXPECT_TRUE(clipboard::clipboard_has_data()) << "its text is pasted";
+}
+
+// The status pane names every 20th row of a long copy (in the text "Case
+// %ld" where the front end gives no text 1881), and is emptied at the end.
+TEST_F(Blocks, TheProgressTextNamesEveryTwentiethRow) {
+  std::vector<std::string> shown;
+  link::set_status_sink([&](std::int32_t, const std::string& text) { shown.push_back(text); });
+  for (std::int32_t row : {20, 21, 39, 40, 1234560, 0}) {
+    clipboard::de_progress(row);
+    link_status_update();
+  }
+  link::set_status_sink(nullptr);
+  const std::vector<std::string> want = {"Case 20", "Case 20", "Case 20", "Case 40", "Case 1234560", ""};
+  EXPECT_EQ(shown, want);
 }
 
 }  // namespace
