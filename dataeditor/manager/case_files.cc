@@ -9,6 +9,7 @@
 #include <string>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dataeditor/editor_instance.h"
@@ -75,6 +76,8 @@ std::unique_ptr<SourceFile> SourceFile::open(const WorkFileDescription* d, int& 
   std::setvbuf(f, nullptr, _IOFBF, 4096);
   auto s = std::unique_ptr<SourceFile>(new SourceFile);
   s->file_ = f;
+  // Measured apart from the stream, whose buffer a seek would fill.
+  if (struct stat st {}; fstat(fileno(f), &st) == 0) s->file_size_ = st.st_size;
   s->description_ = *d;
   s->data_start_ = d->data_start;
   s->words_ = d->words_per_case;
@@ -82,13 +85,19 @@ std::unique_ptr<SourceFile> SourceFile::open(const WorkFileDescription* d, int& 
   s->count_ = d->case_count;
   s->layout_ = d->layout;
   if (d->compressed == 1) {
-    s->index_ = CaseIndex::open(f, d->data_start, d->case_count, d->words_per_case, d->layout);
+    s->index_ = CaseIndex::open(f, d->data_start, d->case_count, d->words_per_case, d->layout, s->file_size_);
     if (!s->index_) {
       status = kNoMemory;
       return nullptr;
     }
   }
   return s;
+}
+
+std::int32_t SourceFile::readable_words() const {
+  const std::int64_t room = file_size_ - data_start_;
+  const std::int64_t need = index_ ? words_ : 8 * (static_cast<std::int64_t>(words_) + (layout_ ? 3 : 0));
+  return room >= need ? words_ : 0;
 }
 
 std::int64_t SourceFile::case_count(int& status) {
@@ -138,11 +147,15 @@ int SourceFile::read_case(CaseBuffer& b, std::int64_t n) {
     const std::int64_t count = case_count(count_status);
     if (count_status != 0 || n < 1 || n > count) {
       status = kBadState;
+    } else if (const std::int64_t r = 8 * static_cast<std::int64_t>(words_) + (layout_ ? 24 : 0),
+               offset = data_start_ + (n - 1) * r;
+               offset < 0 || offset > file_size_ - r) {
+      // A case the file does not hold (a count beyond its end): no room is
+      // made for it.
+      status = kReadError;
     } else if (!b.grow(words_)) {
       status = kNoMemory;
     } else {
-      const std::int64_t r = 8 * static_cast<std::int64_t>(words_) + (layout_ ? 24 : 0);
-      const std::int64_t offset = data_start_ + (n - 1) * r;
       if (offset != position_) {
         if (fseeko(file_, offset, SEEK_SET) != 0) status = kReadError;
         position_ = offset;

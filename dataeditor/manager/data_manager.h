@@ -78,8 +78,9 @@ struct CaseBuffer {
 class CaseIndex {
  public:
   // Null on any failure (the estimate of the case count included).
+  // FILE_SIZE bounds the values a case can hold from where it starts.
   static std::unique_ptr<CaseIndex> open(std::FILE* file, std::int64_t data_start, std::int64_t case_count,
-                                         std::int32_t words_per_case, int layout);
+                                         std::int32_t words_per_case, int layout, std::int64_t file_size);
   std::int64_t case_count(int& status);
   std::int64_t estimate(int& status);
   int read_case(CaseBuffer& buffer, std::int64_t n);
@@ -103,6 +104,7 @@ class CaseIndex {
   std::int64_t count_ = -1;
   std::int64_t highest_case_ = 0;
   std::int64_t highest_position_ = -2;
+  std::int64_t file_size_ = 0;
   std::int32_t words_ = 0;
   int g_ = 16;
   int layout_ = 0;
@@ -129,6 +131,10 @@ class SourceFile {
   ~SourceFile();
   static std::unique_ptr<SourceFile> open(const WorkFileDescription* d, int& status);
   std::int32_t words_per_case() const { return words_; }
+  // The words of a case when the file, as long as it was at open, can hold
+  // one whole case after its data start (8 bytes a word fixed-length, at
+  // least one code a word compressed), else 0.
+  std::int32_t readable_words() const;
   std::int64_t case_count(int& status);
   int read_case(CaseBuffer& buffer, std::int64_t n);
   // LENGTH bytes at word POSITION of cases FIRST to FIRST + COUNT - 1 of a
@@ -146,7 +152,7 @@ class SourceFile {
  private:
   WorkFileDescription description_;
   std::FILE* file_ = nullptr;
-  std::int64_t data_start_ = 0, count_ = -1, position_ = -1;
+  std::int64_t data_start_ = 0, count_ = -1, position_ = -1, file_size_ = 0;
   std::int32_t words_ = 0, spare_ = 0;
   int layout_ = 0;
   std::unique_ptr<CaseIndex> index_;

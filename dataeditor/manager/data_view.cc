@@ -80,7 +80,7 @@ DataView* open_view(const WorkFileDescription* d, int& status) {
   const std::int32_t n = link_temp_dir(dir, sizeof dir);
   if (n > 0 && n < static_cast<std::int32_t>(sizeof dir)) view->temporary = TempCaseFile::open(dir);
   view->current = std::make_unique<CaseBuffer>();
-  if (!view->current->grow(std::max<std::int32_t>(20, view->source ? view->source->words_per_case() : 0)))
+  if (!view->current->grow(std::max<std::int32_t>(20, view->source ? view->source->readable_words() : 0)))
     status = kNoMemory;
   view->map = std::make_unique<CaseMap>();
   return view;
@@ -275,7 +275,13 @@ int fdm_put(DataView* view, std::int64_t n, std::int32_t position, std::int32_t 
 
 int fdm_insert_case(DataView* view, std::int64_t n) {
   if (!view || !view->current) return kBadState;
-  int status = fdm_flush(view);
+  // A new case goes before an existing one or after the last; elsewhere it
+  // is refused and the view is left as it was.
+  int status = 0;
+  const std::int64_t count = fdm_case_count(view, status);
+  if (status != 0) return status;
+  if (n < 1 || n > count + 1) return kOutOfRange;
+  status = fdm_flush(view);
   if (status == 0) {
     CaseBuffer& b = *view->current;
     b.case_number = static_cast<std::int32_t>(n);
@@ -296,7 +302,12 @@ int fdm_insert_case(DataView* view, std::int64_t n) {
 
 int fdm_delete_cases(DataView* view, std::int64_t a, std::int64_t b) {
   if (!view || !view->current) return kBadState;
-  int status = fdm_flush(view);
+  // Only existing cases are deleted: a range outside them is refused.
+  int status = 0;
+  const std::int64_t count = fdm_case_count(view, status);
+  if (status != 0) return status;
+  if (a < 1 || b < a || b > count) return kOutOfRange;
+  status = fdm_flush(view);
   if (status == 0) status = view->map->remove(a, b);
   CaseBuffer& c = *view->current;
   if (c.case_number >= a && c.case_number <= b)
