@@ -102,8 +102,9 @@ std::int32_t SourceFile::readable_words() const {
 
 std::int64_t SourceFile::case_count(int& status) {
   status = 0;
-  if (count_ >= 0) return count_;
+  // A case of no words is nothing a file holds, whatever count it is given.
   if (words_ == 0) return count_ = 0;
+  if (count_ >= 0) return count_;
   std::int64_t n = 0;
   if (index_) {
     n = index_->case_count(status);
@@ -180,6 +181,9 @@ int SourceFile::read_field(std::int64_t first, std::int64_t count, std::int32_t 
       position < 1 || length <= 0 || static_cast<std::int64_t>(position - 1) * 8 + length > 8 * std::int64_t{words_})
     return kBadState;
   const std::int64_t r = 8 * static_cast<std::int64_t>(words_);
+  // Cases the file does not hold (a count beyond its end) are a damaged
+  // file, as their read would find; no block is made for them.
+  if (data_start_ < 0 || (first - 1 + count) > (file_size_ - data_start_) / r) return kReadError;
   const std::int64_t skip = 8 * static_cast<std::int64_t>(position - 1);
   const std::int64_t per_block = std::max<std::int64_t>(1, (std::int64_t{1} << 18) / r);
   const std::int64_t block_size = std::min(count, per_block) * r;

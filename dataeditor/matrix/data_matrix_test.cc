@@ -827,6 +827,15 @@ TEST_F(LabelFileTest, RecordSizesAndTheLongestLabel) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count, 3) << "the labels read so far";
   LABLFREE(list);
+  // A count no file of labels could hold gets no room beyond what is there.
+  EXPECT_EQ(LABVLGET(&f, INT32_MAX, more, &list), 1);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 3);
+  LABLFREE(list);
+  EXPECT_EQ(LABVLGET(&f, INT32_MAX, INT32_MAX, &list), 1) << "a position past the end";
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 0);
+  LABLFREE(list);
   LABLFREE(nullptr);
   LABCLOSE(f);
 }

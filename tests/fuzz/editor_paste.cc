@@ -11,6 +11,7 @@
 
 #include "dataeditor/editor_instance.h"
 #include "frontend/editor/editor_front_end.h"
+#include "frontend/editor/editor_resources.h"
 #include "frontend/editor/editor_script.h"
 #include "frontend/front_end_texts.h"
 #include "platform/toolkit/toolkit_driver.h"
@@ -71,6 +72,12 @@ std::string paste(const std::uint8_t* data, std::size_t size) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   if (!out || !err) std::abort();
+  // A toolkit of its own for each session: the headless back end keeps a
+  // log of everything drawn for as long as it runs.
+  tk_stop();
+  if (tk_start("headless") != 0) std::abort();
+  zevo::editor::register_resources();
+  tk_set_box_observer([](const char*, const char*, const char*) {});
   link::reset();
   grid::forget_instance();
   link::keep_settings_in_memory();
