@@ -456,6 +456,28 @@ TEST_F(ViewTest, ADescriptionBeyondItsFileMakesNoRoomForItsCases) {
   std::remove(name.c_str());
 }
 
+// A dictionary record placing a variable far beyond what its variables can
+// fill gives it no place in a new case, which stays as long as the others.
+TEST_F(ViewTest, AVariablePlacedBeyondTheCaseHasNoPlaceInANewCase) {
+  dictionary_of_words(2);
+  std::vector<std::uint8_t> d(57, 0);
+  d[0] = 1;
+  std::memcpy(&d[1], "FAR", 3);
+  const std::int32_t far = 1 << 30;
+  std::memcpy(&d[12], &far, 4);
+  link::dictionary_record(1, d.data(), d.size(), false);
+  int status = 0;
+  DataView* v = fdm_open_empty(status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(fdm_insert_case(v, 1), 0);
+  EXPECT_EQ(v->current->words, 2);
+  double got = 0;
+  EXPECT_EQ(fdm_get(v, 1, 2, 8, &got), 0);
+  EXPECT_EQ(bits(got), bits(kSysmis));
+  EXPECT_EQ(fdm_get(v, 1, far, 8, &got), kBadState);
+  fdm_close(v);
+}
+
 // ---- selection -------------------------------------------------------------
 
 std::vector<std::uint8_t> int32_payload(std::int32_t v) {

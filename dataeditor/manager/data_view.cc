@@ -33,6 +33,12 @@ void io_error_box(DataView* view) {
 
 bool reported(int status) { return status == 1 || status == 2 || status == 4; }
 
+// True when a variable at word POSITION of WIDTH (0 a number) lies within
+// a case of WORDS words.
+bool in_case(std::int64_t position, int width, std::int64_t words) {
+  return position >= 1 && position + (width > 0 ? (width + 7) / 8 : 1) - 1 <= words;
+}
+
 // Blanks over a string's whole words, the system-missing value in a number,
 // for variables 1 to K.
 int fill_new_case(DataView* view, CaseBuffer& b, std::int32_t k) {
@@ -40,6 +46,8 @@ int fill_new_case(DataView* view, CaseBuffer& b, std::int32_t k) {
     std::int16_t width = 0;
     std::int32_t position = 0;
     if (!link_variable_width(1, v, &width) || !link_variable_position(1, v, &position)) return kBadState;
+    // A variable whose record places it outside the case has no place in it.
+    if (!in_case(position, width, b.words)) continue;
     if (width > 0) {
       const std::int32_t words = (width + 7) / 8;
       for (std::int32_t i = 0; i < words; ++i)
@@ -60,6 +68,9 @@ std::int32_t case_words(const DataView* view) {
     std::int16_t width = 0;
     std::int32_t position = 0;
     if (!link_variable_width(1, v, &width) || !link_variable_position(1, v, &position)) continue;
+    // No variable takes more than 32 words: a record placing one beyond
+    // what K variables can fill is damage and makes the case no longer.
+    if (!in_case(position, width, 32 * static_cast<std::int64_t>(k))) continue;
     words = std::max(words, position + (width > 0 ? (width + 7) / 8 : 1) - 1);
   }
   return words;

@@ -709,6 +709,13 @@ TEST_F(MatrixTest, EditTextsKeepEverySignificantDigit) {
   char out[kTextBufferSize] = {};
   EXPECT_EQ(_DMBBIN2EDIT(6, 1, 6, 0, 0, "ab    ", out), 0);
   EXPECT_STREQ(out, "ab") << "trailing blanks of a string are not shown";
+  // A text format wider than the value (a record giving a number A20 or
+  // AHEX40) shows only the value's own bytes.
+  const char eight[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+  EXPECT_EQ(_DMBBIN2EDIT(0, 1, 20, 0, 0, eight, out), 0);
+  EXPECT_STREQ(out, "abcdefgh");
+  EXPECT_EQ(_DMBBIN2EDIT(0, 2, 40, 0, 0, eight, out), 0);
+  EXPECT_STREQ(out, "6162636465666768");
 }
 
 TEST_F(MatrixTest, TypedTextsBecomeValues) {

@@ -25,6 +25,7 @@
 #include "platform/toolkit/toolkit.h"
 #include "platform/toolkit/toolkit_driver.h"
 #include "platform/zevolink/zevolink.h"
+#include "zevo/conversion.h"
 
 namespace zevo::fuzz::editor {
 
@@ -263,6 +264,105 @@ void label_file(const std::uint8_t* data, std::size_t size) {
   }
   LABCLOSE(stream);
   std::remove(name.c_str());
+}
+
+// ---- the dictionary's records in the data matrix -------------------------------
+
+void matrix_records(const std::uint8_t* data, std::size_t size) {
+  namespace dm = grid::matrix;
+  constexpr std::size_t kRecord = 57;
+  if (size < 1) return;
+  const std::size_t variables = data[0] % 9;
+  std::size_t at = 1;
+  if (size < at + variables * kRecord + 7) return;
+  const std::uint8_t* records = data + at;
+  at += variables * kRecord;
+  const std::int32_t cases = word_at(data, size, at);
+  const int flags = data[at + 4];
+  const std::size_t labels = std::min<std::size_t>(data[at + 5] | (data[at + 6] << 8), size - (at + 7));
+  at += 7;
+  const std::string label_name = scratch() + "/matrix.labels", work_name = scratch() + "/matrix.work";
+  write_file(label_name, data + at, labels);
+  write_file(work_name, data + at + labels, size - at - labels);
+
+  link::reset();
+  fdm::fdm_reset();
+  dm::dmm_reset_library();
+  fdm::set_conversions(OBOCV, OBICV);
+  fdm::set_dedata_queue([] {});
+  dm::DataMatrix* d = nullptr;
+  EDITOR_FUZZ_CHECK(dm::dmm_create(nullptr, &d, nullptr, nullptr) == 0 && d);
+  std::vector<std::uint8_t> payload;
+  auto send = [&](int number) {
+    grid::IntraEvent ev;
+    ev.number = static_cast<std::int16_t>(number);
+    ev.data = payload.empty() ? nullptr : payload.data();
+    ev.data_size = static_cast<std::int32_t>(payload.size());
+    return dm::dmm_event(d, ev);
+  };
+  const double machine[3] = {-1.7976931348623157e308, 1.7976931348623157e308, -1.7976931348623155e308};
+  payload.assign(reinterpret_cast<const std::uint8_t*>(machine), reinterpret_cast<const std::uint8_t*>(machine) + 24);
+  send(grid::INTRAPRINI);
+  // The label file, then each variable's record and its report.
+  payload.assign(5 + label_name.size(), 0);
+  const auto n = static_cast<std::int32_t>(label_name.size());
+  std::memcpy(payload.data(), &n, 4);
+  payload[4] = 1;
+  std::memcpy(payload.data() + 5, label_name.data(), label_name.size());
+  send(grid::INTRADEWRK);
+  for (std::size_t v = 0; v < variables; ++v) {
+    std::vector<std::uint8_t> r(records + v * kRecord, records + (v + 1) * kRecord);
+    r[0] = 1;
+    link::dictionary_record(1, r.data(), r.size(), false);
+    payload.assign(5, 0);
+    payload[0] = 1;
+    const auto number = static_cast<std::int32_t>(v + 1);
+    std::memcpy(payload.data() + 1, &number, 4);
+    send(grid::INTRADICADD);
+  }
+  // The work file: as many words a case as the records' positions and
+  // widths reach.
+  std::int32_t words = 0;
+  for (std::size_t v = 0; v < variables; ++v) {
+    std::int32_t position = 0;
+    std::memcpy(&position, records + v * kRecord + 12, 4);
+    const int width = records[v * kRecord + 10];
+    words = std::max<std::int32_t>(words, std::clamp(position, 0, 64) + (width > 0 ? (width + 7) / 8 : 1) - 1);
+  }
+  const std::int32_t fields[7] = {0, words, 0, cases, flags & 1, 0, static_cast<std::int32_t>(work_name.size())};
+  payload.assign(29 + work_name.size(), 0);
+  std::memcpy(payload.data(), fields, sizeof fields);
+  std::memcpy(payload.data() + 29, work_name.data(), work_name.size());
+  send(grid::INTRADEACT);
+  // What the grid asks of every cell of the first cases, with and without
+  // value labels, and of every column.
+  for (std::int16_t mode : {std::int16_t{0}, std::int16_t{1}}) {
+    dm::dmm_set_label_mode(d, mode);
+    for (std::int32_t v = 1; v <= static_cast<std::int32_t>(variables) + 1; ++v) {
+      std::int32_t out = 0, type_class = 0, subclass = 0, width = 0, decimals = 0;
+      dm::dmm_column_width(d, v, &out);
+      dm::dmm_display_width(d, v, &out);
+      dm::dmm_alignment(d, v, &out);
+      dm::dmm_type_class(d, v, 0, 0, &type_class, &subclass, &width, &decimals);
+      const char* text = nullptr;
+      dm::dmm_name(d, v, &text);
+      dm::dmm_variable_label(d, v, &text);
+      dm::LabelPairs pairs;
+      dm::dmm_label_texts(d, v, &pairs);
+      dm::dmm_free_label_texts(&pairs);
+      for (std::int32_t k = 1; k <= 3; ++k) {
+        const char* cell = nullptr;
+        if (dm::dmm_cell_text(d, v, k, 1, mode, &cell) == 0 && cell) EDITOR_FUZZ_CHECK(std::strlen(cell) < 4096);
+        if (dm::dmm_edit_text(d, v, k, 1, &cell) == 0 && cell) EDITOR_FUZZ_CHECK(std::strlen(cell) < 4096);
+      }
+    }
+  }
+  dm::dmm_destroy(d);
+  fdm::set_dedata_queue(nullptr);
+  fdm::fdm_reset();
+  link::reset();
+  std::remove(label_name.c_str());
+  std::remove(work_name.c_str());
 }
 
 // ---- clipboard text ----------------------------------------------------------

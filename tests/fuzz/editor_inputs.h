@@ -26,6 +26,12 @@ void template_file(const std::uint8_t* data, std::size_t size);
 // The engine's value-label file: a count and a position (32-bit each),
 // then the file's bytes.
 void label_file(const std::uint8_t* data, std::size_t size);
+// The engine's dictionary records in the data matrix: a count of
+// variables, their 57-byte records, a case count (32-bit), a compressed
+// flag, the length of the label file (16-bit), the label file's bytes and
+// the work file's; every column and the first cells are read as the grid
+// reads them.
+void matrix_records(const std::uint8_t* data, std::size_t size);
 // Clipboard text: its shape and its fields read line by line.
 void clipboard_text(const std::uint8_t* data, std::size_t size);
 // Clipboard text pasted into the grid of an editor over a session with a

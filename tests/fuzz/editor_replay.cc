@@ -1,7 +1,7 @@
 // The regression run of the editor's fuzzing harness in the test build:
 // editor_fuzz_replay READER DIRECTORY runs every input file of DIRECTORY
 // through the harness function of READER (work_file, template_file,
-// label_file, clipboard_text, paste), as the fuzzer runs it; a broken
+// label_file, matrix_records, clipboard_text, paste), as the fuzzer runs it; a broken
 // promise or a sanitizer report ends the run.
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   if (reader == "work_file") run = ed::work_file;
   else if (reader == "template_file") run = ed::template_file;
   else if (reader == "label_file") run = ed::label_file;
+  else if (reader == "matrix_records") run = ed::matrix_records;
   else if (reader == "clipboard_text") run = ed::clipboard_text;
   else if (reader == "paste") run = [](const std::uint8_t* d, std::size_t n) { ed::paste(d, n); };
   if (!run) {
