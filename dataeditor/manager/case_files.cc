@@ -95,7 +95,7 @@ std::unique_ptr<SourceFile> SourceFile::open(const WorkFileDescription* d, int& 
 }
 
 std::int32_t SourceFile::readable_words() const {
-  const std::int64_t room = file_size_ - data_start_;
+  const std::int64_t room = data_start_ < 0 ? 0 : file_size_ - data_start_;
   const std::int64_t need = index_ ? words_ : 8 * (static_cast<std::int64_t>(words_) + (layout_ ? 3 : 0));
   return room >= need ? words_ : 0;
 }

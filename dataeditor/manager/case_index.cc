@@ -180,7 +180,8 @@ int CaseIndex::read_case(CaseBuffer& buffer, std::int64_t n) {
   }
   // Each value takes at least one code: a case the rest of the file cannot
   // hold ends inside the data, and no room is made for it.
-  if (file_size_ - cmp_position(stream_) < words_) return kReadError;
+  const std::int64_t at = cmp_position(stream_);
+  if (at < 0 || file_size_ - at < words_) return kReadError;
   if (!buffer.grow(words_)) return kNoMemory;
   if (int r = cmp_case_decode(stream_, buffer.memory.data(), words_); r != 0) return fdm_status_of(r);
   status = record(n + 1, cmp_position(stream_), true);

@@ -859,6 +859,27 @@ TEST_F(LabelFileTest, LabelsAppendedAfterTheStreamOpenedAreSeenAfterOneReopening
   LABCLOSE(f);
 }
 
+// A label holds 8 value bytes: a record giving a long string labels is not
+// read, and its cells and lists show none.
+TEST_F(LabelFileTest, ALongStringHasNoLabelsWhateverItsRecordSays) {
+  const std::int32_t at = append({{1, "one"}, {2, "two"}});
+  Variable s{"S", 20};
+  s.label_count = 2;
+  s.label_position = at + 1;
+  define({s});
+  open_cases(1);
+  dmm_set_label_mode(d_, 1);
+  EXPECT_EQ(text(1, 1, true), "1:1");
+  ValueLabelEntry* entries = nullptr;
+  std::int32_t count = -1;
+  ASSERT_EQ(dmm_label_list(d_, 1, &entries, &count), 0);
+  EXPECT_EQ(count, 0);
+  LabelPairs pairs;
+  ASSERT_EQ(dmm_label_texts(d_, 1, &pairs), 0);
+  EXPECT_EQ(pairs.count, 0);
+  dmm_free_label_texts(&pairs);
+}
+
 TEST_F(LabelFileTest, CellsShowTheirLabelsSortedByValueWhileLabelsAreShown) {
   const std::int32_t at = append({{3, "three"}, {1, "one"}, {2, "two"}});
   Variable x{"X"};

@@ -97,7 +97,9 @@ int dmm_load_labels(DataMatrix* d, std::int32_t v) {
   if (!d || !d->current || !d->table || v < 1 || v > d->entries_in_use) return kNoArgument;
   dmm_free_labels(d, v);
   const VariableRecord& r = *d->current;
-  if (r.label_count <= 0) return 0;
+  // A label holds 8 value bytes: a long string has no value labels, and a
+  // record that gives it some is not read.
+  if (r.label_count <= 0 || r.string_width > 8) return 0;
   if (!d->label_stream) d->label_stream = LABOPEN();
   ValueLabelList* list = nullptr;
   const int code = LABVLGET(&d->label_stream, r.label_count, r.label_position, &list);

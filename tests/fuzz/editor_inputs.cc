@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -95,6 +96,10 @@ void prepare() {
   std::string folder = "/tmp/zevo-editor-fuzz-XXXXXX";
   if (!mkdtemp(folder.data())) std::abort();
   scratch() = folder;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch(), ignored);
+  });
   // The template file lives in the configuration directory.
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
   setenv("ZEVO_TOOLKIT", "headless", 1);
