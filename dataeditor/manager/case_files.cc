@@ -39,6 +39,12 @@ std::int32_t read32(const std::uint8_t* p) {
 
 }  // namespace
 
+std::int64_t fdm_file_size(std::FILE* file) {
+  // Measured apart from the stream, whose buffer a seek would fill.
+  struct stat st {};
+  return file && fstat(fileno(file), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
 bool parse_work_file(const std::uint8_t* data, std::size_t size, WorkFileDescription& out) {
   if (data == nullptr || size < 29) return false;
   out.data_start = read32(data);
@@ -76,8 +82,7 @@ std::unique_ptr<SourceFile> SourceFile::open(const WorkFileDescription* d, int& 
   std::setvbuf(f, nullptr, _IOFBF, 4096);
   auto s = std::unique_ptr<SourceFile>(new SourceFile);
   s->file_ = f;
-  // Measured apart from the stream, whose buffer a seek would fill.
-  if (struct stat st {}; fstat(fileno(f), &st) == 0) s->file_size_ = st.st_size;
+  s->file_size_ = fdm_file_size(f);
   s->description_ = *d;
   s->data_start_ = d->data_start;
   s->words_ = d->words_per_case;
@@ -150,7 +155,7 @@ int SourceFile::read_case(CaseBuffer& b, std::int64_t n) {
       status = kBadState;
     } else if (const std::int64_t r = 8 * static_cast<std::int64_t>(words_) + (layout_ ? 24 : 0),
                offset = data_start_ + (n - 1) * r;
-               offset < 0 || offset > file_size_ - r) {
+               offset < 0 || (offset > file_size_ - r && offset > (file_size_ = fdm_file_size(file_)) - r)) {
       // A case the file does not hold (a count beyond its end): no room is
       // made for it.
       status = kReadError;
@@ -183,7 +188,8 @@ int SourceFile::read_field(std::int64_t first, std::int64_t count, std::int32_t 
   const std::int64_t r = 8 * static_cast<std::int64_t>(words_);
   // Cases the file does not hold (a count beyond its end) are a damaged
   // file, as their read would find; no block is made for them.
-  if (data_start_ < 0 || (first - 1 + count) > (file_size_ - data_start_) / r) return kReadError;
+  auto held = [&] { return (first - 1 + count) <= (file_size_ - data_start_) / r; };
+  if (data_start_ < 0 || (!held() && (file_size_ = fdm_file_size(file_), !held()))) return kReadError;
   const std::int64_t skip = 8 * static_cast<std::int64_t>(position - 1);
   const std::int64_t per_block = std::max<std::int64_t>(1, (std::int64_t{1} << 18) / r);
   const std::int64_t block_size = std::min(count, per_block) * r;

@@ -180,8 +180,10 @@ int CaseIndex::read_case(CaseBuffer& buffer, std::int64_t n) {
   }
   // Each value takes at least one code: a case the rest of the file cannot
   // hold ends inside the data, and no room is made for it.
-  const std::int64_t at = cmp_position(stream_);
-  if (at < 0 || file_size_ - at < words_) return kReadError;
+  // Positions before the first block stand for the data start.
+  const std::int64_t at = std::max(cmp_position(stream_), stream_.data_start);
+  if (at < 0 || (file_size_ - at < words_ && (file_size_ = fdm_file_size(stream_.file)) - at < words_))
+    return kReadError;
   if (!buffer.grow(words_)) return kNoMemory;
   if (int r = cmp_case_decode(stream_, buffer.memory.data(), words_); r != 0) return fdm_status_of(r);
   status = record(n + 1, cmp_position(stream_), true);

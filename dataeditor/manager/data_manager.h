@@ -56,6 +56,9 @@ int cmp_code_of(std::uint64_t bits);
 std::uint64_t cmp_code_value(int code);
 // The values of codes 0 to 253 (bit patterns), indexed by code.
 const std::uint64_t* cmp_code_values();
+// The size of FILE now, apart from its stream's buffer (0 when unknown):
+// the engine may still be writing the work file a view opened.
+std::int64_t fdm_file_size(std::FILE* file);
 // Reader status to data manager status: 0 -> 0, 2 -> 1, others -> 2.
 int fdm_status_of(int reader_status);
 
@@ -78,7 +81,8 @@ struct CaseBuffer {
 class CaseIndex {
  public:
   // Null on any failure (the estimate of the case count included).
-  // FILE_SIZE bounds the values a case can hold from where it starts.
+  // FILE_SIZE (the file's size at open, looked at again when a case seems
+  // to run past it) bounds the values a case can hold from where it starts.
   static std::unique_ptr<CaseIndex> open(std::FILE* file, std::int64_t data_start, std::int64_t case_count,
                                          std::int32_t words_per_case, int layout, std::int64_t file_size);
   std::int64_t case_count(int& status);
@@ -133,7 +137,8 @@ class SourceFile {
   std::int32_t words_per_case() const { return words_; }
   // The words of a case when the file, as long as it was at open, can hold
   // one whole case after its data start (8 bytes a word fixed-length, at
-  // least one code a word compressed), else 0.
+  // least one code a word compressed), else 0. Reads look again at the
+  // file's size before they refuse a case beyond it.
   std::int32_t readable_words() const;
   std::int64_t case_count(int& status);
   int read_case(CaseBuffer& buffer, std::int64_t n);
