@@ -120,7 +120,7 @@ std::int64_t SourceFile::case_count(int& status) {
       return 0;
     }
     const std::int64_t size = ftello(file_);
-    const std::int64_t record = 8 * static_cast<std::int64_t>(words_ + (layout_ ? 3 : 0));
+    const std::int64_t record = 8 * (static_cast<std::int64_t>(words_) + (layout_ ? 3 : 0));
     n = size > data_start_ ? (size - data_start_) / record : 0;
   }
   if (status == 0) count_ = n;

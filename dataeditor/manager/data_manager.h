@@ -99,7 +99,7 @@ class CaseIndex {
   CaseStream& stream() { return stream_; }
 
  private:
-  std::int64_t values_per_case() const { return words_ + (layout_ ? 3 : 0); }
+  std::int64_t values_per_case() const { return std::int64_t{words_} + (layout_ ? 3 : 0); }
 
   CaseStream stream_;
   std::vector<std::int64_t> coarse_;  // entry k: case k * g + 1; -2 unknown
