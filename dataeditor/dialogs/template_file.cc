@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "dataeditor/dialogs/variable_checks.h"
 #include "platform/zevohub/zevohub.h"
 #include "platform/zevolink/zevolink.h"
 
@@ -100,6 +101,24 @@ bool take_text(const std::uint8_t* rec, std::size_t size, std::size_t& at, std::
   return true;
 }
 
+// True when T is a template the dialogs could have made: a type the Type
+// dialog accepts, a missing-value mode, a column width of 1 to 256 and an
+// alignment. Anything else is damage: applied, it would reach the grid and
+// the engine's commands as widths no variable or column can have.
+bool plausible(const VariableDefinition& t) {
+  const TypeSpec& y = t.type;
+  if (y.type_class < 0 || y.type_class > kClassOther) return false;
+  TypeSpec checked = y;
+  if (check_type(y.type_class, {y.width, y.decimals, y.subclass}, checked).message != 0) return false;
+  if (y.width < 1 || y.width > 255 || y.decimals < 0 || y.decimals > 16) return false;
+  if (y.type_class == kClassDate && (y.subclass < 0 || y.subclass >= kDateFormats)) return false;
+  if (y.type_class == kClassDollar && (y.subclass < -1 || y.subclass >= kDollarPresets)) return false;
+  if (y.type_class == kClassCurrency && (y.subclass < 0 || y.subclass >= kCurrencies)) return false;
+  const std::int32_t m = t.missing_code;
+  if (m < -3 || m > 3 || m == -1) return false;
+  return t.column_width >= 1 && t.column_width <= 256 && t.alignment >= 0 && t.alignment <= 2;
+}
+
 int decode_record(const std::uint8_t* rec, std::size_t size, VariableDefinition& t) {
   if (size < kTplBlockSize) return kTplReadError;
   t = VariableDefinition{};
@@ -120,7 +139,7 @@ int decode_record(const std::uint8_t* rec, std::size_t size, VariableDefinition&
   for (std::int32_t i = 0; i < n; ++i)
     if (!take_text(rec, size, at, t.values[i]) || !take_text(rec, size, at, t.labels[i]))
       return kTplReadError;
-  return kTplOk;
+  return plausible(t) ? kTplOk : kTplReadError;
 }
 
 bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {

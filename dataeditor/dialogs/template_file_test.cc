@@ -167,6 +167,32 @@ TEST_F(TemplateFile, DamagedFilesAreKeptAside) {
   std::vector<std::uint8_t> length = good;
   length[12 + 22] = 0x01;  // length 65536 and more
   cases.push_back({"record too long", length, kTplReadError});
+  // Templates the dialogs could not have made: applied, their widths would
+  // reach the grid and the engine's commands.
+  auto changed = [](VariableDefinition t, auto change) {
+    change(t);
+    std::vector<std::uint8_t> b;
+    EXPECT_EQ(tpl_encode({default_template(), t}, b), kTplOk);
+    return b;
+  };
+  cases.push_back({"string of width 40000",
+                   changed(labelled(), [](VariableDefinition& t) { t.type = {kClassString, 0, 40000, 0}; }),
+                   kTplReadError});
+  cases.push_back({"column width 30000",
+                   changed(labelled(), [](VariableDefinition& t) { t.column_width = 30000; }), kTplReadError});
+  cases.push_back({"column width 0", changed(labelled(), [](VariableDefinition& t) { t.column_width = 0; }),
+                   kTplReadError});
+  cases.push_back({"alignment 9", changed(labelled(), [](VariableDefinition& t) { t.alignment = 9; }),
+                   kTplReadError});
+  cases.push_back({"missing-value mode 7", changed(labelled(), [](VariableDefinition& t) { t.missing_code = 7; }),
+                   kTplReadError});
+  cases.push_back({"numeric of 99 decimals",
+                   changed(labelled(), [](VariableDefinition& t) { t.type = {0, 0, 8, 99}; }), kTplReadError});
+  cases.push_back({"type class 12", changed(labelled(), [](VariableDefinition& t) { t.type.type_class = 12; }),
+                   kTplReadError});
+  cases.push_back({"currency 77",
+                   changed(labelled(), [](VariableDefinition& t) { t.type = {kClassCurrency, 77, 8, 2}; }),
+                   kTplReadError});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     spit(file(), c.bytes);

@@ -9,6 +9,7 @@
 #include <string>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dataeditor/editor_instance.h"
@@ -37,6 +38,12 @@ std::int32_t read32(const std::uint8_t* p) {
 }
 
 }  // namespace
+
+std::int64_t fdm_file_size(std::FILE* file) {
+  // Measured apart from the stream, whose buffer a seek would fill.
+  struct stat st {};
+  return file && fstat(fileno(file), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
 
 bool parse_work_file(const std::uint8_t* data, std::size_t size, WorkFileDescription& out) {
   if (data == nullptr || size < 29) return false;
@@ -75,6 +82,7 @@ std::unique_ptr<SourceFile> SourceFile::open(const WorkFileDescription* d, int& 
   std::setvbuf(f, nullptr, _IOFBF, 4096);
   auto s = std::unique_ptr<SourceFile>(new SourceFile);
   s->file_ = f;
+  s->file_size_ = fdm_file_size(f);
   s->description_ = *d;
   s->data_start_ = d->data_start;
   s->words_ = d->words_per_case;
@@ -82,7 +90,7 @@ std::unique_ptr<SourceFile> SourceFile::open(const WorkFileDescription* d, int& 
   s->count_ = d->case_count;
   s->layout_ = d->layout;
   if (d->compressed == 1) {
-    s->index_ = CaseIndex::open(f, d->data_start, d->case_count, d->words_per_case, d->layout);
+    s->index_ = CaseIndex::open(f, d->data_start, d->case_count, d->words_per_case, d->layout, s->file_size_);
     if (!s->index_) {
       status = kNoMemory;
       return nullptr;
@@ -91,10 +99,17 @@ std::unique_ptr<SourceFile> SourceFile::open(const WorkFileDescription* d, int& 
   return s;
 }
 
+std::int32_t SourceFile::readable_words() const {
+  const std::int64_t room = data_start_ < 0 ? 0 : file_size_ - data_start_;
+  const std::int64_t need = index_ ? words_ : 8 * (static_cast<std::int64_t>(words_) + (layout_ ? 3 : 0));
+  return room >= need ? words_ : 0;
+}
+
 std::int64_t SourceFile::case_count(int& status) {
   status = 0;
-  if (count_ >= 0) return count_;
+  // A case of no words is nothing a file holds, whatever count it is given.
   if (words_ == 0) return count_ = 0;
+  if (count_ >= 0) return count_;
   std::int64_t n = 0;
   if (index_) {
     n = index_->case_count(status);
@@ -105,7 +120,7 @@ std::int64_t SourceFile::case_count(int& status) {
       return 0;
     }
     const std::int64_t size = ftello(file_);
-    const std::int64_t record = 8 * static_cast<std::int64_t>(words_ + (layout_ ? 3 : 0));
+    const std::int64_t record = 8 * (static_cast<std::int64_t>(words_) + (layout_ ? 3 : 0));
     n = size > data_start_ ? (size - data_start_) / record : 0;
   }
   if (status == 0) count_ = n;
@@ -138,11 +153,15 @@ int SourceFile::read_case(CaseBuffer& b, std::int64_t n) {
     const std::int64_t count = case_count(count_status);
     if (count_status != 0 || n < 1 || n > count) {
       status = kBadState;
+    } else if (const std::int64_t r = 8 * static_cast<std::int64_t>(words_) + (layout_ ? 24 : 0),
+               offset = data_start_ + (n - 1) * r;
+               offset < 0 || (offset > file_size_ - r && offset > (file_size_ = fdm_file_size(file_)) - r)) {
+      // A case the file does not hold (a count beyond its end): no room is
+      // made for it.
+      status = kReadError;
     } else if (!b.grow(words_)) {
       status = kNoMemory;
     } else {
-      const std::int64_t r = 8 * static_cast<std::int64_t>(words_) + (layout_ ? 24 : 0);
-      const std::int64_t offset = data_start_ + (n - 1) * r;
       if (offset != position_) {
         if (fseeko(file_, offset, SEEK_SET) != 0) status = kReadError;
         position_ = offset;
@@ -167,6 +186,10 @@ int SourceFile::read_field(std::int64_t first, std::int64_t count, std::int32_t 
       position < 1 || length <= 0 || static_cast<std::int64_t>(position - 1) * 8 + length > 8 * std::int64_t{words_})
     return kBadState;
   const std::int64_t r = 8 * static_cast<std::int64_t>(words_);
+  // Cases the file does not hold (a count beyond its end) are a damaged
+  // file, as their read would find; no block is made for them.
+  auto held = [&] { return (first - 1 + count) <= (file_size_ - data_start_) / r; };
+  if (data_start_ < 0 || (!held() && (file_size_ = fdm_file_size(file_), !held()))) return kReadError;
   const std::int64_t skip = 8 * static_cast<std::int64_t>(position - 1);
   const std::int64_t per_block = std::max<std::int64_t>(1, (std::int64_t{1} << 18) / r);
   const std::int64_t block_size = std::min(count, per_block) * r;

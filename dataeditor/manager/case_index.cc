@@ -13,8 +13,9 @@
 namespace zevo::grid::manager {
 
 std::unique_ptr<CaseIndex> CaseIndex::open(std::FILE* file, std::int64_t data_start, std::int64_t case_count,
-                                           std::int32_t words_per_case, int layout) {
+                                           std::int32_t words_per_case, int layout, std::int64_t file_size) {
   auto index = std::make_unique<CaseIndex>();
+  index->file_size_ = file_size;
   index->count_ = case_count;
   index->words_ = words_per_case;
   index->layout_ = layout;
@@ -177,6 +178,12 @@ int CaseIndex::read_case(CaseBuffer& buffer, std::int64_t n) {
   if (layout_ != 0) {
     if (int r = cmp_case_skip(stream_, 3); r != 0) return fdm_status_of(r);
   }
+  // Each value takes at least one code: a case the rest of the file cannot
+  // hold ends inside the data, and no room is made for it.
+  // Positions before the first block stand for the data start.
+  const std::int64_t at = std::max(cmp_position(stream_), stream_.data_start);
+  if (at < 0 || (file_size_ - at < words_ && (file_size_ = fdm_file_size(stream_.file)) - at < words_))
+    return kReadError;
   if (!buffer.grow(words_)) return kNoMemory;
   if (int r = cmp_case_decode(stream_, buffer.memory.data(), words_); r != 0) return fdm_status_of(r);
   status = record(n + 1, cmp_position(stream_), true);

@@ -56,6 +56,9 @@ int cmp_code_of(std::uint64_t bits);
 std::uint64_t cmp_code_value(int code);
 // The values of codes 0 to 253 (bit patterns), indexed by code.
 const std::uint64_t* cmp_code_values();
+// The size of FILE now, apart from its stream's buffer (0 when unknown):
+// the engine may still be writing the work file a view opened.
+std::int64_t fdm_file_size(std::FILE* file);
 // Reader status to data manager status: 0 -> 0, 2 -> 1, others -> 2.
 int fdm_status_of(int reader_status);
 
@@ -78,8 +81,10 @@ struct CaseBuffer {
 class CaseIndex {
  public:
   // Null on any failure (the estimate of the case count included).
+  // FILE_SIZE (the file's size at open, looked at again when a case seems
+  // to run past it) bounds the values a case can hold from where it starts.
   static std::unique_ptr<CaseIndex> open(std::FILE* file, std::int64_t data_start, std::int64_t case_count,
-                                         std::int32_t words_per_case, int layout);
+                                         std::int32_t words_per_case, int layout, std::int64_t file_size);
   std::int64_t case_count(int& status);
   std::int64_t estimate(int& status);
   int read_case(CaseBuffer& buffer, std::int64_t n);
@@ -94,7 +99,7 @@ class CaseIndex {
   CaseStream& stream() { return stream_; }
 
  private:
-  std::int64_t values_per_case() const { return words_ + (layout_ ? 3 : 0); }
+  std::int64_t values_per_case() const { return std::int64_t{words_} + (layout_ ? 3 : 0); }
 
   CaseStream stream_;
   std::vector<std::int64_t> coarse_;  // entry k: case k * g + 1; -2 unknown
@@ -103,6 +108,7 @@ class CaseIndex {
   std::int64_t count_ = -1;
   std::int64_t highest_case_ = 0;
   std::int64_t highest_position_ = -2;
+  std::int64_t file_size_ = 0;
   std::int32_t words_ = 0;
   int g_ = 16;
   int layout_ = 0;
@@ -129,6 +135,11 @@ class SourceFile {
   ~SourceFile();
   static std::unique_ptr<SourceFile> open(const WorkFileDescription* d, int& status);
   std::int32_t words_per_case() const { return words_; }
+  // The words of a case when the file, as long as it was at open, can hold
+  // one whole case after its data start (8 bytes a word fixed-length, at
+  // least one code a word compressed), else 0. Reads look again at the
+  // file's size before they refuse a case beyond it.
+  std::int32_t readable_words() const;
   std::int64_t case_count(int& status);
   int read_case(CaseBuffer& buffer, std::int64_t n);
   // LENGTH bytes at word POSITION of cases FIRST to FIRST + COUNT - 1 of a
@@ -146,7 +157,7 @@ class SourceFile {
  private:
   WorkFileDescription description_;
   std::FILE* file_ = nullptr;
-  std::int64_t data_start_ = 0, count_ = -1, position_ = -1;
+  std::int64_t data_start_ = 0, count_ = -1, position_ = -1, file_size_ = 0;
   std::int32_t words_ = 0, spare_ = 0;
   int layout_ = 0;
   std::unique_ptr<CaseIndex> index_;

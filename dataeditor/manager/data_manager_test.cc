@@ -408,6 +408,73 @@ TEST_F(ViewTest, PutsAndInsertsGoToTheTemporaryFileAndTheFirstQueuesTheData) {
   EXPECT_EQ(fdm_get(v, 1, 3, 8, &got), kBadState) << "a position past the case";
   EXPECT_EQ(queued, 1);
   EXPECT_FALSE(v->failed);
+  // An insert or a deletion outside the cases is refused and changes nothing.
+  for (std::int64_t n : {0, -1, 4}) EXPECT_EQ(fdm_insert_case(v, n), kOutOfRange) << n;
+  const struct {
+    std::int64_t first, last;
+  } outside[] = {{0, 1}, {-3, -1}, {2, 3}, {2, 1}};
+  for (const auto& r : outside) EXPECT_EQ(fdm_delete_cases(v, r.first, r.last), kOutOfRange) << r.first;
+  EXPECT_EQ(fdm_case_count(v, status), 2);
+  EXPECT_EQ(fdm_get(v, 1, 2, 8, &got), 0);
+  EXPECT_EQ(got, 5.5);
+  EXPECT_EQ(fdm_insert_case(v, 3), 0) << "after the last";
+  EXPECT_EQ(fdm_case_count(v, status), 3);
+  fdm_close(v);
+}
+
+// A description whose cases the file cannot hold: no room is made for a
+// case of its width, and its cases read as a damaged file, once boxed.
+TEST_F(ViewTest, ADescriptionBeyondItsFileMakesNoRoomForItsCases) {
+  const std::string name = testing::TempDir() + "short_source.bin";
+  const double words[2] = {1, 2};
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  std::fwrite(words, 8, 2, f);
+  std::fclose(f);
+  dictionary_of_words(2);
+  for (std::int32_t compressed : {0, 1}) {
+    SCOPED_TRACE(compressed);
+    box_log.clear();
+    WorkFileDescription d;
+    d.name = name;
+    d.words_per_case = 1 << 29;  // a case of 4 GiB
+    d.case_count = 3;
+    d.compressed = compressed;
+    int status = 0;
+    DataView* v = fdm_open(&d, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(v && v->source);
+    EXPECT_EQ(v->source->readable_words(), 0);
+    EXPECT_LT(v->current->capacity(), 1000);
+    double got = 0;
+    EXPECT_EQ(fdm_get(v, 1, 1, 8, &got), kReadError);
+    std::vector<double> range(3);
+    EXPECT_NE(fdm_get_range(v, 1, 3, 1, 8, range.data()), 0);
+    EXPECT_LT(v->current->capacity(), 1000);
+    EXPECT_EQ(box_log.size(), 1u);
+    fdm_close(v);
+  }
+  std::remove(name.c_str());
+}
+
+// A dictionary record placing a variable far beyond what its variables can
+// fill gives it no place in a new case, which stays as long as the others.
+TEST_F(ViewTest, AVariablePlacedBeyondTheCaseHasNoPlaceInANewCase) {
+  dictionary_of_words(2);
+  std::vector<std::uint8_t> d(57, 0);
+  d[0] = 1;
+  std::memcpy(&d[1], "FAR", 3);
+  const std::int32_t far = 1 << 30;
+  std::memcpy(&d[12], &far, 4);
+  link::dictionary_record(1, d.data(), d.size(), false);
+  int status = 0;
+  DataView* v = fdm_open_empty(status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(fdm_insert_case(v, 1), 0);
+  EXPECT_EQ(v->current->words, 2);
+  double got = 0;
+  EXPECT_EQ(fdm_get(v, 1, 2, 8, &got), 0);
+  EXPECT_EQ(bits(got), bits(kSysmis));
+  EXPECT_EQ(fdm_get(v, 1, far, 8, &got), kBadState);
   fdm_close(v);
 }
 

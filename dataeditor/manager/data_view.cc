@@ -33,6 +33,12 @@ void io_error_box(DataView* view) {
 
 bool reported(int status) { return status == 1 || status == 2 || status == 4; }
 
+// True when a variable at word POSITION of WIDTH (0 a number) lies within
+// a case of WORDS words.
+bool in_case(std::int64_t position, int width, std::int64_t words) {
+  return position >= 1 && position + (width > 0 ? (width + 7) / 8 : 1) - 1 <= words;
+}
+
 // Blanks over a string's whole words, the system-missing value in a number,
 // for variables 1 to K.
 int fill_new_case(DataView* view, CaseBuffer& b, std::int32_t k) {
@@ -40,6 +46,8 @@ int fill_new_case(DataView* view, CaseBuffer& b, std::int32_t k) {
     std::int16_t width = 0;
     std::int32_t position = 0;
     if (!link_variable_width(1, v, &width) || !link_variable_position(1, v, &position)) return kBadState;
+    // A variable whose record places it outside the case has no place in it.
+    if (!in_case(position, width, b.words)) continue;
     if (width > 0) {
       const std::int32_t words = (width + 7) / 8;
       for (std::int32_t i = 0; i < words; ++i)
@@ -60,6 +68,9 @@ std::int32_t case_words(const DataView* view) {
     std::int16_t width = 0;
     std::int32_t position = 0;
     if (!link_variable_width(1, v, &width) || !link_variable_position(1, v, &position)) continue;
+    // No variable takes more than 32 words: a record placing one beyond
+    // what K variables can fill is damage and makes the case no longer.
+    if (!in_case(position, width, 32 * static_cast<std::int64_t>(k))) continue;
     words = std::max(words, position + (width > 0 ? (width + 7) / 8 : 1) - 1);
   }
   return words;
@@ -80,7 +91,7 @@ DataView* open_view(const WorkFileDescription* d, int& status) {
   const std::int32_t n = link_temp_dir(dir, sizeof dir);
   if (n > 0 && n < static_cast<std::int32_t>(sizeof dir)) view->temporary = TempCaseFile::open(dir);
   view->current = std::make_unique<CaseBuffer>();
-  if (!view->current->grow(std::max<std::int32_t>(20, view->source ? view->source->words_per_case() : 0)))
+  if (!view->current->grow(std::max<std::int32_t>(20, view->source ? view->source->readable_words() : 0)))
     status = kNoMemory;
   view->map = std::make_unique<CaseMap>();
   return view;
@@ -275,7 +286,13 @@ int fdm_put(DataView* view, std::int64_t n, std::int32_t position, std::int32_t 
 
 int fdm_insert_case(DataView* view, std::int64_t n) {
   if (!view || !view->current) return kBadState;
-  int status = fdm_flush(view);
+  // A new case goes before an existing one or after the last; elsewhere it
+  // is refused and the view is left as it was.
+  int status = 0;
+  const std::int64_t count = fdm_case_count(view, status);
+  if (status != 0) return status;
+  if (n < 1 || n > count + 1) return kOutOfRange;
+  status = fdm_flush(view);
   if (status == 0) {
     CaseBuffer& b = *view->current;
     b.case_number = static_cast<std::int32_t>(n);
@@ -296,7 +313,12 @@ int fdm_insert_case(DataView* view, std::int64_t n) {
 
 int fdm_delete_cases(DataView* view, std::int64_t a, std::int64_t b) {
   if (!view || !view->current) return kBadState;
-  int status = fdm_flush(view);
+  // Only existing cases are deleted: a range outside them is refused.
+  int status = 0;
+  const std::int64_t count = fdm_case_count(view, status);
+  if (status != 0) return status;
+  if (a < 1 || b < a || b > count) return kOutOfRange;
+  status = fdm_flush(view);
   if (status == 0) status = view->map->remove(a, b);
   CaseBuffer& c = *view->current;
   if (c.case_number >= a && c.case_number <= b)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -130,7 +131,10 @@ int fdm_event(DataView* view, int number, const std::uint8_t* data, std::size_t 
         const std::size_t base = 17 + 24 * static_cast<std::size_t>(i);
         u.start[i] = at<double>(data, size, base);
         u.end[i] = at<double>(data, size, base + 8);
-        u.position[i] = static_cast<std::int32_t>(at<double>(data, size, base + 16));
+        // A position that is no whole number a case could hold (not a
+        // number, or out of range) becomes 0, which no read accepts.
+        const double position = at<double>(data, size, base + 16);
+        u.position[i] = position >= 1 && position <= INT32_MAX ? static_cast<std::int32_t>(position) : 0;
       }
       s.use = u;
       return 0;
@@ -210,6 +214,9 @@ int fdm_supply_data(DataView* view) {
   for (std::int64_t k = 1; k <= n && status == 0 && !put_failed; ++k) {
     int load = 0;
     while ((load = fdm_load_case(view, k)) != 0) {
+      // A view that has failed reads no case again: a retry could only
+      // fail the same way for ever.
+      if (view->failed) break;
       char text[300];
       std::snprintf(text, sizeof text,
                     "Cmgetcase failed with code %d (caseno = %lld, cmncases = %lld). Active file may be damaged "

@@ -216,6 +216,8 @@ void dmm_set_currencies(const std::uint8_t* data, std::size_t size);
 
 // ---- value labels ----------------------------------------------------------
 void label_path_set(const char* path);
+// The length of the file of F (its position kept); -1 when unknown.
+std::int64_t label_file_length(std::FILE* f);
 const std::string& label_path();
 ValueLabelList* label_list_new(std::int32_t count);
 std::size_t label_read(void* buffer, std::int16_t size, std::int16_t count, std::FILE** stream);

@@ -709,6 +709,13 @@ TEST_F(MatrixTest, EditTextsKeepEverySignificantDigit) {
   char out[kTextBufferSize] = {};
   EXPECT_EQ(_DMBBIN2EDIT(6, 1, 6, 0, 0, "ab    ", out), 0);
   EXPECT_STREQ(out, "ab") << "trailing blanks of a string are not shown";
+  // A text format wider than the value (a record giving a number A20 or
+  // AHEX40) shows only the value's own bytes.
+  const char eight[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+  EXPECT_EQ(_DMBBIN2EDIT(0, 1, 20, 0, 0, eight, out), 0);
+  EXPECT_STREQ(out, "abcdefgh");
+  EXPECT_EQ(_DMBBIN2EDIT(0, 2, 40, 0, 0, eight, out), 0);
+  EXPECT_STREQ(out, "6162636465666768");
 }
 
 TEST_F(MatrixTest, TypedTextsBecomeValues) {
@@ -827,6 +834,15 @@ TEST_F(LabelFileTest, RecordSizesAndTheLongestLabel) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count, 3) << "the labels read so far";
   LABLFREE(list);
+  // A count no file of labels could hold gets no room beyond what is there.
+  EXPECT_EQ(LABVLGET(&f, INT32_MAX, more, &list), 1);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 3);
+  LABLFREE(list);
+  EXPECT_EQ(LABVLGET(&f, INT32_MAX, INT32_MAX, &list), 1) << "a position past the end";
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 0);
+  LABLFREE(list);
   LABLFREE(nullptr);
   LABCLOSE(f);
 }
@@ -841,6 +857,27 @@ TEST_F(LabelFileTest, LabelsAppendedAfterTheStreamOpenedAreSeenAfterOneReopening
   EXPECT_STREQ(list->entries[0].label, "later");
   LABLFREE(list);
   LABCLOSE(f);
+}
+
+// A label holds 8 value bytes: a record giving a long string labels is not
+// read, and its cells and lists show none.
+TEST_F(LabelFileTest, ALongStringHasNoLabelsWhateverItsRecordSays) {
+  const std::int32_t at = append({{1, "one"}, {2, "two"}});
+  Variable s{"S", 20};
+  s.label_count = 2;
+  s.label_position = at + 1;
+  define({s});
+  open_cases(1);
+  dmm_set_label_mode(d_, 1);
+  EXPECT_EQ(text(1, 1, true), "1:1");
+  ValueLabelEntry* entries = nullptr;
+  std::int32_t count = -1;
+  ASSERT_EQ(dmm_label_list(d_, 1, &entries, &count), 0);
+  EXPECT_EQ(count, 0);
+  LabelPairs pairs;
+  ASSERT_EQ(dmm_label_texts(d_, 1, &pairs), 0);
+  EXPECT_EQ(pairs.count, 0);
+  dmm_free_label_texts(&pairs);
 }
 
 TEST_F(LabelFileTest, CellsShowTheirLabelsSortedByValueWhileLabelsAreShown) {

@@ -329,7 +329,8 @@ int dmm_fetch_record(std::int32_t n, VariableRecord* out) {
   std::memcpy(&at, s + LINK_REC_LABEL, 4);
   std::memcpy(&labels, s + LINK_REC_LABEL_COUNT, 4);
   std::memcpy(&position, s + LINK_REC_LABEL_POSITION, 4);
-  out->label_position = position - 1;
+  // The record counts label positions from 1; one below names no labels.
+  out->label_position = position >= 1 ? position - 1 : -1;
   out->label_count = labels;
   if (at > 0) {
     const char* text = reinterpret_cast<const char*>(s + at);

@@ -87,6 +87,12 @@ int dmm_value_text(std::int32_t s, std::int32_t t, std::int32_t w, std::int32_t 
     std::memcpy(text, value, static_cast<std::size_t>(n));
   } else {
     n = std::clamp(w, 0, kTextBufferSize - 1);
+    // The text formats read the value's bytes: a number has 8, a string
+    // its width. A format wider than that (a record giving a number an A
+    // format) shows only what the value holds.
+    const std::int32_t bytes = s > 0 ? s : 8;
+    if (t == 1) n = std::min(n, bytes);
+    if (t == 2) n = std::min(n, 2 * bytes);
     code = output(value, t, n, d, text, n);
     if (code == kNoConversion || code == 1005) n = 0;
   }

@@ -26,6 +26,13 @@ std::int64_t file_length(std::FILE* f) {
 
 }  // namespace
 
+std::int64_t label_file_length(std::FILE* f) {
+  const std::int64_t at = ftello(f);
+  const std::int64_t length = file_length(f);
+  if (at >= 0) fseeko(f, at, SEEK_SET);
+  return length;
+}
+
 void label_path_set(const char* path) {
   // The whole path: a private scratch directory under a long TMP must not
   // lose its labels.
@@ -90,7 +97,9 @@ int dmm_load_labels(DataMatrix* d, std::int32_t v) {
   if (!d || !d->current || !d->table || v < 1 || v > d->entries_in_use) return kNoArgument;
   dmm_free_labels(d, v);
   const VariableRecord& r = *d->current;
-  if (r.label_count <= 0) return 0;
+  // A label holds 8 value bytes: a long string has no value labels, and a
+  // record that gives it some is not read.
+  if (r.label_count <= 0 || r.string_width > 8) return 0;
   if (!d->label_stream) d->label_stream = LABOPEN();
   ValueLabelList* list = nullptr;
   const int code = LABVLGET(&d->label_stream, r.label_count, r.label_position, &list);
@@ -175,6 +184,17 @@ extern "C" void LABCLOSE(FILE* stream) {
 extern "C" int32_t LABVLGET(FILE** stream, int32_t count, int32_t position, zevo_label_list** out) {
   if (out) *out = nullptr;
   if (!stream || !*stream || count <= 0 || !out) return 2;
+  // A record takes at least 16 bytes: a count beyond what the file holds
+  // from POSITION (as long as it is now, appends seen) gets no room for the
+  // labels that are not there, and reads as a short file.
+  std::int64_t size = zevo::grid::matrix::label_file_length(*stream);
+  if (FILE* fresh = LABOPEN()) {
+    size = std::max(size, zevo::grid::matrix::label_file_length(fresh));
+    LABCLOSE(fresh);
+  }
+  const std::int64_t room = position >= 0 && size > position ? (size - position) / 16 : 0;
+  const bool short_file = room < count;
+  if (short_file) count = static_cast<int32_t>(room);
   zevo_label_list* list = label_list_new(count);
   if (!list) return 3;
   *out = list;
@@ -184,7 +204,7 @@ extern "C" int32_t LABVLGET(FILE** stream, int32_t count, int32_t position, zevo
     list->count = 0;
     return 1;
   }
-  int result = 0;
+  int result = short_file ? 1 : 0;
   std::int32_t read = 0;
   for (; read < count; ++read) {
     zevo_label_entry& e = list->entries[read];

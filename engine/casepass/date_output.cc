@@ -203,7 +203,8 @@ std::int32_t write_time(double value, FormatCode type, std::int32_t decimals,
   std::size_t days_len = 0, hours_len = 0;
   if (type == FormatCode::DTIME) {
     const double days = std::trunc(hours / 24);
-    hours -= 24 * days;
+    // Beyond the doubles' whole numbers the difference is no hour count.
+    hours = std::clamp(hours - 24 * days, 0.0, 23.0);
     days_len = whole_digits(days, days_text);
     room -= static_cast<std::int64_t>(days_len) + 3;
   } else {

@@ -74,6 +74,15 @@ TEST(DateOutput, TimesAndDurations) {
       {TIME, 8, 0, std::numeric_limits<double>::quiet_NaN(), "     NaN", 0},
       {DTIME, 7, 0, 216000, "2 12:00", 0}, {DTIME, 6, 0, 216000, "******", 0},      {DTIME, 12, 0, -216000, " -2 12:00:00", 0},
   });
+  // A duration of more days than a double holds whole: the hours shown are
+  // an hour of a day, whatever its days' rounding left.
+  for (double v : {-4e165, 4e165, 1e20}) {
+    const Written w = obocv(v, DTIME, 200, 0);
+    EXPECT_EQ(w.ierr, 0) << v;
+    ASSERT_EQ(w.text.size(), 200u);
+    const std::string hours = w.text.substr(w.text.size() - 8, 2);
+    EXPECT_TRUE(hours >= "00" && hours <= "23") << v << ": " << w.text;
+  }
 }
 
 TEST(DateOutput, DateAndTime) {

@@ -400,7 +400,8 @@ std::int32_t write_packed(const Writer& w) {
   if (std::int32_t e = no_digits_error(w.value, w.settings.system_missing, 1155, 1156, 1124)) return fail(e);
   double m = (std::fabs(w.value) * power_of_ten(w.decimals) + 0.5) /
              power_of_ten(static_cast<std::int32_t>(2 * width - 2));
-  if (m >= 10) return fail(1123);
+  // Too many digits, or so many decimals that the scaling overflows.
+  if (!(m < 10)) return fail(1123);
   m = write_packed_bytes(m, w.field.first(width - 1));
   const double last = std::clamp(std::trunc(m), 0.0, 9.0);
   w.field.back() = static_cast<char>(16 * static_cast<unsigned>(last) + (w.value >= 0 ? 15 : 13));

@@ -95,6 +95,11 @@ TEST(OutputConversion, BinaryAndPackedBytes) {
       {PK, 1, 0, 123, bytes({0}), 1123},        {PK, 2, 0, -1, bytes({0, 0}), 1122},
       {PK, 2, 0, kMissing, bytes({0, 0}), 1124}, {PK, 2, 1, 12.34, bytes({0x01, 0x23}), 0},
   });
+  // So many decimals and digits that the scaling overflows on both sides:
+  // too many digits, never a digit of no number.
+  std::string wide(199, '\0');
+  wide.push_back(0x0F);
+  expect_cases({{P, 200, 255, 1e300, wide, 1123}});
 }
 
 TEST(OutputConversion, HexadecimalAndRealBinary) {

@@ -302,7 +302,9 @@ void dictionary_record(std::int32_t dict, const std::uint8_t* p, std::size_t siz
     const std::int32_t position = read_int32(&(*it)[LINK_REC_POSITION]);
     if (position < entry) continue;
     if (at == vars.end()) at = it;
-    write_int32(&(*it)[LINK_REC_POSITION], position + words);
+    // A position no case reaches stops at the highest rather than overflow.
+    write_int32(&(*it)[LINK_REC_POSITION],
+                static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{position} + words, INT32_MAX)));
   }
   vars.insert(at, std::move(r));
 }
