@@ -29,8 +29,13 @@ int fdm_buffer_read(const CaseBuffer& b, std::int32_t position, std::int32_t len
   if (position < 1 || position > b.words || length <= 0 ||
       static_cast<std::int64_t>(position - 1) * 8 + length > static_cast<std::int64_t>(b.words) * 8)
     return kBadState;
-  std::memcpy(out, reinterpret_cast<const std::uint8_t*>(b.memory.data()) + (position - 1) * 8,
-              static_cast<std::size_t>(length));
+  const std::uint8_t* from = reinterpret_cast<const std::uint8_t*>(b.memory.data()) + (position - 1) * 8;
+  // A word, the usual length, is one move; a copy of any length through
+  // memcpy would take a string instruction.
+  if (length == 8)
+    std::memcpy(out, from, 8);
+  else
+    std::memcpy(out, from, static_cast<std::size_t>(length));
   return 0;
 }
 
@@ -38,8 +43,11 @@ int fdm_buffer_write(CaseBuffer& b, std::int32_t position, std::int32_t length, 
   if (position < 1 || position > b.words || length <= 0 ||
       static_cast<std::int64_t>(position - 1) * 8 + length > static_cast<std::int64_t>(b.words) * 8)
     return kBadState;
-  std::memcpy(reinterpret_cast<std::uint8_t*>(b.memory.data()) + (position - 1) * 8, in,
-              static_cast<std::size_t>(length));
+  std::uint8_t* to = reinterpret_cast<std::uint8_t*>(b.memory.data()) + (position - 1) * 8;
+  if (length == 8)
+    std::memcpy(to, in, 8);
+  else
+    std::memcpy(to, in, static_cast<std::size_t>(length));
   return 0;
 }
 
@@ -90,7 +98,10 @@ int log_replay(CaseBuffer& b, const ChangeLog& log) {
           status = kBadState;
           break;
         }
-        std::memset(text, ' ', static_cast<std::size_t>(w8));
+        if (w8 == 8)
+          std::memcpy(text, "        ", 8);
+        else
+          std::memset(text, ' ', static_cast<std::size_t>(w8));
         if (status == 0 && std::memcmp(&value, &sysmis, 8) != 0 && output_conversion) {
           // A string narrower than the format takes the number written in
           // its own width (decimals given up first, as in any narrow
@@ -101,7 +112,9 @@ int log_replay(CaseBuffer& b, const ChangeLog& log) {
           // The conversion writes the field's width and no terminator.
           char out[257];
           const std::size_t limit = static_cast<std::size_t>(std::clamp(width, 0, 255));
-          std::memset(out, 0, limit + 1);
+          // Zeros past the field (two fixed stores for the usual widths).
+          std::memset(out, 0, 16);
+          if (limit + 1 > 16) std::memset(out + 16, 0, limit + 1 - 16);
           output_conversion(&value, &type, &width, &decimals, out, 255, &ierr);
           if (ierr == 0) {
             const std::size_t n = strnlen(out, limit);
