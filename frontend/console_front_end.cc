@@ -68,6 +68,20 @@ constexpr int kHistoryLines = 1000;
 // (which is then thrown away). The requests are tested with the signals
 // held back and the wait lets them in, so that none arriving between the
 // test and the wait goes unseen.
+// Set when the wait hook broke the line being typed off; it may only at
+// the prompt of a new command outside any block, where a line of the front
+// end's own cannot land inside a command.
+bool set_aside_requested = false;
+bool may_set_aside = false;
+// The text the next prompt starts with.
+std::string restored_text;
+
+int put_back_typed_text() {
+  if (!restored_text.empty()) rl_insert_text(restored_text.c_str());
+  restored_text.clear();
+  return 0;
+}
+
 int terminal_getc(FILE* stream) {
   sigset_t held;
   sigemptyset(&held);
@@ -90,7 +104,10 @@ int terminal_getc(FILE* stream) {
       return EOF;
     }
     if (ready == 0) {
-      ConsoleFrontEnd::terminal_wait_hook();
+      if (ConsoleFrontEnd::terminal_wait_hook() && may_set_aside) {
+        set_aside_requested = true;
+        return '\n';
+      }
       continue;
     }
     unsigned char c = 0;
@@ -166,7 +183,7 @@ std::string batch_options(std::string_view options, std::string_view file) {
   return text;
 }
 
-void (*ConsoleFrontEnd::terminal_wait_hook)() = nullptr;
+bool (*ConsoleFrontEnd::terminal_wait_hook)() = nullptr;
 
 ConsoleFrontEnd::ConsoleFrontEnd(std::istream* input, bool interactive, std::FILE* out,
                                  std::FILE* err)
@@ -188,8 +205,20 @@ bool ConsoleFrontEnd::terminal_line(std::string& line) {
   for (;;) {
     line_interrupted = false;
     line_typed = true;
+    restored_text = std::exchange(typed_so_far_, std::string());
+    rl_startup_hook = put_back_typed_text;
+    set_aside_requested = false;
+    may_set_aside = std::string_view(prompt_).starts_with(kCommandPrompt);
     char* read = readline(prompt.c_str());
     line_typed = false;
+    if (std::exchange(set_aside_requested, false)) {
+      // Broken off for the front end's own work: what was typed waits for
+      // the next prompt.
+      typed_so_far_ = read ? read : "";
+      std::free(read);
+      set_aside_ = true;
+      return false;
+    }
     if (line_interrupted.exchange(false)) {
       std::free(read);
       const std::string_view prompt_text(prompt_);

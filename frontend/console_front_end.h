@@ -12,6 +12,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "frontend/front_end.h"
 
@@ -85,8 +86,14 @@ class ConsoleFrontEnd : public FrontEnd {
 
  public:
   // Called about every 20 ms while the terminal waits for a key (a front end
-  // with windows keeps them live); null: the wait is not broken off.
-  static void (*terminal_wait_hook)();
+  // with windows keeps them live); null: the wait is not broken off. True
+  // breaks off the line being typed: next_line then returns false with
+  // line_set_aside() true, and the text typed so far comes back at the
+  // next prompt.
+  static bool (*terminal_wait_hook)();
+  // Whether the last next_line gave no line because the wait hook broke
+  // the typing off (cleared by asking).
+  bool line_set_aside() { return std::exchange(set_aside_, false); }
 
  private:
   // Reads a line at the terminal with line editing. An interrupt while it
@@ -106,6 +113,8 @@ class ConsoleFrontEnd : public FrontEnd {
   std::FILE* out_;
   std::FILE* err_;
   std::string prompt_ = "> ";
+  bool set_aside_ = false;
+  std::string typed_so_far_;  // of a line broken off, typed again for the user
   bool start_failed_ = false;
   bool job_failed_ = false;
   bool output_lost_ = false;

@@ -320,10 +320,16 @@ bool EditorFrontEnd::next_line_for_engine(std::string& line, std::int32_t& reque
       continue;  // a step queued lines or changed the window
     }
     if (interactive_input()) {
+      // The window stays live while a line is typed; a batch the editor
+      // queued (a menu command) breaks the typing off and goes first.
       ConsoleFrontEnd::terminal_wait_hook = [] {
         tk_pump(0);
+        EditorFrontEnd* self = the_front_end;
+        return self && self->editor_lines_ready();
       };
-      return next_line(line);
+      if (next_line(line)) return true;
+      if (line_set_aside()) continue;
+      return false;
     }
     if (read_standard_input(line)) return true;
     if (!editor_lines_ready()) return false;
