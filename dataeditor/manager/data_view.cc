@@ -246,11 +246,12 @@ int fdm_get_range(DataView* view, std::int64_t first, std::int64_t last, std::in
                          view->source->layout() == 0;
   for (std::int64_t n = first; n <= last;) {
     std::int64_t where = 0, run_last = 0;
-    if (in_blocks && n != current.case_number && !view->map->lookup_run(n, where, run_last)) {
+    if (in_blocks && !view->map->lookup_run(n, where, run_last)) {
       // A run of source cases in order, up to the next stored case or
-      // deletion point or the current case.
-      std::int64_t end = std::min(last, run_last);
-      if (current.case_number > n && current.case_number <= end) end = current.case_number - 1;
+      // deletion point. The current case needs no care here: changed, it
+      // was just stored; unchanged, with nothing to replay, it equals its
+      // source case.
+      const std::int64_t end = std::min(last, run_last);
       status = view->source->read_field(where, end - n + 1, position, length, to);
       if (status != 0) break;
       to += (end - n + 1) * length;
